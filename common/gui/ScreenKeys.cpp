@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 
 #include <algorithm>
@@ -111,20 +112,43 @@ bool isContainer(const QWidget* widget) {
            qobject_cast<const QGroupBox*>(widget);
 }
 
+// A grid's items in reading order: row by row, left to right; rows that an item spans are
+// read as one band, column by column, so that a control standing beside several rows of
+// others comes before or after all of them, as it stands.
+std::vector<QLayoutItem*> gridItems(QGridLayout* grid) {
+    struct Placed {
+        int row, column, rows;
+        QLayoutItem* item;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        placed.push_back({row, column, std::max(rows, 1), grid->itemAt(i)});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
+    for (auto band = placed.begin(); band != placed.end();) {
+        int last = band->row + band->rows - 1;
+        auto end = band + 1;
+        for (; end != placed.end() && end->row <= last; ++end)
+            last = std::max(last, end->row + end->rows - 1);
+        std::stable_sort(band, end, [](const Placed& a, const Placed& b) {
+            return std::pair(a.column, a.row) < std::pair(b.column, b.row);
+        });
+        band = end;
+    }
+    std::vector<QLayoutItem*> items;
+    for (const Placed& each : placed)
+        items.push_back(each.item);
+    return items;
+}
+
 void collectControls(QLayout* layout, std::vector<QWidget*>& controls) {
     std::vector<QLayoutItem*> items;
     if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-        std::vector<std::tuple<int, int, QLayoutItem*>> placed;
-        for (int i = 0; i < grid->count(); ++i) {
-            int row = 0, column = 0, rows = 0, columns = 0;
-            grid->getItemPosition(i, &row, &column, &rows, &columns);
-            placed.emplace_back(row, column, grid->itemAt(i));
-        }
-        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-            return std::pair(std::get<0>(a), std::get<1>(a)) < std::pair(std::get<0>(b), std::get<1>(b));
-        });
-        for (const auto& each : placed)
-            items.push_back(std::get<2>(each));
+        items = gridItems(grid);
     } else {
         for (int i = 0; i < layout->count(); ++i)
             items.push_back(layout->itemAt(i));
@@ -135,6 +159,11 @@ void collectControls(QLayout* layout, std::vector<QWidget*>& controls) {
                 controls.push_back(widget);
             if (widget->layout() && isContainer(widget))
                 collectControls(widget->layout(), controls);
+            // Each page of a stack where the stack stands (the hidden ones are passed over).
+            if (auto* stack = qobject_cast<QStackedWidget*>(widget))
+                for (int page = 0; page < stack->count(); ++page)
+                    if (QWidget* each = stack->widget(page); each->layout() && isContainer(each))
+                        collectControls(each->layout(), controls);
         } else if (QLayout* inner = item->layout()) {
             collectControls(inner, controls);
         }

@@ -31,7 +31,8 @@ void chooseWithKeys(QAbstractItemView* list, std::function<void(const QModelInde
 void selectCurrentLine(QAbstractItemView* list, std::function<bool()> when = {});
 
 // The screen's tab order follows its layouts: the controls of each layout in the order it
-// places them (a grid row by row, left to right), a frame's controls where the frame stands.
+// places them (a grid row by row, left to right, the rows an item spans read as one band
+// column by column), a frame's or a stack's controls where the frame or stack stands.
 void tabOrderFromLayout(QWidget* screen);
 
 } // namespace common::gui

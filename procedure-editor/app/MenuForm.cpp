@@ -169,10 +169,11 @@ void MenuForm::buildMenus() {
     addSubMenuEntry(file, "FileAutoMenu", QStringLiteral("&Procedure Builder Wizard"));
     addSubMenuEntry(file, "ConvMenu", QStringLiteral("Convert Procedure(s)"))->setVisible(false);
     file->addSeparator();
-    addAction(file, "BASICPRINT", QStringLiteral("P&rint Procedure(s)"), QKeySequence(Qt::CTRL | Qt::Key_P),
+    // Print and Delete take a letter of their own words: R is Create's, D Edit's.
+    addAction(file, "BASICPRINT", QStringLiteral("Pr&int Procedure(s)"), QKeySequence(Qt::CTRL | Qt::Key_P),
               [this] { SearchFor(Mode::Print); });
     addAction(file, "BASICCOPY", QStringLiteral("C&opy a Procedure"), {}, [this] { SearchFor(Mode::Copy); });
-    addAction(file, "BASICDELETE", QStringLiteral("&Delete Procedure(s)"), {},
+    addAction(file, "BASICDELETE", QStringLiteral("D&elete Procedure(s)"), {},
               [this] { SearchFor(Mode::Delete); });
     file->addSeparator();
     addAction(file, "BASICEXIT", QStringLiteral("E&xit"), {}, [this] { close(); });

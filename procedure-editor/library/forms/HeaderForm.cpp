@@ -68,8 +68,10 @@ HeaderForm::HeaderForm(StenrowContext& ctx, LibraryServices services, CreateView
     onClick(panel_, "UncertPrevBut", [this] { BackToMainFace(); });
     onClick(panel_, "ViewTechBut_1", [this] { ViewTechnicalFile(); });
     onClick(panel_, "UNCERTOKBUT", [this] { NextToTestEditor(); });
-    // Enter presses the focused or default button of the face shown; Escape is Exit.
+    // Enter presses the focused or default button of the face shown; Escape is Exit on the
+    // main face and Back on the statements panel, which covers the main face and its Exit.
     common::gui::useDialogKeys(this, face_->findChild<QPushButton*>(QStringLiteral("EXITBUT")));
+    common::gui::useDialogKeys(panel_, panel_->findChild<QPushButton*>(QStringLiteral("UncertPrevBut")));
     // At least the designed 9400 x 6100 twips, wider where the captions need it.
     resize(sizeHint().expandedTo(QSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel)));
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());

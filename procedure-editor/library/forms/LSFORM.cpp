@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -36,6 +37,80 @@ constexpr int kDiskCounts = 10;
 
 } // namespace
 
+// The folder list. Once the user has acted in it (a click, the wheel, a key, its scroll bars) it
+// never moves by itself: the folders go on loading in the background and take their places in the list, and
+// each time the list lays its lines out again the line the user is at (the current line when
+// it is in view, else the top line) is put back where the user last saw it, across as well, so
+// that a click lands on the folder the user saw there.
+class FolderTree : public QTreeView {
+public:
+    explicit FolderTree(QWidget* parent) : QTreeView(parent) {
+        // A scroll bar moved by the user: the line is taken again where it is drawn next.
+        for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+            connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+                held_ = true;
+                line_ = QPersistentModelIndex();
+            });
+    }
+
+    bool held() const { return held_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        acted([&] { QTreeView::mousePressEvent(event); });
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        acted([&] { QTreeView::mouseReleaseEvent(event); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        acted([&] { QTreeView::mouseDoubleClickEvent(event); });
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        acted([&] { QTreeView::keyPressEvent(event); });
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        acted([&] { QTreeView::wheelEvent(event); });
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QTreeView::paintEvent(event);
+        if (held_)
+            keepLine();
+    }
+    void updateGeometries() override {
+        QTreeView::updateGeometries();
+        if (held_ && line_.isValid() && !puttingBack_) {
+            puttingBack_ = true;
+            const int moved = visualRect(line_).top() - top_;
+            if (moved != 0)
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + moved);
+            horizontalScrollBar()->setValue(across_);
+            puttingBack_ = false;
+        }
+    }
+
+private:
+    template <class F> void acted(F&& handle) {
+        held_ = true;
+        handle();
+        keepLine();
+    }
+    void keepLine() {
+        const QRect area = viewport()->rect();
+        QModelIndex line = currentIndex();
+        if (!line.isValid() || !visualRect(line).intersects(area))
+            line = indexAt(area.topLeft());
+        line_ = line;
+        top_ = visualRect(line).top();
+        across_ = horizontalScrollBar()->value();
+    }
+
+    bool held_ = false;
+    bool puttingBack_ = false;
+    QPersistentModelIndex line_;
+    int top_ = 0;
+    int across_ = 0;
+};
+
 LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(context), view_(view),
       mode_(mode) {
@@ -47,7 +122,7 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folders_->setRootPath(QStringLiteral("/"));
-    dir1_ = new QTreeView(this);
+    dir1_ = new FolderTree(this);
     dir1_->setObjectName(QStringLiteral("Dir1"));
     dir1_->setModel(folders_);
     for (int column = 1; column < folders_->columnCount(); ++column)
@@ -60,6 +135,9 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
     dir1_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     dir1_->setTextElideMode(Qt::ElideNone);
     dir1_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    dir1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Every line as high as the first: a folder's picture coming in late changes no line's place.
+    dir1_->setUniformRowHeights(true);
     dir1_->setMinimumWidth(kListWidth * 2 / 3);
     dirDispLab_ = new QLabel(this);
     dirDispLab_->setObjectName(QStringLiteral("DIRDISPLAB"));
@@ -138,10 +216,10 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
                 common::guard(u"LSFORM Dir1", [&] { ShowFolder(folders_->filePath(index)); });
             });
     // The folders load in the background: once the folders on the way are in, the current one
-    // is shown.
+    // is shown; until the user acts in the list, after which it stays as the user saw it.
     connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString&) {
         const QModelIndex index = folders_->index(folder_);
-        if (index.isValid())
+        if (index.isValid() && !dir1_->held())
             bringIntoView(index);
     });
     connect(okBut_, &QPushButton::clicked, this, [this] { common::guard(u"LSFORM OKBUT", [&] { Ok(); }); });

@@ -21,9 +21,10 @@ class QLabel;
 class QListWidget;
 class QModelIndex;
 class QPushButton;
-class QTreeView;
 
 namespace stenrow {
+
+class FolderTree;
 
 class LSFORM : public QDialog {
     Q_OBJECT
@@ -67,7 +68,7 @@ private:
 
     QLabel* headLab_ = nullptr;
     QFileSystemModel* folders_ = nullptr;
-    QTreeView* dir1_ = nullptr;
+    FolderTree* dir1_ = nullptr;
     QLabel* dirDispLab_ = nullptr;
     QLabel* fileLab1_ = nullptr;
     QLabel* fileLab2_ = nullptr;

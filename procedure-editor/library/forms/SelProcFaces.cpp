@@ -1,5 +1,6 @@
 #include "procedure-editor/library/forms/SelProcFaces.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/settings/ListFiles.h"
 
@@ -116,11 +117,7 @@ void SelProcSearchFace::build() {
         ->setGeometry(twips(80, 120, 1750, 330));
     c.label(this, QStringLiteral("SSPanel2"), QStringLiteral("Order By"))
         ->setGeometry(twips(1850, 120, 900, 330));
-    auto* tip =
-        c.label(this, QStringLiteral("AddTipText"),
-                QStringLiteral("  Tip : Select criteria to search by clicking on one or more button(s).  "
-                               "To view all instruments click start search without selecting a search "
-                               "criteria."));
+    auto* tip = c.label(this, QStringLiteral("AddTipText"), chooseTip_);
     tip->setWordWrap(true);
     // White on steel blue, in every state (a palette: a style sheet would paint the same
     // through a style of its own, built for the label and asked at every painting).
@@ -204,8 +201,14 @@ void SelProcSearchFace::ToggleCriterion(Criterion cr) {
     static_cast<CriterionButton*>(controls_.get<QPushButton>(QString::fromLatin1(k.button)))
         ->setCaptionColour(selected_[i] ? kSelectedCaption : normalColour(cr));
     controls_.get(QString::fromLatin1(k.frame))->setVisible(selected_[i]);
+    showTip();
     if (selected_[i])
         controls_.get(QString::fromLatin1(k.entry))->setFocus();
+}
+
+void SelProcSearchFace::showTip() {
+    const bool chosen = std::find(selected_.begin(), selected_.end(), true) != selected_.end();
+    controls_.get<QLabel>(QStringLiteral("AddTipText"))->setText(chosen ? matchTip_ : chooseTip_);
 }
 
 bool SelProcSearchFace::CriterionSelected(Criterion cr) const {
@@ -262,8 +265,15 @@ void SelProcSearchFace::showSearchDone() {
     controls_.get<QPushButton>(QStringLiteral("FINDBUT"))->setText(findCaption_);
 }
 
-void SelProcSearchFace::keepFindCaption() {
+void SelProcSearchFace::keepLanguageCaptions() {
     findCaption_ = controls_.get<QPushButton>(QStringLiteral("FINDBUT"))->text();
+    // The row has no words for how an entry matches: beside its own tip an English one would
+    // stand alone.
+    const QString tip = controls_.get<QLabel>(QStringLiteral("AddTipText"))->text();
+    if (tip != chooseTip_) {
+        chooseTip_ = tip;
+        matchTip_ = tip;
+    }
 }
 
 // ---------------------------------------------------------------- the results face
@@ -372,6 +382,9 @@ void SelProcResultsFace::build() {
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setSelectionMode(selection);
         list->setGeometry(listRect);
+        // The line drawn current when the list takes the keys (the first, or the only one
+        // found) is the chosen line: Accept takes what the engineer sees.
+        common::gui::selectCurrentLine(list);
     }
     c.get(QStringLiteral("MSQLIST"))->hide();
 
@@ -415,12 +428,13 @@ void SelProcResultsFace::build() {
         const char* caption;
         QRect place;
     } buttons[] = {
+        // Made in the order Tab reaches them: as they stand, a row left to right.
         {"PrintBut", "&Print List", twips(7425, 4155, 1650, 420)},
         {"SERRESEXITBUT", "&Exit", twips(105, 5200, 1650, 420)},
         {"SERRESCANBUT", "Re-Search", twips(2100, 5200, 1650, 420)},
+        {"UpdateBut", "Update", twips(4155, 5205, 885, 420)},
         {"SERRESACCALLBUT", "A&ccept All", twips(5400, 5200, 1650, 420)},
         {"SERRESACCBUT", "&Accept", twips(7425, 5200, 1650, 420)},
-        {"UpdateBut", "Update", twips(4155, 5205, 885, 420)},
     };
     for (const auto& b : buttons)
         c.button(this, QString::fromLatin1(b.name), QString::fromUtf8(b.caption))->setGeometry(b.place);

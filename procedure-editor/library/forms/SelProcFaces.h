@@ -38,17 +38,26 @@ public:
     // FINDBUT reads `searching` while a search runs, and its own caption again afterwards.
     void showSearching(const QString& searching);
     void showSearchDone();
-    // The caption FINDBUT shows when no search runs (after the language's captions).
-    void keepFindCaption();
+    // The captions of the language's row kept: FINDBUT's when no search runs, and the row's tip,
+    // which then stays whatever is chosen.
+    void keepLanguageCaptions();
 
     const FormControls& controls() const { return controls_; }
 
 private:
     void build();
+    // AddTipText: how to choose criteria while none is chosen; once one is, how an entry matches.
+    void showTip();
 
     FormControls controls_;
     std::array<bool, kCriterionCount> selected_{};
     QString findCaption_ = QStringLiteral("&Start Search");
+    QString chooseTip_ = QStringLiteral(
+        "  Tip : Select criteria to search by clicking on one or more button(s).  To view all instruments "
+        "click start search without selecting a search criteria.");
+    QString matchTip_ =
+        QStringLiteral("  Tip : An entry is matched whole; * stands for any characters: Five* "
+                       "finds all that begin with Five, *Five* all that contain it.");
 };
 
 class SelProcResultsFace : public QWidget {

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 namespace stenrow {
 
@@ -111,7 +112,7 @@ void SelProcForm::InitLang() {
     for (const auto& [key, control] : captions)
         bindings.push_back({QLatin1String(key), QLatin1String(control)});
     common::gui::applyCaptions(this, lang_, bindings);
-    search_->keepFindCaption();
+    search_->keepLanguageCaptions();
 }
 
 void SelProcForm::Activate() {
@@ -295,9 +296,13 @@ void SelProcForm::ShowDataSets(const QStringList& lines) {
 
 void SelProcForm::EnableResultList() {
     results_->enableList(true);
+    // The keys back in the list that had them (disabled, it handed them on to Print List).
+    if (std::exchange(state_.listHadKeys, false) && ShownList()->isVisible())
+        ShownList()->setFocus();
 }
 
 void SelProcForm::DisableResultList() {
+    state_.listHadKeys = state_.listHadKeys || ShownList()->hasFocus();
     results_->enableList(false);
 }
 

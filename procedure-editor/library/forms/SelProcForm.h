@@ -94,7 +94,8 @@ private:
     struct State {
         bool closing = false;
         bool loaded = false;
-        bool shown = false; // shown once: the keyboard was put in it
+        bool shown = false;       // shown once: the keyboard was put in it
+        bool listHadKeys = false; // the list had the keys when it was disabled
     } state_;
 };
 

@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/forms/WizardForm.h"
 
 #include "common/gui/Background.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/settings/ListFiles.h"
 #include "procedure-editor/wizards/forms/AutoApp.h"
@@ -119,6 +120,8 @@ void WizardForm::Load() {
     loaded_ = true;
     main_.DisableMainMenu();
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
+    // The page's own controls were made after Build and Exit: Tab follows the layout.
+    common::gui::tabOrderFromLayout(this);
     InitLang();
     // The list is read once; the text typed or chosen stays.
     if (const auto items =

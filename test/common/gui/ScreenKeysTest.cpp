@@ -2,16 +2,20 @@
 // from with the keys, the current line selected, the tab order of the layout.
 #include "common/gui/ScreenKeys.h"
 
+#include "KeyChecks.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -183,4 +187,43 @@ TEST(ScreenKeys, TheTabOrderFollowsTheLayout) {
     }
     EXPECT_EQ(walked.join(QLatin1Char(',')),
               QStringLiteral("Model,Serial,Ref,Interval,Room,Humidity,Mains,Back,Next"));
+}
+
+// A grid whose frame on the right stands beside three rows of the left column, and a stack
+// whose shown page holds controls: Tab reads the three rows before the frame beside them, the
+// row below them after it, and the stack's controls where the stack stands.
+TEST(ScreenKeys, TheTabOrderReadsTheRowsBesideATallControlAsOneBandAndWalksIntoAStack) {
+    QWidget screen;
+    const auto edit = [&screen](const char* name) { return named(&screen, name, new QLineEdit); };
+    auto* grid = new QGridLayout;
+    auto* tall = named(&screen, "Tall", new QGroupBox(QStringLiteral("Tall")));
+    auto* tallLayout = new QVBoxLayout(tall);
+    tallLayout->addWidget(edit("TallTop"));
+    tallLayout->addWidget(edit("TallBottom"));
+    grid->addWidget(tall, 0, 1, 3, 1);
+    grid->addWidget(edit("Below"), 3, 0);
+    grid->addWidget(edit("BelowRight"), 3, 1);
+    for (int row = 2; row >= 0; --row)
+        grid->addWidget(edit(row == 0 ? "First" : row == 1 ? "Second" : "Third"), row, 0);
+    auto* stack = named(&screen, "Stack", new QStackedWidget);
+    auto* shown = new QWidget;
+    auto* shownLayout = new QHBoxLayout(shown);
+    shownLayout->addWidget(edit("InStack"));
+    stack->addWidget(shown);
+    stack->addWidget(new QLabel(QStringLiteral("Another page")));
+    auto* next = named(&screen, "Next", new QPushButton(QStringLiteral("Next")));
+    auto* page = new QVBoxLayout(&screen);
+    page->addWidget(stack);
+    page->addLayout(grid);
+    page->addWidget(next);
+    common::gui::tabOrderFromLayout(&screen);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    screen.findChild<QLineEdit*>(QStringLiteral("InStack"))->setFocus();
+    QStringList walked;
+    for (const QWidget* control : testsupport::tabWalk())
+        walked << control->objectName();
+    EXPECT_EQ(walked.join(QLatin1Char(',')),
+              QStringLiteral("InStack,First,Second,Third,TallTop,TallBottom,Below,BelowRight,Next"));
 }

@@ -104,13 +104,14 @@ TEST_F(KeyboardRoadTest, AWizardBuildAndAnEditWithTheKeyboardAlone) {
     type("RCDT320");
     tab(1);
     type("1.00");
-    tab(5);
+    // New, Use Uncertainty Statements, then the page's own frames as they stand.
+    tab(3);
     EXPECT_EQ(focus(), "AutoRCD/CurrCheck_0");
     key(Qt::Key_Space);
-    tab(13);
+    tab(12);
     EXPECT_EQ(focus(), "AutoRCD/CurrRead");
     type("2.5");
-    tab(6);
+    tab(4);
     EXPECT_EQ(focus(), "AutoRCD/TimeCheck_0");
     key(Qt::Key_Space);
     tab(4);
@@ -124,11 +125,10 @@ TEST_F(KeyboardRoadTest, AWizardBuildAndAnEditWithTheKeyboardAlone) {
     ASSERT_EQ(storedTitle(3), "3mA");
     expectTheMainWindowTakesTheKeys();
 
-    // Edit An Existing Procedure (its access key is Delete's too, so Return takes it): the
-    // search opens with the keyboard on Start Search.
+    // Edit An Existing Procedure, by its access key alone: the search opens with the keyboard
+    // on Start Search.
     alt(Qt::Key_F);
     key(Qt::Key_D);
-    key(Qt::Key_Return);
     QTest::qWait(50);
     EXPECT_EQ(focus(), "SELPROC/FINDBUT");
     key(Qt::Key_Return);

@@ -1,5 +1,6 @@
 // The main window: commands by user level and while a form works, the archive tick, the
 // custom lists, the report and symbol pop-ups, the create command and the quit question.
+#include "KeyChecks.h"
 #include "QStringPrinter.h"
 #include "StenrowFixture.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -191,6 +193,26 @@ TEST_F(MenuFormTest, WebItemsFollowTheMarkerAndImportWebIsAlwaysThere) {
     ASSERT_TRUE(startProgram());
     EXPECT_TRUE(menu()->Command("GenWeb")->isVisible());
     EXPECT_TRUE(menu()->Command("ConvMenu")->isVisible());
+}
+
+// No menu gives an access key twice, with the web export's items shown too: the File menu's
+// Print and Delete take letters of their own words, R and D being Create's and Edit's.
+TEST_F(MenuFormTest, EachMenuGivesEachAccessKeyOnce) {
+    writeFile(programs() + "/WebDev.opt", "");
+    start("EDDY");
+    ASSERT_TRUE(menu()->Command("FileAutoMeterMenu")); // the sub-menus made
+    EXPECT_EQ(testsupport::repeatedAccessKeys(menu()->menuBar()->actions()), QStringList());
+    const QList<QMenu*> menus = menu()->findChildren<QMenu*>();
+    EXPECT_GE(menus.size(), 7);
+    for (const QMenu* each : menus)
+        EXPECT_EQ(testsupport::repeatedAccessKeys(each->actions()), QStringList())
+            << each->objectName().toStdString();
+    EXPECT_EQ(menu()->Command("BASICPRINT")->text(), "Pr&int Procedure(s)");
+    EXPECT_EQ(menu()->Command("BASICDELETE")->text(), "D&elete Procedure(s)");
+    QMenu* file = menu()->findChild<QMenu*>("FILEMENU");
+    ASSERT_TRUE(file);
+    screenshot(file, "MenuForm-file-menu.png");
+    file->hide();
 }
 
 TEST_F(MenuFormTest, TheArchiveTickFollowsAndWritesTheMarker) {

@@ -1,8 +1,11 @@
 #include "procedure-editor/library/forms/HeaderForm.h"
 #include "common/schema/DemoLab.h"
 #include "HeaderLab.h"
+#include "KeyChecks.h"
 #include "LabFixture.h"
+#include "procedure-editor/library/forms/HeaderFace.h"
 #include "procedure-editor/library/forms/LibraryWindows.h"
+#include "QStringPrinter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -355,6 +358,42 @@ TEST_F(HeaderFormTest, EnterIsNextAndEscapeIsExit) {
     dialogs.verify();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(headerField(1, "COMM(1)").toString(), "first") << "Exit saved the header";
+}
+
+// The statements panel covers the main face and its Exit: there Escape is Back, which saves
+// the header and gives the main face back with the keyboard in it, where Escape is Exit.
+// Neither face gives an access key twice.
+TEST_F(HeaderFormTest, EscapeOnTheStatementsPanelIsBack) {
+    addProcedure(1, {{"INSTRUMENT_DESCRIPTION", "DMM"},
+                     {"MANUFACTURER", "Maker"},
+                     {"MODEL_NUMBER", "AB"},
+                     {"VERSION_NUMBER", "1.00"},
+                     {"IDENT/STORES_NUMBER", "01/01/01"}});
+    auto form = edit(1);
+    ASSERT_TRUE(form);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* face = form->findChild<HeaderFace*>();
+    ASSERT_TRUE(face);
+    EXPECT_EQ(testsupport::repeatedAccessKeys(face), QStringList());
+    auto* box = child<QComboBox>(*form, "ComCombo_0");
+    box->setFocus();
+    QTest::keyClicks(box, "first");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(form->Panel()->isVisible());
+    ASSERT_TRUE(form->Panel()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(testsupport::repeatedAccessKeys(form->Panel()), QStringList());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form->Panel()->isVisible());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(face->isVisible());
+    ASSERT_TRUE(face->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(headerField(1, "COMM(1)").toString(), "first") << "Back saved the header";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible()) << "Escape on the main face is Exit";
 }
 
 } // namespace

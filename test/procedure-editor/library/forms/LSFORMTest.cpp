@@ -7,9 +7,11 @@
 #include "procedure-editor/library/core/Packages.h"
 
 #include <algorithm>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -209,6 +211,82 @@ TEST_F(PackageDialog, TwoFolderNamesAlikeInTheirStartAreShownWholeAndAClickOnANa
     LSFORM import(ctx, view, Mode::Load);
     EXPECT_GT(tree->width(), form.width() * 3 / 4);
     EXPECT_GE(form.width(), import.width() * 9 / 10);
+}
+
+// A deep tree, each folder on the way with thirty others beside it, whose folders are still
+// loading in the background while the user acts in the list (clicks, or moves with the keys):
+// the folder chosen is the one clicked, and from the user's first act on the list does not
+// move by itself. The lines the loading adds take their places around the user's line, which
+// stays where it was drawn, so that a second click where the first was chooses the same folder.
+TEST_F(PackageDialog, WhileTheFoldersLoadTheFolderClickedIsChosenAndTheListStaysAsTheUserSawIt) {
+    QString deep = at(QStringLiteral("Deep tree"));
+    QStringList onTheWay;
+    for (int level = 0; level < 10; ++level) {
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(QDir().mkpath(
+                deep + QStringLiteral("/Folder %1-%2").arg(level).arg(i, 2, 10, QLatin1Char('0'))));
+        onTheWay << deep;
+        deep += QStringLiteral("/Folder %1-15").arg(level);
+    }
+    enum class FirstAct { Click, Key };
+    for (const FirstAct act : {FirstAct::Click, FirstAct::Key}) {
+        SCOPED_TRACE(act == FirstAct::Click ? "a click" : "a key");
+        LSFORM form(ctx, view, Mode::Save);
+        auto* tree = child<QTreeView>(form, "Dir1");
+        auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
+        ASSERT_TRUE(folders);
+        QStringList loaded;
+        QObject::connect(folders, &QFileSystemModel::directoryLoaded, &form,
+                         [&](const QString& folder) { loaded << folder; });
+        form.ShowFolder(deep);
+        form.show();
+        // Nothing has loaded yet: the folders on the way come in from here on, while the user acts.
+        ASSERT_TRUE(loaded.isEmpty());
+
+        // The user's line: a folder on the way, above the current one and off the middle, so
+        // that a list brought back to its current folder would move it.
+        QPersistentModelIndex line;
+        QPoint at;
+        if (act == FirstAct::Click) {
+            for (QModelIndex i = tree->currentIndex().parent().parent().parent(); i.isValid();
+                 i = i.parent()) {
+                const QRect name = nameRect(tree, i);
+                if (tree->viewport()->rect().contains(name))
+                    line = i;
+                else
+                    break;
+            }
+            ASSERT_TRUE(line.isValid()) << "no folder of the way is in view";
+            at = nameRect(tree, line).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            line = tree->currentIndex().parent();
+            QTest::keyClick(tree, Qt::Key_Up);
+            at = nameRect(tree, line).center();
+        }
+        const QString chosen = folders->filePath(line);
+        EXPECT_EQ(form.Folder(), chosen);
+        const int top = tree->visualRect(line).top();
+        const int across = tree->horizontalScrollBar()->value();
+
+        // Each time a folder on the way has loaded: the line where it was, the list not moved
+        // across, and a click where the first one was chooses the same folder.
+        const auto allLoaded = [&] {
+            return std::all_of(onTheWay.begin(), onTheWay.end(),
+                               [&](const QString& folder) { return loaded.contains(folder); });
+        };
+        for (qsizetype seen = 0; !allLoaded();) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.size() > seen; }))
+                << "the folders stopped loading: " << loaded.join(u'|').toStdString();
+            seen = loaded.size();
+            EXPECT_EQ(tree->visualRect(line).top(), top) << loaded.last().toStdString();
+            EXPECT_EQ(tree->horizontalScrollBar()->value(), across) << loaded.last().toStdString();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(tree->currentIndex(), line) << loaded.last().toStdString();
+            EXPECT_EQ(form.Folder(), chosen) << loaded.last().toStdString();
+        }
+        ASSERT_FALSE(HasFailure());
+    }
 }
 
 } // namespace

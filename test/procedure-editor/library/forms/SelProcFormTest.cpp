@@ -2,7 +2,9 @@
 // keys, the pick lists, Print List, and Accept on the chosen lines' registry rows.
 #include "procedure-editor/library/forms/SelProcForm.h"
 
+#include "KeyChecks.h"
 #include "LabFixture.h"
+#include "QStringPrinter.h"
 #include "StenrowFixture.h"
 #include "StenrowLibrary.h"
 
@@ -17,6 +19,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace sel_proc_form_test {
@@ -199,7 +202,8 @@ TEST_F(SelProcFormTest, EnterSearchesThenAcceptsAndPercentShowsUpdate) {
 
     QListView* list = child<QListView>("QLIST");
     list->setFocus();
-    dialogs.expectMessage(QStringLiteral("Error - No Items Selected")); // nothing chosen yet
+    list->clearSelection();                                             // the engineer took the line back
+    dialogs.expectMessage(QStringLiteral("Error - No Items Selected")); // nothing chosen
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_TRUE(child<QPushButton>("SERRESACCBUT")->isEnabled());
 
@@ -251,6 +255,107 @@ TEST_F(SelProcFormTest, TheHiddenSearchFaceTakesNoKeyWhileTheResultsAreShown) {
     QTest::qWait(150); // the pressed button is drawn before it clicks
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(main.menuOn);
+}
+
+// The line drawn current in the list that has the keyboard is the chosen line: a search that
+// finds one procedure offers it chosen, and Accept (its button, or Enter) takes it, in the
+// single-choice list of Edit and the multiple-choice list of the other modes alike. A line
+// the engineer then leaves unselected with Ctrl and a click stays so: Accept says nothing is
+// chosen and gives the keys back to the list.
+TEST_F(SelProcFormTest, TheLineDrawnCurrentIsTheOneAcceptTakes) {
+    addLibrary();
+    for (const Mode mode : {Mode::Edit, Mode::Delete}) {
+        SCOPED_TRACE(modeWord(mode).toStdString());
+        open(mode);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->ToggleCriterion(Criterion::Manufacturer);
+        form->SetEntry(Criterion::Manufacturer, QStringLiteral("Fluke"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(form->ResultsShown());
+        ASSERT_EQ(form->ShownLines().size(), 1);
+        QListView* list = form->ShownList();
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(list->currentIndex().row(), 0);
+        ASSERT_EQ(form->ChosenLines().size(), 1u);
+        if (mode == Mode::Edit) {
+            child<QPushButton>("SERRESACCBUT")->click();
+            EXPECT_EQ(operations.opened, QStringList{"proc10 Digital Multimeter"});
+            continue;
+        }
+        // Taken back with Ctrl and a click: nothing is chosen, and Enter says so.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualRect(list->model()->index(0, 0)).center());
+        EXPECT_TRUE(form->ChosenLines().empty());
+        dialogs.expectMessage(QStringLiteral("Error - No Procedures Selected"));
+        QTest::keyClick(list, Qt::Key_Return);
+        dialogs.verify();
+        ASSERT_EQ(QApplication::focusWidget(), list) << "the keys back in the list after the box";
+        // Chosen again by the keys: the question names it.
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(form->ChosenLines().size(), 1u);
+        dialogs.expectMessage(QStringLiteral("Confirm DELETE Selected Procedures"), MsgAnswer::No);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.last().text.contains(QRegularExpression(QStringLiteral("\\b10 +Fluke +8846A"))))
+            << dialogs.last().text.toStdString();
+    }
+}
+
+// Tab walks the results face as it stands: the list, Print List below it, then the bottom row
+// left to right, with the buttons each mode shows.
+TEST_F(SelProcFormTest, TabWalksTheResultsAsTheyStand) {
+    addLibrary();
+    const struct {
+        Mode mode;
+        QStringList stops;
+    } cases[] = {
+        {Mode::Edit, {"QLIST", "PrintBut", "SERRESEXITBUT", "SERRESCANBUT", "UpdateBut", "SERRESACCBUT"}},
+        {Mode::Delete,
+         {"MSQLIST", "PrintBut", "SERRESEXITBUT", "SERRESCANBUT", "SERRESACCALLBUT", "SERRESACCBUT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(modeWord(c.mode).toStdString());
+        open(c.mode);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->StartSearch();
+        ASSERT_EQ(QApplication::focusWidget(), form->ShownList());
+        const QList<QWidget*> walk = testsupport::tabWalk();
+        QStringList stops;
+        for (const QWidget* w : walk)
+            stops << w->objectName();
+        EXPECT_EQ(stops, c.stops);
+        EXPECT_EQ(testsupport::tabOrderFaults(form.get(), walk), QStringList());
+        EXPECT_EQ(testsupport::repeatedAccessKeys(form.get()), QStringList());
+    }
+}
+
+// An entry matches the whole field unless * stands for characters: "Fluk" finds nothing,
+// "Fluk*" finds Fluke. While a criterion is chosen the tip says so, within its room.
+TEST_F(SelProcFormTest, AnEntryMatchesTheWholeFieldAndTheTipSaysHowTheStarWorks) {
+    addLibrary();
+    open(Mode::Edit);
+    auto* tip = child<QLabel>("AddTipText");
+    const QString chooseTip = tip->text();
+    EXPECT_FALSE(chooseTip.contains(QLatin1Char('*')));
+    form->ToggleCriterion(Criterion::Manufacturer);
+    EXPECT_TRUE(tip->text().contains(QStringLiteral("* stands for any characters")))
+        << tip->text().toStdString();
+    EXPECT_LE(tip->heightForWidth(tip->width()), tip->height());
+    EXPECT_EQ(testsupport::repeatedAccessKeys(form.get()), QStringList());
+
+    form->SetEntry(Criterion::Manufacturer, QStringLiteral("Fluk"));
+    dialogs.expectMessage(QStringLiteral("No Procedures found matching search parameters."));
+    form->StartSearch();
+    EXPECT_FALSE(form->ResultsShown());
+    form->SetEntry(Criterion::Manufacturer, QStringLiteral("Fluk*"));
+    form->StartSearch();
+    ASSERT_TRUE(form->ResultsShown());
+    EXPECT_EQ(form->ShownLines().size(), 1);
+
+    form->ReSearch();
+    form->ToggleCriterion(Criterion::Manufacturer);
+    EXPECT_EQ(tip->text(), chooseTip);
 }
 
 TEST_F(SelProcFormTest, ALineWithoutANumberIsListedButNotOpened) {

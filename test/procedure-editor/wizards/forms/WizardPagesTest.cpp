@@ -7,6 +7,7 @@
 #include "procedure-editor/wizards/forms/AutoScope.h"
 #include "procedure-editor/wizards/forms/GraphForm.h"
 
+#include "KeyChecks.h"
 #include "QStringPrinter.h"
 #include "StenrowWindows.h"
 
@@ -20,7 +21,10 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace wizard_pages_test {
 
@@ -115,6 +119,39 @@ TEST_F(WizardPagesTest, EveryPageOpensFromTheChooserWithItsLayout) {
         page->Exit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(commandsOn());
+    }
+}
+
+// Tab walks each page as it is laid out, from the header row: the options, the page's own
+// frames (the range grid first) top to bottom and a row left to right, then Build and Exit.
+// No page gives an access key twice.
+TEST_F(WizardPagesTest, TabWalksEachPageAsItIsLaidOutAndReachesBuildAndExitLast) {
+    for (const Wizard w : {Wizard::Meter, Wizard::Scope, Wizard::PowerSupply, Wizard::ContinuityInsulation,
+                           Wizard::Rcd, Wizard::Loop, Wizard::Pat, Wizard::ProcessControl,
+                           Wizard::PressureIndicator, Wizard::PressureTransmitter}) {
+        SCOPED_TRACE(static_cast<int>(w));
+        windows.ShowWizard(w);
+        auto* page = openPage<stenrow::WizardForm>();
+        ASSERT_TRUE(page);
+        menu()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(menu()));
+        page->Manufacturers()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), page->Manufacturers());
+        QList<QWidget*> walk = testsupport::tabWalk();
+        // The page's own controls, up to where Tab leaves the page for the main window.
+        const auto out =
+            std::find_if(walk.begin(), walk.end(), [&](QWidget* c) { return !page->isAncestorOf(c); });
+        walk.erase(out, walk.end());
+        QStringList stops;
+        for (const QWidget* c : walk)
+            stops << c->objectName();
+        ASSERT_GE(stops.size(), 6) << stops.join(u' ').toStdString();
+        EXPECT_EQ(stops.mid(0, 3), QStringList({"MANUTEXT", "MODTEXT", "VERTEXT"}));
+        EXPECT_EQ(stops.mid(stops.size() - 2), QStringList({"BUILDBUT", "EXITBUT"}));
+        EXPECT_EQ(testsupport::tabOrderFaults(page, walk), QStringList());
+        EXPECT_EQ(testsupport::repeatedAccessKeys(page), QStringList());
+        page->Exit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

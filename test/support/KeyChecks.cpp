@@ -1,0 +1,144 @@
+#include "KeyChecks.h"
+
+#include "common/gui/KeyboardRules.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QTest>
+#include <QWidget>
+
+namespace testsupport {
+
+namespace {
+
+QString keyedName(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The control that has the keyboard: a combo box or spin box rather than its own line edit.
+QWidget* keyedControl(QWidget* focus) {
+    QWidget* parent = focus ? focus->parentWidget() : nullptr;
+    if (parent && (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent)))
+        return parent;
+    return focus;
+}
+
+// The frame a control is taken with: its outermost group box inside the window, else itself.
+QWidget* frameTakenWith(QWidget* window, QWidget* control) {
+    QWidget* block = control;
+    for (QWidget* w = control->parentWidget(); w && w != window; w = w->parentWidget())
+        if (qobject_cast<QGroupBox*>(w))
+            block = w;
+    return block;
+}
+
+QRect placeInWindow(QWidget* window, QWidget* w) {
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+// `next` comes after `previous` as a laid-out page is read: below it (the next row), or to its
+// right (further along the row, or the next column); never above it or to its left on its row.
+bool readsAfter(const QRect& previous, const QRect& next) {
+    return next.top() > previous.bottom() || next.left() > previous.right();
+}
+
+QString orderFault(QWidget* window, QWidget* a, QWidget* b) {
+    const auto place = [&](QWidget* w) {
+        const QRect r = placeInWindow(window, w);
+        return QStringLiteral("%1 (%2,%3 %4x%5)")
+            .arg(keyedName(w))
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    };
+    return QStringLiteral("%1 -> %2").arg(place(a), place(b));
+}
+
+QStringList repeatedKeys(const QList<std::pair<QString, QString>>& captions) {
+    QMap<QChar, QString> first;
+    QStringList faults;
+    for (const auto& [caption, owner] : captions) {
+        const QChar key = common::gui::accessKey(caption).toUpper();
+        if (key.isNull())
+            continue;
+        if (first.contains(key))
+            faults << QStringLiteral("%1: %2 and %3").arg(key, first.value(key), owner);
+        else
+            first.insert(key, owner);
+    }
+    return faults;
+}
+
+} // namespace
+
+QList<QWidget*> tabWalk(int limit) {
+    QList<QWidget*> walk;
+    QWidget* start = keyedControl(QApplication::focusWidget());
+    if (!start)
+        return walk;
+    walk << start;
+    for (int i = 0; i < limit; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = keyedControl(QApplication::focusWidget());
+        if (!now || now == start)
+            break;
+        walk << now;
+    }
+    return walk;
+}
+
+QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk) {
+    QStringList faults;
+    QList<QWidget*> left; // the frames walked through and left
+    for (qsizetype i = 1; i < walk.size(); ++i) {
+        QWidget* a = walk.at(i - 1);
+        QWidget* b = walk.at(i);
+        QWidget* blockA = frameTakenWith(window, a);
+        QWidget* blockB = frameTakenWith(window, b);
+        if (blockA == blockB) {
+            if (!readsAfter(placeInWindow(window, a), placeInWindow(window, b)))
+                faults << orderFault(window, a, b);
+            continue;
+        }
+        left << blockA;
+        if (left.contains(blockB))
+            faults << QStringLiteral("back into %1: %2").arg(keyedName(blockB), orderFault(window, a, b));
+        else if (!readsAfter(placeInWindow(window, blockA), placeInWindow(window, blockB)))
+            faults << orderFault(window, blockA, blockB);
+    }
+    return faults;
+}
+
+QStringList repeatedAccessKeys(QWidget* window) {
+    QList<std::pair<QString, QString>> captions;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (const auto* button = qobject_cast<QAbstractButton*>(w))
+            captions.push_back(
+                {button->text(), keyedName(w) + QStringLiteral(" \"") + button->text() + u'"'});
+        else if (const auto* frame = qobject_cast<QGroupBox*>(w))
+            captions.push_back(
+                {frame->title(), keyedName(w) + QStringLiteral(" \"") + frame->title() + u'"'});
+        else if (const auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            captions.push_back({label->text(), keyedName(w) + QStringLiteral(" \"") + label->text() + u'"'});
+    }
+    return repeatedKeys(captions);
+}
+
+QStringList repeatedAccessKeys(const QList<QAction*>& items) {
+    QList<std::pair<QString, QString>> captions;
+    for (const QAction* item : items)
+        if (item->isVisible() && !item->isSeparator())
+            captions.push_back({item->text(), u'"' + item->text() + u'"'});
+    return repeatedKeys(captions);
+}
+
+} // namespace testsupport

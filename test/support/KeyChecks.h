@@ -1,0 +1,33 @@
+#pragma once
+// What must hold of a window's keys, from its widgets alone (any font, any screen):
+// - Tab walks the controls as the window lays them out: top to bottom, a row left to right, a
+//   frame's controls together where the frame stands;
+// - no access key is given twice among the captions shown together (a window's controls, a
+//   menu's items).
+
+#include <QList>
+#include <QStringList>
+
+class QAction;
+class QWidget;
+
+namespace testsupport {
+
+// Presses Tab (QTest, on the control that has the keyboard) until the keyboard is back on the
+// control it started on, at most `limit` times: the controls it reached, the first one first.
+QList<QWidget*> tabWalk(int limit = 100);
+
+// The steps of a walk of `window`'s controls that go against its layout, one line each naming
+// both controls; empty when the walk follows it. Each step goes down (to a later row) or to
+// the right (along the row, or to the next column), never back up or to the left on its row.
+// A control inside a frame (a group box) is taken with its frame: each frame is walked through
+// at once, and between frames and the controls outside them the steps go as between controls.
+QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk);
+
+// The access keys given twice: among the shown captions of `window` (buttons, frames, labels
+// of a box), or among the shown items of a menu or menu bar; one line each naming the key and
+// both captions.
+QStringList repeatedAccessKeys(QWidget* window);
+QStringList repeatedAccessKeys(const QList<QAction*>& items);
+
+} // namespace testsupport
