@@ -155,7 +155,10 @@ TEST(BudgetLookupNumbers, AFieldNoWholeNumberCanHoldCountsAs0AndIsNamed) {
         {"2", "", "50", "1e30", 50, 1, "TOLERANCE(-VALUE)"},
         {"2", "", "50", "-1e30", 50, 1, "TOLERANCE(-VALUE)"},
         {"2", "", "50", "1e999", 50, 1, "TOLERANCE(-VALUE)"},
-        {"2", "", "50", "-7", 50, -7, ""},
+        // a slot outside 0 to 32767 is no slot: the type's, with the field named
+        {"2", "", "50", "-7", 50, 1, "TOLERANCE(-VALUE)"},
+        {"2", "", "50", "32768", 50, 1, "TOLERANCE(-VALUE)"},
+        {"2", "", "50", "32767", 50, 32767, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.frequency) + " " + (c.slotField ? c.slotField : "-") + " " + c.title);
