@@ -42,8 +42,10 @@ using namespace fuzzsupport;
 namespace {
 
 constexpr size_t kFields = 7;
-// "-1.79769313486232E+308": the longest number a reading is shown or stored with.
-constexpr qsizetype kLongestNumber = 22;
+// The longest number a reading is shown or stored with: below the overload's size 15 whole
+// digits and 8 decimals with a sign ("-999999999999999.99999999"); from it on the scientific
+// form ("-1.79769313486232E+308").
+constexpr qsizetype kLongestNumber = 25;
 
 QString field(const std::vector<QByteArray>& in, size_t i) {
     return QString::fromUtf8(in[i]);
