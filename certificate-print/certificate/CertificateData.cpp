@@ -2,6 +2,7 @@
 
 #include "common/db/Database.h"
 #include "common/schema/TestCodes.h"
+#include "common/text/CheckedNumbers.h"
 
 namespace tolmere {
 
@@ -60,7 +61,9 @@ QString resultModeCode(ResultMode mode) {
 }
 
 int printTypeOf(const CertRow& row) {
-    return static_cast<int>(common::db::val(row.at(kPrnType)));
+    // A print type outside its codes (0 for none, 1 to 9) reads as none.
+    constexpr common::text::WholeRange<int> codes{0, 9};
+    return common::text::checkedInteger<int>(common::db::val(row.at(kPrnType)), codes).value_or(0);
 }
 
 bool specPercentFailed(const QString& percent) {

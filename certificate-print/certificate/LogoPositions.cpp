@@ -2,6 +2,7 @@
 
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
+#include "common/text/CheckedNumbers.h"
 
 #include <cmath>
 
@@ -17,8 +18,11 @@ QString recordPath(const QString& folder, LogoKind kind) {
     return common::files::resolveForWrite(folder, QLatin1String(logoFile(kind).file));
 }
 
+// A position on the page in whole millimetres (the longer side of an A4 page at most); any
+// other reads as 0, which places the logo where it goes by default.
 int wholeMm(const QString& text) {
-    return static_cast<int>(std::nearbyint(common::db::val(text)));
+    constexpr common::text::WholeRange<int> onPage{0, 297};
+    return common::text::checkedInteger<int>(std::nearbyint(common::db::val(text)), onPage).value_or(0);
 }
 
 } // namespace

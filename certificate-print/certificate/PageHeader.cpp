@@ -1,6 +1,7 @@
 #include "certificate-print/certificate/PageHeader.h"
 
 #include "common/db/Database.h"
+#include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 
 #include <QLocale>
@@ -101,7 +102,9 @@ void columnTitles(common::canvas::PageCanvas& canvas, const PageHeaderInput& in,
 int resultOptionOf(const Text& resultOpt) {
     if (!resultOpt || resultOpt->trimmed().isEmpty())
         return 3;
-    return static_cast<int>(common::db::val(*resultOpt));
+    // A 16-bit whole number: one outside it is an option without a result title, as 0 is.
+    constexpr common::text::WholeRange<int> option{-32768, 32767};
+    return common::text::checkedInteger<int>(common::db::val(*resultOpt), option).value_or(0);
 }
 
 int resultLayoutFor(int resultOption, bool hasUncertainties, bool accredited) {

@@ -4,8 +4,6 @@
 #include "common/schema/Schema.h"
 #include "common/text/CheckedNumbers.h"
 
-#include <limits>
-
 namespace common::repositories {
 
 using db::Database;
@@ -22,6 +20,11 @@ StatementLine readLine(const db::Statement& st) {
 
 const QString kSelectLines =
     QStringLiteral("SELECT LINE_NO, LINE_DESCRIPTION, UNCERT FROM PREDEFINED_UNCERTAINTIES ");
+
+// The line numbers the four-digit line codes name; a number outside names no line.
+constexpr common::text::WholeRange<int> kLineNumbers{0, 9999};
+// The last line's number when a line may still follow it.
+constexpr common::text::WholeRange<int> kLinesWithANext{kLineNumbers.lowest, kLineNumbers.highest - 1};
 
 QVariant nullWhenEmpty(const Text& value) {
     if (!value || value->isEmpty())
@@ -97,13 +100,13 @@ Result<StatementLine> StandardUncertRepository::addLine() {
             if (last.next()) {
                 const QString lastNo = last.text(0).trimmed();
                 last.reset();
-                // A last number with no whole number after it gives no next line: nothing is added.
-                const auto number = common::text::checkedInteger<int>(db::val(lastNo));
-                if (!number || *number == std::numeric_limits<int>::max())
+                // A last number with no line number after it gives no next line: nothing is added.
+                const auto number = common::text::checkedInteger<int>(db::val(lastNo), kLinesWithANext);
+                if (!number)
                     return Error::refused(
                         QStringLiteral("LINE_NO"),
                         common::text::unusableNumberText(QStringLiteral("the last statement line"),
-                                                         QStringLiteral("LINE_NO"), lastNo));
+                                                         QStringLiteral("LINE_NO"), lastNo, kLinesWithANext));
                 next = *number + 1;
             }
         }
@@ -141,8 +144,8 @@ QString StandardUncertRepository::LookupUncertLine(const QString& description) {
         st.bind(QStringLiteral("d"), description);
         if (!st.next())
             return noLineCode();
-        // A line number no whole number can hold names no line.
-        const auto number = common::text::checkedInteger<int>(db::val(st.text(0).trimmed()));
+        // A line number no line code can hold names no line.
+        const auto number = common::text::checkedInteger<int>(db::val(st.text(0).trimmed()), kLineNumbers);
         st.reset();
         return number ? lineCode(*number) : noLineCode();
     });

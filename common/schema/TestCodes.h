@@ -174,6 +174,9 @@ enum class PressureReference { Gauge = 0, Absolute = 1, Differential = 2 };     
 // ---- GRATICULE_HEIGHT: "2", "4", "6" or "8" divisions ----
 inline constexpr int kGraticuleHeights[] = {2, 4, 6, 8};
 
+// ---- NUMBER_OF_DECIMAL_PLACES and Read_DP: "0" to this ----
+inline constexpr int kMostDecimalPlaces = 8;
+
 // ---- PRINT_RESULTS (1 character) ----
 enum class PrintResults {
     // tests

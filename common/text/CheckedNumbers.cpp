@@ -7,4 +7,12 @@ QString unusableNumberText(const QString& record, const QString& field, const QS
         .arg(field, record, text);
 }
 
+QString unusableNumberText(const QString& record, const QString& field, const QString& text,
+                           WholeRange<long long> range) {
+    return QStringLiteral("The field %1 of %2 holds \"%3\", which is not a whole number from %4 to %5.")
+        .arg(field, record, text)
+        .arg(range.lowest)
+        .arg(range.highest);
+}
+
 } // namespace common::text

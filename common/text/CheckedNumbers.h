@@ -3,7 +3,10 @@
 // integer type is undefined when the value is not finite or lies outside the type's range
 // (a FREQUENCY of thirty digits, a tolerance of 1e30, a field that reads as "nan"): every such
 // conversion goes through checkedInteger, and the caller says what becomes of the record
-// whose field holds no usable number, naming the record and the field.
+// whose field holds no usable number, naming the record and the field. A field with a natural
+// range (decimal places, a count, an index, a byte) states it in a WholeRange and is read with
+// it: a number of the type but outside the field's sense (a NUMBER_OF_DECIMAL_PLACES of
+// -2147483648) is refused where it is read, as one no integer holds.
 
 #include <cmath>
 #include <limits>
@@ -29,9 +32,34 @@ template <class T> std::optional<T> checkedInteger(double value) {
     return static_cast<T>(whole);
 }
 
+// The whole numbers a field makes sense with, both ends included.
+template <class T> struct WholeRange {
+    T lowest;
+    T highest;
+};
+
+// `value` truncated toward zero, as above, when it lies within `range`; nullopt otherwise.
+template <class T> std::optional<T> checkedInteger(double value, WholeRange<T> range) {
+    const std::optional<T> whole = checkedInteger<T>(value);
+    if (!whole || *whole < range.lowest || *whole > range.highest)
+        return std::nullopt;
+    return whole;
+}
+
 // The sentence a box or list gives for a stored field whose number no whole number can hold:
 // `The field FREQUENCY of test 12 holds "1e30", which is not a number that can be used here.`
 // `record` names the record ("test 12", "the calibration record of job 1234").
 QString unusableNumberText(const QString& record, const QString& field, const QString& text);
+// The same for a field with a range:
+// `The field NUMBER_OF_DECIMAL_PLACES of test 12 holds "-2", which is not a whole number from 0 to 8.`
+QString unusableNumberText(const QString& record, const QString& field, const QString& text,
+                           WholeRange<long long> range);
+template <class T>
+QString unusableNumberText(const QString& record, const QString& field, const QString& text,
+                           WholeRange<T> range) {
+    return unusableNumberText(
+        record, field, text,
+        WholeRange<long long>{static_cast<long long>(range.lowest), static_cast<long long>(range.highest)});
+}
 
 } // namespace common::text

@@ -17,6 +17,7 @@
 #include "common/text/EngValue.h"
 
 #include <cmath>
+#include <limits>
 
 namespace runval {
 
@@ -172,8 +173,8 @@ bool GenFormLogic::pass() {
 
 std::optional<double> GenFormLogic::readingValue(const QString& reading, double& rawValue) {
     const auto& s = values_;
-    // A bare number is in the nominal's base unit.
-    QString raw = reading.trimmed();
+    // A bare number is in the nominal's base unit; a meter's infinity is an overload.
+    QString raw = ReadingNumberText(reading.trimmed());
     if (!TypedNumber(raw)) {
         view_.status = QStringLiteral("Reading not understood: ") + raw;
         return std::nullopt;
@@ -182,7 +183,7 @@ std::optional<double> GenFormLogic::readingValue(const QString& reading, double&
     raw = QString::number(rawValue, 'g', 15);
     if (raw.back().isDigit())
         raw += text::StripPrefix(s.ScreenNominalUnit);
-    double value = ValueOfText(raw);
+    double value = ReadingValueOfText(raw);
     if (!std::isfinite(value))
         return std::nullopt;
     if (ProfileOf(run_.CurrentTest.ModelCode.trimmed()).peakHold) {
@@ -205,8 +206,14 @@ bool GenFormLogic::showOverload(double value, TestKind kind) {
     auto& s = values_;
     if (std::fabs(value) < kOverloadReading)
         return false;
-    if (run_.CurrentTest.Limits.UpperTolerance > 0)
-        s.PerSpec = PerSpecOf(value, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
+    const double tolerance = run_.CurrentTest.Limits.UpperTolerance;
+    // Out of specification on its side of the nominal, with a tolerance or without one: the
+    // per-cent and the verdict of an earlier reading never stand for an overload.
+    constexpr double infinite = std::numeric_limits<double>::infinity();
+    s.PerSpec = tolerance > 0                  ? PerSpecOf(value, s.ScreenNominalValue, tolerance)
+                : value < s.ScreenNominalValue ? -infinite
+                                               : infinite;
+    verdict_ = JudgeScreenReading(value, tolerance, values_, run_.CurrentTest, run_.MarginalPass);
     view_.readPanel = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
     view_.liveReading = QStringLiteral("-");
     view_.checkConnections = !TripOrBondTest(kind) || view_.sampleText == QLatin1String("Test Completed");

@@ -1,7 +1,7 @@
 #include "calibration-run/testing/screens/Judging.h"
 
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
-#include "common/text/EngValue.h"
 
 #include <cmath>
 
@@ -12,6 +12,9 @@ using common::schema::TestKind;
 QString JudgeReading(double reading, double nominal, double tolerance, double uncertainty, double perSpec,
                      int marginalPass) {
     const double r = reading, c = nominal, e = tolerance, u = uncertainty;
+    // An overload is out of specification whatever the tolerance: the meter read no value.
+    if (!(std::fabs(r) < kOverloadReading))
+        return QStringLiteral("F");
     if (u > 0) {
         if (r < c - e - u)
             return QStringLiteral("F");
@@ -81,10 +84,10 @@ QString withoutLeadingBlanks(const QString& text) {
     return text.mid(i);
 }
 
-// A value in base units divided by its scale, formatted with a display pattern.
+// A value in base units divided by its scale, formatted with a display pattern (an overload's
+// in its scientific form, which reads and fits the results' fields).
 QString scaledText(double value, double scale, const QString& pattern) {
-    QString text = QString::number(scale != 0 ? value / scale : value, 'g', 15);
-    return common::text::FormatLocal(text, pattern);
+    return PatternText(scale != 0 ? value / scale : value, pattern);
 }
 
 void printedOnce(ResultRow& row) {

@@ -16,6 +16,7 @@ namespace runval {
 // the bands nominal -/+ tolerance -/+ uncertainty (strict comparisons): "F" failed, "N"
 // failed within the uncertainty, "Y" passed within the uncertainty, "P" passed. Without
 // one the per-cent of specification decides: from 100 "F", from `marginalPass` "M", else "P".
+// A reading of the overload's size, and a per-cent that is not a number, fail.
 QString JudgeReading(double reading, double nominal, double tolerance, double uncertainty, double perSpec,
                      int marginalPass);
 

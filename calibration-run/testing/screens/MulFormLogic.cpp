@@ -96,11 +96,11 @@ bool MulFormLogic::entryProcessed(const QString& entryText) {
 
 void MulFormLogic::processReading(const QString& entryText) {
     auto& s = values_;
-    QString t = entryText.trimmed().isEmpty() ? QStringLiteral("+0") : entryText.trimmed();
+    QString t = entryText.trimmed().isEmpty() ? QStringLiteral("+0") : ReadingNumberText(entryText.trimmed());
     if (t.back().unicode() <= '9')
         t += s.ScreenNominalUnit;
     s.ReadingUnit = text::UnitOf(t);
-    s.ReadingValue = ValueOfText(t);
+    s.ReadingValue = ReadingValueOfText(t);
     formula_.onReading();
     s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
     if (s.ReadingUnitScale == 0)

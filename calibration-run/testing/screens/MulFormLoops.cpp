@@ -87,7 +87,7 @@ ExternalRead MulFormLoops::RunExtProg(MulFormView& view) {
     });
     if (closed_ || answer.reading.trimmed().isEmpty())
         return r;
-    const double v = ValueOfText(answer.reading.trimmed()) / s.ScreenUnitScale;
+    const double v = ReadingValueOfText(ReadingNumberText(answer.reading.trimmed())) / s.ScreenUnitScale;
     r.read = true;
     if (std::fabs(v) < 1e15) {
         r.entry = PatternText(v, run_.ReadingPattern);
@@ -158,7 +158,7 @@ MulFormLoops::ExternalEnd MulFormLoops::runExternalLoop(int minSamples, MulFormV
         const double d = std::fabs(s.PerSpec - previous);
         view.setActionText(d >= 5 || readingCount_ < 3
                                ? QStringLiteral("Settling [Diff=") +
-                                     QString::number(static_cast<long long>(d)) + QStringLiteral("%]")
+                                     WholePerCentText(d, WholeRounding::TowardZero) + QStringLiteral("%]")
                                : QStringLiteral("Settled OK"));
         if ((minSamples > 0 && minSamples < readingCount_) ||
             (minSamples == 0 && d < 5 &&
@@ -203,10 +203,10 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
         common::guard(u"RunCommandScript", [&] { hooks_.RunCommandScript(script, values_); });
     };
     passes.pass = [&] {
-        QString meas = scripts.ScriptMeas.trimmed();
+        QString meas = ReadingNumberText(scripts.ScriptMeas.trimmed());
         if (!meas.isEmpty() && meas.back().isDigit())
             meas += text::StripPrefix(s.ScreenNominalUnit);
-        const double value = ValueOfText(meas);
+        const double value = ReadingValueOfText(meas);
         scripts.ScriptMeas = PatternText(value / s.ScreenUnitScale, run_.ReadingPattern);
         if (!(std::fabs(text::LeadingNumberValue(scripts.ScriptMeas)) < 1e15)) {
             boxes_.liveReading = QStringLiteral("-");

@@ -26,14 +26,8 @@ void LoadScreenNominal(ScreenValues& s, const CurrentTestData& test) {
     s.ReadingUnitScale = s.ScreenUnitScale;
 }
 
-QString PatternText(double value, const QString& pattern) {
-    QString t = QString::number(value, 'g', 15);
-    return text::FormatLocal(t, pattern).trimmed();
-}
-
 QString ScreenValueText(const ScreenValues& screen, double value, const QString& pattern) {
-    QString t = QString::number(value / screen.ScreenUnitScale, 'g', 15);
-    return text::FormatLocal(t, pattern).trimmed() + screen.ScreenNominalUnit;
+    return PatternText(value / screen.ScreenUnitScale, pattern) + screen.ScreenNominalUnit;
 }
 
 void LoadUncertaintyBars(ScreenValues& screen, const CurrentTestData& test) {
@@ -75,10 +69,9 @@ QString CurrentLiveLine(const TestRun& run, const ScreenValues& screen, const QS
 }
 
 QString OutOfSpecQuestion(double perSpec) {
-    if (!(std::fabs(perSpec) >= 100))
+    if (std::fabs(perSpec) < 100)
         return {};
-    return QStringLiteral("The current reading is ") +
-           QString::number(static_cast<long long>(std::floor(perSpec))) +
+    return QStringLiteral("The current reading is ") + WholePerCentText(perSpec, WholeRounding::Down) +
            QStringLiteral("% of instrument specification :");
 }
 
@@ -95,10 +88,6 @@ bool TypedNumber(const QString& typed) {
             break;
     }
     return digit;
-}
-
-double ValueOfText(const QString& valueText) {
-    return text::LeadingNumberValue(text::EngValueText(valueText));
 }
 
 double PerSpecOf(double reading, double nominal, double tolerance) {

@@ -4,6 +4,7 @@
 // out-of-specification question and the check of a typed number.
 
 #include "calibration-run/context/TestRun.h"
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenValues.h"
 
 #include <QString>
@@ -15,9 +16,8 @@ struct CurrentTestData;
 // Sets the screen's nominal unit, value and unit scale from the test's nominal text, and the
 // reading values to the same.
 void LoadScreenNominal(ScreenValues& screen, const CurrentTestData& test);
-// `value` with the display pattern, trimmed ("10.000").
-QString PatternText(double value, const QString& pattern);
-// `value` in the screen's unit with the pattern, trimmed, followed by the unit ("10.000V").
+// `value` in the screen's unit with the pattern, trimmed, followed by the unit ("10.000V"); one
+// of the overload's size as PatternText writes it ("9.9E+37V").
 QString ScreenValueText(const ScreenValues& screen, double value, const QString& pattern);
 // The half width of the screen's uncertainty bars from the test's uncertainty and limits.
 void LoadUncertaintyBars(ScreenValues& screen, const CurrentTestData& test);
@@ -48,15 +48,13 @@ QString JudgeScreenReading(double reading, double tolerance, const ScreenValues&
 // The current test's live line of the test list with `readingText` as its reading, in the
 // screen's reading unit and per-cent.
 QString CurrentLiveLine(const TestRun& run, const ScreenValues& screen, const QString& readingText);
-// "The current reading is N% of instrument specification :"; empty below 100 % of spec.
+// "The current reading is N% of instrument specification :", N rounded down (WholePerCentText:
+// ">999" for an overload's); empty below 100 % of spec. A per cent that is not a number is out
+// of specification too.
 QString OutOfSpecQuestion(double perSpec);
 // True when the typed text begins with a number (an optional sign, digits and a decimal
 // sign, then anything such as a unit): "abc", "-", "." and "" are not numbers.
 bool TypedNumber(const QString& text);
-// The number of a value text with its unit prefix ("10mV" gives 0.01).
-double ValueOfText(const QString& valueText);
-// Readings at or above this magnitude are the drivers' overload value.
-inline constexpr double kOverloadReading = 1e15;
 inline const QChar kScreenCr(u'\r');
 // The deviation in per cent of a tolerance in single precision, as the screens keep it.
 double PerSpecOf(double reading, double nominal, double tolerance);

@@ -5,8 +5,6 @@
 #include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 
-#include <cmath>
-
 namespace runval {
 
 QString ScreenWords::caption(const char* key, const QString& english) const {
@@ -20,8 +18,7 @@ QString ScreenWords::outOfSpecQuestion(double perSpec, const char* firstKey, con
     const auto second = captions_.value(QString::fromLatin1(secondKey));
     if (english.isEmpty() || !first || !second)
         return english;
-    return *first + QLatin1Char(' ') + QString::number(static_cast<long long>(std::floor(perSpec))) +
-           between + *second;
+    return *first + QLatin1Char(' ') + WholePerCentText(perSpec, WholeRounding::Down) + between + *second;
 }
 
 QString ScreenWords::autoStepText(bool on) const {

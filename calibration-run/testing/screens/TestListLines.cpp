@@ -1,6 +1,6 @@
 #include "calibration-run/testing/screens/TestListLines.h"
 
-#include "common/text/EngValue.h"
+#include "calibration-run/testing/screens/ReadingText.h"
 
 #include <cmath>
 
@@ -135,8 +135,7 @@ QString LiveTestListLine(const LiveLine& in, const ListSections& s) {
         if (outOfRange) {
             line += in.perSpec < 0 ? QStringLiteral("<UNDERRANGE>  ") : QStringLiteral("<OVERRANGE>  ");
         } else {
-            const QString reading =
-                (common::text::FormatLocal(in.readingText, in.readingPattern, QLocale()) + unit).trimmed();
+            const QString reading = (PatternTextOf(in.readingText, in.readingPattern) + unit).trimmed();
             line += reading.left(13);
             if (reading.size() < 13)
                 line += QString(13 - reading.size(), QLatin1Char(' '));
@@ -147,8 +146,7 @@ QString LiveTestListLine(const LiveLine& in, const ListSections& s) {
         } else {
             line += (in.readingText + in.readingUnit).trimmed().left(13);
             const QString formatted =
-                (common::text::FormatLocal(in.readingText, in.valuePattern, QLocale()) + in.readingUnit)
-                    .trimmed();
+                (PatternTextOf(in.readingText, in.valuePattern) + in.readingUnit).trimmed();
             if (formatted.size() < 13)
                 line += QString(13 - formatted.size(), QLatin1Char(' '));
         }

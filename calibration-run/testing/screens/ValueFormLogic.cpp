@@ -120,7 +120,7 @@ bool ValueFormLogic::editApplied(const QString& typed) {
 
 ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     auto& s = values_;
-    const QString typed = entryText.trimmed();
+    const QString typed = ReadingNumberText(entryText.trimmed());
     if (typed.isEmpty())
         return Entry::Empty;
     if (!TypedNumber(typed))
@@ -128,9 +128,7 @@ ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     QString t = typed;
     if (t.back().unicode() <= '9')
         t += s.ScreenNominalUnit;
-    const double value = text::LeadingNumberValue(text::EngValueText(t));
-    if (!std::isfinite(value))
-        return Entry::NotANumber;
+    const double value = ReadingValueOfText(t);
     if (std::fabs(value) >= kOverloadReading) {
         reading_.showLive(QStringLiteral("-"));
         return Entry::Overrange;
@@ -200,7 +198,8 @@ ExternalRead ValueFormLogic::RunExtProg() {
     });
     if (closed_)
         return r;
-    if (const QString reading = answer.reading.trimmed(); !reading.isEmpty() && !TypedNumber(reading)) {
+    if (const QString reading = ReadingNumberText(answer.reading.trimmed());
+        !reading.isEmpty() && !TypedNumber(reading)) {
         // Never read as 0: the operator is told and types the reading.
         dialogs_.show(refusedTitle(),
                       QStringLiteral("The control program answered \"") + reading +
@@ -208,13 +207,13 @@ ExternalRead ValueFormLogic::RunExtProg() {
                       common::MsgIcon::Exclamation);
     } else if (!reading.isEmpty()) {
         const auto& s = values_;
-        const double v = ValueOfText(answer.reading.trimmed()) / s.ScreenUnitScale;
-        if (std::isfinite(v) && std::fabs(v) < kOverloadReading) {
+        const double v = ReadingValueOfText(reading) / s.ScreenUnitScale;
+        if (std::fabs(v) < kOverloadReading) {
             r.read = true;
             QString shownValue = QString::number(v, 'g', 15);
             r.entry = text::FormatLocal(shownValue, run_.ReadingPattern).trimmed();
             processReading(r.entry);
-        } else if (std::isfinite(v)) {
+        } else {
             r.read = true;
             r.entry = QStringLiteral("<OVERRANGE>");
             reading_.showLive(QStringLiteral("-"));
@@ -296,15 +295,15 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
     };
     bool taken = false;
     passes.pass = [&] {
-        QString meas = run_.Scripts.ScriptMeas.trimmed();
+        QString meas = ReadingNumberText(run_.Scripts.ScriptMeas.trimmed());
         taken = TypedNumber(meas);
         if (taken) {
             if (meas.back().unicode() <= '9')
                 meas += text::StripPrefix(s.ScreenNominalUnit);
-            const double v = text::LeadingNumberValue(text::EngValueText(meas));
-            if (std::isfinite(v) && std::fabs(v) >= kOverloadReading)
+            const double v = ReadingValueOfText(meas);
+            if (std::fabs(v) >= kOverloadReading) {
                 boxes_.entry = QStringLiteral("<OVERRANGE>");
-            else if (std::isfinite(v)) {
+            } else {
                 QString shownValue = QString::number(v / s.ScreenUnitScale, 'g', 15);
                 boxes_.entry = text::FormatLocal(shownValue, run_.ReadingPattern).trimmed();
                 processReading(boxes_.entry);

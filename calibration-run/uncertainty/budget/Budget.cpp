@@ -7,6 +7,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/UncertaintyRepository.h"
 #include "common/schema/StandardSlots.h"
+#include "common/schema/TestCodes.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
 
@@ -62,6 +63,9 @@ Divisor divisorOf(const QString& code) {
         return {std::sqrt(2.0), kRoot2, QStringLiteral("U-Shaped")};
     return {number(t), t, QStringLiteral("Normal")};
 }
+
+// The places a test's resolution is read with (NUMBER_OF_DECIMAL_PLACES, Read_DP).
+constexpr common::text::WholeRange<int> kDecimalPlaces{0, common::schema::kMostDecimalPlaces};
 
 QString orDash(double value, const QString& shown) {
     return value != 0 ? shown : kDash;
@@ -122,8 +126,15 @@ void UncertaintyCalculator::refuse(QString& errors, int errorNumber, const QStri
     errors += QString(CR) + CR + QStringLiteral("> ") + description + QStringLiteral(" : counted as 0");
 }
 
-void UncertaintyCalculator::refuseWhole(QString& errors, const QString& where, const QString& text) {
-    const auto [n, what] = nonFiniteError(common::text::LeadingNumberValue(text));
+void UncertaintyCalculator::refuseWhole(QString& errors, const QString& where, const QString& text,
+                                        std::optional<common::text::WholeRange<int>> range) {
+    const double value = common::text::LeadingNumberValue(text);
+    if (range && common::text::checkedInteger<int>(value)) {
+        refuse(errors, 6,
+               QStringLiteral("Out of range %1 to %2 in ").arg(range->lowest).arg(range->highest) + where);
+        return;
+    }
+    const auto [n, what] = nonFiniteError(value);
     refuse(errors, n, what + QStringLiteral(" in ") + where);
 }
 
@@ -314,7 +325,8 @@ UncertaintyCalculator::standardLineFor(const TestInformation& test, float readin
     UnusableField unusable;
     const int slot = TestStandardNumber(test, &unusable);
     if (!unusable.field.isEmpty())
-        refuseWhole(b.errors, budgetTestField(test, unusable.field, unusable.text), unusable.text);
+        refuseWhole(b.errors, budgetTestField(test, unusable.field, unusable.text), unusable.text,
+                    unusable.range);
     if (slot == 0) {
         warn(QStringLiteral("Traceable Instrument Could Not Be Determined"),
              QStringLiteral("Could not determine index of traceable instrument -") + CR +
@@ -334,7 +346,8 @@ UncertaintyCalculator::standardLineFor(const TestInformation& test, float readin
     unusable = {};
     const long frequency = TestFrequency(test, &unusable);
     if (!unusable.field.isEmpty())
-        refuseWhole(b.errors, budgetTestField(test, unusable.field, unusable.text), unusable.text);
+        refuseWhole(b.errors, budgetTestField(test, unusable.field, unusable.text), unusable.text,
+                    unusable.range);
     const int line = LocateUncertaintyLine(test, reading, frequency, b.standardDescription, b.errors);
     if (line < 1)
         return std::nullopt;
@@ -508,9 +521,10 @@ double UncertaintyCalculator::addResolution(Budget& b, const TestInformation& te
     const QString dpField =
         readDp > 0 ? QStringLiteral("Read_DP") : QStringLiteral("NUMBER_OF_DECIMAL_PLACES");
     const QString dpText = readDp > 0 ? *test.Read_DP : text(test.NUMBER_OF_DECIMAL_PLACES);
-    const auto places = common::text::checkedInteger<int>(readDp > 0 ? readDp : number(dpText));
+    const auto places =
+        common::text::checkedInteger<int>(readDp > 0 ? readDp : number(dpText), kDecimalPlaces);
     if (!places)
-        refuseWhole(b.errors, budgetTestField(test, dpField, dpText), dpText);
+        refuseWhole(b.errors, budgetTestField(test, dpField, dpText), dpText, kDecimalPlaces);
     const int dp = places.value_or(0);
     const float r = std::pow(10.0f, static_cast<float>(-dp));
     double res = static_cast<double>(r) * engValue(QStringLiteral("1") + part);
@@ -613,12 +627,12 @@ double UncertaintyCalculator::referenceLimit(Budget& b, BudgetRow& row, const QS
     const QString ref = value.mid(2);
     const qsizetype dash = ref.indexOf(QLatin1Char('-'));
     const QString slotText = dash < 0 ? ref : ref.left(dash);
-    const auto slotNumber = common::text::checkedInteger<int>(number(slotText));
+    const auto slotNumber = common::text::checkedInteger<int>(number(slotText), kStandardSlots);
     if (!slotNumber)
         refuseWhole(
             b.errors,
             QStringLiteral("template '%1' (%2), field Value = \"%3\"").arg(b.templateName, row.source, value),
-            slotText);
+            slotText, kStandardSlots);
     const int refSlot = slotNumber.value_or(0);
     const QString rangeLine = dash < 0 ? QStringLiteral("1") : ref.mid(dash + 1);
     const auto other = LookupTraceableInstrument(refSlot);
@@ -705,8 +719,10 @@ UncertaintyCalculator::NoiseList UncertaintyCalculator::FillNoiseCombo(const Tes
         part = unitPart(testValue);
     else if (part.endsWith(QLatin1Char('4')))
         part.chop(1);
-    // A number of places no whole number can hold counts as 0 (the budget of the test says so).
-    const int dp = common::text::checkedInteger<int>(number(text(test.NUMBER_OF_DECIMAL_PLACES))).value_or(0);
+    // A number of places outside its range counts as 0 (the budget of the test says so).
+    const int dp =
+        common::text::checkedInteger<int>(number(text(test.NUMBER_OF_DECIMAL_PLACES)), kDecimalPlaces)
+            .value_or(0);
     const float r = std::pow(10.0f, static_cast<float>(-dp));
     const double res = static_cast<double>(r) * engValue(QStringLiteral("1") + part);
     PrefixRule rule;

@@ -11,6 +11,7 @@
 #include "common/repositories/Connections.h"
 #include "common/repositories/Records.h"
 #include "common/services/DialogService.h"
+#include "common/text/CheckedNumbers.h"
 
 #include <array>
 #include <initializer_list>
@@ -118,8 +119,10 @@ private:
     // names where it comes from), and its line in the error list; the figure counts as 0.
     void refuse(Budget& b, int errorNumber, const QString& description);
     void refuse(QString& errors, int errorNumber, const QString& description);
-    // refuse() for a number of a stored field that no whole number can hold; it counts as 0.
-    void refuseWhole(QString& errors, const QString& where, const QString& text);
+    // refuse() for a number of a stored field that no whole number can hold, or (with `range`)
+    // one outside the field's range; it counts as 0.
+    void refuseWhole(QString& errors, const QString& where, const QString& text,
+                     std::optional<common::text::WholeRange<int>> range = std::nullopt);
 
     // ---- the steps of a budget, in the order CalcTestUncertainty takes them ----
     // The standard's line a budget is built on.

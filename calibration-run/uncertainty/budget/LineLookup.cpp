@@ -17,7 +17,17 @@ template <class T> T wholeOr0(double value, const char* field, const QString& te
     if (const auto whole = common::text::checkedInteger<T>(value))
         return *whole;
     if (unusable)
-        *unusable = {QLatin1String(field), text};
+        *unusable = {QLatin1String(field), text, std::nullopt};
+    return 0;
+}
+
+// The same for a field with a range.
+int wholeOr0(double value, common::text::WholeRange<int> range, const char* field, const QString& text,
+             UnusableField* unusable) {
+    if (const auto whole = common::text::checkedInteger<int>(value, range))
+        return *whole;
+    if (unusable)
+        *unusable = {QLatin1String(field), text, range};
     return 0;
 }
 
@@ -25,8 +35,8 @@ template <class T> T wholeOr0(double value, const char* field, const QString& te
 
 int TestStandardNumber(const common::repositories::TestInformation& test, UnusableField* unusable) {
     if (test.TOLERANCE_MINUS_VALUE) {
-        const int slot = wholeOr0<int>(common::text::LeadingNumberValue(*test.TOLERANCE_MINUS_VALUE),
-                                       "TOLERANCE(-VALUE)", *test.TOLERANCE_MINUS_VALUE, unusable);
+        const int slot = wholeOr0(common::text::LeadingNumberValue(*test.TOLERANCE_MINUS_VALUE),
+                                  kStandardSlots, "TOLERANCE(-VALUE)", *test.TOLERANCE_MINUS_VALUE, unusable);
         if (slot != 0)
             return slot;
     }

@@ -85,6 +85,17 @@ TEST(CertificateRows, OrdinaryAndMergedColumns) {
     }
 }
 
+// A print type outside its codes reads as none, as an empty one does.
+TEST(CertificateRows, PrintTypesOutsideTheirCodesReadAsNone) {
+    const std::pair<const char*, int> cases[] = {{"", 0},   {"3", 3},    {"9", 9},     {"10", 0},
+                                                 {"-1", 0}, {"1e30", 0}, {"-1e30", 0}, {"1e999", 0}};
+    for (const auto& [text, type] : cases) {
+        CertRow row;
+        row.at(kPrnType) = QLatin1String(text);
+        EXPECT_EQ(printTypeOf(row), type) << text;
+    }
+}
+
 TEST(CertificateRows, ResultModeAndDialogOptions) {
     using Box = ResultOptions::Box;
     const Text none;

@@ -25,10 +25,17 @@ TEST(LogoPositions, PlacesFromTheRecordOrTheDefaults) {
         QPoint place;
     };
     const Case cases[] = {
-        {LogoKind::Cover, nullptr, {9, 56}},        {LogoKind::Accredited, nullptr, {163, 7}},
-        {LogoKind::Conformance, nullptr, {20, 47}}, {LogoKind::Accredited, "0    30    ", {163, 30}},
-        {LogoKind::Cover, "12.5 13.5  ", {12, 14}}, {LogoKind::Cover, "abc  7mm   ", {9, 7}},
+        {LogoKind::Cover, nullptr, {9, 56}},
+        {LogoKind::Accredited, nullptr, {163, 7}},
+        {LogoKind::Conformance, nullptr, {20, 47}},
+        {LogoKind::Accredited, "0    30    ", {163, 30}},
+        {LogoKind::Cover, "12.5 13.5  ", {12, 14}},
+        {LogoKind::Cover, "abc  7mm   ", {9, 7}},
         {LogoKind::Conformance, "25", {25, 47}}, // a record cut short
+        // positions off any page (one past every whole number) take the defaults
+        {LogoKind::Cover, "1e30 -1e30", {9, 56}},
+        {LogoKind::Cover, "-5   298  ", {9, 56}},
+        {LogoKind::Cover, "297  1e999", {297, 56}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record ? c.record : "no file");

@@ -185,6 +185,10 @@ TEST(PageHeader, SmallRoutines) {
     EXPECT_EQ(longDate("not a date"), "not a date");
     EXPECT_EQ(resultOptionOf(std::nullopt), 3);
     EXPECT_EQ(resultOptionOf(QString("2")), 2);
+    // A stored option no 16-bit whole number holds is one without a result title.
+    for (const char* beyond : {"1e30", "-1e30", "1e999", "32768", "-32769"})
+        EXPECT_EQ(resultOptionOf(QString(beyond)), 0) << beyond;
+    EXPECT_EQ(resultOptionOf(QString("32767")), 32767);
 }
 
 } // namespace

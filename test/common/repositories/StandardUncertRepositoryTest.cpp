@@ -55,20 +55,26 @@ TEST_F(StandardUncertRepositoryTest, AddedLinesFollowTheLastRowAndKeepTheirTexts
     EXPECT_FALSE(repo.line(5)->LINE_DESCRIPTION.has_value());
 }
 
-TEST_F(StandardUncertRepositoryTest, ALineNumberNoWholeNumberCanHoldGivesNoLineAndAddsNone) {
-    // A file another tool wrote: its last line's number huge, negative, beyond any number (no
-    // text reads as not-a-number: the conversion's own test covers that).
+TEST_F(StandardUncertRepositoryTest, ALineNumberNoLineCodeCanHoldGivesNoLineAndAddsNone) {
+    // A file another tool wrote: its last line's number huge, negative, beyond any number or
+    // beyond the four digits of a line code (no text reads as not-a-number: the conversion's
+    // own test covers that).
     const struct {
         const char* lineNo;
         const char* next; // nullptr: refused
+        const char* code; // what the line's number names
     } cases[] = {
-        {"1e30", nullptr},
-        {"-1e30", nullptr},
-        {"1e999", nullptr},
-        {"2147483647", nullptr},
-        {"99999999999999999999", nullptr},
-        {"-12", "-11"},
-        {"2147483646", "2147483647"},
+        {"1e30", nullptr, "----"},
+        {"-1e30", nullptr, "----"},
+        {"1e999", nullptr, "----"},
+        {"2147483647", nullptr, "----"},
+        {"99999999999999999999", nullptr, "----"},
+        {"-12", nullptr, "----"},
+        {"2147483646", nullptr, "----"}, // its code would name line 3646
+        {"10000", nullptr, "----"},
+        {"9999", nullptr, "9999"}, // the last code, with no line after it
+        {"9998", "9999", "9998"},
+        {"0", "1", "0000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lineNo);
@@ -77,6 +83,7 @@ TEST_F(StandardUncertRepositoryTest, ALineNumberNoWholeNumberCanHoldGivesNoLineA
              QStringLiteral(
                  "INSERT INTO PREDEFINED_UNCERTAINTIES (LINE_NO, LINE_DESCRIPTION) VALUES ('%1', 'Odd')")
                  .arg(QLatin1String(c.lineNo)));
+        EXPECT_EQ(repo.LookupUncertLine(QStringLiteral("Odd")), QLatin1String(c.code));
         const auto added = repo.addLine();
         if (c.next) {
             ASSERT_TRUE(added.ok());
@@ -84,16 +91,11 @@ TEST_F(StandardUncertRepositoryTest, ALineNumberNoWholeNumberCanHoldGivesNoLineA
             continue;
         }
         ASSERT_TRUE(added.refused());
-        EXPECT_EQ(
-            added.error().message,
-            QStringLiteral("The field LINE_NO of the last statement line holds \"%1\", which is not a number "
-                           "that can be used here.")
-                .arg(QLatin1String(c.lineNo)));
+        EXPECT_EQ(added.error().message,
+                  QStringLiteral("The field LINE_NO of the last statement line holds \"%1\", which is not a "
+                                 "whole number from 0 to 9998.")
+                      .arg(QLatin1String(c.lineNo)));
         EXPECT_EQ(repo.lines()->size(), 1u); // nothing added
-        // The highest whole number is a line's number, with no line after it.
-        if (QLatin1String(c.lineNo) != QLatin1String("2147483647")) {
-            EXPECT_EQ(repo.LookupUncertLine(QStringLiteral("Odd")), "----");
-        }
     }
 }
 

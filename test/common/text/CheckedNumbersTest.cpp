@@ -51,7 +51,37 @@ TEST(CheckedNumbers, AWholeNumberIsTakenAsACastWouldTakeItAndAnyOtherIsRefused) 
     EXPECT_EQ(checkedInteger<long>(9223372036854774784.0), 9223372036854774784L);
 }
 
+// A field with a natural range: a number of the type but outside the field's sense is refused
+// as one no integer holds (a NUMBER_OF_DECIMAL_PLACES of -2147483648, whose negation overflows).
+TEST(CheckedNumbers, AFieldsRangeRefusesWholeNumbersOutsideIt) {
+    constexpr common::text::WholeRange<int> places{0, 8};
+    const std::pair<double, std::optional<int>> cases[] = {
+        {0, 0},
+        {8, 8},
+        {8.9, 8},
+        {-0.5, 0},
+        {9, {}},
+        {-1, {}},
+        {-2147483648.0, {}},
+        {2147483647.0, {}},
+        {1e30, {}},
+        {std::numeric_limits<double>::infinity(), {}},
+        {std::nan(""), {}},
+    };
+    for (const auto& [value, whole] : cases)
+        EXPECT_EQ(checkedInteger<int>(value, places), whole) << value;
+    constexpr common::text::WholeRange<std::uint8_t> byte{0, 255};
+    EXPECT_EQ(checkedInteger<std::uint8_t>(255, byte), 255);
+    EXPECT_EQ(checkedInteger<std::uint8_t>(256, byte), std::nullopt);
+}
+
 TEST(CheckedNumbers, TheRefusalNamesTheRecordTheFieldAndWhatItHolds) {
+    EXPECT_EQ(
+        common::text::unusableNumberText(QStringLiteral("test 12"),
+                                         QStringLiteral("NUMBER_OF_DECIMAL_PLACES"),
+                                         QStringLiteral("-2147483648"), common::text::WholeRange<int>{0, 8}),
+        QStringLiteral("The field NUMBER_OF_DECIMAL_PLACES of test 12 holds \"-2147483648\", which is not a "
+                       "whole number from 0 to 8."));
     EXPECT_EQ(
         common::text::unusableNumberText(QStringLiteral("test 12"), QStringLiteral("FREQUENCY"),
                                          QStringLiteral("1e30")),

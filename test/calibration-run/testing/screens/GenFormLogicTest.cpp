@@ -288,6 +288,52 @@ TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
     EXPECT_FALSE(l.look().scale().leftArrow || l.look().scale().rightArrow);
 }
 
+// An overload after a passing reading is judged at once: Enter then stores a failed overload,
+// never the verdict of the reading before, and asks its question with a readable per-cent.
+// A meter's words for a value beyond any number are overloads too, on their side.
+TEST_F(GenFormLogicTest, AnOverloadIsJudgedOutOfSpecificationAndShownReadably) {
+    const struct {
+        const char* overload;
+        double tolerance;
+        const char* panel;
+        const char* question;
+        const char* stored;
+    } cases[] = {
+        {"9.9E+37", 1, " OVERRANGE", ">999", "9.9E+37V"},
+        {"+9.9E+37", 0.1, " OVERRANGE", ">999", "9.9E+37V"},
+        {"-9.9E+37", 0.1, " UNDERRANGE", "<-999", "-9.9E+37V"},
+        {"1.0E20", 0.1, " OVERRANGE", ">999", "1E+20V"},
+        {"INF", 0.1, " OVERRANGE", ">999", "1E+20V"},
+        {"-INF", 0.1, " UNDERRANGE", "<-999", "-1E+20V"},
+        {"NAN", 0.1, " OVERRANGE", ">999", "1E+20V"},
+        {"1e39", 0.1, " OVERRANGE", ">999", "1E+39V"},    // beyond single precision: never 0
+        {"9.9E+37", 0, " OVERRANGE", ">999", "9.9E+37V"}, // no tolerance: out of specification all the same
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.overload);
+        run.CurrentTest.Limits.UpperTolerance = c.tolerance;
+        meter.readings = {"10.01", c.overload};
+        auto& l = load();
+        run.CurrentTest.Limits.UpperTolerance = c.tolerance;
+        l.pass();
+        ASSERT_EQ(l.result().letter, "P");
+        l.pass();
+        EXPECT_EQ(l.view().readPanel, QLatin1String(c.panel));
+        EXPECT_EQ(l.result().letter, "F");
+        EXPECT_EQ(l.look().outOfSpecText(), QStringLiteral("The current reading is ") +
+                                                QLatin1String(c.question) +
+                                                QStringLiteral("% of instrument specification :"));
+        runval::RunResultsTable results;
+        results.reset(1);
+        ASSERT_TRUE(runval::StoreTestResult(
+            results, 1, l.result(),
+            runval::StoreInputs{run.CurrentTest, 1, 0, 80, run.ValuePattern, run.ReadingPattern}));
+        EXPECT_EQ(results.row(1)[runval::ResultRow::Result_Value_B], QLatin1String(c.stored));
+        EXPECT_EQ(results.row(1)[runval::ResultRow::Per_Spec_B], ">999");
+        EXPECT_EQ(results.row(1)[runval::ResultRow::Result_B], "F");
+    }
+}
+
 // The bars flash while the judged reading is a probable pass or fail: within the uncertainty
 // (5 mV) of a limit (10 V +/- 0.1 V), on either side of it; never before a reading or while
 // an overload hides them.
@@ -302,7 +348,7 @@ TEST_F(GenFormLogicTest, TheBarsFlashWhileTheReadingIsAProbablePassOrFail) {
         bool flash;
     } cases[] = {
         {"10.05", "P", false}, {"10.097", "Y", true}, {"10.103", "N", true}, {"10.2", "F", false},
-        {"9.903", "Y", true},  {"9.897", "N", true},  {"1E20", "N", false}, // the overload keeps the verdict
+        {"9.903", "Y", true},  {"9.897", "N", true},  {"1E20", "F", false}, // an overload fails
         {"10.0", "P", false},
     };
     for (const auto& c : cases) {

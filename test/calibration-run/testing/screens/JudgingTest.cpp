@@ -2,6 +2,7 @@
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -43,6 +44,23 @@ TEST(JudgeReading, WithoutUncertaintyThePerCentDecides) {
     }
     EXPECT_EQ(runval::JudgeReading(0, 0, 1, 0, std::nan(""), 80), "F")
         << "a per-cent that is no number fails";
+}
+
+// A meter's overload (9.9E+37, the drivers' 1E+15 and 1.0E20) read no value: it fails even
+// where the bands or the per-cent of a tolerance as large as itself would pass it.
+TEST(JudgeReading, AnOverloadFailsWhateverItsTolerance) {
+    const struct {
+        double reading, nominal, tolerance, uncertainty, perSpec;
+        const char* letter;
+    } cases[] = {
+        {9.9e37, 9.9e37, 1e38, 0, 0, "F"},   {9.9e37, 9.9e37, 1e38, 1, 0, "F"},
+        {-9.9e37, -9.9e37, 1e38, 0, 0, "F"}, {1e15, 1e15, 1e16, 0, 0, "F"},
+        {1e20, 1e20, 1e21, 1e19, 0, "F"},    {999999999999999.0, 999999999999999.0, 1, 0, 0, "P"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runval::JudgeReading(c.reading, c.nominal, c.tolerance, c.uncertainty, c.perSpec, 80),
+                  QLatin1String(c.letter))
+            << c.reading << " against " << c.nominal << " +/- " << c.tolerance;
 }
 
 TEST(LookOfVerdict, ColoursCaptionsAndFlashing) {
@@ -110,6 +128,31 @@ TEST_F(StoreFixture, StoresTheAsFoundColumnsOfAMeterTest) {
     EXPECT_EQ(row()[ResultRow::Test_Status], "1");
     EXPECT_EQ(row()[ResultRow::Prn_Type], "1") << "a print-once row becomes an ordinary one";
     EXPECT_TRUE(row()[ResultRow::Result_Value_A].isEmpty()) << "the After Adjustment set is kept";
+}
+
+// An overload is stored as a number that reads and fits the reading's field (14 characters),
+// never as its 38 digits cut to the field.
+TEST_F(StoreFixture, AnOverloadIsStoredInScientificForm) {
+    const struct {
+        double reading, perSpec;
+        const char* stored;
+        const char* perCent;
+    } cases[] = {
+        {9.9e37, std::numeric_limits<double>::infinity(), "9.9E+37V", ">999"},
+        {-9.9e37, -std::numeric_limits<double>::infinity(), "-9.9E+37V", ">999"},
+        {1e20, 1e21, "1E+20V", ">999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        screen.ReadingValue = c.reading;
+        screen.PerSpec = c.perSpec;
+        letter = runval::JudgeReading(c.reading, 10, 0.1, 0, c.perSpec, 80);
+        ASSERT_TRUE(runval::StoreTestResult(results, 1, judged(), inputs()));
+        EXPECT_EQ(row()[ResultRow::Result_Value_B], QLatin1String(c.stored));
+        EXPECT_EQ(row()[ResultRow::Per_Spec_B], QLatin1String(c.perCent));
+        EXPECT_EQ(row()[ResultRow::Result_B], "F");
+        EXPECT_EQ(row()[ResultRow::Applied_Value_B], "10.000V");
+    }
 }
 
 TEST_F(StoreFixture, TheSectionPicksTheColumnSet) {

@@ -190,9 +190,17 @@ TEST_F(ValueFormLogicTest, InputThatIsNotAReadingIsRefusedAndNothingIsJudged) {
     struct Case {
         const char* typed;
         ValueFormLogic::Entry entry;
-    } cases[] = {{"", ValueFormLogic::Entry::Empty},         {"   ", ValueFormLogic::Entry::Empty},
-                 {"abc", ValueFormLogic::Entry::NotANumber}, {"-", ValueFormLogic::Entry::NotANumber},
-                 {"V10", ValueFormLogic::Entry::NotANumber}, {"1E20", ValueFormLogic::Entry::Overrange}};
+    } cases[] = {{"", ValueFormLogic::Entry::Empty},
+                 {"   ", ValueFormLogic::Entry::Empty},
+                 {"abc", ValueFormLogic::Entry::NotANumber},
+                 {"-", ValueFormLogic::Entry::NotANumber},
+                 {"V10", ValueFormLogic::Entry::NotANumber},
+                 {"1E20", ValueFormLogic::Entry::Overrange},
+                 // past single precision, and a meter's infinity: overloads, never 0
+                 {"1e39", ValueFormLogic::Entry::Overrange},
+                 {"-1e39V", ValueFormLogic::Entry::Overrange},
+                 {"INF", ValueFormLogic::Entry::Overrange},
+                 {"-nan", ValueFormLogic::Entry::Overrange}};
     for (const Case& c : cases) {
         EXPECT_EQ(l.processReading(c.typed), c.entry) << c.typed;
         EXPECT_FALSE(l.hasReading()) << c.typed << ": nothing is stored when the screen is left";

@@ -86,6 +86,30 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
 
 // A calibrator that refuses the output tells why through the screen, in the driver's box,
 // and the test's data are invalid; the values the output worked out stay in the test.
+// A reading typed into the entry box of the overload's size fails and reads as a number: in
+// the number box, in the question and in the stored result. Above 1e38 it is never taken as
+// 0, which would pass a test of 0 V; a meter's word for infinity is the drivers' overload.
+TEST_F(MulFormLogicTest, ATypedOverloadFailsAndReadsAsANumber) {
+    const struct {
+        const char* typed;
+        const char* numberBox;
+        const char* question;
+    } cases[] = {
+        {"9.9E+37", "9.9E+37V", ">999"}, {"-9.9E+37", "-9.9E+37V", "<-999"}, {"1e39", "1E+39V", ">999"},
+        {"1.0E20", "1E+20V", ">999"},    {"INF", "1E+20V", ">999"},          {"-inf", "-1E+20V", "<-999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto& l = load("KB");
+        l.processReading(QLatin1String(c.typed));
+        EXPECT_EQ(l.numberBoxText(), QLatin1String(c.numberBox));
+        EXPECT_EQ(l.result().letter, "F");
+        EXPECT_EQ(l.look().outOfSpecText(), QStringLiteral("The current reading is ") +
+                                                QLatin1String(c.question) +
+                                                QStringLiteral("% of instrument specification :"));
+    }
+}
+
 TEST_F(MulFormLogicTest, TheCalibratorsRefusalIsShownByTheScreenWithItsTexts) {
     calibrator.outcome = runval::TestDataError(QStringLiteral("Min = -250\u00b0C : Max = 400\u00b0C"));
     calibrator.outcome.nominalUnit = QStringLiteral("C");
@@ -431,11 +455,15 @@ TEST_F(ReadbackTest, ARunningLoopIsNotStartedTwiceAndEndsWhenTheScreenCloses) {
 
 TEST_F(ReadbackTest, OverrangeReadingsAreShownNotProcessed) {
     run.AutoStep = false;
-    auto& l = loadWith({"1E16", "1E16"});
-    l.loops().runReadback(clock, setup, {});
-    EXPECT_EQ(l.loops().entryText(), "<OVERRANGE>");
-    EXPECT_FALSE(l.hasReading());
-    EXPECT_TRUE(l.look().liveListLine().contains("<OVERRANGE>"));
+    // A meter's infinity, and a number past single precision, are overloads too: never 0.
+    for (const char* overload : {"1E16", "+9.9E+37", "INF", "-NAN", "1e39"}) {
+        SCOPED_TRACE(overload);
+        auto& l = loadWith({overload, overload});
+        l.loops().runReadback(clock, setup, {});
+        EXPECT_EQ(l.loops().entryText(), "<OVERRANGE>");
+        EXPECT_FALSE(l.hasReading());
+        EXPECT_TRUE(l.look().liveListLine().contains("<OVERRANGE>"));
+    }
 }
 
 } // namespace mulformtest

@@ -366,6 +366,22 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
     }
 }
 
+// A reading over a tolerance near 0 has a per-cent past any whole number: the settling text
+// shows the difference as the form above 999.
+TEST_F(MulFormProgramsTest, TheExternalLoopsDifferenceBeyondAnyWholeNumberReadsAbove999) {
+    run.CurrentTest.ExtConProg = "meter.exe read";
+    run.CurrentTest.ProceedOnPass = "N";
+    run.AutoStep = false;
+    auto& l = load();
+    run.CurrentTest.Limits.UpperTolerance = 1e-30;
+    hooks.calls.clear();
+    view = RecordingView();
+    hooks.readings.clear();
+    hooks.readings.push_back(reading("10.5"));
+    EXPECT_EQ(l.loops().runExternalLoop(1, view), MulFormLoops::ExternalEnd::Settled);
+    EXPECT_EQ(view.actions, QStringList{"Settling [Diff=>999%]"});
+}
+
 TEST_F(MulFormProgramsTest, TheExternalLoopStopsRunsOnceAndCountsDownItsDelay) {
     run.CurrentTest.ExtConProg = "meter.exe READ";
     auto& l = load();

@@ -155,7 +155,10 @@ TEST(BudgetLookupNumbers, AFieldNoWholeNumberCanHoldCountsAs0AndIsNamed) {
         {"2", "", "50", "1e30", 50, 1, "TOLERANCE(-VALUE)"},
         {"2", "", "50", "-1e30", 50, 1, "TOLERANCE(-VALUE)"},
         {"2", "", "50", "1e999", 50, 1, "TOLERANCE(-VALUE)"},
-        {"2", "", "50", "-7", 50, -7, ""},
+        // a slot outside 0 to 32767 is no slot: the type's, with the field named
+        {"2", "", "50", "-7", 50, 1, "TOLERANCE(-VALUE)"},
+        {"2", "", "50", "32768", 50, 1, "TOLERANCE(-VALUE)"},
+        {"2", "", "50", "32767", 50, 32767, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.frequency) + " " + (c.slotField ? c.slotField : "-") + " " + c.title);
@@ -170,6 +173,46 @@ TEST(BudgetLookupNumbers, AFieldNoWholeNumberCanHoldCountsAs0AndIsNamed) {
         const QString named = !frequencyField.field.isEmpty() ? frequencyField.field : slotField.field;
         EXPECT_EQ(named, QLatin1String(c.unusable));
     }
+}
+
+// A whole number outside its field's range is refused as one no whole number holds: decimal
+// places from 0 to 8 (10 to the minus -2147483648 overflowed), a slot from 0 to 32767.
+TEST_F(BudgetRows, TheBudgetSaysWhichFieldOfTheTestHeldANumberOutsideItsRange) {
+    setTemplate({});
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* range;
+        std::function<void(TestInformation&, const QString&)> set;
+    };
+    const Case cases[] = {
+        {"NUMBER_OF_DECIMAL_PLACES", "-2147483648", "0 to 8",
+         [](TestInformation& t, const QString& v) { t.NUMBER_OF_DECIMAL_PLACES = v; }},
+        {"NUMBER_OF_DECIMAL_PLACES", "9", "0 to 8",
+         [](TestInformation& t, const QString& v) { t.NUMBER_OF_DECIMAL_PLACES = v; }},
+        {"Read_DP", "2147483647", "0 to 8", [](TestInformation& t, const QString& v) { t.Read_DP = v; }},
+        {"TOLERANCE(-VALUE)", "-5", "0 to 32767",
+         [](TestInformation& t, const QString& v) { t.TOLERANCE_MINUS_VALUE = v; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        TestInformation t = sourceTest();
+        c.set(t, QLatin1String(c.text));
+        dialogs.expectMessage("Uncertainty Calculation Error");
+        auto calc = calculator();
+        const Budget b = calc.CalcTestUncertainty(t, 1.0, "");
+        const QString what = QStringLiteral("Out of range %1 in test 5, field %2 = \"%3\"")
+                                 .arg(QLatin1String(c.range), QLatin1String(c.field), QLatin1String(c.text));
+        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Error 6 : ") + what))
+            << dialogs.last().text.toStdString();
+        EXPECT_TRUE(b.errors.contains(QStringLiteral("> ") + what + QStringLiteral(" : counted as 0")));
+        EXPECT_TRUE(b.hasResult);
+    }
+    // The noise box's resolution counts such places as 0, without UB.
+    TestInformation t = sourceTest();
+    t.NUMBER_OF_DECIMAL_PLACES = QStringLiteral("-2147483648");
+    auto calc = calculator();
+    EXPECT_FALSE(calc.FillNoiseCombo(t).entries.isEmpty());
 }
 
 TEST_F(BudgetRows, TheBudgetSaysWhichFieldOfTheTestHeldNoUsableNumber) {

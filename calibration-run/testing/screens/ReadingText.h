@@ -1,0 +1,47 @@
+#pragma once
+// A reading's number from the text a driver, a script or the operator gives, and the texts the
+// screens, the test list and the stored result show of it. Every meter's overload (9.9E+37,
+// the drivers' 1.0E20 and 1E+15) is a reading of the overload's size: it is read with its size,
+// never as 0, judged out of specification, and shown in a form a person can read.
+
+#include <QString>
+
+namespace runval {
+
+// Readings at or above this magnitude are the drivers' overload value.
+inline constexpr double kOverloadReading = 1e15;
+
+// A reading text as the screens read it: one that names a value beyond any number, as meters
+// and their libraries write it ("INF", "+Infinity", "-INF", "NAN", "1.#INF", any case, with
+// anything after the word), becomes the overload the drivers give in place of a reading too
+// large, with the word's sign ("1.0E20", "-1.0E20"); any other text comes back as it is.
+QString ReadingNumberText(const QString& readingText);
+
+// The number of a value text with its unit prefix ("10mV" gives 0.01); 0 for a number above
+// 1e38, as the value texts are read.
+double ValueOfText(const QString& valueText);
+// The number of a reading text with its unit prefix, as ValueOfText, except that a number above
+// 1e38 keeps its size and sign: an overload is never read as 0. Always finite (a number past
+// the largest double is read as that).
+double ReadingValueOfText(const QString& readingText);
+
+// `value` with the display pattern, trimmed ("10.000"). A value of the overload's size (a
+// pattern would write digits no double holds: 38 of them for 9.9E+37) is written in the
+// scientific form of a general number instead ("9.9E+37"), so that it reads and fits the
+// fields it is shown and stored in.
+QString PatternText(double value, const QString& pattern);
+// A number text with the display pattern (FormatLocal in the system's decimal sign), trimmed;
+// one of the overload's size as PatternText writes it.
+QString PatternTextOf(const QString& numberText, const QString& pattern);
+
+// How a per cent becomes a whole number.
+enum class WholeRounding { Down, TowardZero };
+// At and beyond this magnitude a per cent is no whole number worth reading.
+inline constexpr double kLargestWholePerCent = 1e15;
+// A per cent as a whole number text ("150", "-102"). One beyond any whole number worth reading
+// (an overload's, or one over a tolerance near 0, up to infinity) and one that is not a number
+// read ">999", below zero "<-999": the form the test list and the certificate give a per cent
+// above 999.
+QString WholePerCentText(double perCent, WholeRounding rounding);
+
+} // namespace runval

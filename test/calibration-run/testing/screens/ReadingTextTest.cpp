@@ -1,0 +1,135 @@
+// A reading's number and texts: the overloads meters send (9.9E+37, the drivers' 1.0E20,
+// infinities and not-a-number as meters write them) are read with their size, and every text
+// shown or stored of a reading or a per-cent reads as a number a person can read.
+#include "calibration-run/testing/screens/ReadingText.h"
+#include "calibration-run/testing/screens/ScreenBasics.h"
+#include "QStringPrinter.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <QLocale>
+
+namespace {
+
+using runval::WholeRounding;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+TEST(ReadingText, AMetersWordForAValueBeyondAnyNumberIsTheDriversOverload) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"INF", "1.0E20"},        {"+INF", "1.0E20"},     {"-INF", "-1.0E20"},
+        {" - inf V", "-1.0E20"},  {"Infinity", "1.0E20"}, {"NAN", "1.0E20"},
+        {"-nan(ind)", "-1.0E20"}, {"1.#INF", "1.0E20"},   {"-1.#IND", "-1.0E20"},
+        {"1.#QNAN", "1.0E20"},    {"9.9E+37", "9.9E+37"}, {"INFO", "INFO"},
+        {"NANO", "NANO"},         {"10mV", "10mV"},       {"", ""},
+        {"OVERLOAD", "OVERLOAD"},
+    };
+    for (const auto& [text, read] : cases)
+        EXPECT_EQ(runval::ReadingNumberText(QString::fromLatin1(text)), QLatin1String(read)) << text;
+}
+
+TEST(ReadingText, AReadingKeepsItsSizeWhereAValueTextGivesZero) {
+    const std::pair<const char*, double> cases[] = {
+        {"10kV", 10000},         {"9.9E+37", 9.9e37}, {"-9.9E+37V", -9.9e37},
+        {"1.0E20", 1e20},        {"1e39", 1e39}, // a value text gives 0 above 1e38: an overload must not
+        {"-1e39V", -1e39},       {"1,5e39", 1.5e39},  {"1e400", kLargest}, // past any double: the largest
+        {"-1e99999", -kLargest}, {"-0", 0},           {"", 0},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(runval::ReadingValueOfText(QString::fromLatin1(text)), value) << text;
+        EXPECT_TRUE(std::isfinite(runval::ReadingValueOfText(QString::fromLatin1(text)))) << text;
+    }
+    EXPECT_EQ(runval::ValueOfText("1e39"), 0) << "a nominal or a limit reads as its value text does";
+}
+
+// A pattern writes every integer digit: 38 of them for an overload, more than a double holds
+// and more than the results' fields take. From the overload's size on a value is written as
+// a general number in its scientific form, with the system's decimal sign.
+TEST(ReadingText, AValueOfTheOverloadsSizeIsWrittenInScientificForm) {
+    const struct {
+        double value;
+        const char* pattern;
+        const char* dot;
+        const char* comma;
+    } cases[] = {
+        {10.05, "0.0000", "10.0500", "10,0500"},
+        {999999999999999.0, "0.0", "999999999999999.0", "999999999999999,0"},
+        {1e15, "0.0", "1E+15", "1E+15"},
+        {1e20, "0.000", "1E+20", "1E+20"},
+        {9.9e37, "0.000", "9.9E+37", "9,9E+37"},
+        {-9.9e37, "0.000", "-9.9E+37", "-9,9E+37"},
+        {1.5e39, "00.00000000", "1.5E+39", "1,5E+39"},
+        {kLargest, "0", "1.79769313486232E+308", "1,79769313486232E+308"},
+        {-kLargest, "0", "-1.79769313486232E+308", "-1,79769313486232E+308"},
+    };
+    for (const auto& c : cases) {
+        const QString pattern = QString::fromLatin1(c.pattern);
+        QLocale::setDefault(QLocale::c());
+        EXPECT_EQ(runval::PatternText(c.value, pattern), QLatin1String(c.dot)) << c.value;
+        EXPECT_EQ(runval::PatternTextOf(QString::number(c.value, 'g', 15), pattern), QLatin1String(c.dot))
+            << c.value;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(runval::PatternText(c.value, pattern), QLatin1String(c.comma)) << c.value;
+        QLocale::setDefault(QLocale::c());
+    }
+    EXPECT_EQ(runval::PatternTextOf(" 1e400", "0.000"), "1.79769313486232E+308");
+    EXPECT_EQ(runval::PatternTextOf(" 12abc", "0.000"), "12abc") << "a text that is no number stands";
+}
+
+TEST(ReadingText, APerCentBeyondAnyWholeNumberReadsAsTheFormAbove999) {
+    const struct {
+        double perCent;
+        const char* down;
+        const char* towardZero;
+    } cases[] = {
+        {150.7, "150", "150"},
+        {-150.2, "-151", "-150"},
+        {0, "0", "0"},
+        {99999999999999.9, "99999999999999", "99999999999999"},
+        {1e15, ">999", ">999"},
+        {-1e15, "<-999", "<-999"},
+        {1e30, ">999", ">999"},
+        {9.3e18, ">999", ">999"}, // past a long long
+        {kInf, ">999", ">999"},
+        {-kInf, "<-999", "<-999"},
+        {std::nan(""), ">999", ">999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runval::WholePerCentText(c.perCent, WholeRounding::Down), QLatin1String(c.down))
+            << c.perCent;
+        EXPECT_EQ(runval::WholePerCentText(c.perCent, WholeRounding::TowardZero), QLatin1String(c.towardZero))
+            << c.perCent;
+    }
+}
+
+// The question every screen asks before storing a reading out of specification: the per-cent
+// of an overload over a tolerance of 1 is infinite.
+TEST(OutOfSpecQuestion, AsksWithAWholeNumberOrTheFormAbove999) {
+    const std::pair<double, const char*> cases[] = {
+        {99.9, ""},
+        {-99.9, ""},
+        {100, "100"},
+        {-100.5, "-101"},
+        {123456.7, "123456"},
+        {runval::PerSpecOf(9.9e37, 10, 1), ">999"},
+        {runval::PerSpecOf(-9.9e37, 10, 1), "<-999"},
+        {runval::PerSpecOf(10.5, 10, 1e-300), ">999"}, // a tolerance near 0
+        {1e30, ">999"},
+        {kInf, ">999"},
+        {-kInf, "<-999"},
+        {std::nan(""), ">999"}, // out of specification too
+    };
+    for (const auto& [perSpec, number] : cases) {
+        const QString asked = runval::OutOfSpecQuestion(perSpec);
+        if (*number == '\0')
+            EXPECT_TRUE(asked.isEmpty()) << perSpec;
+        else
+            EXPECT_EQ(asked, QStringLiteral("The current reading is ") + QLatin1String(number) +
+                                 QStringLiteral("% of instrument specification :"))
+                << perSpec;
+    }
+}
+
+} // namespace
