@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
+#include <QTabBar>
 #include <QTest>
 #include <QWidget>
 
@@ -119,7 +120,8 @@ QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk) {
 QStringList repeatedAccessKeys(QWidget* window) {
     QList<std::pair<QString, QString>> captions;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window))
+        // Shown with this window (a dialog the window owns has keys of its own).
+        if (w->window() != window || !w->isVisibleTo(window))
             continue;
         if (const auto* button = qobject_cast<QAbstractButton*>(w))
             captions.push_back(
@@ -129,6 +131,11 @@ QStringList repeatedAccessKeys(QWidget* window) {
                 {frame->title(), keyedName(w) + QStringLiteral(" \"") + frame->title() + u'"'});
         else if (const auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
             captions.push_back({label->text(), keyedName(w) + QStringLiteral(" \"") + label->text() + u'"'});
+        else if (const auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i))
+                    captions.push_back({tabs->tabText(i),
+                                        keyedName(w) + QStringLiteral(" tab \"") + tabs->tabText(i) + u'"'});
     }
     return repeatedKeys(captions);
 }

@@ -25,8 +25,9 @@ QList<QWidget*> tabWalk(int limit = 100);
 QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk);
 
 // The access keys given twice: among the shown captions of `window` (buttons, frames, labels
-// of a box), or among the shown items of a menu or menu bar; one line each naming the key and
-// both captions.
+// of a box, tabs; a control hidden only because the window is not shown yet counts, one that
+// the window's mode hides does not: check each mode), or among the shown items of a menu or
+// menu bar; one line each naming the key and both captions.
 QStringList repeatedAccessKeys(QWidget* window);
 QStringList repeatedAccessKeys(const QList<QAction*>& items);
 

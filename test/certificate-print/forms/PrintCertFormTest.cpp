@@ -3,12 +3,12 @@
 // program's dialog with its presets, its page options and its conformance documents.
 #include "certificate-print/forms/PrintCertForm.h"
 #include "../PrinterDouble.h"
-#include "AccessKeys.h"
 #include "certificate-print/forms/GetSigForm.h"
 #include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/reports/ReportLayout.h"
 #include "common/settings/LabelPrinterSettings.h"
+#include "KeyChecks.h"
 #include "LabFixture.h"
 #include "Poppler.h"
 #include "QStringPrinter.h"
