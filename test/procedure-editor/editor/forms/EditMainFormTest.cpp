@@ -228,13 +228,71 @@ TEST_F(EditMainFormTest, BackCommitsTheTestAndWritesSpareOne) {
     ASSERT_TRUE(f.Back());
     EXPECT_EQ(exits, std::vector<EditorExit>{EditorExit::Back});
     EXPECT_EQ(stored(1, "TEST_TITLE"), "Edited title");
-    EXPECT_EQ(testsupport::headerField(procedures(), 41, "SPARE(1)").toString(), "N"); // also over Null
+    // Unticked, as Null says already: not written.
+    EXPECT_TRUE(testsupport::headerField(procedures(), 41, "SPARE(1)").isNull());
 
     exits.clear();
     EditMainForm& g = open();
     child<QCheckBox>("AutoCheck")->setChecked(true);
     ASSERT_TRUE(g.Back());
     EXPECT_EQ(testsupport::headerField(procedures(), 41, "SPARE(1)").toString(), "Y");
+
+    EditMainForm& h = open();
+    EXPECT_TRUE(child<QCheckBox>("AutoCheck")->isChecked());
+    child<QCheckBox>("AutoCheck")->setChecked(false);
+    ASSERT_TRUE(h.Back());
+    EXPECT_EQ(testsupport::headerField(procedures(), 41, "SPARE(1)").toString(), "N");
+}
+
+// Showing a test sets its options from the stored codes; an empty code shows as the option's
+// default. That is the display, not an edit: a procedure opened, moved through and closed
+// without an edit is not written, whatever its rows leave empty, and an edit writes its own
+// field only.
+TEST_F(EditMainFormTest, AProcedureNobodyEditedIsNotWritten) {
+    const struct {
+        const char* name;
+        QVariant input, helpScreen, autostep;
+    } cases[] = {
+        {"Null", null(), null(), null()},
+        {"empty", "", "", ""},
+        {"codes the wizards write", "2", "0", "Y"},
+        {"an autostep limit", "1", "1", "50"},
+    };
+    const QString file = procedures() + QStringLiteral("/proc41.MDB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        const FieldValues codes{
+            {"INPUT_METHOD", c.input}, {"PROMPT_BEFORE_TEST", c.helpScreen}, {"PROCEED_ON_PASS", c.autostep}};
+        FieldValues first = validMeter(1);
+        FieldValues second = validMeter(2);
+        first.insert(first.end(), codes.begin(), codes.end());
+        second.insert(second.end(), codes.begin(), codes.end());
+        make({first, second});
+        const QByteArray before = readFile(file);
+
+        exits.clear();
+        EditMainForm& f = open();
+        f.Navigation().JumpTo(2);
+        f.Tick();
+        ASSERT_EQ(f.Session().currentTestNumber(), 2);
+        f.Navigation().JumpTo(1);
+        f.Tick();
+        ASSERT_EQ(f.Session().currentTestNumber(), 1);
+        ASSERT_TRUE(f.Back());
+        EXPECT_EQ(exits, std::vector<EditorExit>{EditorExit::Back});
+        EXPECT_TRUE(readFile(file) == before) << "the procedure file was written";
+
+        // An edit writes the field edited; the codes stay as stored.
+        EditMainForm& g = open();
+        child<QLineEdit>("TITLTEXT")->setText("Edited title");
+        ASSERT_TRUE(g.Back());
+        EXPECT_EQ(stored(1, "TEST_TITLE"), "Edited title");
+        for (const auto& [field, value] : codes) {
+            EXPECT_EQ(storedNull(1, field), value.isNull()) << field.toStdString();
+            EXPECT_EQ(stored(1, field), value.toString()) << field.toStdString();
+        }
+    }
 }
 
 TEST_F(EditMainFormTest, AFailedCommitAtBackKeepsTheEditorOpenWithTheEdits) {
