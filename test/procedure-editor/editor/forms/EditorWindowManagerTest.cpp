@@ -7,13 +7,16 @@
 #include "common/gui/QtDialogService.h"
 #include "procedure-editor/app/EditorWindows.h"
 #include "procedure-editor/editor/forms/EditorNavigation.h"
+#include "procedure-editor/library/forms/HeaderForm.h"
 #include "RequiredTools.h"
+#include "StenrowLibrary.h"
 #include "WindowManagerTools.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -192,6 +195,53 @@ TEST_F(WindowManagerTestEditor, TheListsCloseButtonActsAsCancel) {
     ASSERT_TRUE(eventually([&] { return exposed(list); }));
     EXPECT_EQ(list->selectedTest(), 2);
     list->Cancel();
+}
+
+// For people to look at: where no text editor opens a comment line's list, the procedure
+// information window's "..." button shows a box naming the file and what to do, over the
+// window and owned by the main window.
+TEST_F(WindowManagerTestEditor, ScreenshotOfTheBoxForAMissingTextEditor) {
+    if (qEnvironmentVariable("STENROW_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "STENROW_SCREENSHOT_DIR is not set";
+    ASSERT_TRUE(common::schema::CreateStandardUncerts(programs()).ok);
+    stenrowtest::addProcedure(procedures(),
+                              {41, "Digital Multimeter", "FLUKE", "8846A", "1.0", std::nullopt, false});
+    MenuForm* main = menu();
+    main->showMaximized();
+    ASSERT_TRUE(eventually([&] { return exposed(main); }));
+    ctx.CurrentProc = QStringLiteral("proc41");
+    ctx.CurrentMode = Mode::Edit;
+    ASSERT_TRUE(windows.Library().ShowProcedureHeader());
+    HeaderForm* header = windows.Library().HeaderWindow();
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(eventually([&] { return header->isVisible(); }));
+    settle();
+
+    processes.setSucceeds(false);
+    ctx.dialogs = &realDialogs;
+    QString title;
+    quint64 boxOwner = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        eventually([&] {
+            box = QApplication::activeModalWidget();
+            return exposed(box);
+        });
+        if (!box)
+            return;
+        settle();
+        title = box->windowTitle();
+        boxOwner = owner(box);
+        saveDisplay(QStringLiteral("PROCINST-no-text-editor.png"));
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            message->accept();
+        else
+            box->close();
+    });
+    header->findChild<QPushButton*>(QStringLiteral("ComBut_0"))->click();
+    ctx.dialogs = &dialogs;
+    EXPECT_EQ(title, QStringLiteral("Error Loading Comment Line 1 File"));
+    EXPECT_EQ(boxOwner, main->winId());
 }
 
 } // namespace
