@@ -3,6 +3,7 @@
 // Back.
 #include "procedure-editor/editor/forms/EditMainForm.h"
 
+#include "common/gui/KeyboardRules.h"
 #include "EditorLab.h"
 #include "LabFixture.h"
 #include "procedure-editor/editor/core/EditorControls.h"
@@ -11,12 +12,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -440,6 +444,46 @@ TEST_F(EditMainFormTest, AutostepHelpScreenAndPrintCodes) {
     EXPECT_EQ(child<QLabel>("PLINE_2")->text(), QString(57, '-') + "PAGE BREAK" + QString(57, '-'));
 }
 
+// An access key names one control: on every tab, the controls shown with it (the tab's panel,
+// the command buttons whether Next reads "Next" or "Add New", the foot) share no letter; a
+// comment line shows its Edit During Calibration box.
+TEST_F(EditMainFormTest, NoTwoControlsShownShareAnAccessKey) {
+    make({validMeter(1), test(2, "6", null(), "4", {{"BEFORE_TEST_PROMPT", "Section"}}), validMeter(3)});
+    EditMainForm& f = open();
+    const auto captionOf = [](QWidget* w) -> QString {
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            return button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(w))
+            return group->title();
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            return label->text();
+        return {};
+    };
+    QSet<QString> seen;
+    for (const int test : {1, 2, 3}) {
+        f.Navigation().JumpTo(test);
+        f.Tick();
+        ASSERT_EQ(f.Session().currentTestNumber(), test);
+        for (int tab = 0; tab < 5; ++tab) {
+            f.TabClicked(tab);
+            QMap<QChar, QStringList> owners;
+            for (QWidget* w : f.findChildren<QWidget*>()) {
+                const QChar key = common::gui::accessKey(captionOf(w)).toUpper();
+                if (!key.isNull() && w->isVisibleTo(&f)) {
+                    owners[key] << w->objectName();
+                    seen << w->objectName();
+                }
+            }
+            for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+                EXPECT_EQ(it.value().size(), 1)
+                    << "test " << test << ", tab " << tab << ": Alt+" << QString(it.key()).toStdString()
+                    << " on " << it.value().join(", ").toStdString();
+        }
+    }
+    for (const char* name : {"EditComCheck", "IEEEDEF", "CalVFBut", "PrevBut"})
+        EXPECT_TRUE(seen.contains(QString::fromLatin1(name))) << name;
+}
+
 TEST_F(EditMainFormTest, TheRawEditKeyTogglesAndStillReachesTheControl) {
     make({test(1, "2", "1", "1")});
     EditMainForm& f = open();
@@ -592,7 +636,7 @@ TEST_F(EditMainFormKeysTest, NextAndPreviousLeaveTheFocusInTheFirstFieldOfTheTes
     const struct {
         int key;
         int test;
-    } moves[] = {{Qt::Key_N, 2}, {Qt::Key_N, 3}, {Qt::Key_P, 2}};
+    } moves[] = {{Qt::Key_N, 2}, {Qt::Key_N, 3}, {Qt::Key_R, 2}};
     for (const auto& m : moves) {
         SCOPED_TRACE(m.test);
         alt(m.key);
