@@ -78,20 +78,28 @@ bool JobDocuments::openQuote(const QString& jobNo, const QString& instId, int ca
         if (!bytes || !common::files::writeAtomically(path, *bytes))
             return fail(QStringLiteral("The quote template could not be copied."));
     }
-    if (!processes_ || !processes_->openDocument(common::files::resolve(folder, name).value_or(path)))
-        return fail(QStringLiteral("No program could open the document."));
+    const QString quote = common::files::resolve(folder, name).value_or(path);
+    if (!processes_ || !processes_->openDocument(quote))
+        return fail(common::launchFailureText(common::Launch::Document, quote));
     return true;
 }
 
 bool JobDocuments::editFile(const QString& folder, const QString& fileName, const QString& title,
                             const QString& text) {
     if (!processes_ || !processes_->textEditorAvailable()) {
-        dialogs_.show(title, common::noTextEditorText(listPath(folder, fileName)),
+        dialogs_.show(title,
+                      common::launchFailureText(common::Launch::TextEditor, listPath(folder, fileName)),
                       common::MsgIcon::Exclamation);
         return false;
     }
-    if (!makeWhenMissing(folder, fileName) || !processes_->editText(listPath(folder, fileName))) {
+    if (!makeWhenMissing(folder, fileName)) {
         dialogs_.show(title, text, common::MsgIcon::Exclamation);
+        return false;
+    }
+    if (!processes_->editText(listPath(folder, fileName))) {
+        dialogs_.show(title,
+                      common::launchFailureText(common::Launch::TextEditor, listPath(folder, fileName), text),
+                      common::MsgIcon::Exclamation);
         return false;
     }
     return true;

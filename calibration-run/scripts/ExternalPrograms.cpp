@@ -199,7 +199,7 @@ ExternalProgramResult CommandScripts::exchange(ExternalProgramKind kind, const Q
         portPause.resume();
         return failed(
             wait == common::ProgramWait::NotStarted
-                ? QStringLiteral("The program could not be started.")
+                ? common::launchFailureText(common::Launch::Program, call.program)
                 : QStringLiteral("The wait was ended before the program finished; its answer is not used."));
     }
     const auto back = extctrl::read(file, &error);

@@ -278,14 +278,17 @@ void MainForm::editTextFile(const QString& fileName, const QString& failText, co
                              ? fileName
                              : common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
     if (ctx_.processes && !ctx_.processes->textEditorAvailable()) {
-        ctx_.dialogs->show(failTitle, common::noTextEditorText(path), common::MsgIcon::Information);
+        ctx_.dialogs->show(failTitle, common::launchFailureText(common::Launch::TextEditor, path),
+                           common::MsgIcon::Information);
         return;
     }
+    bool made = false;
     bool started = false;
     if (ctx_.processes && !ctx_.paths.ResultsPath.isEmpty()) {
         // Opening without truncating creates the file empty when it is missing.
         QFile file(path);
-        if (file.open(QIODevice::ReadWrite)) {
+        made = file.open(QIODevice::ReadWrite);
+        if (made) {
             file.close();
             try {
                 started = ctx_.processes->editText(path);
@@ -295,8 +298,12 @@ void MainForm::editTextFile(const QString& fileName, const QString& failText, co
             }
         }
     }
+    // The file is there: the editor did not start on it.
     if (!started)
-        ctx_.dialogs->show(failTitle, failText, common::MsgIcon::Information);
+        ctx_.dialogs->show(failTitle,
+                           made ? common::launchFailureText(common::Launch::TextEditor, path, failText)
+                                : failText,
+                           common::MsgIcon::Information);
 }
 
 void MainForm::showAbout() {

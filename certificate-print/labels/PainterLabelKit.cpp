@@ -75,6 +75,10 @@ LabelSpooler CupsSpooler(const QString& queue, common::ProcessService& processes
         arguments << QStringLiteral("-o") << QStringLiteral("ppi=%1").arg(PainterLabelKit::Dpi)
                   << file.fileName();
         const common::ProgramOutput lp = processes.runForOutput(QStringLiteral("lp"), arguments, 30000);
+        if (!lp.started) {
+            *error = common::launchFailureText(common::Launch::Program, QStringLiteral("lp"));
+            return false;
+        }
         if (!lp.succeeded()) {
             const QString said = QString::fromLocal8Bit(lp.standardError).trimmed();
             *error = QStringLiteral("The print queue \"%1\" did not take the label: %2")

@@ -262,7 +262,9 @@ QString OpenProcedureManual(ProcessService& processes, const QString& calibratio
     if (!found)
         return files::join(calibrationMethodsFolder, QStringLiteral("Procedure Manual.pdf not found."));
     if (!processes.openDocument(*found))
-        return QStringLiteral("Unable to display '") + QFileInfo(*found).fileName() + QStringLiteral("'.");
+        return launchFailureText(Launch::Document, *found,
+                                 QStringLiteral("Unable to display '") + QFileInfo(*found).fileName() +
+                                     QStringLiteral("'."));
     return {};
 }
 
@@ -332,12 +334,14 @@ bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const
     const auto helpFolder = files::resolve(QFileInfo(procedures).path(), QStringLiteral("Help"));
     if (!processes.textEditorAvailable()) {
         // Nothing could show the notes: say so, and where they are, before a file is made for them.
-        dialogs.show(QStringLiteral("Error Loading Calibration Notes File"),
-                     noTextEditorText(helpFolder ? files::join(*helpFolder, name) : name),
-                     MsgIcon::Exclamation);
+        dialogs.show(
+            QStringLiteral("Error Loading Calibration Notes File"),
+            launchFailureText(Launch::TextEditor, helpFolder ? files::join(*helpFolder, name) : name),
+            MsgIcon::Exclamation);
         return false;
     }
     StartResult result = StartResult::NotStarted;
+    QString tried; // the notes file the editor was started on
     try {
         // A model is a file name: one with a folder separator would reach outside the folder.
         const bool safeName = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
@@ -355,6 +359,7 @@ bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const
                     empty.close();
             }
             if (QFileInfo(file).isFile()) {
+                tried = file;
                 result = startCommand(processes, dialogs,
                                       GetWindowsDir(programsFolder) + QStringLiteral("NOTEPAD.EXE ") + file,
                                       kNoWait);
@@ -366,8 +371,11 @@ bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const
     // A start that raised an error has shown its own box already.
     if (result == StartResult::NotStarted) {
         common::guard(u"Calibration notes: error box", [&] {
+            const QString text =
+                QStringLiteral("The file '") + name + QStringLiteral("' could not be loaded.");
+            // The file is there: the editor did not start on it.
             dialogs.show(QStringLiteral("Error Loading Calibration Notes File"),
-                         QStringLiteral("The file '") + name + QStringLiteral("' could not be loaded."),
+                         tried.isEmpty() ? text : launchFailureText(Launch::TextEditor, tried, text),
                          MsgIcon::Exclamation);
         });
     }

@@ -76,8 +76,8 @@ constexpr int kShellNoAssociation = 31;
 // Opens the document with the desktop's default program; returns a shell result code.
 int ShellOpenFile(ProcessService& processes, const QString& path);
 // Opens the laboratory's procedure manual: "Procedure Manual.pdf.lnk", else "Procedure
-// Manual.pdf", in the calibration methods folder. The problem to show ("... not found.",
-// "Unable to display '...'."), or empty when it opened.
+// Manual.pdf", in the calibration methods folder. The problem to show ("... not found.", or
+// "Unable to display '...'." with launchFailureText), or empty when it opened.
 QString OpenProcedureManual(ProcessService& processes, const QString& calibrationMethodsFolder);
 
 // ---- paths and texts ----
@@ -102,9 +102,10 @@ QString WindowsDirFromName(const QString& reportedName);
 // Opens the model's technical notes ("<help folder>/<model>.txt", the model trimmed and
 // made safe by SafeFileName) in the text editor,
 // creating the file from "Technical Notes Template.txt" (or empty) when it does not exist.
-// The help folder is the folder "Help" beside the procedures folder `procPath`. Any failure
-// shows the box "The file '<model>.txt' could not be loaded.". True when the editor was
-// started.
+// The help folder is the folder "Help" beside the procedures folder `procPath`. With no text
+// editor the box says so before any file is made; any other failure shows the box "The file
+// '<model>.txt' could not be loaded." (followed by launchFailureText when the editor did not
+// start on the file). True when the editor was started.
 bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const QString& procPath,
                         const QString& programsFolder, const QString& model);
 

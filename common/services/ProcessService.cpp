@@ -96,6 +96,7 @@ ProgramOutput SystemProcessService::runForOutput(const QString& program, const Q
     process.start(program, arguments);
     // The process ends with the object: one still running after the wait is killed there.
     output.finished = process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit;
+    output.started = process.error() != QProcess::FailedToStart;
     output.exitCode = process.exitCode();
     output.standardOutput = process.readAllStandardOutput();
     output.standardError = process.readAllStandardError();
@@ -122,13 +123,46 @@ const QStringList& desktopTextEditors() {
     return editors;
 }
 
-QString noTextEditorText(const QString& file) {
+namespace {
+
+// What the user can do when `what` could not be started.
+QString launchAdvice(Launch what) {
+    switch (what) {
+    case Launch::TextEditor:
+        return QStringLiteral("Open that file in any plain-text editor to change it. To open it from here, "
+                              "install a text editor (%1) or make one the desktop's default program for "
+                              "text files, then try again.")
+            .arg(desktopTextEditors().mid(0, 5).join(QStringLiteral(", ")));
+    case Launch::Document:
+        return QStringLiteral("Open that file with a program for its kind. To open it from here, install "
+                              "such a program and make it the desktop's default for files of this kind "
+                              "(the desktop opens files through xdg-open, of the package xdg-utils), "
+                              "then try again.");
+    case Launch::Folder:
+        return QStringLiteral("Open that folder in any file manager. To open it from here, install a file "
+                              "manager and make it the desktop's default program for folders (the "
+                              "desktop opens folders through xdg-open, of the package xdg-utils), then "
+                              "try again.");
+    case Launch::Program:
+        break;
+    }
+    return QStringLiteral("Check that the program is installed where it is looked for and that it may be "
+                          "run (its permissions), then try again.");
+}
+
+} // namespace
+
+QString launchFailureText(Launch what, const QString& target, const QString& ownText) {
     const QChar cr(13);
-    return QStringLiteral("No text editor was found to open the file :") + cr + file + cr + cr +
-           QStringLiteral("Open that file in any plain-text editor to change it. To open it from here, "
-                          "install a text editor (%1) or make one the desktop's default program for "
-                          "text files, then try again.")
-               .arg(desktopTextEditors().mid(0, 5).join(QStringLiteral(", ")));
+    const QString lead = what == Launch::TextEditor ? QStringLiteral("No text editor could open the file :")
+                         : what == Launch::Document ? QStringLiteral("No program could open the file :")
+                         : what == Launch::Folder ? QStringLiteral("No file manager could open the folder :")
+                                                  : QStringLiteral("The program could not be started :");
+    // A text of the caller's that names the target already is followed by the advice alone.
+    if (!ownText.isEmpty() && ownText.contains(target))
+        return ownText + cr + cr + launchAdvice(what);
+    return (ownText.isEmpty() ? QString() : ownText + cr + cr) + lead + cr + target + cr + cr +
+           launchAdvice(what);
 }
 
 namespace {

@@ -12,15 +12,16 @@ namespace common {
 // ended the wait (the program is then stopped).
 enum class ProgramWait { Finished, NotStarted, Ended };
 
-// What a program run for its output said: `finished` when it ended by itself (not crashed)
-// within the time allowed; its exit code and both output channels; `errorText` says why it
-// did not start or finish.
+// What a program run for its output said: `started` when it could be started, `finished` when
+// it ended by itself (not crashed) within the time allowed; its exit code and both output
+// channels; `errorText` says why it did not start or finish.
 struct ProgramOutput {
     bool finished = false;
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;
     QString errorText;
+    bool started = false;
 
     // Finished with exit code 0.
     bool succeeded() const { return finished && exitCode == 0; }
@@ -77,9 +78,18 @@ EditorCommand textEditorCommand(ProcessService& processes, const QString& file);
 // when the line names none), %c by `name`, %% by "%", the other field codes dropped. Empty
 // when the line is empty or its quotes are not closed.
 QStringList desktopExecArguments(const QString& exec, const QString& file, const QString& name = {});
-// What a caller says when editText has nothing to start: which file to open, and how
-// (any text editor by hand, or one installed or made the desktop's default program for text).
-QString noTextEditorText(const QString& file);
+// What could not be started or opened, for the text that says so.
+enum class Launch {
+    TextEditor, // a text file, in the desktop's text editor (editText)
+    Document,   // a document, in the desktop's default program for its kind (openDocument)
+    Folder,     // a folder, in the desktop's file manager (openDocument)
+    Program,    // a program, by its name or path
+};
+// The text of every box that says `target` (the file, folder or program) could not be
+// started or opened: the caller's own text for the failure when it has one, a line naming
+// what failed and the target (left out when the caller's text names the target), and what
+// the user can do.
+QString launchFailureText(Launch what, const QString& target, const QString& ownText = {});
 
 class SystemProcessService : public ProcessService {
 public:

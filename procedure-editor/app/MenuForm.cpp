@@ -507,14 +507,15 @@ void MenuForm::EditCustomList(bool manufacturers) {
             *ctx_.processes, *ctx_.dialogs, QStringLiteral("NOTEPAD.EXE ") + path, common::helpers::kNoWait);
     if (started)
         return;
-    if (manufacturers)
-        ctx_.dialogs->show(QStringLiteral("Could not load the manufacturer list"),
-                           QStringLiteral("The manufacturer list could not be loaded."),
-                           MsgIcon::Information);
-    else
-        ctx_.dialogs->show(QStringLiteral("Could not load the instrument description list"),
-                           QStringLiteral("The instrument description list could not be loaded."),
-                           MsgIcon::Information);
+    const QString title = manufacturers ? QStringLiteral("Could not load the manufacturer list")
+                                        : QStringLiteral("Could not load the instrument description list");
+    const QString text = manufacturers
+                             ? QStringLiteral("The manufacturer list could not be loaded.")
+                             : QStringLiteral("The instrument description list could not be loaded.");
+    // The list is there: the editor did not start on it.
+    ctx_.dialogs->show(
+        title, path.isEmpty() ? text : common::launchFailureText(common::Launch::TextEditor, path, text),
+        MsgIcon::Information);
 }
 
 void MenuForm::ToggleArchive() {

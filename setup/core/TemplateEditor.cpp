@@ -302,7 +302,8 @@ void TemplateEditor::ViewEvaluation(const QString& name) {
     const auto open = [&]() -> QString {
         if (common::helpers::ShellOpenFile(*ctx_.processes, path) > 32)
             return {};
-        return QStringLiteral("Unable to display '") + file + QStringLiteral("'.");
+        return common::launchFailureText(common::Launch::Document, path,
+                                         QStringLiteral("Unable to display '") + file + QStringLiteral("'."));
     };
     if (QFileInfo::exists(path)) {
         retrying(open);

@@ -30,8 +30,11 @@ bool RecordingProcessService::runAndWait(const QString& program, const QStringLi
 
 common::ProgramOutput RecordingProcessService::runForOutput(const QString& program,
                                                             const QStringList& arguments, int timeoutMs) {
-    if (record({ProcessCall::Kind::RunForOutput, program, arguments, timeoutMs, {}}))
-        return output_;
+    if (record({ProcessCall::Kind::RunForOutput, program, arguments, timeoutMs, {}})) {
+        common::ProgramOutput started = output_;
+        started.started = true;
+        return started;
+    }
     common::ProgramOutput notStarted;
     notStarted.errorText = QStringLiteral("Process failed to start");
     return notStarted;

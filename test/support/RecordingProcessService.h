@@ -23,7 +23,7 @@ public:
                        const QString& workingFolder = {}) override;
     bool runAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
                     const QString& workingFolder = {}) override;
-    // Answers the output set by setOutput (when the calls succeed; else not started).
+    // Answers the output set by setOutput, started (when the calls succeed; else not started).
     common::ProgramOutput runForOutput(const QString& program, const QStringList& arguments,
                                        int timeoutMs) override;
     bool openDocument(const QString& path) override;

@@ -436,8 +436,12 @@ void Startup::startReader() {
     state_.ReaderStarted = mailbox.MailboxStart(services_.processes);
     if (mailbox.readStatus() != QLatin1String("N"))
         throw StartupError{75, QStringLiteral("Path/File access error")};
-    if (!state_.ReaderStarted)
+    if (!state_.ReaderStarted) {
+        services_.dialogs.show(QStringLiteral("Runval : Process Error"),
+                               common::launchFailureText(common::Launch::Program, mailbox.readerProgram()),
+                               common::MsgIcon::Exclamation);
         throw StartupError{startuperror::FileNotFound, QStringLiteral("File not found")};
+    }
 }
 
 bool Startup::startGpib() {

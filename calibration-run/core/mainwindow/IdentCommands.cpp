@@ -283,13 +283,19 @@ void IdentCommands::startZuriv() {
     const QString folder =
         ctx_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ctx_.programFolder;
     const QString program = QDir(folder).filePath(IdentWindow::ZurivProgram);
+    bool started = false;
     try {
-        ctx_.processes->startDetached(program, {}, ctx_.run->Paths.DataPath);
+        started = ctx_.processes->startDetached(program, {}, ctx_.run->Paths.DataPath);
     } catch (...) {
-        ctx_.dialogs->show(QStringLiteral("Runval : Process Error"),
-                           QStringLiteral("An error occurred during the following command\r") + program,
-                           common::MsgIcon::Critical);
+        // A start that raises an error is reported as one that fails.
+        started = false;
     }
+    if (!started)
+        ctx_.dialogs->show(QStringLiteral("Runval : Process Error"),
+                           common::launchFailureText(
+                               common::Launch::Program, program,
+                               QStringLiteral("An error occurred during the following command\r") + program),
+                           common::MsgIcon::Critical);
 }
 
 void IdentCommands::showPortState(bool open) {

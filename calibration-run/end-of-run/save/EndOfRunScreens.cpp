@@ -51,13 +51,18 @@ bool CommentsLogic::editCommentFile(int line) {
     const QString title = QStringLiteral("Error loading Comment File");
     const QString path = commentFile(line);
     if (!processes_ || !processes_->textEditorAvailable()) {
-        dialogs_.show(title, common::noTextEditorText(path), common::MsgIcon::Exclamation);
+        dialogs_.show(title, common::launchFailureText(common::Launch::TextEditor, path),
+                      common::MsgIcon::Exclamation);
         return false;
     }
-    if ((!common::files::exists(run_.Program.Paths.ResultsPath, name) &&
-         !common::files::writeAtomically(path, {})) ||
-        !processes_->editText(path)) {
-        dialogs_.show(title, QStringLiteral("The file '") + name + QStringLiteral("' could not be loaded."),
+    const QString notLoaded = QStringLiteral("The file '") + name + QStringLiteral("' could not be loaded.");
+    if (!common::files::exists(run_.Program.Paths.ResultsPath, name) &&
+        !common::files::writeAtomically(path, {})) {
+        dialogs_.show(title, notLoaded, common::MsgIcon::Exclamation);
+        return false;
+    }
+    if (!processes_->editText(path)) {
+        dialogs_.show(title, common::launchFailureText(common::Launch::TextEditor, path, notLoaded),
                       common::MsgIcon::Exclamation);
         return false;
     }

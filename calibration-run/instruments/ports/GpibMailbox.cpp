@@ -71,9 +71,13 @@ bool GpibMailbox::waitForIdle(bool showProgress) {
     }
 }
 
+QString GpibMailbox::readerProgram() const {
+    return common::files::resolveForWrite(folder_, kReaderProgram);
+}
+
 bool GpibMailbox::MailboxStart(common::ProcessService& processes) {
     writeStatus(QStringLiteral("N"));
-    const QString program = common::files::resolveForWrite(folder_, kReaderProgram);
+    const QString program = readerProgram();
     if (!QFileInfo::exists(program))
         return false;
     return processes.startDetached(program, {}, folder_);

@@ -37,6 +37,8 @@ public:
     // Status "N", then starts the reader program (IEEEREAD.exe in the folder) without
     // waiting. False when it could not be started.
     bool MailboxStart(common::ProcessService& processes);
+    // The reader program's path.
+    QString readerProgram() const;
     // Waits (at most 5 s) for "N", writes the address and the expanded command, then "S".
     void MailboxSendCommand(const QString& address, const QString& expandedCommand);
     // Waits (at most 5 s) for "N", writes the address, then the meter's letter. False when

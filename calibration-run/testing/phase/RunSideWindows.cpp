@@ -90,7 +90,8 @@ void RunSideWindows::ViewUncertaintyTemplate() {
     const QString& name = run_.TestTemplateName;
     TemplateLookup found = findUncertaintyTemplate(run_.Program.Paths.UncertaintyTemplatesFolder, name);
     if (found.problem.isEmpty() && !(processes_ && processes_->openDocument(found.path)))
-        found.problem = templateNotDisplayed(name);
+        found.problem =
+            common::launchFailureText(common::Launch::Document, found.path, templateNotDisplayed(name));
     if (!found.problem.isEmpty())
         dialogs_.show(QStringLiteral("Display Uncertainty Template"), templateProblemText(found.problem),
                       common::MsgIcon::Information);

@@ -103,6 +103,13 @@ PromptContent LoadPromptFile(const TestRun& run, const QString& name, common::Di
         } else if (processes) {
             // The desktop's default player, with the file as one argument; not waited for.
             c.videoStarted = processes->startDetached(QStringLiteral("xdg-open"), {c.path});
+            if (!c.videoStarted)
+                dialogs.show(
+                    QStringLiteral("Error Opening Video File"),
+                    common::launchFailureText(common::Launch::Document, c.path,
+                                              QStringLiteral("Runval could not open the video file '") +
+                                                  c.path + QStringLiteral("'.")),
+                    common::MsgIcon::Information);
         }
         break;
     default:

@@ -111,7 +111,10 @@ void BudgetDocuments::openOrCreate(const QString& path, const QString& folder, c
 
 void BudgetDocuments::open(const QString& path, const Kind& kind) {
     if (!processes_.openDocument(path))
-        dialogs_.show(kind.failTitle, kind.failText + kCR + kCR + path, MsgIcon::Information);
+        dialogs_.show(
+            kind.failTitle,
+            common::launchFailureText(common::Launch::Document, path, kind.failText + kCR + kCR + path),
+            MsgIcon::Information);
 }
 
 } // namespace runval::uncertainty

@@ -28,6 +28,7 @@ int BoundTest::indexOf(Member field) {
 }
 
 void BoundTest::show(const TestInformation& stored) {
+    stored_ = stored;
     record_ = stored;
     changed_.reset();
 }
@@ -36,19 +37,33 @@ QString BoundTest::text(Member field) const {
     return common::repositories::text(record_.*field);
 }
 
+void BoundTest::write(Member field, const QString& value) {
+    // An emptied field the file holds Null stays Null; one that held text is written empty.
+    if (value.isEmpty() && !(stored_.*field))
+        record_.*field = std::nullopt;
+    else
+        record_.*field = value;
+}
+
 void BoundTest::set(Member field, const QString& value) {
-    common::repositories::Text& slot = record_.*field;
-    if (slot && *slot == value)
-        return;
-    if (!slot && value.isEmpty()) {
-        // Null stays Null until the user types something; an emptied field is written empty.
-        const int i = indexOf(field);
-        if (i >= 0 && !changed_.test(static_cast<size_t>(i)))
-            return;
-    }
-    slot = value;
+    write(field, value);
     if (const int i = indexOf(field); i >= 0)
-        changed_.set(static_cast<size_t>(i));
+        changed_.set(static_cast<size_t>(i), record_.*field != stored_.*field);
+}
+
+void BoundTest::setShown(Member field, const QString& value) {
+    write(field, value);
+    // A field the user had changed stays flagged while it differs from the file.
+    if (const int i = indexOf(field); i >= 0 && record_.*field == stored_.*field)
+        changed_.reset(static_cast<size_t>(i));
+}
+
+void BoundTest::committed() {
+    const auto members = RecordLayout<TestInformation>::members();
+    for (size_t i = 0; i < members.size(); ++i)
+        if (changed_.test(i))
+            stored_.*members[i] = record_.*members[i];
+    changed_.reset();
 }
 
 bool BoundTest::changed(Member field) const {
@@ -243,8 +258,8 @@ common::repositories::Status EditorSession::commit() {
         return common::repositories::done();
     const auto status = repository().writeTestFields(ctx_.CurrentProc, current_, bound_.changes(model_));
     if (status.ok()) {
-        model_.TEST_INFORMATION[static_cast<size_t>(current_ - 1)] = bound_.record();
         bound_.committed();
+        model_.TEST_INFORMATION[static_cast<size_t>(current_ - 1)] = bound_.stored();
     }
     return status;
 }
@@ -288,10 +303,16 @@ bool EditorSession::commitReported() {
 }
 
 void EditorSession::writeAutoUncertsReported(bool autoUncerts) {
+    // The file says so already ("Y", or anything else for No): a procedure nobody changed is
+    // not written.
+    if (autoUncerts == autoUncerts_)
+        return;
     for (;;) {
         const auto written = writeAutoUncerts(autoUncerts);
-        if (written.ok())
+        if (written.ok()) {
+            autoUncerts_ = autoUncerts;
             return;
+        }
         const int number = written.error().fileMissing() ? 3024 : 3051;
         if (common::helpers::ShowEditorFileError(*ctx_.dialogs, number, written.error().message) !=
             common::helpers::FileErrorRetry)

@@ -20,7 +20,8 @@ namespace stenrow {
 
 // The test on screen: the stored record, the values the controls wrote into it, and a flag
 // per field that the user changed. A commit writes the flagged fields only, so that where
-// several controls show one field the one the user changed decides.
+// several controls show one field the one the user changed decides, and a test nobody
+// edited is not written.
 class BoundTest {
 public:
     using Member = common::repositories::Text common::repositories::TestInformation::*;
@@ -28,22 +29,31 @@ public:
     // Shows `stored`: every flag cleared.
     void show(const common::repositories::TestInformation& stored);
     const common::repositories::TestInformation& record() const { return record_; }
+    // The test as the file holds it.
+    const common::repositories::TestInformation& stored() const { return stored_; }
     // The field as text ("" for Null).
     QString text(Member field) const;
-    // Writes a field; flags it when the value differs from what the record holds.
+    // Writes a field; flags it while the value differs from what the file holds. A field the
+    // file holds Null stays Null while it is written empty.
     void set(Member field, const QString& value);
+    // Writes a field as the display of the stored test shows it (an option's code for an
+    // empty field): what the controls show, not an edit. It leaves the field's flag as it was.
+    void setShown(Member field, const QString& value);
     bool changed(Member field) const;
     bool anyChanged() const { return changed_.any(); }
     // The flagged fields by their stored names, those the file has only (an older file lacks
     // some: they are neither shown nor written).
     common::repositories::TestChanges changes(const common::repositories::ProcedureModel& model) const;
-    // After a commit: the record as it is now is the stored one.
-    void committed() { changed_.reset(); }
+    // After a commit: the flagged fields are stored as they are now.
+    void committed();
 
 private:
     static constexpr int kFields =
         common::repositories::RecordLayout<common::repositories::TestInformation>::count();
     static int indexOf(Member field);
+    // Writes the field's slot: a field the file holds Null stays Null while it is empty.
+    void write(Member field, const QString& value);
+    common::repositories::TestInformation stored_; // as the file holds it
     common::repositories::TestInformation record_;
     std::bitset<kFields> changed_;
 };
@@ -100,7 +110,7 @@ public:
     bool bind(int number);
 
     // Writes the changed fields of the test on screen in one transaction; on success the
-    // loaded copy of the test is the bound record.
+    // loaded copy of the test is the test as the file now holds it.
     common::repositories::Status commit();
     // Writes SPARE(1) of the header row: "Y" when `autoUncerts`, else "N".
     common::repositories::Status writeAutoUncerts(bool autoUncerts);
@@ -109,7 +119,8 @@ public:
     // The commit; a value too long for its field or a failed write is reported, and Retry
     // writes again. False when the test is not written (the edits stay on screen).
     bool commitReported();
-    // SPARE(1); Retry writes again, any other answer goes on without it.
+    // SPARE(1), when the box says other than the file; Retry writes again, any other answer
+    // goes on without it.
     void writeAutoUncertsReported(bool autoUncerts);
     // "Unable to load procedure" with the failed stage and its reason.
     void reportLoadFailure();

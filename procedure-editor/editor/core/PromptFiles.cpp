@@ -57,17 +57,15 @@ std::optional<QString> PromptFiles::edit(PromptKind kind, const QString& boxText
         return std::nullopt;
     }
     const QString path = *promptFilePath(folder_, name, kind);
-    const auto couldNotLoad = [&] {
-        dialogs_.show(QStringLiteral("Could not load file"),
-                      QStringLiteral("File ") + path + QStringLiteral(" could not be loaded."),
-                      common::MsgIcon::Information);
-    };
+    const QString notLoaded = QStringLiteral("File ") + path + QStringLiteral(" could not be loaded.");
     if (!QFileInfo::exists(path) && !createEmpty(path)) {
-        couldNotLoad();
+        dialogs_.show(QStringLiteral("Could not load file"), notLoaded, common::MsgIcon::Information);
         return std::nullopt;
     }
     if (!processes_.editText(path))
-        couldNotLoad();
+        dialogs_.show(QStringLiteral("Could not load file"),
+                      common::launchFailureText(common::Launch::TextEditor, path, notLoaded),
+                      common::MsgIcon::Information);
     return name;
 }
 
@@ -155,7 +153,10 @@ std::optional<QString> PromptFiles::browse(PromptKind kind) {
 }
 
 void PromptFiles::viewFolder() {
-    processes_.openDocument(folder_);
+    if (!processes_.openDocument(folder_))
+        dialogs_.show(QStringLiteral("Could not open folder"),
+                      common::launchFailureText(common::Launch::Folder, folder_),
+                      common::MsgIcon::Information);
 }
 
 bool openCommandHelp(const QString& dataPath, common::DialogService& dialogs,
@@ -170,7 +171,9 @@ bool openCommandHelp(const QString& dataPath, common::DialogService& dialogs,
     }
     if (!processes.editText(path)) {
         dialogs.show(QStringLiteral("Could not load file"),
-                     QStringLiteral("File ") + path + QStringLiteral(" could not be loaded."),
+                     common::launchFailureText(common::Launch::TextEditor, path,
+                                               QStringLiteral("File ") + path +
+                                                   QStringLiteral(" could not be loaded.")),
                      common::MsgIcon::Information);
         return false;
     }

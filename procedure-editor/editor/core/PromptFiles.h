@@ -45,7 +45,7 @@ public:
     // the prompt folder or one subfolder of it. A cancelled dialog changes nothing; a wrong
     // type or place empties the box after a warning.
     std::optional<QString> browse(PromptKind kind);
-    // View Folder: opens the prompt folder on the desktop.
+    // View Folder: opens the prompt folder on the desktop; says so when nothing could.
     void viewFolder();
 
 private:

@@ -54,7 +54,12 @@ QString TestEditorRules::field(BoundTest::Member member) const {
 }
 
 void TestEditorRules::set(BoundTest::Member member, const QString& value) {
-    session_.bound().set(member, value);
+    // While a stored test is shown, the options and lists write the codes they show: the
+    // display of the test, not an edit of it.
+    if (showing_)
+        session_.bound().setShown(member, value);
+    else
+        session_.bound().set(member, value);
 }
 
 QString TestEditorRules::testType() const {

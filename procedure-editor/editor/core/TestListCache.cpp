@@ -151,13 +151,8 @@ QString NextCaption(bool lastTest, const common::lang::LanguageTable* screen) {
                       : QStringLiteral("       &Next");
 }
 
-QString BlinkNextCaption(const QString& caption) {
-    static const QString addNew = QStringLiteral("      &Add New");
-    if (caption == addNew)
-        return QString();
-    if (caption.isEmpty())
-        return addNew;
-    return caption;
+bool NextCaptionBlinks(const QString& caption) {
+    return caption == QLatin1String("      &Add New");
 }
 
 // ---- the moves ----

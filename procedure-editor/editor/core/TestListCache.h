@@ -77,9 +77,11 @@ struct ListLabels {
 std::array<ListLine, 5> DrawTestList(const TestListCache& cache, int value, const QString& shownType,
                                      const QString& shownFunction, const ListLabels& labels = {});
 
-// The Next button's caption (CheckIfLastTest), and its blink on each tick.
+// The Next button's caption (CheckIfLastTest), and whether it blinks on each tick (the
+// English "Add New"). A blinking caption keeps its text, its access key and its width: its
+// colour blinks.
 QString NextCaption(bool lastTest, const common::lang::LanguageTable* screen = nullptr);
-QString BlinkNextCaption(const QString& caption);
+bool NextCaptionBlinks(const QString& caption);
 
 // What the moves ask of the editor window.
 class NavigationHost {

@@ -9,15 +9,34 @@
 #include "procedure-editor/editor/forms/EditorWidgets.h"
 #include "procedure-editor/editor/forms/TestListPanel.h"
 
+#include <optional>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <stdexcept>
 
 namespace stenrow {
 
 using common::repositories::TestInformation;
+
+namespace {
+
+const QColor kAddNewRed(192, 0, 0);
+const QColor kBlinkGrey(128, 128, 128);
+
+// The caption's colour through the palette, so that the mouse-over outline (a style sheet)
+// leaves it; none: the style's own.
+void setCaptionColour(QPushButton* button, const std::optional<QColor>& colour) {
+    QPalette palette;
+    if (colour)
+        palette.setColor(QPalette::ButtonText, *colour);
+    button->setPalette(palette);
+}
+
+} // namespace
 
 EditorMoves::EditorMoves(EditorHost& host, StenrowContext& ctx, EditorChecks& checks,
                          const common::lang::LanguageTable* screen)
@@ -48,8 +67,9 @@ void EditorMoves::TestsChanged(int current) {
 
 void EditorMoves::TimerTick() {
     blink_ = !blink_;
-    if (auto* next = host_.Widgets().get<QPushButton>(QStringLiteral("NextBut")))
-        next->setText(BlinkNextCaption(next->text()));
+    if (auto* next = host_.Widgets().get<QPushButton>(QStringLiteral("NextBut"));
+        next && NextCaptionBlinks(next->text()))
+        setCaptionColour(next, blink_ ? kBlinkGrey : kAddNewRed);
     const QString colour = blink_ ? QStringLiteral("color: rgb(128, 128, 128);") : QString();
     for (const char* name : {"FourWireChk", "PeakChk"})
         if (auto* box = host_.Widgets().get<QCheckBox>(QString::fromLatin1(name)))
@@ -157,7 +177,7 @@ void EditorMoves::setNextCaption(const QString& caption) {
     if (!next)
         return;
     next->setText(caption);
-    next->setStyleSheet(navigator_.lastTest() ? QStringLiteral("color: rgb(192, 0, 0);") : QString());
+    setCaptionColour(next, navigator_.lastTest() ? std::optional<QColor>(kAddNewRed) : std::nullopt);
 }
 
 NavigationHost::StepAnswer EditorMoves::stepFailed(const std::exception& error) {

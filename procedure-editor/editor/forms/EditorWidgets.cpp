@@ -4,6 +4,7 @@
 
 #include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/core/TestLayouts.h"
+#include "procedure-editor/editor/core/TestListCache.h"
 #include "procedure-editor/editor/forms/TestListPanel.h"
 #include "procedure-editor/library/forms/FormControls.h"
 
@@ -31,10 +32,29 @@ namespace {
 
 const QString kOutline = QStringLiteral("QPushButton { border: 1px solid rgb(0, 0, 128); }");
 
+// Previous takes R: Paste has P.
 const std::pair<const char*, const char*> kCommandCaptions[] = {
     {"EXITBUT", "      &Back"}, {"GOTOBUT", "&Show All"},      {"UNDOBUT", "&Undo"},
     {"DELBUT", "&Delete"},      {"INSERTBUT", "&Insert"},      {"PASTEBUT", "&Paste"},
-    {"COPYBUT", "&Copy"},       {"PrevBut", "     &Previous"}, {"NextBut", "    &Next"},
+    {"COPYBUT", "&Copy"},       {"PrevBut", "     P&revious"}, {"NextBut", "    &Next"},
+};
+
+// The area of the tab panels, which lie one over another. It asks for the height of the highest
+// panel, so that the window keeps its size from tab to tab, but needs only the height of the
+// panel shown: in a window shorter than the highest panel, only a panel that does not fit
+// scrolls, never the empty space below a shorter one.
+class PanelStack : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setHighest(int height) { highest_ = height; }
+    QSize sizeHint() const override {
+        QSize hint = QWidget::sizeHint();
+        hint.setHeight(std::max(hint.height(), highest_));
+        return hint;
+    }
+
+private:
+    int highest_ = 0;
 };
 
 // A captioned box bound to its field (the width from the table of bound controls).
@@ -210,18 +230,22 @@ QWidget* prompts(FormControls& c, QWidget* window) {
              {"CALSCANTEXT", "Calibration File"},
              {"CALPROMTEXT", "Calibration Prompt"},
              {"SPEECHPROMTEXT", "Clamp Coil Turns"}});
-    // The prompt files' buttons beside the file boxes.
+    // The prompt files' buttons beside the file boxes; the second row's access keys are letters
+    // of their own the first row and the command buttons leave free.
     const struct {
         int row;
         const char* browse;
         const char* edit;
+        const char* editCaption;
         const char* folder;
-    } files[] = {{1, "BefBrowse", "BefEdit", "BefVFBut"}, {3, "CalBrowse", "CalEdit", "CalVFBut"}};
+        const char* folderCaption;
+    } files[] = {{1, "BefBrowse", "BefEdit", "&Text File", "BefVFBut", "&View Folder"},
+                 {3, "CalBrowse", "CalEdit", "Text &File", "CalVFBut", "Vi&ew Folder"}};
     for (const auto& f : files) {
         auto* row = new QHBoxLayout;
         row->addWidget(c.button(p, f.browse, QStringLiteral("Image / Video")));
-        row->addWidget(c.button(p, f.edit, QStringLiteral("&Text File")));
-        row->addWidget(c.button(p, f.folder, QStringLiteral("&View Folder")));
+        row->addWidget(c.button(p, f.edit, QString::fromLatin1(f.editCaption)));
+        row->addWidget(c.button(p, f.folder, QString::fromLatin1(f.folderCaption)));
         row->itemAt(2)->widget()->setToolTip(QStringLiteral("Display prompt files folder"));
         g->addLayout(row, f.row, 2);
     }
@@ -245,7 +269,8 @@ QWidget* instruments(FormControls& c, QWidget* window) {
     QWidget* p = panel(c, window, "INTPANEL", g);
     g->addWidget(c.label(p, "RefInstLab", QStringLiteral("Reference Instrument")), 0, 0);
     auto* standard = new QHBoxLayout;
-    const Option standards[] = {{"IEEEDEF", "&Default"}, {"IEEECUST", "&Custom"}};
+    // Delete and Copy have D and C.
+    const Option standards[] = {{"IEEEDEF", "D&efault"}, {"IEEECUST", "Cus&tom"}};
     options(c, p, standard, standards);
     standard->addWidget(c.combo(p, "IEEECustList", false), 1);
     // Default and Custom stay side by side while the list of standards is hidden.
@@ -350,7 +375,7 @@ QWidget* print(FormControls& c, QWidget* window) {
     g->addWidget(c.label(p, "ComTitLab_1", QStringLiteral("A Title Line is Printed in BOLD")), 2, 1);
     g->addWidget(c.label(p, "ComTitLab_0", QStringLiteral("A Comment Line is Printed in BOLD and ITALIC")), 3,
                  1);
-    g->addWidget(c.check(p, "EditComCheck", "Edit &During Calibration"), 4, 1);
+    g->addWidget(c.check(p, "EditComCheck", "&Edit During Calibration"), 4, 1); // Delete has D
     auto* printOptions = c.add(new QWidget(p), QStringLiteral("PrintOptions"));
     const Option codes[] = {
         {kPrintOptions[0], "Always print test"}, {kPrintOptions[1], "Print test only if failed"},
@@ -404,9 +429,8 @@ EditorWidgets::EditorWidgets(QWidget& window) : QObject(&window), window_(window
     tp->addWidget(c.combo(typeRow, "TestFuncList", false), 1);
     layout->addWidget(typeRow);
 
-    // The tab panels lie one over another; their area is as high as the highest panel, so
-    // that the window keeps its size from tab to tab.
-    auto* panelArea = c.add(new QWidget(&window), QStringLiteral("PanelArea"));
+    // The tab panels lie one over another.
+    auto* panelArea = c.add(new PanelStack(&window), QStringLiteral("PanelArea"));
     auto* panels = new QGridLayout(panelArea);
     panels->setContentsMargins(0, 0, 0, 0);
     int highest = 0;
@@ -416,8 +440,8 @@ EditorWidgets::EditorWidgets(QWidget& window) : QObject(&window), window_(window
         highest = std::max(highest, p->sizeHint().height());
         p->hide();
     }
-    panelArea->setMinimumHeight(highest);
-    // On a screen too small for the whole panel, the panel scrolls.
+    panelArea->setHighest(highest);
+    // On a screen too small for the panel shown, it scrolls.
     layout->addWidget(new common::gui::FittingScrollArea(panelArea, &window), 1);
 
     // The command buttons.
@@ -428,6 +452,17 @@ EditorWidgets::EditorWidgets(QWidget& window) : QObject(&window), window_(window
         commandButtons_.push_back(b);
         buttons->addWidget(b);
     }
+    // Next reads "Add New" on the last test: it is as wide as the wider caption from the start,
+    // so that the row keeps its place and every caption fits whichever it reads.
+    QPushButton* next = commandButtons_.back();
+    const QString nextCaption = next->text();
+    int nextWidth = 0;
+    for (const bool lastTest : {true, false}) {
+        next->setText(NextCaption(lastTest));
+        nextWidth = std::max(nextWidth, next->sizeHint().width());
+    }
+    next->setText(nextCaption);
+    next->setMinimumWidth(nextWidth);
     // The copy buffer starts empty.
     commandButtons_[5]->setEnabled(false);
     layout->addLayout(buttons);

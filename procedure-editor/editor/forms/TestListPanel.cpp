@@ -79,7 +79,13 @@ TestListPanel::TestListPanel(QWidget* parent) : QWidget(parent) {
     copyRow->setContentsMargins(4, 1, 4, 1);
     copyRow->addWidget(namedLabel(copyFrame_, QStringLiteral("CopyCaption"), QStringLiteral("Copied :")));
     copyLabel_ = namedLabel(copyFrame_, QStringLiteral("COPYLAB"));
+    // A long description is cut at the frame's edge rather than widening the window.
+    copyLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     copyRow->addWidget(copyLabel_, 1);
+    // The line keeps its place while it is hidden: showing it moves nothing below it.
+    QSizePolicy keep = copyFrame_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    copyFrame_->setSizePolicy(keep);
     copyFrame_->hide();
     outer->addWidget(copyFrame_);
 }
@@ -103,11 +109,13 @@ void TestListPanel::showLines(const std::array<ListLine, 5>& lines) {
 
 void TestListPanel::showCopied(const QString& label) {
     copyLabel_->setText(label);
+    copyLabel_->setToolTip(label);
     copyFrame_->show();
 }
 
 void TestListPanel::hideCopied() {
     copyLabel_->clear();
+    copyLabel_->setToolTip(QString());
     copyFrame_->hide();
 }
 

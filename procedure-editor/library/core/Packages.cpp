@@ -192,7 +192,7 @@ CodecResult CompressDatabase(common::ProcessService& processes, const QString& d
     if (!common::db::backupDatabase(database, copy, &why))
         return failed(why);
     if (!processes.runAndWait(kCompressProgram, {copy}, common::helpers::kWaitWithoutLimit, work->path()))
-        return failed(QStringLiteral("The program %1 could not be started.").arg(kCompressProgram));
+        return failed(common::launchFailureText(common::Launch::Program, kCompressProgram));
     const QString out = copy + QLatin1Char('_');
     const auto head = readHead(out);
     const auto length = head ? szddExpandedLength(*head) : std::nullopt;
@@ -226,7 +226,7 @@ CodecResult ExpandFile(common::ProcessService& processes, const QString& package
         return failed(
             QStringLiteral("The package \"%1\" could not be copied to a working folder.").arg(shown));
     if (!processes.runAndWait(kExpandProgram, {packed}, common::helpers::kWaitWithoutLimit, work->path()))
-        return failed(QStringLiteral("The program %1 could not be started.").arg(kExpandProgram));
+        return failed(common::launchFailureText(common::Launch::Program, kExpandProgram));
     if (!QFileInfo(expanded).isFile() || static_cast<quint64>(QFileInfo(expanded).size()) != *length)
         return failed(QStringLiteral("The package \"%1\" is truncated or damaged.").arg(shown));
     const QString foreign =

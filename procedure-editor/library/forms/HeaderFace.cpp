@@ -397,8 +397,13 @@ void HeaderFace::EditCommentFile(int k) {
         return;
     }
     const QString file = common::files::resolveForWrite(ctx_.ResultsPath(), name);
-    common::helpers::RunAndWait(*ctx_.processes, *ctx_.dialogs, QStringLiteral("NOTEPAD.EXE ") + file,
-                                common::helpers::kNoWait);
+    if (!common::helpers::RunAndWait(*ctx_.processes, *ctx_.dialogs, QStringLiteral("NOTEPAD.EXE ") + file,
+                                     common::helpers::kNoWait))
+        ctx_.dialogs->show(QStringLiteral("Error Loading Comment Line %1 File").arg(k + 1),
+                           common::launchFailureText(common::Launch::TextEditor, file,
+                                                     QStringLiteral("The file '") + name +
+                                                         QStringLiteral("' could not be loaded.")),
+                           MsgIcon::Exclamation);
 }
 
 void HeaderFace::ImportComments() {

@@ -341,9 +341,14 @@ TEST_F(JobTest, ListsAndCommentsOnlyLines) {
     ASSERT_TRUE(sheet.documents().openPartsCodeList());
     EXPECT_EQ(QFileInfo(processes.last().program).absolutePath(),
               QFileInfo(lab.programs()).absoluteFilePath());
+    // The editor does not start: the list's box, then which file and what to do.
     processes.setSucceeds(false);
     dialogs.expectMessage(QStringLiteral("Could not load the Job Comment Line 1 list"));
     EXPECT_FALSE(sheet.documents().openListFile(QStringLiteral("Job Comment Line 1")));
+    EXPECT_EQ(dialogs.last().text,
+              common::launchFailureText(common::Launch::TextEditor, processes.last().program,
+                                        QStringLiteral("File Job Comment Line 1.txt could not be loaded.")));
+    EXPECT_EQ(QFileInfo(processes.last().program).fileName(), QStringLiteral("Job Comment Line 1.txt"));
 
     // Without a text editor the box says so, which file to open and how, not a missing file.
     processes.setSucceeds(true);
@@ -353,7 +358,7 @@ TEST_F(JobTest, ListsAndCommentsOnlyLines) {
              {[&] { return sheet.documents().openListFile(QStringLiteral("Job Comment Line 2")); },
               "Job Comment Line 2.txt"},
              {[&] { return sheet.documents().openPartsCodeList(); }, "Parts Code List.txt"}}) {
-        dialogs.expectMessage(QStringLiteral("No text editor was found to open the file :"));
+        dialogs.expectMessage(QStringLiteral("No text editor could open the file :"));
         EXPECT_FALSE(open());
         const QStringList lines = dialogs.last().text.split(QLatin1Char('\r'));
         ASSERT_GE(lines.size(), 4) << dialogs.last().text.toStdString();

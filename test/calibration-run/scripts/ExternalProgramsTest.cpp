@@ -345,7 +345,9 @@ TEST_F(VirtualScripts, TheProcessServiceDoubleRecordsTheExchangeAsAListOfArgumen
     processes.setSucceeds(false);
     dialogs.expectMessage(QStringLiteral("External Control Program Launcher"));
     scripts.RunExternalControlProgram({}, {}, 0);
-    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("The program could not be started.")));
+    EXPECT_TRUE(dialogs.last().text.contains(common::launchFailureText(
+        common::Launch::Program, QCoreApplication::applicationDirPath() + QStringLiteral("/labprog.exe"))))
+        << dialogs.last().text.toStdString();
     ASSERT_EQ(processes.calls().size(), 1u);
     EXPECT_EQ(processes.last().arguments, (QStringList{"keep", "x"}));
     EXPECT_EQ(processes.last().workingFolder, lab.programs());

@@ -434,7 +434,7 @@ TEST_F(TolmereWindow, WithoutATextEditorTheEditButtonSaysWhichFileToOpen) {
     window->menuButton(3)->click();
     const QStringList lines = dialogs.last().text.split(QLatin1Char('\r'));
     ASSERT_GE(lines.size(), 4) << dialogs.last().text.toStdString();
-    EXPECT_EQ(lines[0], "No text editor was found to open the file :");
+    EXPECT_EQ(lines[0], "No text editor could open the file :");
     EXPECT_EQ(lines[1], dir.file("Conformance.txt"));
     EXPECT_TRUE(lines[3].startsWith("Open that file in any plain-text editor")) << lines[3].toStdString();
     EXPECT_TRUE(processes.calls().empty());
@@ -452,21 +452,25 @@ TEST_F(TolmereWindow, ATextFileThatCannotBeEditedIsSaid) {
     dialogs.expectMessage("Could not load file 'Conformance.txt'");
     window->editConformanceText();
     EXPECT_EQ(dialogs.last().text.section(QLatin1Char('\r'), 0, 1),
-              "No text editor was found to open the file :\r" + dir.file("Conformance.txt"));
+              "No text editor could open the file :\r" + dir.file("Conformance.txt"));
     EXPECT_TRUE(processes.calls().empty());
     processes.setEditorAvailable(true);
 
     processes.setSucceeds(false);
     dialogs.expectMessage("Could not load file 'Conformance.txt'");
     window->editConformanceText();
-    EXPECT_EQ(dialogs.last().text, "The certificate of conformance text file could not be loaded.");
+    EXPECT_EQ(dialogs.last().text,
+              common::launchFailureText(common::Launch::TextEditor, dir.file("Conformance.txt"),
+                                        "The certificate of conformance text file could not be loaded."));
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
 
     processes.setSucceeds(true);
     processes.setThrows(true);
     dialogs.expectMessage("Could not load file 'StdFooter.txt'");
     window->editFooterText();
-    EXPECT_EQ(dialogs.last().text, "The certificate footer text file could not be loaded.");
+    EXPECT_EQ(dialogs.last().text,
+              common::launchFailureText(common::Launch::TextEditor, dir.file("StdFooter.txt"),
+                                        "The certificate footer text file could not be loaded."));
 
     // A certificates folder that does not exist: nothing is created, the box is shown.
     processes.setThrows(false);

@@ -89,7 +89,8 @@ TEST(CupsSpooler, ARefusalSaysWhatLpSaidOrWhyItDidNotRun) {
     none.setSucceeds(false);
     QString error;
     EXPECT_FALSE(tolmere::CupsSpooler("Labels", none)(label, &error));
-    EXPECT_EQ(error, "The print queue \"Labels\" did not take the label: Process failed to start");
+    // lp could not be started: which program, and what to do.
+    EXPECT_EQ(error, common::launchFailureText(common::Launch::Program, "lp"));
 }
 
 } // namespace

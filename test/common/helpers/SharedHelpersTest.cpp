@@ -303,8 +303,8 @@ TEST_F(TechnicalNotes, WithoutATextEditorItSaysSoAndMakesNoFile) {
     processes.setEditorAvailable(false);
     dialogs.expectMessage(QStringLiteral("Error Loading Calibration Notes File"));
     EXPECT_FALSE(open(QStringLiteral("DM-100")));
-    EXPECT_EQ(dialogs.last().text.section(QLatin1Char('\r'), 0, 1),
-              "No text editor was found to open the file :\r" + help(QStringLiteral("DM-100.txt")));
+    EXPECT_EQ(dialogs.last().text,
+              common::launchFailureText(common::Launch::TextEditor, help(QStringLiteral("DM-100.txt"))));
     EXPECT_TRUE(processes.calls().empty());
     EXPECT_FALSE(QFileInfo::exists(help(QStringLiteral("DM-100.txt"))));
 }
@@ -334,18 +334,42 @@ TEST_F(TechnicalNotes, FailuresShowTheLoadingBox) {
         bool removeHelp;
         bool editorStarts;
     } cases[] = {
+        {"Y", false, false}, // the editor does not start: which file, and what to do
         {"X", true, true},   // no help folder
-        {"Y", false, false}, // the editor does not start
     };
     for (const auto& c : cases) {
         if (c.removeHelp)
             QDir(help(QString())).removeRecursively();
         processes.setSucceeds(c.editorStarts);
         dialogs.expectMessage(QStringLiteral("Error Loading Calibration Notes File"));
-        EXPECT_FALSE(open(QString::fromUtf8(c.model))) << c.model;
-        EXPECT_EQ(dialogs.last().text, QStringLiteral("The file '") + QString::fromUtf8(c.model) +
-                                           QStringLiteral(".txt' could not be loaded."));
+        const QString model = QString::fromUtf8(c.model);
+        EXPECT_FALSE(open(model)) << c.model;
+        const QString notLoaded =
+            QStringLiteral("The file '") + model + QStringLiteral(".txt' could not be loaded.");
+        EXPECT_EQ(dialogs.last().text, c.editorStarts ? notLoaded
+                                                      : common::launchFailureText(
+                                                            common::Launch::TextEditor,
+                                                            help(model + QStringLiteral(".txt")), notLoaded));
         EXPECT_EQ(dialogs.last().icon, MsgIcon::Exclamation);
         dialogs.verify();
     }
+}
+
+// The procedure manual: a missing manual is named; one that nothing opens says which file and
+// what to do.
+TEST(ProcedureManual, AManualNothingOpensSaysWhichFileAndWhatToDo) {
+    testsupport::TempDir dir;
+    testsupport::RecordingProcessService processes;
+    EXPECT_EQ(OpenProcedureManual(processes, dir.path()),
+              dir.file(QStringLiteral("Procedure Manual.pdf not found.")));
+    EXPECT_TRUE(processes.calls().empty());
+
+    const QString manual = dir.file(QStringLiteral("Procedure Manual.pdf"));
+    ASSERT_TRUE(writeText(manual, "%PDF"));
+    EXPECT_EQ(OpenProcedureManual(processes, dir.path()), QString());
+    EXPECT_EQ(processes.last().program, manual);
+    processes.setSucceeds(false);
+    EXPECT_EQ(OpenProcedureManual(processes, dir.path()),
+              common::launchFailureText(common::Launch::Document, manual,
+                                        QStringLiteral("Unable to display 'Procedure Manual.pdf'.")));
 }

@@ -45,6 +45,57 @@ TEST(DesktopExecLine, FieldCodesQuotesAndEscapes) {
     }
 }
 
+// The one text of a program, document, folder or text editor that could not be started: what
+// failed, the file, folder or program, and what to do; a caller's own text first, without
+// naming the target twice.
+TEST(LaunchFailureText, NamesWhatFailedTheTargetAndWhatToDo) {
+    using common::Launch;
+    const QChar cr(13);
+    const struct {
+        Launch what;
+        const char* lead;
+        const char* advice; // a fragment of what to do
+    } cases[] = {
+        {Launch::TextEditor,
+         "No text editor could open the file :", "install a text editor (gnome-text-editor"},
+        {Launch::Document, "No program could open the file :", "xdg-open"},
+        {Launch::Folder, "No file manager could open the folder :", "install a file manager"},
+        {Launch::Program, "The program could not be started :", "may be run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lead);
+        const QStringList lines = common::launchFailureText(c.what, kFile).split(cr);
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[0], QString::fromUtf8(c.lead));
+        EXPECT_EQ(lines[1], kFile);
+        EXPECT_TRUE(lines[2].isEmpty());
+        EXPECT_TRUE(lines[3].contains(QString::fromUtf8(c.advice))) << lines[3].toStdString();
+        EXPECT_TRUE(lines[3].endsWith("then try again."));
+
+        // The caller's own text comes first; one that names the target is followed by the
+        // advice alone.
+        const QString own = QStringLiteral("The list could not be loaded.");
+        EXPECT_EQ(common::launchFailureText(c.what, kFile, own),
+                  own + cr + cr + common::launchFailureText(c.what, kFile));
+        const QString naming = QStringLiteral("File ") + kFile + QStringLiteral(" could not be loaded.");
+        EXPECT_EQ(common::launchFailureText(c.what, kFile, naming), naming + cr + cr + lines[3]);
+    }
+}
+
+// A program run for its output says whether it could be started at all.
+TEST(RunForOutput, SaysWhetherTheProgramStarted) {
+    SystemProcessService processes;
+    const common::ProgramOutput missing =
+        processes.runForOutput(QStringLiteral("/no/such/folder/program"), {}, 5000);
+    EXPECT_FALSE(missing.started);
+    EXPECT_FALSE(missing.succeeded());
+    const common::ProgramOutput ran =
+        processes.runForOutput(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}, 10000);
+    EXPECT_TRUE(ran.started);
+    EXPECT_TRUE(ran.finished);
+    EXPECT_EQ(ran.exitCode, 3);
+}
+
 class DesktopEditor : public ::testing::Test {
 protected:
     FakeDesktop desktop;

@@ -241,12 +241,35 @@ TEST_F(MenuFormTest, CustomListsAreCreatedAndOpenedInTheTextEditor) {
     EXPECT_EQ(processes.calls()[1].program, certificates() + "/DESCRIPTIONS.TXT");
     EXPECT_EQ(readFile(certificates() + "/DESCRIPTIONS.TXT"), "Multimeter\r\n");
 
+    // A list the text editor does not open: the box, then which file and what to do.
+    const struct {
+        const char* command;
+        const char* title;
+        const char* text;
+        const char* file;
+    } unopened[] = {
+        {"EditManuList", "Could not load the manufacturer list", "The manufacturer list could not be loaded.",
+         "/Manufacturers.TXT"},
+        {"EditDescList", "Could not load the instrument description list",
+         "The instrument description list could not be loaded.", "/DESCRIPTIONS.TXT"},
+    };
+    processes.setSucceeds(false);
+    for (const auto& c : unopened) {
+        dialogs.expectMessage(QString::fromUtf8(c.title));
+        menu()->Command(c.command)->trigger();
+        dialogs.verify();
+        EXPECT_EQ(dialogs.last().text,
+                  common::launchFailureText(common::Launch::TextEditor, certificates() + c.file, c.text));
+    }
+    processes.setSucceeds(true);
+    processes.clear();
+
     // A list that cannot be made: the box, and nothing started.
     ctx.Paths.ResultsPath = certificates() + "/gone";
     dialogs.expectMessage(QStringLiteral("Could not load the manufacturer list"));
     menu()->Command("EditManuList")->trigger();
     EXPECT_EQ(dialogs.last().text, "The manufacturer list could not be loaded.");
-    EXPECT_EQ(processes.calls().size(), 2u);
+    EXPECT_TRUE(processes.calls().empty());
 }
 
 TEST_F(MenuFormTest, TheReportPopUpListsTheProcedureReportsAndRefusesWhatItCannotShow) {

@@ -44,7 +44,8 @@ TEST_F(TestEditorWindowTest, NextOpensTheEditorAndBackGivesTheHeaderEditorBack) 
     EXPECT_FALSE(header->parentWidget()->isHidden());
     EXPECT_EQ(header->Panel()->isHidden(), false);
     EXPECT_TRUE(claimed());
-    EXPECT_EQ(testsupport::headerField(procedures(), 7, "SPARE(1)").toString(), "N");
+    // Auto Uncerts unticked, as Null says already: SPARE(1) is not written.
+    EXPECT_TRUE(testsupport::headerField(procedures(), 7, "SPARE(1)").isNull());
 }
 
 TEST_F(TestEditorWindowTest, ACorruptProcedureIsNeverShownAndTheMenusComeBack) {

@@ -6,10 +6,16 @@
 
 #include "procedure-editor/app/MenuForm.h"
 #include "procedure-editor/editor/forms/EditMainForm.h"
+#include "procedure-editor/editor/forms/EditorNavigation.h"
 
 #include <functional>
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 namespace stenrow_window_fit_test {
 
@@ -51,6 +57,84 @@ TEST_F(WindowFitStenrow, TheTestEditor) {
     ASSERT_TRUE(editor->isVisibleTo(menu()));
     EXPECT_TRUE(testsupport::HoldsItsContents(editor));
     testsupport::savePicture(editor, QStringLiteral("stenrow test editor"));
+}
+
+// Copy on the last test shows the "Copied :" line in the place kept for it: the tab panel stays
+// where it was, no scroll bar comes beside it, and every command button keeps its whole
+// caption while "Add New" blinks.
+TEST_F(WindowFitStenrow, TheTestEditorAfterCopyOnTheLastTest) {
+    {
+        // Two meter tests that pass every check.
+        auto db = common::schema::openProcedureDatabase(procedures(), 7);
+        db.query("UPDATE TEST_INFORMATION SET TEST_TYPE = '2', TEST_FUNCTION = '1', TEST_VALUE = '10mV', "
+                 "TEST_TITLE = 'DC Voltage 10mV low', INST_ZERO = '2mV', INST_RANGE = '20V', "
+                 "\"%READING\" = '0.5', \"%FULL_SCALE\" = '0.1', \"TOLERANCE(+VALUE)\" = '0.52', "
+                 "NUMBER_OF_DECIMAL_PLACES = '3', Read_DP = '3'")
+            .exec();
+    }
+    // The editor opens in the main window as it stands on the screen (under a window manager,
+    // once it is shown there).
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu()));
+    stenrow::EditMainForm* editor = openTestEditorFrom(openHeader());
+    ASSERT_TRUE(editor);
+    editor->Navigation().JumpTo(2);
+    editor->Tick();
+    ASSERT_EQ(editor->Session().currentTestNumber(), 2);
+    auto* panels = editor->findChild<QWidget*>(QStringLiteral("PanelArea"));
+    ASSERT_TRUE(panels);
+    QAbstractScrollArea* scroller = nullptr;
+    for (QWidget* w = panels->parentWidget(); w && !scroller; w = w->parentWidget())
+        scroller = qobject_cast<QAbstractScrollArea*>(w);
+    ASSERT_TRUE(scroller);
+    const auto settled = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    settled();
+    const QPoint panelBefore = panels->mapTo(editor, QPoint());
+    const QSize viewBefore = scroller->viewport()->size();
+
+    editor->findChild<QPushButton*>(QStringLiteral("COPYBUT"))->click();
+    settled();
+    ASSERT_TRUE(editor->findChild<QWidget*>(QStringLiteral("CopyFrame"))->isVisibleTo(editor));
+    EXPECT_EQ(panels->mapTo(editor, QPoint()), panelBefore);
+    EXPECT_EQ(scroller->viewport()->size(), viewBefore);
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisibleTo(editor));
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisibleTo(editor));
+
+    // Both halves of the blink.
+    for (int tick = 0; tick < 2; ++tick) {
+        editor->Tick();
+        settled();
+        for (const char* name : {"EXITBUT", "GOTOBUT", "UNDOBUT", "DELBUT", "INSERTBUT", "PASTEBUT",
+                                 "COPYBUT", "PrevBut", "NextBut"}) {
+            auto* button = editor->findChild<QPushButton*>(QString::fromLatin1(name));
+            const QString caption = button->text().remove(QLatin1Char('&')).trimmed();
+            EXPECT_FALSE(caption.isEmpty()) << name;
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(caption), button->width()) << name;
+        }
+    }
+    EXPECT_TRUE(testsupport::HoldsItsContents(editor));
+    testsupport::savePicture(editor, QStringLiteral("stenrow test editor after copy on the last test"));
+
+    // A window shorter than the highest tab panel, tall enough for the one shown: that panel
+    // shows whole, with no scroll bar beside the space below it.
+    QWidget* shown = nullptr;
+    for (QWidget* p : panels->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (p->isVisibleTo(panels))
+            shown = p;
+    ASSERT_TRUE(shown);
+    const int highest = panels->sizeHint().height();
+    const int needed = shown->minimumSizeHint().height();
+    ASSERT_GT(highest, needed) << "the test's panel is the highest";
+    auto* window = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_TRUE(window);
+    window->resize(window->width(),
+                   window->height() - (scroller->viewport()->height() - (highest + needed) / 2));
+    settled();
+    ASSERT_LT(scroller->viewport()->height(), highest);
+    ASSERT_GE(scroller->viewport()->height(), needed);
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisibleTo(editor));
 }
 
 } // namespace stenrow_window_fit_test

@@ -268,6 +268,20 @@ TEST_F(TemplateFolder, EvaluationDocumentIsCopiedFromItsTemplateAndOpened) {
     dialogs.expectMessage("Error During File Launch/Creation", MsgAnswer::Cancel);
     editor.ViewEvaluation("DCV Source");
     EXPECT_EQ(processes.calls().size(), 3u);
+    // The box names the document and what to do.
+    EXPECT_TRUE(dialogs.last().text.contains(
+        common::launchFailureText(common::Launch::Document, doc, "Unable to display 'DCV Source.doc'.")))
+        << dialogs.last().text.toStdString();
+
+    // The procedure manual that nothing opens: the same.
+    QFile manual(dir.file("Calibration Methods/Procedure Manual.pdf"));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    dialogs.expectMessage("Display Procedure Manual");
+    editor.ViewProcedureManual();
+    EXPECT_EQ(dialogs.last().text, common::launchFailureText(common::Launch::Document, manual.fileName(),
+                                                             "Unable to display 'Procedure Manual.pdf'.") +
+                                       "\r\rClick OK to continue.");
 }
 
 TEST_F(TemplateFolder, ProcedureManualAndHelp) {

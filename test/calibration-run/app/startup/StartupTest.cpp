@@ -270,14 +270,30 @@ TEST(StartupTest, CardTypeOneWritesTheIdleLetterAndStartsTheReaderWithoutAGpibSt
     EXPECT_FALSE(h.startup->progress().text().contains(Startup::IeeeNotInitialised));
 }
 
-TEST(StartupTest, CardTypeOneWithoutTheReaderProgramSaysTheDriverIsNotInitialised) {
-    StartupHarness h;
-    ASSERT_TRUE(h.lab.ok());
-    h.lab.setIeeeCard("1");
-    ASSERT_EQ(h.start(), Startup::Result::Ready);
-    EXPECT_EQ(fileBytes(h.lab.programs() + "/SampStat.dat"), "N");
-    EXPECT_TRUE(h.processes.calls().empty());
-    EXPECT_TRUE(h.startup->progress().lines().contains(Startup::IeeeNotInitialised));
+// A reader program that is missing or does not start: the box names it and says what to do,
+// and the log says the driver is not initialised.
+TEST(StartupTest, CardTypeOneWithoutAReaderThatStartsSaysSoAndTheDriverIsNotInitialised) {
+    const struct {
+        const char* name;
+        bool installed;
+    } cases[] = {{"missing", false}, {"not started", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupHarness h;
+        ASSERT_TRUE(h.lab.ok());
+        h.lab.setIeeeCard("1");
+        if (c.installed)
+            h.lab.writeFile("Programs/IEEEREAD.exe", "#!/bin/sh\n");
+        h.processes.setSucceeds(false);
+        h.dialogs.expectMessage(QStringLiteral("Runval : Process Error"));
+        ASSERT_EQ(h.start(), Startup::Result::Ready);
+        EXPECT_EQ(h.dialogs.last().text,
+                  common::launchFailureText(common::Launch::Program, h.lab.programs() + "/IEEEREAD.exe"));
+        EXPECT_EQ(fileBytes(h.lab.programs() + "/SampStat.dat"), "N");
+        EXPECT_EQ(h.processes.calls().size(), c.installed ? 1u : 0u);
+        EXPECT_FALSE(h.startup->state().ReaderStarted);
+        EXPECT_TRUE(h.startup->progress().lines().contains(Startup::IeeeNotInitialised));
+    }
 }
 
 TEST(StartupTest, CardTypeOneWithAnInstrumentSendsAbortThroughTheMailboxAndWaits) {

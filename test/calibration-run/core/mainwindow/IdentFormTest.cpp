@@ -610,6 +610,15 @@ TEST_F(IdentFormTest, ZurivItemStartsTheProgramBesideRunval) {
     EXPECT_EQ(processes.last().kind, testsupport::ProcessCall::Kind::StartDetached);
     EXPECT_EQ(QFileInfo(processes.last().program).canonicalFilePath(),
               QFileInfo(program).canonicalFilePath());
+
+    // It does not start: the box names the program and what to do.
+    processes.setSucceeds(false);
+    dialogs.expectMessage(QStringLiteral("Runval : Process Error"));
+    w.command(QStringLiteral("VadodMenu"))->trigger();
+    EXPECT_EQ(dialogs.last().text,
+              common::launchFailureText(common::Launch::Program, processes.last().program,
+                                        "An error occurred during the following command\r" +
+                                            processes.last().program));
 }
 
 TEST_F(IdentFormTest, QuitAsksAndNoLeavesEverythingAsItWas) {

@@ -151,10 +151,20 @@ TEST_F(EndOfRunWindow, TheCommentFilesOpenInTheTextEditorOrTheBoxSaysWhyNot) {
     processes.setEditorAvailable(false);
     dialogs.expectMessage("Error loading Comment File");
     click(comments, "CommLineBut_1");
-    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor was found to open the file :\r"));
+    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor could open the file :\r"));
     EXPECT_TRUE(dialogs.last().text.contains("/Comment Line 2.txt\r")) << dialogs.last().text.toStdString();
     EXPECT_TRUE(dialogs.last().text.contains("gedit"));
     EXPECT_TRUE(processes.calls().empty());
+
+    // An editor that does not start: the file's box, then which file and what to do.
+    processes.setEditorAvailable(true);
+    processes.setSucceeds(false);
+    dialogs.expectMessage("Error loading Comment File");
+    click(comments, "CommLineBut_1");
+    ASSERT_EQ(processes.calls().size(), 1u);
+    EXPECT_EQ(dialogs.last().text,
+              common::launchFailureText(common::Launch::TextEditor, processes.last().program,
+                                        "The file 'Comment Line 2.txt' could not be loaded."));
 }
 
 // On a bench whose desktop has no text editor (only its opener, which fails unseen), the
@@ -169,7 +179,7 @@ TEST_F(EndOfRunWindow, WithoutATextEditorTheListButtonsSayWhichFileToOpen) {
     const auto saidFile = [this](const QString& file) {
         const QStringList lines = dialogs.last().text.split(QLatin1Char('\r'));
         ASSERT_GE(lines.size(), 4) << dialogs.last().text.toStdString();
-        EXPECT_EQ(lines[0], "No text editor was found to open the file :");
+        EXPECT_EQ(lines[0], "No text editor could open the file :");
         EXPECT_EQ(QFileInfo(lines[1]).fileName(), file);
         EXPECT_EQ(QFileInfo(lines[1]).absolutePath(), QFileInfo(lab.certificates()).absoluteFilePath());
         EXPECT_TRUE(lines[3].startsWith("Open that file in any plain-text editor"));

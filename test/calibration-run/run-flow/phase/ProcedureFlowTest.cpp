@@ -523,7 +523,7 @@ TEST_F(ProcedureFlowTest, ViewTechnicalFileOpensTheModelsNotesInTheEditor) {
     processes.setEditorAvailable(false);
     dialogs.expectMessage("Error Loading Calibration Notes File");
     click(list(), "ViewTechBut");
-    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor was found to open the file :\r"));
+    EXPECT_TRUE(dialogs.last().text.startsWith("No text editor could open the file :\r"));
     EXPECT_TRUE(dialogs.last().text.contains(QDir::cleanPath(help) + "/DM-100.txt\r"))
         << dialogs.last().text.toStdString();
     EXPECT_TRUE(processes.calls().empty());

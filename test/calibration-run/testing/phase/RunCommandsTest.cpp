@@ -219,10 +219,13 @@ TEST_F(RunCommandsTest, UncertaintyTemplateOpensTheDocumentOrSaysWhy) {
     EXPECT_EQ(processes.last().program, templates.filePath("DCV.odt"));
 
     processes.setSucceeds(false);
-    dialogs.expectMessage(
-        "The following problem occurred :\r\rUnable to display Uncertainty Template 'DCV'.\r\r"
-        "Click OK to continue.");
+    dialogs.expectMessage("Display Uncertainty Template");
     item("HelpViewFileMenu")->trigger();
+    EXPECT_EQ(dialogs.last().text,
+              "The following problem occurred :\r\r" +
+                  common::launchFailureText(common::Launch::Document, templates.filePath("DCV.odt"),
+                                            "Unable to display Uncertainty Template 'DCV'.") +
+                  "\r\rClick OK to continue.");
     tests().TestTemplateName.clear();
     dialogs.expectMessage(
         "The following problem occurred :\r\rUncertainty Template '' not set.\r\rClick OK to continue.");

@@ -125,12 +125,23 @@ TEST_F(PromptLogicTest, AVideoStartsInTheDesktopsPlayerWithTheFileAsOneArgument)
     EXPECT_EQ(processes.last().program, "xdg-open");
     EXPECT_EQ(processes.last().arguments, QStringList{dir.file("Help/My Clip.mpg")});
 
+    // No player starts: the box names the video and what to do.
+    processes.setSucceeds(false);
+    dialogs.expectMessage("Error Opening Video File");
+    EXPECT_FALSE(runval::LoadPromptFile(run, "my clip.MPG", dialogs, &processes).videoStarted);
+    EXPECT_EQ(dialogs.last().text,
+              common::launchFailureText(common::Launch::Document, dir.file("Help/My Clip.mpg"),
+                                        "Runval could not open the video file '" +
+                                            dir.file("Help/My Clip.mpg") + "'."));
+    processes.setSucceeds(true);
+    processes.clear();
+
     run.CurrentTest.BeforeTestPrompt = "Watch first";
     dialogs.expectMessage("Error Opening Video File");
     const auto missing = runval::LoadPromptFile(run, "gone.avi", dialogs, &processes);
     EXPECT_EQ(missing.promptText, "Watch first");
     EXPECT_FALSE(missing.videoStarted);
-    EXPECT_EQ(processes.calls().size(), 1u) << "nothing started for a missing video";
+    EXPECT_TRUE(processes.calls().empty()) << "nothing started for a missing video";
 }
 
 TEST(FlashByte, TheByteFollowsTheQuantityAndTheTerminals) {

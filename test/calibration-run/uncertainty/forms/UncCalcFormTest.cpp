@@ -238,10 +238,19 @@ TEST_F(UncCalcWindow, DocumentsStayInTheirFoldersAndOpenThroughTheProcessService
     form.OpenCalibrationMethod(4); // an empty row: nothing
     EXPECT_EQ(processes.calls().size(), opened);
 
-    // A document the desktop cannot open says so.
+    // A document the desktop cannot open says so: which, and what to do.
     processes.setSucceeds(false);
     dialogs.expectMessage("Display Uncertainty Evaluation");
     form.ViewSourceBut_Click();
+    const QString source = evaluations + "/DCV Source.doc";
+    EXPECT_EQ(dialogs.last().text, common::launchFailureText(common::Launch::Document, source,
+                                                             "Unable to display document :\r\r" + source));
+    dialogs.expectMessage("Display Procedure Manual");
+    form.ViewBut_Click();
+    EXPECT_EQ(dialogs.last().text,
+              common::launchFailureText(common::Launch::Document, methods + "/procedure manual.PDF",
+                                        "Unable to display 'procedure manual.PDF'.") +
+                  "\r\rClick OK to continue.");
 }
 
 TEST(UncCalcDocuments, NamesAreMadeSafeAndKeptInTheirFolder) {

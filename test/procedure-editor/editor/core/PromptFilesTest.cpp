@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -112,11 +113,37 @@ TEST_F(PromptFilesTest, EditRefusesPicturesAndNamesOutsideThePromptFolder) {
     EXPECT_FALSE(QFile::exists(dir.file("x.txt")));
 }
 
-TEST_F(PromptFilesTest, AFailedEditorStartIsReported) {
+// Nothing opens the file or folder: each button's box names it and says what to do.
+TEST_F(PromptFilesTest, WhatNothingOpensIsNamedWithWhatToDo) {
+    const QString programs = dir.file("Programs");
+    ASSERT_TRUE(QDir().mkpath(programs));
+    const QString help = programs + "/Instrument Control Commands.txt";
+    const struct {
+        const char* name;
+        std::function<void()> press;
+        const char* title;
+        common::Launch what;
+        QString target;
+        QString own; // the button's own text, naming the target
+    } cases[] = {
+        {"Text File",
+         [&] { EXPECT_EQ(prompts().edit(PromptKind::BeforeTest, "", 2), QString("BP_Test_2.txt")); },
+         "Could not load file", common::Launch::TextEditor, folder + "/BP_Test_2.txt",
+         "File " + folder + "/BP_Test_2.txt could not be loaded."},
+        {"View Folder", [&] { prompts().viewFolder(); }, "Could not open folder", common::Launch::Folder,
+         folder, QString()},
+        {"command help", [&] { EXPECT_FALSE(openCommandHelp(programs, dialogs, processes)); },
+         "Could not load file", common::Launch::TextEditor, help, "File " + help + " could not be loaded."},
+    };
     processes.setSucceeds(false);
-    dialogs.expectMessage("Could not load file");
-    EXPECT_EQ(prompts().edit(PromptKind::BeforeTest, "", 2), QString("BP_Test_2.txt"));
-    EXPECT_TRUE(dialogs.last().text.contains("BP_Test_2.txt could not be loaded."));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.expectMessage(QString::fromUtf8(c.title));
+        c.press();
+        dialogs.verify();
+        EXPECT_EQ(dialogs.last().text, common::launchFailureText(c.what, c.target, c.own));
+        EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
+    }
 }
 
 TEST_F(PromptFilesTest, BrowseCopiesABeforeTestPromptAndAsksBeforeReplacing) {

@@ -166,9 +166,9 @@ TEST(DrawTestList, LinesAroundTheChosenTest) {
 TEST(NextCaption, AddNewOnTheLastTestAndItsBlink) {
     EXPECT_EQ(stenrow::NextCaption(true), QStringLiteral("      &Add New"));
     EXPECT_EQ(stenrow::NextCaption(false), QStringLiteral("       &Next"));
-    EXPECT_EQ(stenrow::BlinkNextCaption(QStringLiteral("      &Add New")), QString());
-    EXPECT_EQ(stenrow::BlinkNextCaption(QString()), QStringLiteral("      &Add New"));
-    EXPECT_EQ(stenrow::BlinkNextCaption(QStringLiteral("       &Next")), QStringLiteral("       &Next"));
+    EXPECT_TRUE(stenrow::NextCaptionBlinks(QStringLiteral("      &Add New")));
+    EXPECT_FALSE(stenrow::NextCaptionBlinks(QStringLiteral("       &Next")));
+    EXPECT_FALSE(stenrow::NextCaptionBlinks(QStringLiteral("Neuer Test"))); // a translated caption
 }
 
 // The editor window as the moves see it: every call recorded.

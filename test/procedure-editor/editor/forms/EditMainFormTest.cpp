@@ -3,6 +3,7 @@
 // Back.
 #include "procedure-editor/editor/forms/EditMainForm.h"
 
+#include "common/gui/KeyboardRules.h"
 #include "EditorLab.h"
 #include "LabFixture.h"
 #include "procedure-editor/editor/core/EditorControls.h"
@@ -11,12 +12,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -228,13 +232,71 @@ TEST_F(EditMainFormTest, BackCommitsTheTestAndWritesSpareOne) {
     ASSERT_TRUE(f.Back());
     EXPECT_EQ(exits, std::vector<EditorExit>{EditorExit::Back});
     EXPECT_EQ(stored(1, "TEST_TITLE"), "Edited title");
-    EXPECT_EQ(testsupport::headerField(procedures(), 41, "SPARE(1)").toString(), "N"); // also over Null
+    // Unticked, as Null says already: not written.
+    EXPECT_TRUE(testsupport::headerField(procedures(), 41, "SPARE(1)").isNull());
 
     exits.clear();
     EditMainForm& g = open();
     child<QCheckBox>("AutoCheck")->setChecked(true);
     ASSERT_TRUE(g.Back());
     EXPECT_EQ(testsupport::headerField(procedures(), 41, "SPARE(1)").toString(), "Y");
+
+    EditMainForm& h = open();
+    EXPECT_TRUE(child<QCheckBox>("AutoCheck")->isChecked());
+    child<QCheckBox>("AutoCheck")->setChecked(false);
+    ASSERT_TRUE(h.Back());
+    EXPECT_EQ(testsupport::headerField(procedures(), 41, "SPARE(1)").toString(), "N");
+}
+
+// Showing a test sets its options from the stored codes; an empty code shows as the option's
+// default. That is the display, not an edit: a procedure opened, moved through and closed
+// without an edit is not written, whatever its rows leave empty, and an edit writes its own
+// field only.
+TEST_F(EditMainFormTest, AProcedureNobodyEditedIsNotWritten) {
+    const struct {
+        const char* name;
+        QVariant input, helpScreen, autostep;
+    } cases[] = {
+        {"Null", null(), null(), null()},
+        {"empty", "", "", ""},
+        {"codes the wizards write", "2", "0", "Y"},
+        {"an autostep limit", "1", "1", "50"},
+    };
+    const QString file = procedures() + QStringLiteral("/proc41.MDB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        const FieldValues codes{
+            {"INPUT_METHOD", c.input}, {"PROMPT_BEFORE_TEST", c.helpScreen}, {"PROCEED_ON_PASS", c.autostep}};
+        FieldValues first = validMeter(1);
+        FieldValues second = validMeter(2);
+        first.insert(first.end(), codes.begin(), codes.end());
+        second.insert(second.end(), codes.begin(), codes.end());
+        make({first, second});
+        const QByteArray before = readFile(file);
+
+        exits.clear();
+        EditMainForm& f = open();
+        f.Navigation().JumpTo(2);
+        f.Tick();
+        ASSERT_EQ(f.Session().currentTestNumber(), 2);
+        f.Navigation().JumpTo(1);
+        f.Tick();
+        ASSERT_EQ(f.Session().currentTestNumber(), 1);
+        ASSERT_TRUE(f.Back());
+        EXPECT_EQ(exits, std::vector<EditorExit>{EditorExit::Back});
+        EXPECT_TRUE(readFile(file) == before) << "the procedure file was written";
+
+        // An edit writes the field edited; the codes stay as stored.
+        EditMainForm& g = open();
+        child<QLineEdit>("TITLTEXT")->setText("Edited title");
+        ASSERT_TRUE(g.Back());
+        EXPECT_EQ(stored(1, "TEST_TITLE"), "Edited title");
+        for (const auto& [field, value] : codes) {
+            EXPECT_EQ(storedNull(1, field), value.isNull()) << field.toStdString();
+            EXPECT_EQ(stored(1, field), value.toString()) << field.toStdString();
+        }
+    }
 }
 
 TEST_F(EditMainFormTest, AFailedCommitAtBackKeepsTheEditorOpenWithTheEdits) {
@@ -380,6 +442,46 @@ TEST_F(EditMainFormTest, AutostepHelpScreenAndPrintCodes) {
     f.PrintOptionClicked(6);
     EXPECT_EQ(f.Session().bound().text(&TestInformation::PRINT_RESULTS), "7");
     EXPECT_EQ(child<QLabel>("PLINE_2")->text(), QString(57, '-') + "PAGE BREAK" + QString(57, '-'));
+}
+
+// An access key names one control: on every tab, the controls shown with it (the tab's panel,
+// the command buttons whether Next reads "Next" or "Add New", the foot) share no letter; a
+// comment line shows its Edit During Calibration box.
+TEST_F(EditMainFormTest, NoTwoControlsShownShareAnAccessKey) {
+    make({validMeter(1), test(2, "6", null(), "4", {{"BEFORE_TEST_PROMPT", "Section"}}), validMeter(3)});
+    EditMainForm& f = open();
+    const auto captionOf = [](QWidget* w) -> QString {
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            return button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(w))
+            return group->title();
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            return label->text();
+        return {};
+    };
+    QSet<QString> seen;
+    for (const int test : {1, 2, 3}) {
+        f.Navigation().JumpTo(test);
+        f.Tick();
+        ASSERT_EQ(f.Session().currentTestNumber(), test);
+        for (int tab = 0; tab < 5; ++tab) {
+            f.TabClicked(tab);
+            QMap<QChar, QStringList> owners;
+            for (QWidget* w : f.findChildren<QWidget*>()) {
+                const QChar key = common::gui::accessKey(captionOf(w)).toUpper();
+                if (!key.isNull() && w->isVisibleTo(&f)) {
+                    owners[key] << w->objectName();
+                    seen << w->objectName();
+                }
+            }
+            for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+                EXPECT_EQ(it.value().size(), 1)
+                    << "test " << test << ", tab " << tab << ": Alt+" << QString(it.key()).toStdString()
+                    << " on " << it.value().join(", ").toStdString();
+        }
+    }
+    for (const char* name : {"EditComCheck", "IEEEDEF", "CalVFBut", "PrevBut"})
+        EXPECT_TRUE(seen.contains(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(EditMainFormTest, TheRawEditKeyTogglesAndStillReachesTheControl) {
@@ -534,7 +636,7 @@ TEST_F(EditMainFormKeysTest, NextAndPreviousLeaveTheFocusInTheFirstFieldOfTheTes
     const struct {
         int key;
         int test;
-    } moves[] = {{Qt::Key_N, 2}, {Qt::Key_N, 3}, {Qt::Key_P, 2}};
+    } moves[] = {{Qt::Key_N, 2}, {Qt::Key_N, 3}, {Qt::Key_R, 2}};
     for (const auto& m : moves) {
         SCOPED_TRACE(m.test);
         alt(m.key);

@@ -7,12 +7,15 @@
 #include "procedure-editor/editor/forms/GotoForm.h"
 
 #include <functional>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace stenrow;
@@ -191,11 +194,15 @@ TEST_F(EditorNavigationTest, NextOnTheLastTestAddsABlankTestAndTwoPressesInOneTi
     EXPECT_EQ(f.Session().currentTestNumber(), 3);
     EXPECT_EQ(text("TITLTEXT"), "Test 3");
 
-    // The blinking caption.
-    f.Tick();
-    EXPECT_EQ(next->text(), "      &Add New");
-    f.Tick();
-    EXPECT_EQ(next->text(), "");
+    // The blinking caption: its colour blinks between dark red and grey, its text (and so its
+    // access key) stays.
+    QSet<QRgb> colours;
+    for (int i = 0; i < 2; ++i) {
+        f.Tick();
+        EXPECT_EQ(next->text(), "      &Add New");
+        colours.insert(next->palette().color(QPalette::ButtonText).rgb());
+    }
+    EXPECT_EQ(colours, (QSet<QRgb>{QColor(192, 0, 0).rgb(), QColor(128, 128, 128).rgb()}));
 
     f.TabClicked(3);
     f.Navigation().Next();

@@ -7,13 +7,17 @@
 #include "common/gui/QtDialogService.h"
 #include "procedure-editor/app/EditorWindows.h"
 #include "procedure-editor/editor/forms/EditorNavigation.h"
+#include "procedure-editor/library/forms/HeaderForm.h"
 #include "RequiredTools.h"
+#include "StenrowLibrary.h"
 #include "WindowManagerTools.h"
 
+#include <functional>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -88,6 +92,38 @@ protected:
         return editor;
     }
 
+    // What a real box showed: its title, its owner, whether it stood above the main window.
+    struct ShownBox {
+        QString title;
+        quint64 owner = 0;
+        bool above = false;
+    };
+    // Runs `action` with the program's real boxes; the box it shows is looked at, saved as
+    // `picture` (STENROW_SCREENSHOT_DIR) and accepted.
+    ShownBox throughRealBox(const QString& picture, const std::function<void()>& action) {
+        ShownBox shown;
+        ctx.dialogs = &realDialogs;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = nullptr;
+            eventually([&] {
+                box = QApplication::activeModalWidget();
+                return exposed(box);
+            });
+            if (!box)
+                return;
+            settle();
+            shown = {box->windowTitle(), owner(box), above(box, menu())};
+            saveDisplay(picture);
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                message->accept();
+            else
+                box->close();
+        });
+        action();
+        ctx.dialogs = &dialogs;
+        return shown;
+    }
+
     EditorWindows windows{ctx};
     common::QtDialogService realDialogs;
 };
@@ -103,33 +139,11 @@ TEST_F(WindowManagerTestEditor, TheCheckBoxAndTheTestListBelongToTheMainWindow) 
 
     // The check's box over the editor, owned by the main window.
     editor->findChild<QComboBox*>(QStringLiteral("TVALTEXT"))->setEditText(QString());
-    ctx.dialogs = &realDialogs;
-    QString title;
-    quint64 boxOwner = 0;
-    bool boxAbove = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = nullptr;
-        eventually([&] {
-            box = QApplication::activeModalWidget();
-            return exposed(box);
-        });
-        if (!box)
-            return;
-        settle();
-        title = box->windowTitle();
-        boxOwner = owner(box);
-        boxAbove = above(box, main);
-        saveDisplay(QStringLiteral("EDITMAIN-validation-box.png"));
-        if (auto* message = qobject_cast<QMessageBox*>(box))
-            message->accept();
-        else
-            box->close();
-    });
-    EXPECT_FALSE(editor->Navigation().ValidateTest());
-    ctx.dialogs = &dialogs;
-    EXPECT_EQ(title, QStringLiteral("Missing Data And Data Error(s) Detected"));
-    EXPECT_EQ(boxOwner, main->winId());
-    EXPECT_TRUE(boxAbove);
+    const ShownBox box = throughRealBox(QStringLiteral("EDITMAIN-validation-box.png"),
+                                        [&] { EXPECT_FALSE(editor->Navigation().ValidateTest()); });
+    EXPECT_EQ(box.title, QStringLiteral("Missing Data And Data Error(s) Detected"));
+    EXPECT_EQ(box.owner, main->winId());
+    EXPECT_TRUE(box.above);
 
     // Show All: the list over the editor, owned by the main window, its lines whole.
     editor->findChild<QComboBox*>(QStringLiteral("TVALTEXT"))->setEditText(QStringLiteral("20mV"));
@@ -192,6 +206,35 @@ TEST_F(WindowManagerTestEditor, TheListsCloseButtonActsAsCancel) {
     ASSERT_TRUE(eventually([&] { return exposed(list); }));
     EXPECT_EQ(list->selectedTest(), 2);
     list->Cancel();
+}
+
+// For people to look at: where no text editor opens a comment line's list, the procedure
+// information window's "..." button shows a box naming the file and what to do, over the
+// window and owned by the main window.
+TEST_F(WindowManagerTestEditor, ScreenshotOfTheBoxForAMissingTextEditor) {
+    if (qEnvironmentVariable("STENROW_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "STENROW_SCREENSHOT_DIR is not set";
+    ASSERT_TRUE(common::schema::CreateStandardUncerts(programs()).ok);
+    stenrowtest::addProcedure(procedures(),
+                              {41, "Digital Multimeter", "FLUKE", "8846A", "1.0", std::nullopt, false});
+    MenuForm* main = menu();
+    main->showMaximized();
+    ASSERT_TRUE(eventually([&] { return exposed(main); }));
+    ctx.CurrentProc = QStringLiteral("proc41");
+    ctx.CurrentMode = Mode::Edit;
+    ASSERT_TRUE(windows.Library().ShowProcedureHeader());
+    HeaderForm* header = windows.Library().HeaderWindow();
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(eventually([&] { return header->isVisible(); }));
+    settle();
+
+    processes.setSucceeds(false);
+    const ShownBox box = throughRealBox(QStringLiteral("PROCINST-no-text-editor.png"), [&] {
+        header->findChild<QPushButton*>(QStringLiteral("ComBut_0"))->click();
+    });
+    EXPECT_EQ(box.title, QStringLiteral("Error Loading Comment Line 1 File"));
+    EXPECT_EQ(box.owner, main->winId());
+    EXPECT_TRUE(box.above);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "ChildProcesses.h"
 #include "ProcedureLibrary.h"
+#include "RecordingProcessService.h"
 #include "StenrowFixture.h"
 
 #include "common/db/Backup.h"
@@ -231,6 +232,23 @@ TEST_F(Packages, TruncatedForeignAndUnreadablePackagesAreRefusedByNameAndTheImpo
         after.removeOne(b);
     after.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".lock")); });
     EXPECT_EQ(after, (QStringList{QStringLiteral("proc2.MDB")}));
+}
+
+// A packing program that does not start is named, with what to do.
+TEST_F(Packages, APackingProgramThatDoesNotStartIsNamedWithWhatToDo) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    const auto good = save(1, QStringLiteral("good"));
+    ASSERT_TRUE(good.ok);
+    testsupport::RecordingProcessService failing;
+    failing.setSucceeds(false);
+    QByteArray bytes;
+    const auto packed = stenrow::CompressDatabase(failing, proc("proc1.MDB"), bytes);
+    EXPECT_FALSE(packed.ok);
+    EXPECT_EQ(packed.message, common::launchFailureText(common::Launch::Program, stenrow::kCompressProgram));
+    const auto expanded =
+        stenrow::ExpandFile(failing, good.packagePath, temp.file(QStringLiteral("out.MDB")));
+    EXPECT_FALSE(expanded.ok);
+    EXPECT_EQ(expanded.message, common::launchFailureText(common::Launch::Program, stenrow::kExpandProgram));
 }
 
 TEST_F(Packages, AFullDiskOrAClaimedProcedureLeavesNoHalfPackage) {

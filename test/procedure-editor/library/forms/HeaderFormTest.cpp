@@ -122,6 +122,35 @@ TEST_F(HeaderFormTest, InTheLaboratorysLanguageTheEditorUsesItsRow) {
     EXPECT_EQ(child<QLineEdit>(*form, "READTEXT")->text(), "Reading Title");
 }
 
+// Each comment line's "..." button opens its list in the text editor; when nothing could open
+// it, a box names the file and what to do, instead of nothing happening.
+TEST_F(HeaderFormTest, TheCommentButtonsSayWhenNoEditorOpensTheirList) {
+    addProcedure(6, {{"MODEL_NUMBER", "M"}, {"IDENT/STORES_NUMBER", "01/01/01"}});
+    auto form = edit(6);
+    ASSERT_TRUE(form);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const QString name = QStringLiteral("Comment Line %1.txt").arg(k + 1);
+        const QString file = certificates() + QLatin1Char('/') + name;
+        processes.setSucceeds(true);
+        processes.clear();
+        child<QPushButton>(*form, QStringLiteral("ComBut_%1").arg(k))->click();
+        ASSERT_EQ(processes.calls().size(), 1u);
+        EXPECT_EQ(processes.last().kind, testsupport::ProcessCall::Kind::EditText);
+        EXPECT_EQ(processes.last().program, file);
+
+        processes.setSucceeds(false);
+        dialogs.expectMessage(QStringLiteral("Error Loading Comment Line %1 File").arg(k + 1));
+        child<QPushButton>(*form, QStringLiteral("ComBut_%1").arg(k))->click();
+        dialogs.verify();
+        EXPECT_EQ(dialogs.last().text,
+                  common::launchFailureText(common::Launch::TextEditor, file,
+                                            QStringLiteral("The file '") + name +
+                                                QStringLiteral("' could not be loaded.")));
+        EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+    }
+}
+
 // A comment list that cannot be loaded is named in its box and ends the loading there: the
 // lists after it stay empty and the stock button hidden, but every box keeps its stored
 // comment, so Exit loses none. The laboratory's background picture is behind both faces.
