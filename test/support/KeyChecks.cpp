@@ -121,7 +121,7 @@ QStringList repeatedAccessKeys(QWidget* window) {
     QList<std::pair<QString, QString>> captions;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         // Shown with this window (a dialog the window owns has keys of its own).
-        if (w->window() != window || !w->isVisibleTo(window))
+        if (w->window() != window->window() || !w->isVisibleTo(window))
             continue;
         if (const auto* button = qobject_cast<QAbstractButton*>(w))
             captions.push_back(

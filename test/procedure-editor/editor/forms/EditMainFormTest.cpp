@@ -5,6 +5,7 @@
 
 #include "common/gui/KeyboardRules.h"
 #include "EditorLab.h"
+#include "KeyChecks.h"
 #include "LabFixture.h"
 #include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/forms/EditorNavigation.h"
@@ -450,15 +451,6 @@ TEST_F(EditMainFormTest, AutostepHelpScreenAndPrintCodes) {
 TEST_F(EditMainFormTest, NoTwoControlsShownShareAnAccessKey) {
     make({validMeter(1), test(2, "6", null(), "4", {{"BEFORE_TEST_PROMPT", "Section"}}), validMeter(3)});
     EditMainForm& f = open();
-    const auto captionOf = [](QWidget* w) -> QString {
-        if (auto* button = qobject_cast<QAbstractButton*>(w))
-            return button->text();
-        if (auto* group = qobject_cast<QGroupBox*>(w))
-            return group->title();
-        if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
-            return label->text();
-        return {};
-    };
     QSet<QString> seen;
     for (const int test : {1, 2, 3}) {
         f.Navigation().JumpTo(test);
@@ -466,18 +458,11 @@ TEST_F(EditMainFormTest, NoTwoControlsShownShareAnAccessKey) {
         ASSERT_EQ(f.Session().currentTestNumber(), test);
         for (int tab = 0; tab < 5; ++tab) {
             f.TabClicked(tab);
-            QMap<QChar, QStringList> owners;
-            for (QWidget* w : f.findChildren<QWidget*>()) {
-                const QChar key = common::gui::accessKey(captionOf(w)).toUpper();
-                if (!key.isNull() && w->isVisibleTo(&f)) {
-                    owners[key] << w->objectName();
+            EXPECT_EQ(testsupport::repeatedAccessKeys(&f), QStringList())
+                << "test " << test << ", tab " << tab;
+            for (QWidget* w : f.findChildren<QWidget*>())
+                if (w->isVisibleTo(&f))
                     seen << w->objectName();
-                }
-            }
-            for (auto it = owners.cbegin(); it != owners.cend(); ++it)
-                EXPECT_EQ(it.value().size(), 1)
-                    << "test " << test << ", tab " << tab << ": Alt+" << QString(it.key()).toStdString()
-                    << " on " << it.value().join(", ").toStdString();
         }
     }
     for (const char* name : {"EditComCheck", "IEEEDEF", "CalVFBut", "PrevBut"})
