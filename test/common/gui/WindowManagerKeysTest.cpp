@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -78,6 +79,11 @@ TEST_F(WindowManagerKeys, AfterADialogTheKeysAreInTheScreenTypedInAndAnAltLetter
         << "active: "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
                                          : "none");
+
+    // The display as the engineer sees it then, when asked for.
+    if (const QString folder = qEnvironmentVariable("SUITE_SCREENSHOT_DIR"); !folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder +
+                                                             "/keys back in the screen after a dialog.png");
 
     // The reading typed next replaces the one selected.
     type(QStringLiteral("1.0005"));
