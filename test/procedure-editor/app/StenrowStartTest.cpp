@@ -205,7 +205,14 @@ TEST_F(StenrowStart, Screenshots) {
     screenshot(menu(), "MenuForm-operator.png");
     stenrow::WelcomeForm welcome(ctx, *menu(), menu());
     screenshot(&welcome, "WelcomeForm.png");
-    QTest::keyClick(welcome.check1(), Qt::Key_Tab);
+    // Once it has the keys: framed on opening, and after Tab.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&welcome] {
+            return QApplication::focusWidget() && welcome.isAncestorOf(QApplication::focusWidget());
+        },
+        2000));
+    screenshot(&welcome, "WelcomeForm-keys-on-opening.png");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     screenshot(&welcome, "WelcomeForm-after-Tab.png");
     stenrow::PassForm about(ctx, menu());
     about.PrepareAbout();
