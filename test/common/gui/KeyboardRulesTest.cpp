@@ -221,6 +221,7 @@ TEST(KeyboardRules, AChordNothingAnswersTypesNothing) {
         {Qt::Key_C, Qt::AltModifier | Qt::ControlModifier},
         {Qt::Key_Q, Qt::ControlModifier},
     };
+    int pressed = 0;
     for (QWidget* box : boxes.boxes()) {
         SCOPED_TRACE(box->metaObject()->className());
         box->setFocus();
@@ -228,10 +229,13 @@ TEST(KeyboardRules, AChordNothingAnswersTypesNothing) {
         for (const auto& chord : chords)
             QTest::keyClick(box, chord.key, chord.modifiers);
         EXPECT_EQ(boxes.texts(), before);
+        // Alt+K presses O&K, which clicks once its press has been drawn.
         QTest::keyClick(box, Qt::Key_K, Qt::AltModifier);
-        QTest::qWait(150); // a button pressed by its key is released a moment later
+        ++pressed;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.pressed == pressed; }, 2000))
+            << "Alt+K pressed no O&K";
+        ASSERT_EQ(QApplication::focusWidget(), box);
     }
-    EXPECT_EQ(boxes.pressed, static_cast<int>(boxes.boxes().size())) << "Alt+K pressed O&K from every box";
 
     // Typed alone, the keys type; in the drop-down list a letter picks its line.
     for (QWidget* box : boxes.boxes()) {
