@@ -10,6 +10,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/QtDialogService.h"
 #include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
@@ -24,6 +25,7 @@ namespace {
 
 int runProgram() {
     common::gui::InstallWindowFitting();
+    common::gui::useKeyboardRules();
     QApplication::setApplicationName(QStringLiteral("Runval"));
     // The main window ends the program itself after a confirmed quit.
     QApplication::setQuitOnLastWindowClosed(false);

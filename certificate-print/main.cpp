@@ -4,6 +4,7 @@
 #include "certificate-print/app/ProgramInfo.h"
 #include "certificate-print/app/StartForm.h"
 #include "certificate-print/app/TolmereContext.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/QtDialogService.h"
 #include "common/gui/WindowFit.h"
 
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     common::gui::InstallWindowFitting();
+    common::gui::useKeyboardRules();
     QApplication::setApplicationName(programinfo::TolmereName());
     common::QtDialogService dialogs;
     common::SystemProcessService processes;

@@ -1,5 +1,6 @@
 // Runval-Zuriv: switches the display and behaviour options of the other programs through
 // marker and value files in the programs folder, which is its current folder.
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/QtDialogService.h"
 #include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     common::gui::InstallWindowFitting();
+    common::gui::useKeyboardRules();
     QApplication::setApplicationName(zuriv::ProgramName());
 
     common::QtDialogService dialogs;

@@ -1,6 +1,7 @@
 // Stenrow: the procedure editor. Started with the laboratory's programs folder as the
 // current folder, it keeps the registry and the databases of the laboratory's test
 // procedures.
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/QtDialogService.h"
 #include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     common::gui::InstallWindowFitting();
+    common::gui::useKeyboardRules();
     QApplication::setApplicationName(stenrow::ProgramName());
 
     common::QtDialogService dialogs;

@@ -1,6 +1,7 @@
 // Bramik: the setup utility. Started with the laboratory's programs folder as the current
 // folder, it creates and maintains the laboratory's setup, results and user databases and
 // its settings.
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/QtDialogService.h"
 #include "common/gui/WindowFit.h"
 #include "common/services/Clock.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     common::gui::InstallWindowFitting();
+    common::gui::useKeyboardRules();
     QApplication::setApplicationName(bramik::ProgramName());
 
     common::QtDialogService dialogs;

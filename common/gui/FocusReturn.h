@@ -38,4 +38,15 @@ QWidget* firstControl(QWidget* screen);
 // in takes them, else its first control in the tab order.
 void giveKeysTo(QWidget* screen);
 
+// From now on, for every window of the program (dialogs, screens and boxes; not menus, lists
+// dropped down, tips or splash screens):
+// - a window that opens shows the focus frame of the control that holds the keys, as it
+//   would after Tab;
+// - a window that closes while it holds the keys gives them back to the control that held
+//   them when it opened, its window made active (giveFocusBack), unless a window opened after
+//   it is still open. When that control is gone, hidden or disabled, the window it lay in
+//   takes the keys (giveKeysTo), else the closing window's owner.
+// Later calls do nothing.
+void returnKeysAfterWindows();
+
 } // namespace common::gui

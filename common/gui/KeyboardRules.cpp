@@ -1,5 +1,7 @@
 #include "common/gui/KeyboardRules.h"
 
+#include "common/gui/FocusReturn.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -81,6 +83,12 @@ bool isAccessKeyPress(const QKeyEvent* key) {
             (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
 }
 
+// A chord of Alt or Ctrl that reaches a control as a key press: no access key, menu or
+// shortcut answered it.
+bool isChordWithText(const QKeyEvent* key) {
+    return (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) && !key->text().isEmpty();
+}
+
 QMenuBar* menuBarOf(const QMenu* menu) {
     for (QObject* holder : menu->menuAction()->associatedObjects())
         if (auto* bar = qobject_cast<QMenuBar*>(holder))
@@ -105,6 +113,11 @@ protected:
         if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (isAccessKeyPress(key) && childKey(watched, key, type == QEvent::KeyPress)) {
+                event->accept();
+                return true;
+            }
+            if (type == QEvent::KeyPress && isChordWithText(key) && watched->isWidgetType()) {
+                withoutText(watched, key);
                 event->accept();
                 return true;
             }
@@ -150,6 +163,17 @@ private:
             }
         }
         return true;
+    }
+
+    // A chord never types: the control has the key without its text, so that a text box, or a
+    // list searched by what is typed, acts on the chord's own meaning alone (Ctrl+C copies,
+    // Ctrl+A selects all) and an Alt+letter nothing answers leaves it as it was. The key
+    // goes on to the control's parents as any key does.
+    static void withoutText(QObject* control, const QKeyEvent* key) {
+        QKeyEvent plain(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                        key->nativeVirtualKey(), key->nativeModifiers(), QString(), key->isAutoRepeat(),
+                        key->count(), key->device());
+        QCoreApplication::sendEvent(control, &plain);
     }
 
     // Escape closes the menu and leaves the menu bar holding the keys; once the menu is
@@ -208,6 +232,7 @@ void useKeyboardRules() {
         return;
     rules = new KeyboardRules(qApp);
     qApp->installEventFilter(rules);
+    returnKeysAfterWindows();
 }
 
 } // namespace common::gui

@@ -8,13 +8,18 @@
 // - Escape that closes a menu of the main window's menu bar gives the focus back to the
 //   control that had it before the menu opened; Qt leaves it on the menu bar, from where Tab
 //   goes on to the tool bar.
+// - A chord of Alt or Ctrl never types text: an Alt+letter that no access key, menu or
+//   shortcut answers leaves a text box as it was, while the chords a box acts on (Ctrl+C,
+//   Ctrl+V, Ctrl+Z, ...) keep their meaning.
+// - The windows open with the focus frame shown and give the keys back as they close
+//   (returnKeysAfterWindows).
 
 class QWidget;
 
 namespace common::gui {
 
-// Puts the rules in force for the program; later calls do nothing. A main window calls it
-// as it is made.
+// Puts the rules in force for the program; later calls do nothing. Each program's main calls
+// it before its first window opens (and a main window as it is made).
 void useKeyboardRules();
 
 // The child window that holds `control`: the window of a main window's work area (a

@@ -5,12 +5,16 @@
 #include "common/services/ErrorPolicy.h"
 #include "procedure-editor/library/core/EditorSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 
 namespace stenrow {
 
@@ -26,6 +30,31 @@ QFrame* shape(QWidget* parent, const QString& name, const QRect& geometry, const
     f->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(name, style));
     return f;
 }
+
+// The controls on the band: the style's focus frame (a pale tint of the band's own blue) would
+// not show there, so the control with the keys is framed in its text's colour as well, white
+// round the tick box's caption and dark inside the button.
+class BandControlStyle : public QProxyStyle {
+public:
+    BandControlStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const bool framed = (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+        if (!framed || (element != CE_PushButton && element != CE_CheckBox))
+            return;
+        const bool button = element == CE_PushButton;
+        const QRect frame =
+            subElementRect(button ? SE_PushButtonFocusRect : SE_CheckBoxFocusRect, option, widget);
+        painter->save();
+        painter->setPen(QPen(option->palette.color(button ? QPalette::ButtonText : QPalette::WindowText), 1,
+                             Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -95,6 +124,10 @@ WelcomeForm::WelcomeForm(StenrowContext& context, WelcomeLinks started, QWidget*
     closeBut_->setObjectName(QStringLiteral("CloseBut"));
     closeBut_->setGeometry(WidthPx - 106, HeightPx - kBandHeight + 9, 90, 26);
     connect(closeBut_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* bandStyle = new BandControlStyle;
+    bandStyle->setParent(this);
+    check1_->setStyle(bandStyle);
+    closeBut_->setStyle(bandStyle);
 
     // Load: over the main window, the language, the box from WS.dat.
     centreOverParent();

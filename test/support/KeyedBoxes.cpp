@@ -87,7 +87,44 @@ private:
     int tabs_ = 0;
 };
 
+// Presses a key in the next modal dialog of a name, as the engineer does once it is up.
+class DialogKey : public QObject {
+public:
+    DialogKey(QString name, int key) : name_(std::move(name)), key_(key) {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_.start();
+    }
+
+private:
+    void tick() {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QWidget* focus = QApplication::focusWidget();
+        if (!dialog || dialog->objectName() != name_ || QApplication::activeWindow() != dialog || !focus ||
+            !dialog->isAncestorOf(focus)) {
+            if (++waited_ > 250) {
+                ADD_FAILURE() << "no dialog " << name_.toStdString() << " came up with the keys";
+                timer_.stop();
+                deleteLater();
+            }
+            return;
+        }
+        timer_.stop();
+        QTest::keyClick(focus, static_cast<Qt::Key>(key_));
+        deleteLater();
+    }
+
+    QString name_;
+    int key_;
+    QTimer timer_;
+    int waited_ = 0;
+};
+
 } // namespace
+
+void pressInNextDialog(const QString& dialogName, int key) {
+    new DialogKey(dialogName, key);
+}
 
 void answerNextBoxWithKeys(common::MsgAnswer answer, std::function<void(QWidget*)> seen) {
     new BoxKeys(answer, std::move(seen));

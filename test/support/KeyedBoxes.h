@@ -21,6 +21,10 @@ class ScriptedDialogs;
 // as it is answered (its title, size, owner).
 void answerNextBoxWithKeys(common::MsgAnswer answer, std::function<void(QWidget* box)> seen = {});
 
+// Arms `key` for the next modal dialog named `dialogName`: pressed where the dialog's keys
+// are once it is up and active; fails the test when none comes up within a few seconds.
+void pressInNextDialog(const QString& dialogName, int key);
+
 // Each message that `script` expects is shown as `real`'s box too and answered there with
 // the keys; the box must give the scripted answer.
 void showThroughRealBoxes(ScriptedDialogs& script, common::DialogService& real);

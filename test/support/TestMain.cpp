@@ -1,10 +1,11 @@
 // One QApplication per test executable, on the offscreen platform unless a display
 // platform was chosen explicitly; an error that a guard reports fails the running test
-// unless the test expects it (ExpectedErrors); windows are sized as every program sizes them. A test that
-// skips is written, with its reason, to the file SUITE_SKIPPED_LOG names, so that the test command can say
-// which skipped.
+// unless the test expects it (ExpectedErrors); windows are sized, and the keys ruled, as in every program. A
+// test that skips is written, with its reason, to the file SUITE_SKIPPED_LOG names, so that the test command
+// can say which skipped.
 #include "ExpectedErrors.h"
 
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/WindowFit.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,9 @@ int main(int argc, char** argv) {
     if (const QString log = qEnvironmentVariable("SUITE_SKIPPED_LOG"); !log.isEmpty())
         ::testing::UnitTest::GetInstance()->listeners().Append(new SkippedTestLog(log));
     QApplication app(argc, argv);
-    // Windows are sized as the programs size them.
+    // Windows are sized, and the keys ruled, as the programs do it.
     common::gui::InstallWindowFitting();
+    common::gui::useKeyboardRules();
     QLocale::setDefault(QLocale::c());
     testsupport::FailingErrorPolicy failing;
     common::ScopedErrorPolicy policy(failing);

@@ -134,6 +134,8 @@ void IdentMenus::addSearchGroup(const MenuPlace& parent, const QString& group, c
     }
 }
 
+// Within the menu bar and within each menu no two entries share an access key: where two
+// captions would give the same letter, the later entry takes another letter of its own words.
 void IdentMenus::buildMenus() {
     const MenuPlace file = addMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"));
     buildCalibrateMenus(file);
@@ -149,7 +151,7 @@ void IdentMenus::buildCalibrateMenus(const MenuPlace& file) {
         addLaterMenu(file, QStringLiteral("FileCal"), QStringLiteral("&Calibrate An Instrument"));
     onTriggered(addItem(cal, QStringLiteral("FileCalID"), QStringLiteral("By &System ID")),
                 [this] { commands_.calibrateBy(E::SystemId); });
-    onTriggered(addItem(cal, QStringLiteral("FileCalSerial"), QStringLiteral("By &Serial Number")),
+    onTriggered(addItem(cal, QStringLiteral("FileCalSerial"), QStringLiteral("By Serial &Number")),
                 [this] { commands_.calibrateBy(E::SerialNumber); });
     onTriggered(addItem(cal, QStringLiteral("FileCalCert"), QStringLiteral("By &Certificate Number")),
                 [this] { commands_.calibrateBy(E::CertificateNumber); });
@@ -210,7 +212,7 @@ void IdentMenus::buildCalibrateMenus(const MenuPlace& file) {
 
 void IdentMenus::buildFileItems(const MenuPlace& file) {
     addSeparator(file, QStringLiteral("Sep25"));
-    addItem(file, QStringLiteral("FileExistCertMenu"), QStringLiteral("&Recall a Certificate"),
+    addItem(file, QStringLiteral("FileExistCertMenu"), QStringLiteral("R&ecall a Certificate"),
             &IdentCommands::RecallCert);
     addSeparator(file, QStringLiteral("Sep50"));
     addItem(file, QStringLiteral("ResumeMenu"),
@@ -269,7 +271,7 @@ void IdentMenus::buildControlMenu() {
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     // These two keep their marks by their own routines: the click itself changes nothing.
     QAction* conPrompt =
-        mark(QStringLiteral("AutoConPromptMenu"), QStringLiteral("&Show Auto Connection Prompts"));
+        mark(QStringLiteral("AutoConPromptMenu"), QStringLiteral("Show Auto Connection &Prompts"));
     onTriggered(conPrompt, [this, conPrompt] {
         conPrompt->setChecked(!conPrompt->isChecked());
         commands_.roles().run->ToggleConnectionPrompts();
@@ -319,7 +321,7 @@ void IdentMenus::buildHelpMenus() {
         addItem(help, QStringLiteral("HelpViewFileMenu"), QStringLiteral("View &Laboratory Procedure")),
         [this] { commands_.roles().run->ViewUncertaintyTemplate(); });
 
-    QAction* loginAction = window_.menuBar()->addAction(QStringLiteral("User L&ogin"));
+    QAction* loginAction = window_.menuBar()->addAction(QStringLiteral("&User Login"));
     loginAction->setObjectName(QStringLiteral("LoginMenu"));
     actionsByName_[QStringLiteral("LoginMenu")] = loginAction;
     onTriggered(loginAction, [this] { commands_.login(); });

@@ -39,8 +39,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
     return l;
 }
 
-// The screens of the end of a run share one size, and Enter presses the button that has
-// the focus.
+// The screens of the end of a run share one size; Enter presses the button that has the
+// focus, else the screen's way forward (its default button).
 void sizeScreen(QWidget* w, const char* name, const QString& caption) {
     w->setObjectName(QLatin1String(name));
     w->setWindowTitle(caption);
@@ -87,6 +87,7 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
     auto* import = button(this, "IMPBUT", QStringLiteral("I&mport Comments"));
     auto* back = button(this, "PrevBut", QStringLiteral("<< &Back"));
     auto* next = button(this, "OKBut", QStringLiteral("&Next >>"));
+    next->setDefault(true);
     grid->setColumnStretch(0, 1);
     column->addWidget(import, 0, Qt::AlignLeft);
     column->addStretch();
@@ -196,6 +197,7 @@ EndRunForm::EndRunForm(StatusLogic& logic, EndOfRunNavigator& navigator, QWidget
     auto* buttons = new QHBoxLayout;
     auto* back = button(this, "PrevBut", QStringLiteral("<< &Back"));
     auto* next = button(this, "OKBut", QStringLiteral("&Next >>"));
+    next->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(back);
     buttons->addWidget(next);
@@ -284,6 +286,8 @@ SetCertForm::SetCertForm(CertificateNumberLogic& logic, EndOfRunNavigator& navig
     auto* buttons = new QHBoxLayout;
     auto* back = button(this, "PrevBut", QStringLiteral("<< &Back"));
     auto* finish = button(this, "FinBut", QStringLiteral("&Finish"));
+    // Enter in the number box saves with the number as it stands, on one line.
+    finish->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(back);
     buttons->addWidget(finish);

@@ -131,6 +131,8 @@ void EntryForm::createControls(const EntryTexts& texts) {
     exit_ = button(QStringLiteral("ExitBut"), texts.cancel);
     prev_ = button(QStringLiteral("PrevBut"), texts.back);
     cont_ = button(QStringLiteral("ContBut"), texts.next);
+    // Enter in an entry without a next entry of its own (eventFilter) goes on as Next does.
+    cont_->setDefault(true);
 
     // Two columns of frames that keep their width whatever the boxes hold (a long customer
     // name or the list's separator line does not push the other column aside).

@@ -14,7 +14,7 @@ enum class RunMenuItem {
     AutoStep,              // "A &U T O S T E P"
     IgnoreFail,            // "&Ignore Fail"
     AutoSafetyPrompts,     // "&Show Auto Safety Prompts"
-    AutoConnectionPrompts, // "&Show Auto Connection Prompts"
+    AutoConnectionPrompts, // "Show Auto Connection &Prompts"
     NonPrinting,           // "S&et to Non-Printing"
     RunCalibrationTests,   // "Run Calibration Tests"
     ResetUncertainties,    // "Reset Procedure Uncertainties"

@@ -49,7 +49,8 @@ public:
     }
 
 protected:
-    // As QPushButton paints (the style's face, caption and focus frame), the caption coloured.
+    // As the program's style paints a QPushButton (its face, which shows the focus, and its
+    // caption), the caption coloured.
     void paintEvent(QPaintEvent*) override {
         QStylePainter painter(this);
         QStyleOptionButton option;
@@ -59,12 +60,6 @@ protected:
         caption.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
         caption.palette.setColor(QPalette::ButtonText, colour_);
         painter.drawControl(QStyle::CE_PushButtonLabel, caption);
-        if (option.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(option);
-            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
-            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        }
     }
 
 private:

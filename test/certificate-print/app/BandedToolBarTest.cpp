@@ -23,6 +23,8 @@ void fillToolBarWindow(QMainWindow& window, QToolBar* bar, int width) {
     bar->addWidget(new QLabel(QStringLiteral("Ready"), bar));
     window.resize(width, 300);
     window.show();
+    // No focus frame: it would show on the button of whichever window is active.
+    window.setAttribute(Qt::WA_KeyboardFocusChange, false);
     QApplication::processEvents();
 }
 

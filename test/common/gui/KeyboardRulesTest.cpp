@@ -1,18 +1,24 @@
 // The program-wide keyboard rules: a child window's access keys win over the main window's
-// menus while it has the focus, and Escape from a menu gives the focus back.
+// menus while it has the focus, Escape from a menu gives the focus back, and a chord of Alt or
+// Ctrl never types.
 #include "common/gui/KeyboardRules.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -155,4 +161,103 @@ TEST(KeyboardRules, TheAccessKeyOfACaption) {
         SCOPED_TRACE(caption);
         EXPECT_EQ(common::gui::accessKey(QString::fromLatin1(caption)), QChar::fromLatin1(key));
     }
+}
+
+// A window of every kind of box, and a button whose access key is Alt+K.
+struct Boxes {
+    Boxes() {
+        common::gui::useKeyboardRules();
+        auto* layout = new QVBoxLayout(&window);
+        line = new QLineEdit;
+        combo = new QComboBox;
+        combo->setEditable(true);
+        list = new QComboBox;
+        list->addItems({QStringLiteral("A standard"), QStringLiteral("C of C"), QStringLiteral("Z report")});
+        spin = new QSpinBox;
+        spin->setRange(0, 999);
+        decimal = new QDoubleSpinBox;
+        text = new QTextEdit;
+        plain = new QPlainTextEdit;
+        auto* keyed = new QPushButton(QStringLiteral("O&K"));
+        QObject::connect(keyed, &QPushButton::clicked, [this] { ++pressed; });
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{line, combo, list, spin, decimal, text, plain, keyed})
+            layout->addWidget(w);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000));
+    }
+    // The text each box shows.
+    QStringList texts() const {
+        return {line->text(),         combo->currentText(), list->currentText(), spin->text(),
+                decimal->cleanText(), text->toPlainText(),  plain->toPlainText()};
+    }
+    QList<QWidget*> boxes() const { return {line, combo, list, spin, decimal, text, plain}; }
+
+    QWidget window;
+    QLineEdit* line = nullptr;
+    QComboBox* combo = nullptr;
+    QComboBox* list = nullptr;
+    QSpinBox* spin = nullptr;
+    QDoubleSpinBox* decimal = nullptr;
+    QTextEdit* text = nullptr;
+    QPlainTextEdit* plain = nullptr;
+    int pressed = 0;
+};
+
+// An Alt or Ctrl chord that nothing answers types nothing into any kind of box (nor picks a
+// line of a drop-down list by its letter); typed alone the same keys do type, and an access
+// key that answers still does its work.
+TEST(KeyboardRules, AChordNothingAnswersTypesNothing) {
+    Boxes boxes;
+    const QStringList before = boxes.texts();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } chords[] = {
+        {Qt::Key_C, Qt::AltModifier},
+        {Qt::Key_Z, Qt::AltModifier},
+        {Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier},
+        {Qt::Key_5, Qt::AltModifier},
+        {Qt::Key_C, Qt::AltModifier | Qt::ControlModifier},
+        {Qt::Key_Q, Qt::ControlModifier},
+    };
+    int pressed = 0;
+    for (QWidget* box : boxes.boxes()) {
+        SCOPED_TRACE(box->metaObject()->className());
+        box->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        for (const auto& chord : chords)
+            QTest::keyClick(box, chord.key, chord.modifiers);
+        EXPECT_EQ(boxes.texts(), before);
+        // Alt+K presses O&K, which clicks once its press has been drawn.
+        QTest::keyClick(box, Qt::Key_K, Qt::AltModifier);
+        ++pressed;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.pressed == pressed; }, 2000))
+            << "Alt+K pressed no O&K";
+        ASSERT_EQ(QApplication::focusWidget(), box);
+    }
+
+    // Typed alone, the keys type; in the drop-down list a letter picks its line.
+    for (QWidget* box : boxes.boxes()) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // what is typed replaces what is shown
+        QTest::keyClick(box, Qt::Key_C);
+        QTest::keyClick(box, Qt::Key_5);
+    }
+    EXPECT_EQ(boxes.texts(), (QStringList{"c5", "c5", "C of C", "5", "5.00", "c5", "c5"}));
+}
+
+// The chords the boxes act on keep their meaning: select all, cut, paste, undo.
+TEST(KeyboardRules, TheBoxesOwnChordsStillWork) {
+    Boxes boxes;
+    for (QWidget* box : QList<QWidget*>{boxes.line, boxes.combo, boxes.text, boxes.plain}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("1.5"));
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_X, Qt::Key_V, Qt::Key_V})
+            QTest::keyClick(box, key, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_EQ(boxes.texts().mid(0, 2), (QStringList{"1.5", "1.5"}));
+    EXPECT_EQ(boxes.texts().mid(5, 2), (QStringList{"1.5", "1.5"}));
 }

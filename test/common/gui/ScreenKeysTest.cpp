@@ -66,8 +66,9 @@ TEST(ScreenKeys, EnterPressesTheFocusedButtonElseTheDefaultAndEscapeCancels) {
         const char* focus;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        const char* disabled; // a button disabled first
-        const char* pressed;  // the button pressed; empty: none
+        const char* disabled;         // a button disabled first
+        const char* pressed;          // the button pressed; empty: none
+        const char* hidden = nullptr; // a button hidden first (still enabled)
     } cases[] = {
         {true, "Box", Qt::Key_Return, Qt::NoModifier, nullptr, "Next"},
         {true, "Box", Qt::Key_Enter, Qt::KeypadModifier, nullptr, "Next"},
@@ -81,12 +82,19 @@ TEST(ScreenKeys, EnterPressesTheFocusedButtonElseTheDefaultAndEscapeCancels) {
         {true, "Box", Qt::Key_Escape, Qt::NoModifier, "Cancel", ""},
         {false, "Box", Qt::Key_Escape, Qt::NoModifier, nullptr, ""},
         {false, "Box", Qt::Key_Return, Qt::NoModifier, nullptr, "Next"},
+        {true, "Box", Qt::Key_Escape, Qt::NoModifier, nullptr, "", "Cancel"},
+        {true, "Box", Qt::Key_Return, Qt::NoModifier, nullptr, "", "Next"},
+        {true, "Notes", Qt::Key_Escape, Qt::NoModifier, nullptr, "Cancel"}, // the text area leaves Escape
+        {true, "Box", Qt::Key_Escape, Qt::ShiftModifier, nullptr, ""},
+        {true, "Box", Qt::Key_Return, Qt::AltModifier, nullptr, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.focus) + " " + QTest::toString(QKeySequence(c.key | c.modifiers)));
         Screen screen(c.withCancel);
         if (c.disabled)
             screen.button(c.disabled)->setEnabled(false);
+        if (c.hidden)
+            screen.button(c.hidden)->hide();
         QWidget* focus = screen.control(c.focus);
         focus->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), focus);

@@ -10,9 +10,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
 
 using common::MsgAnswer;
 
@@ -135,6 +139,40 @@ TEST_F(StenrowStart, TheWelcomeScreensLinksAndItsBox) {
     EXPECT_TRUE(hooks.headers.empty());
 }
 
+// Strong changes of lightness between two pictures of one control: the pixels whose lightness
+// differs by more than a third of the scale.
+int starkChanges(const QImage& a, const QImage& b) {
+    int changed = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (std::abs(a.pixelColor(x, y).lightness() - b.pixelColor(x, y).lightness()) > 85)
+                ++changed;
+    return changed;
+}
+
+// The welcome screen opens with the keys on its tick box, framed; Tab takes them to Close,
+// framed too: on the blue band each frame stands out, as a line round the control at least.
+TEST_F(StenrowStart, TheWelcomeScreensControlWithTheKeysStandsOutOnItsBand) {
+    makeLabWithRegistry();
+    ASSERT_TRUE(startProgram());
+    stenrow::WelcomeForm welcome(ctx, *menu(), menu());
+    welcome.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &welcome; }, 2000));
+    QWidget* close = welcome.findChild<QPushButton*>(QStringLiteral("CloseBut"));
+    // Each control as it shows on the screen, over the band.
+    const auto picture = [&welcome](QWidget* control) { return welcome.grab(control->geometry()).toImage(); };
+    ASSERT_EQ(QApplication::focusWidget(), welcome.check1());
+    const QImage boxFramed = picture(welcome.check1());
+    const QImage closePlain = picture(close);
+    QTest::keyClick(welcome.check1(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), close);
+    const QImage boxPlain = picture(welcome.check1());
+    const QImage closeFramed = picture(close);
+    EXPECT_GE(starkChanges(boxFramed, boxPlain), welcome.check1()->height())
+        << "no frame seen on the tick box";
+    EXPECT_GE(starkChanges(closeFramed, closePlain), close->height()) << "no frame seen on Close";
+}
+
 TEST_F(StenrowStart, TheAboutBoxListsTheSevenFolders) {
     makeLabWithRegistry();
     ASSERT_TRUE(startProgram());
@@ -167,6 +205,15 @@ TEST_F(StenrowStart, Screenshots) {
     screenshot(menu(), "MenuForm-operator.png");
     stenrow::WelcomeForm welcome(ctx, *menu(), menu());
     screenshot(&welcome, "WelcomeForm.png");
+    // Once it has the keys: framed on opening, and after Tab.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&welcome] {
+            return QApplication::focusWidget() && welcome.isAncestorOf(QApplication::focusWidget());
+        },
+        2000));
+    screenshot(&welcome, "WelcomeForm-keys-on-opening.png");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    screenshot(&welcome, "WelcomeForm-after-Tab.png");
     stenrow::PassForm about(ctx, menu());
     about.PrepareAbout();
     screenshot(&about, "PASSFORM-about.png");

@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/db/Database.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/schema/Creators.h"
 #include "common/services/Clock.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -585,6 +587,31 @@ TEST_F(IdentFormTest, SubmenusAreMadeWhenTheirMenuOpensWithTheirItemsAndState) {
     EXPECT_FALSE(w.menu(QStringLiteral("FileCal"))->isEnabled()) << "off during a run";
 }
 
+// Within the menu bar and within each menu, no two entries share an access key: the key
+// reaches the one entry it names.
+TEST_F(IdentFormTest, NoTwoEntriesOfAMenuShareAnAccessKey) {
+    IdentForm& w = open();
+    for (const QAction* a : w.findChildren<QAction*>())
+        if (!a->objectName().isEmpty())
+            w.menu(a->objectName()); // made now when made late
+    QList<QWidget*> menus{w.menuBar()};
+    for (QMenu* m : w.findChildren<QMenu*>())
+        menus << m;
+    for (const QWidget* m : menus) {
+        QMap<QChar, QString> taken;
+        for (const QAction* a : m->actions()) {
+            const QChar key = common::gui::accessKey(a->text()).toUpper();
+            if (key.isNull())
+                continue;
+            EXPECT_FALSE(taken.contains(key))
+                << m->objectName().toStdString() << ": \"" << taken.value(key).toStdString() << "\" and \""
+                << a->text().toStdString() << "\" share Alt+" << QString(key).toStdString();
+            taken.insert(key, a->text());
+        }
+    }
+    EXPECT_EQ(w.command(QStringLiteral("FileCalSerial"))->text(), QStringLiteral("By Serial &Number"));
+}
+
 TEST_F(IdentFormTest, ConnectionPromptMarkFollowsTheMarkerFile) {
     EXPECT_TRUE(open().checked(QStringLiteral("AutoConPromptMenu")));
     QFile marker(QDir(run.Paths.DataPath).filePath(QStringLiteral("noconprompt.DAT")));
@@ -755,7 +782,7 @@ TEST_F(IdentFormLanguage, SecondLanguageCaptionsTheMainWindow) {
     EXPECT_EQ(w.status().initialisingText(), QStringLiteral("Initialisation"));
     // Keys the row lacks keep the English captions; the window caption is never translated.
     EXPECT_EQ(w.command(QStringLiteral("VadodMenu"))->text(), QStringLiteral("Run Runval-Zuriv"));
-    EXPECT_EQ(w.command(QStringLiteral("FileCalSerial"))->text(), QStringLiteral("By &Serial Number"));
+    EXPECT_EQ(w.command(QStringLiteral("FileCalSerial"))->text(), QStringLiteral("By Serial &Number"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Runval"));
 
     dialogs.expectInput(QStringLiteral("Rappel d'un certificat"), std::nullopt);

@@ -1,8 +1,9 @@
 // The main road of a run with the keyboard alone, as a bench engineer works: from the start
 // screen to a saved certificate with every window opened, answered and closed by keys (the
-// boxes are the program's real boxes, answered with Tab and Enter), a reading out of
-// specification retried, and a test chosen again from the review. After each window opens
-// or closes, the keys are where the engineer types next.
+// boxes are the program's real boxes, answered with Tab and Enter), a stray Alt+letter that
+// types nothing, a reading out of specification taken to the abort dialog and back, then
+// retried, and a test chosen again from the review. After each window opens or closes, the
+// keys are where the engineer types next; Enter goes forward on every screen.
 #include "../../run-flow/phase/RunFlowFixture.h"
 
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
@@ -121,7 +122,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
         expectKeysIn(entry(), next);
     }
     press(Qt::Key_Home); // a standard certificate
-    press(Qt::Key_N, Qt::AltModifier);
+    press(Qt::Key_Return);
 
     // The procedure list: the unit's procedure is the line chosen; Enter opens it.
     SelProcForm* procedures = flow().procedureList();
@@ -137,10 +138,28 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     expectKeysIn(options, "CalOption_0");
     press(Qt::Key_Return);
 
-    // The tests: a reading out of specification; Retry gives the keys back to the reading,
-    // selected, so that the corrected reading replaces it.
-    dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
+    // The tests. Alt+letters that nothing on the screen answers type nothing: no reading, no
+    // verdict.
+    QWidget* screen = host->testing()->testScreen();
+    ASSERT_NE(screen, nullptr);
+    expectKeysIn(screen, "ManEnt");
+    press(Qt::Key_C, Qt::AltModifier);
+    press(Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(readingBox()->text(), "");
+    EXPECT_FALSE(child<QLabel>(screen, "ShowStateLab")->isVisible()) << "a verdict on no reading";
+    expectKeysIn(screen, "ManEnt");
+
+    // A reading out of specification; Abort on the question opens the abort dialog, whose
+    // Continue Testing gives the keys back to the reading, selected. Retry on the question
+    // does the same, so that the corrected reading replaces it.
+    dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Abort);
+    testsupport::pressInNextDialog(QStringLiteral("AbortForm"), Qt::Key_Return);
     enterReading("Test 2 : DCV 1V", "1.5");
+    EXPECT_EQ(host->testing()->testScreen(), screen) << "testing goes on";
+    expectKeysIn(screen, "ManEnt");
+    EXPECT_EQ(readingBox()->selectedText(), "1.5");
+    dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
+    press(Qt::Key_Return);
     expectKeysIn(host->testing()->testScreen(), "ManEnt");
     EXPECT_EQ(readingBox()->selectedText(), "1.5");
     typeText("1.0005");
@@ -170,19 +189,19 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     EXPECT_EQ(tests().RunResults.row(3)[runval::ResultRow::Result_Value_B], "10.005V");
 
     // The comments, the job sheet, the status and the certificate number, each opening with
-    // the keys on its first entry.
+    // the keys on its first entry, and Enter going on from there.
     press(Qt::Key_Return);
     expectKeysIn(end.screens().saveForm(), "Com1");
-    press(Qt::Key_N, Qt::AltModifier);
+    press(Qt::Key_Return);
     expectKeysIn(end.screens().jobForm(), "JobComBox1");
     press(Qt::Key_Return);
     expectKeysIn(end.screens().endRunForm(), "StatSetOpt_0");
     press(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0")->isChecked());
-    press(Qt::Key_N, Qt::AltModifier);
+    press(Qt::Key_Return);
     expectKeysIn(end.screens().setCertForm(), "CertNoBox");
     const QString number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
-    press(Qt::Key_F, Qt::AltModifier);
+    press(Qt::Key_Return);
 
     // Saved; the start screen has the keys again.
     auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);

@@ -1,0 +1,246 @@
+// The keys given back after a box or a window: to the control typed in, its window made
+// active, unless the engineer chose another control first or a window opened later is still
+// open; and the focus frame shown as a window opens.
+#include "common/gui/FocusReturn.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// Shows `window` and waits until it is the active window (the offscreen platform activates a
+// window it shows a moment later; Qt's own wait for it may return before).
+bool showActive(QWidget& window) {
+    window.show();
+    return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, 2000);
+}
+
+// A window with two text boxes, the first holding "1.5" and the keys.
+struct TwoBoxWindow {
+    explicit TwoBoxWindow(QWidget* owner = nullptr) {
+        if (owner)
+            widget.setParent(owner, Qt::Window);
+        auto* layout = new QVBoxLayout(&widget);
+        first = new QLineEdit(QStringLiteral("1.5"));
+        second = new QLineEdit(QStringLiteral("2"));
+        layout->addWidget(first);
+        layout->addWidget(second);
+        EXPECT_TRUE(showActive(widget));
+        first->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        first->deselect();
+    }
+
+    QWidget widget;
+    QLineEdit* first = nullptr;
+    QLineEdit* second = nullptr;
+};
+
+QString nameWithKeys() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("<none>");
+    return focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className())
+                                         : focus->objectName();
+}
+
+bool keysReachIn(QWidget* control) {
+    return QTest::qWaitFor(
+        [control] {
+            return QApplication::focusWidget() == control &&
+                   QApplication::activeWindow() == control->window();
+        },
+        2000);
+}
+
+// Runs `answer` once `dialog` is up and active, from the dialog's own event loop; fails the
+// test when it does not come up.
+void whenDialogUp(QDialog& dialog, std::function<void()> answer) {
+    auto* poll = new QTimer(&dialog);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll, tries, answer] {
+        if (dialog.isVisible() && QApplication::activeWindow() == &dialog) {
+            poll->stop();
+            answer();
+        } else if (++*tries > 200) {
+            poll->stop();
+            ADD_FAILURE() << "the dialog never came up";
+            dialog.reject();
+        }
+    });
+    poll->start(10);
+}
+
+// A dialog with one button, Continue, which has the keys and closes it.
+struct ContinueDialog {
+    explicit ContinueDialog(QWidget* owner) : dialog(owner) {
+        auto* layout = new QVBoxLayout(&dialog);
+        button = new QPushButton(QStringLiteral("Continue"));
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+    }
+    QDialog dialog;
+    QPushButton* button = nullptr;
+};
+
+} // namespace
+
+// After a box that took the keys, the control typed in has them back, its window active and
+// its text selected; a control gone, hidden or disabled meanwhile is left alone.
+TEST(FocusReturn, TheControlTypedInHasTheKeysBackAfterABox) {
+    enum class Meanwhile { Nothing, Hidden, Disabled, Deleted };
+    for (const Meanwhile meanwhile :
+         {Meanwhile::Nothing, Meanwhile::Hidden, Meanwhile::Disabled, Meanwhile::Deleted}) {
+        SCOPED_TRACE(static_cast<int>(meanwhile));
+        TwoBoxWindow window;
+        QPointer<QLineEdit> typedIn = window.first;
+        {
+            const common::gui::FocusReturn focus;
+            QLineEdit box;
+            ASSERT_TRUE(showActive(box));
+            switch (meanwhile) {
+            case Meanwhile::Nothing:
+                break;
+            case Meanwhile::Hidden:
+                typedIn->hide();
+                break;
+            case Meanwhile::Disabled:
+                typedIn->setEnabled(false);
+                break;
+            case Meanwhile::Deleted:
+                delete typedIn.data();
+                break;
+            }
+        }
+        if (meanwhile == Meanwhile::Nothing) {
+            EXPECT_TRUE(keysReachIn(typedIn)) << "keys in " << nameWithKeys().toStdString();
+            EXPECT_EQ(typedIn->selectedText(), QStringLiteral("1.5")) << "what is typed next replaces it";
+        } else {
+            QTest::qWait(50);
+            EXPECT_TRUE(!typedIn || !typedIn->hasFocus());
+        }
+    }
+}
+
+// The keys are given back to a window that is not active: they go to the control once the
+// window is active, unless the engineer clicked another control of it first.
+TEST(FocusReturn, AControlClickedBeforeTheWindowIsActiveKeepsTheKeys) {
+    for (const bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "clicked" : "not clicked");
+        TwoBoxWindow window;
+        QLineEdit other;
+        ASSERT_TRUE(showActive(other));
+        ASSERT_FALSE(window.widget.isActiveWindow());
+
+        common::gui::giveFocusBack(window.first);
+        ASSERT_FALSE(window.widget.isActiveWindow()) << "the window is activated a moment later";
+        if (clicked) // what a click does to the focus, before the window is active
+            window.second->setFocus(Qt::MouseFocusReason);
+        QLineEdit* expected = clicked ? window.second : window.first;
+        EXPECT_TRUE(keysReachIn(expected)) << "keys in " << nameWithKeys().toStdString();
+        QTest::qWait(50);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << "keys in " << nameWithKeys().toStdString();
+    }
+}
+
+// A dialog of the program's own that closes gives the keys back to the control that had them
+// when it opened, in the window beneath (a screen of its own over the main window, the dialog
+// owned by the main window, as the window manager gives the keys to the dialog's owner).
+TEST(KeysAfterWindows, AClosingDialogGivesTheKeysBackToTheWindowBeneath) {
+    common::gui::returnKeysAfterWindows();
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    TwoBoxWindow screen(&main);
+
+    ContinueDialog question(&main);
+    whenDialogUp(question.dialog, [&] {
+        EXPECT_EQ(QApplication::focusWidget(), question.button);
+        QTest::keyClick(question.button, Qt::Key_Space);
+    });
+    EXPECT_EQ(question.dialog.exec(), QDialog::Accepted);
+    ASSERT_TRUE(keysReachIn(screen.first)) << "keys in " << nameWithKeys().toStdString();
+    EXPECT_EQ(screen.first->selectedText(), QStringLiteral("1.5"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1.0005"));
+    EXPECT_EQ(screen.first->text(), QStringLiteral("1.0005"));
+}
+
+// Where the keys go when a window closes: back to the control they came from, to its window
+// when that control can no longer take them, to a window opened later that is still open,
+// and nowhere else when the closing window no longer had them.
+TEST(KeysAfterWindows, TheKeysGoWhereTheEngineerWorksNext) {
+    common::gui::returnKeysAfterWindows();
+    enum class Meanwhile { Nothing, ControlHidden, LaterWindowOpen, OtherWindowChosen };
+    const struct Case {
+        Meanwhile meanwhile;
+        const char* keys; // the control with the keys once the window has closed
+    } cases[] = {
+        {Meanwhile::Nothing, "first"},
+        {Meanwhile::ControlHidden, "second"},
+        {Meanwhile::LaterWindowOpen, "later"},
+        {Meanwhile::OtherWindowChosen, "other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TwoBoxWindow window;
+        window.first->setObjectName(QStringLiteral("first"));
+        window.second->setObjectName(QStringLiteral("second"));
+        QLineEdit other;
+        other.setObjectName(QStringLiteral("other"));
+        if (c.meanwhile == Meanwhile::OtherWindowChosen) {
+            ASSERT_TRUE(showActive(other));
+            window.first->activateWindow();
+            ASSERT_TRUE(keysReachIn(window.first));
+        }
+        QLineEdit closing;
+        closing.setObjectName(QStringLiteral("closing"));
+        ASSERT_TRUE(showActive(closing));
+        QLineEdit later;
+        later.setObjectName(QStringLiteral("later"));
+        switch (c.meanwhile) {
+        case Meanwhile::Nothing:
+            break;
+        case Meanwhile::ControlHidden:
+            window.first->hide();
+            break;
+        case Meanwhile::LaterWindowOpen:
+            ASSERT_TRUE(showActive(later));
+            break;
+        case Meanwhile::OtherWindowChosen:
+            other.activateWindow();
+            ASSERT_TRUE(keysReachIn(&other));
+            break;
+        }
+        closing.close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nameWithKeys() == QLatin1String(c.keys); }, 2000))
+            << "keys in " << nameWithKeys().toStdString();
+        QTest::qWait(50);
+        EXPECT_EQ(nameWithKeys(), QLatin1String(c.keys));
+    }
+}
+
+// A window opens showing the focus frame of the control that holds the keys, as it would
+// after Tab.
+TEST(KeysAfterWindows, AWindowOpensWithTheFocusFrameShown) {
+    common::gui::returnKeysAfterWindows();
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* button = new QPushButton(QStringLiteral("Next"));
+    layout->addWidget(button);
+    ASSERT_TRUE(showActive(dialog));
+    button->setFocus();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange) << "the style draws no focus frame";
+}

@@ -1,0 +1,100 @@
+// The keys on a real X display with a window manager (openbox), pressed as the engineer
+// presses them: a screen owned by the main window, a dialog over it owned by the main window
+// too (the window manager hands the keys to a closing dialog's owner, the main window), and
+// Alt+letters that nothing answers. ctest runs the suite through
+// test/support/under-window-manager.sh; on any other platform it skips itself.
+#include "RequiredTools.h"
+#include "WindowManagerTools.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWindow>
+
+using namespace testsupport;
+
+namespace {
+
+class WindowManagerKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display with a window manager (under-window-manager.sh)";
+        SUITE_SKIP_WITHOUT(QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is not installed");
+    }
+    // Keys typed on the display, to the window that has them.
+    static void keys(const QStringList& what) {
+        QStringList arguments{"key", "--delay", "30"};
+        output("xdotool", arguments + what);
+        settle();
+    }
+    static void type(const QString& text) {
+        output("xdotool", {"type", "--delay", "30", text});
+        settle();
+    }
+    static bool shownActive(QWidget& window) {
+        window.show();
+        return eventually([&] {
+            return window.windowHandle() && window.windowHandle()->isExposed() &&
+                   QApplication::activeWindow() == &window;
+        });
+    }
+};
+
+TEST_F(WindowManagerKeys, AfterADialogTheKeysAreInTheScreenTypedInAndAnAltLetterTypesNothing) {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Main"));
+    main.setGeometry(100, 80, 900, 600);
+    ASSERT_TRUE(shownActive(main));
+
+    QWidget screen(&main, Qt::Window);
+    screen.setWindowTitle(QStringLiteral("Screen"));
+    auto* layout = new QVBoxLayout(&screen);
+    auto* reading = new QLineEdit;
+    layout->addWidget(reading);
+    layout->addWidget(new QPushButton(QStringLiteral("&Enter")));
+    ASSERT_TRUE(shownActive(screen));
+    reading->setFocus();
+    type(QStringLiteral("1.5"));
+    ASSERT_EQ(reading->text(), QStringLiteral("1.5"));
+
+    // A modal dialog owned by the main window, closed by its default button with Enter.
+    QDialog dialog(&main);
+    dialog.setWindowTitle(QStringLiteral("Abort"));
+    auto* dialogLayout = new QVBoxLayout(&dialog);
+    auto* cont = new QPushButton(QStringLiteral("Continue Testing"));
+    cont->setDefault(true);
+    dialogLayout->addWidget(cont);
+    QObject::connect(cont, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.setModal(true);
+    ASSERT_TRUE(shownActive(dialog));
+    keys({"Return"});
+    ASSERT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(eventually([&] { return QApplication::activeWindow() == &screen && reading->hasFocus(); }))
+        << "active: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                         : "none");
+
+    // The display as the engineer sees it then, when asked for.
+    if (const QString folder = qEnvironmentVariable("SUITE_SCREENSHOT_DIR"); !folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder +
+                                                             "/keys back in the screen after a dialog.png");
+
+    // The reading typed next replaces the one selected.
+    type(QStringLiteral("1.0005"));
+    EXPECT_EQ(reading->text(), QStringLiteral("1.0005"));
+
+    // Alt+letters that no control answers leave the box as it was.
+    keys({"alt+c", "alt+z", "alt+shift+c", "ctrl+alt+c"});
+    EXPECT_EQ(reading->text(), QStringLiteral("1.0005"));
+    // The box's own chords: select all and cut, then paste twice.
+    keys({"ctrl+a", "ctrl+x", "ctrl+v", "ctrl+v"});
+    EXPECT_EQ(reading->text(), QStringLiteral("1.00051.0005"));
+}
+
+} // namespace
