@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/gui/CRForm.h"
 #include "common/reports/ReportFiles.h"
+#include "common/schema/Creators.h"
 #include "common/services/ErrorPolicy.h"
 #include "procedure-editor/library/core/ProgramInfo.h"
 
@@ -26,6 +27,10 @@ QMenu* ReportPopup::ReportMenu() {
         QAction* first = menu_->addAction(QStringLiteral("<< None Available >>"));
         first->setObjectName(QStringLiteral("ReportMenuItem_0"));
         first->setEnabled(false);
+        // Why there is none, and where a report comes from.
+        QAction* why = menu_->addAction(QString());
+        why->setObjectName(QStringLiteral("ReportMenuNoneWhy"));
+        why->setEnabled(false);
         fill();
     }
     return menu_;
@@ -48,12 +53,25 @@ void ReportPopup::LoadReportMenu() {
         fill();
 }
 
+QString ReportPopup::NoReportsText() const {
+    if (ctx_.ReportPath.isEmpty())
+        return QStringLiteral("No procedure reports folder: it is kept as Reports/Procedures beside the "
+                              "certificates folder.");
+    return QStringLiteral("No report files (*.rpt) in %1 - Bramik makes %2 there when it starts.")
+        .arg(QDir::toNativeSeparators(ctx_.ReportPath), QString(common::schema::kProcedureSummaryReportFile));
+}
+
 void ReportPopup::fill() {
     QAction* none = nullptr;
+    QAction* why = nullptr;
     const QList<QAction*> old = menu_->actions();
     for (QAction* action : old) {
         if (action->objectName() == QLatin1String("ReportMenuItem_0")) {
             none = action;
+            continue;
+        }
+        if (action->objectName() == QLatin1String("ReportMenuNoneWhy")) {
+            why = action;
             continue;
         }
         menu_->removeAction(action);
@@ -71,6 +89,10 @@ void ReportPopup::fill() {
     }
     if (none)
         none->setVisible(k == 0);
+    if (why) {
+        why->setText(NoReportsText());
+        why->setVisible(k == 0);
+    }
 }
 
 void ReportPopup::ShowProcedureReport(const QString& reportPath) {

@@ -124,12 +124,13 @@ TEST_F(MenuFormTest, SubMenusAndPopUpsMadeOnFirstUseKeepTheLevelTheTickAndTheLan
     // The report pop-up, made now, holds the folder as it was listed at start-up; listed
     // again, it shows the report written since.
     QMenu* reports = menu()->ReportMenu();
-    ASSERT_EQ(reports->actions().size(), 1);
+    ASSERT_EQ(reports->actions().size(), 2); // "<< None Available >>" and why
     EXPECT_TRUE(reports->actions()[0]->isVisible());
     menu()->LoadReportMenu();
-    ASSERT_EQ(reports->actions().size(), 2);
+    ASSERT_EQ(reports->actions().size(), 3);
     EXPECT_FALSE(reports->actions()[0]->isVisible());
-    EXPECT_EQ(reports->actions()[1]->text(), "Summary.rpt");
+    EXPECT_FALSE(reports->actions()[1]->isVisible());
+    EXPECT_EQ(reports->actions()[2]->text(), "Summary.rpt");
 }
 
 TEST_F(MenuFormTest, AWorkingFormDisablesTheMenusAndTheButtonsUntilItCloses) {
@@ -232,9 +233,11 @@ TEST_F(MenuFormTest, TheReportPopUpListsTheProcedureReportsAndRefusesWhatItCanno
     writeFile(at("Reports/Procedures/Summary.rpt"), "not a report of this suite");
     menu()->LoadReportMenu();
     QMenu* reports = menu()->ReportMenu();
-    const QList<QAction*> items = reports->actions();
-    ASSERT_EQ(items.size(), 2);
+    QList<QAction*> items = reports->actions();
+    ASSERT_EQ(items.size(), 3);
     EXPECT_FALSE(items[0]->isVisible()); // "<< None Available >>"
+    EXPECT_FALSE(items[1]->isVisible()); // and why
+    items.removeAt(1);
     EXPECT_EQ(items[1]->objectName(), "ReportMenuItem_1");
     EXPECT_EQ(items[1]->text(), "Summary.rpt");
 
@@ -254,13 +257,19 @@ TEST_F(MenuFormTest, TheReportPopUpListsTheProcedureReportsAndRefusesWhatItCanno
     EXPECT_TRUE(modalsShown.isEmpty());
 }
 
-TEST_F(MenuFormTest, WithoutReportFilesThePopUpHoldsOnlyNoneAvailable) {
+TEST_F(MenuFormTest, WithoutReportFilesThePopUpSaysNoneAndWhereTheyAreLookedFor) {
     start("EDDY");
     const QList<QAction*> items = menu()->ReportMenu()->actions();
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_TRUE(items[0]->isVisible());
-    EXPECT_FALSE(items[0]->isEnabled());
+    ASSERT_EQ(items.size(), 2);
+    for (QAction* item : items) {
+        EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    }
     EXPECT_EQ(items[0]->text(), "<< None Available >>");
+    // The folder, the kind of file, and who makes the laboratory's first report.
+    EXPECT_EQ(items[1]->text(), "No report files (*.rpt) in " +
+                                    QDir::toNativeSeparators(at("Reports/Procedures")) +
+                                    " - Bramik makes Procedure Summary.rpt there when it starts.");
 }
 
 TEST_F(MenuFormTest, TheSymbolsPopUpOffersTheSevenSymbols) {

@@ -148,7 +148,9 @@ TEST_F(BramikWindow, NewLaboratoryStartsWithoutUsersAndWorksAsAdministrator) {
                                                     "Creating new Certificates database file\n"
                                                     "Found.\n"
                                                     "English Language Set O.K.\n"
-                                                    "User Access Database Created O.K.\n"));
+                                                    "User Access Database Created O.K.\n"
+                                                    "Uncertainty Statements File Created O.K.\n"
+                                                    "Procedure Summary Report Created O.K.\n"));
     EXPECT_EQ(entries(root),
               (QStringList{"Calibration Methods", "Certificates", "Languages", "Procedures", "Programs",
                            "Reports", "Uncertainties", "Uncertainty Evaluations", "Uncertainty Templates"}));
