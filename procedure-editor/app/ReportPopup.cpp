@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScreen>
 
 namespace stenrow {
 
@@ -31,6 +32,7 @@ QMenu* ReportPopup::ReportMenu() {
         QAction* why = menu_->addAction(QString());
         why->setObjectName(QStringLiteral("ReportMenuNoneWhy"));
         why->setEnabled(false);
+        menu_->setToolTipsVisible(true);
         fill();
     }
     return menu_;
@@ -90,7 +92,11 @@ void ReportPopup::fill() {
     if (none)
         none->setVisible(k == 0);
     if (why) {
-        why->setText(NoReportsText());
+        // A folder deep enough to make the line wider than the screen loses its middle.
+        const QScreen* screen = owner_.screen();
+        const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
+        why->setText(menu_->fontMetrics().elidedText(NoReportsText(), Qt::ElideMiddle, room));
+        why->setToolTip(NoReportsText());
         why->setVisible(k == 0);
     }
 }

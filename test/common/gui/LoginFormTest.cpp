@@ -1,4 +1,5 @@
 #include "LoginFixture.h"
+#include "WindowChecks.h"
 
 #include "common/gui/LoginForm.h"
 
@@ -260,4 +261,20 @@ TEST_F(LoginWindow, OkWithoutANameSaysSoAndGivesTheListTheKeys) {
     EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("No user is chosen.")));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), control<QComboBox>(*form, "UserCombo"));
+}
+
+// Picture (scripts/screenshots.sh): a name chosen from the list, the password box has the keys.
+TEST_F(LoginWindow, AChosenNameScreenshot) {
+    createUsers();
+    auto form = openForm(LoginOptions::runval());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* combo = control<QComboBox>(*form, "UserCombo");
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 5000));
+    combo->view()->setCurrentIndex(combo->model()->index(combo->findText(QStringLiteral("ALICE")), 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(*form, "PassText"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Volt"));
+    testsupport::savePicture(form.get(), QStringLiteral("login password has the keys"));
 }

@@ -6,6 +6,7 @@
 #include "common/files/FileLayer.h"
 #include "LabFixture.h"
 #include "procedure-editor/library/core/EditorSettings.h"
+#include "WindowChecks.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <type_traits>
 
@@ -266,10 +269,28 @@ TEST_F(MenuFormTest, WithoutReportFilesThePopUpSaysNoneAndWhereTheyAreLookedFor)
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
     }
     EXPECT_EQ(items[0]->text(), "<< None Available >>");
-    // The folder, the kind of file, and who makes the laboratory's first report.
-    EXPECT_EQ(items[1]->text(), "No report files (*.rpt) in " +
-                                    QDir::toNativeSeparators(at("Reports/Procedures")) +
-                                    " - Bramik makes Procedure Summary.rpt there when it starts.");
+    // The folder, the kind of file, and who makes the laboratory's first report; a line
+    // wider than the screen loses the middle of the folder, kept whole in its tip.
+    const QString why = "No report files (*.rpt) in " + QDir::toNativeSeparators(at("Reports/Procedures")) +
+                        " - Bramik makes Procedure Summary.rpt there when it starts.";
+    EXPECT_EQ(items[1]->toolTip(), why);
+    EXPECT_TRUE(items[1]->text().startsWith("No report files (*.rpt) in ")) << items[1]->text().toStdString();
+    EXPECT_TRUE(items[1]->text().endsWith(" there when it starts.")) << items[1]->text().toStdString();
+    EXPECT_LE(menu()->ReportMenu()->fontMetrics().horizontalAdvance(items[1]->text()),
+              menu()->screen()->availableGeometry().width());
+}
+
+// Picture (scripts/screenshots.sh): the pop-up of a laboratory without procedure reports.
+TEST_F(MenuFormTest, ReportPopUpWithoutReportsScreenshot) {
+    start("EDDY");
+    menu()->show();
+    menu()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu()));
+    QMenu* reports = menu()->ReportMenu();
+    reports->popup(menu()->mapToGlobal(QPoint(200, 120)));
+    ASSERT_TRUE(QTest::qWaitFor([reports] { return reports->isVisible(); }, 5000));
+    testsupport::savePicture(reports, QStringLiteral("stenrow report pop-up without reports"));
+    reports->hide();
 }
 
 TEST_F(MenuFormTest, TheSymbolsPopUpOffersTheSevenSymbols) {

@@ -4,6 +4,7 @@
 #include "NewLabFixture.h"
 #include "Poppler.h"
 #include "QStringPrinter.h"
+#include "WindowChecks.h"
 
 #include "common/gui/CRForm.h"
 #include "procedure-editor/app/EditorWindows.h"
@@ -98,6 +99,7 @@ TEST_F(NewLabSummary, AWizardProcedureOpensWithoutABoxAndItsSummaryPrintsToPdf) 
         if (item->isVisible())
             offered << item->text();
     EXPECT_EQ(offered, QStringList{QStringLiteral("Procedure Summary.rpt")});
+    testsupport::savePicture(reports, QStringLiteral("stenrow print procedure on a new laboratory"));
     QTest::keyClick(reports, Qt::Key_Down);
     QTest::keyClick(reports, Qt::Key_Return);
     ASSERT_EQ(viewersShown, 1);

@@ -18,6 +18,7 @@
 #include "PtyPeer.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
+#include "WindowChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -803,3 +805,38 @@ TEST_F(LabPrintWindow, TheSerialTestLabelGoesToItsPortAndAFailureSaysWhatToCheck
 }
 
 } // namespace
+
+// Pictures (scripts/screenshots.sh): the File menu opened with Alt+F, its access keys shown;
+// the certificate settings opened from it with the keys in the first box; the user window
+// with a level chosen with the arrows.
+TEST_F(SettingsWindowKeys, FileMenuCertificateSettingsAndUserLevelScreenshot) {
+    main = std::make_unique<bramik::MainForm>(ctx, bramik::SettingsWindowHooks(ctx));
+    main->Load();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_F, Qt::AltModifier);
+    auto* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(file, nullptr);
+    testsupport::savePicture(file, QStringLiteral("bramik file menu"));
+    QAction* certificates = main->findChild<QAction*>(QStringLiteral("FileCertInfo"));
+    for (int i = 0; i < 20 && file->activeAction() != certificates; ++i)
+        QTest::keyClick(file, Qt::Key_Down);
+    QTest::keyClick(file, Qt::Key_Return);
+    QWidget* w = main->SettingsWindow(QStringLiteral("CertInfo"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(w, "labnotext"));
+    testsupport::savePicture(w, QStringLiteral("bramik CertInfo keys on opening"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(isOpen(QStringLiteral("CertInfo")));
+
+    main->findChild<QAction*>(QStringLiteral("UserMenu"))->trigger();
+    QWidget* users = main->SettingsWindow(QStringLiteral("UserForm"));
+    ASSERT_NE(users, nullptr);
+    click(users, "AddBut");
+    auto* level = control<QComboBox>(users, "UserLevelCombo");
+    level->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(level, Qt::Key_Down);
+    EXPECT_EQ(level->currentText(), QStringLiteral("ADMINISTRATOR"));
+    testsupport::savePicture(users, QStringLiteral("bramik UserForm level chosen"));
+}
