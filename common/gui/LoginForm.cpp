@@ -22,6 +22,24 @@ namespace {
 constexpr int kWidth = 6645 / kTwipsPerPixel;
 constexpr int kHeight = 2325 / kTwipsPerPixel;
 constexpr int kBelowCentre = 500 / kTwipsPerPixel;
+
+// A key with which the closed list steps to another name: the arrows, paging, Home and End,
+// or a typed letter that finds a name (Alt with an arrow opens the list instead).
+bool stepsThroughNames(const QKeyEvent& key) {
+    if (key.modifiers() & Qt::AltModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return !key.text().isEmpty() && key.text().at(0).isPrint() && key.text() != QLatin1String(" ");
+    }
+}
 } // namespace
 
 LoginForm::LoginForm(LoginContext context, QWidget* parent) : QDialog(parent), ctx_(std::move(context)) {
@@ -189,8 +207,11 @@ void LoginForm::render() {
     passText_->setText(logic_->passwordText());
     okBut_->setEnabled(logic_->okEnabled());
     updateMask();
-    if (logic_->wantsPasswordFocus() && passText_->isEnabled())
-        passText_->setFocus();
+    // A name chosen from the list gives the password box the keys; one the arrow keys reached
+    // in the closed box leaves them there, so that the next arrow goes on through the names
+    // (Tab then goes on to the password).
+    if (logic_->wantsPasswordFocus() && passText_->isEnabled() && !browsing_)
+        passText_->setFocus(Qt::OtherFocusReason);
     rendering_ = false;
 }
 
@@ -210,8 +231,12 @@ void LoginForm::onChoice(int index) {
 void LoginForm::onOk() {
     if (!logic_ || finished_ || !okBut_ || !okBut_->isEnabled())
         return;
-    if (!logic_->ok(passText_->text()))
-        return; // the dialog stays open with the typed text
+    if (!logic_->ok(passText_->text())) {
+        // The dialog stays open with the typed text; without a name the list takes the keys.
+        if (logic_->selectedIndex() < 0)
+            userCombo_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     passText_->clear();
     finish(QDialog::Accepted);
     if (ctx_.options.afterLogin)
@@ -251,6 +276,16 @@ void LoginForm::closeEvent(QCloseEvent* event) {
 }
 
 bool LoginForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == userCombo_) {
+        // What the next choice of the closed box comes from: a key or the wheel that steps
+        // through the names, or anything else (a click, the keys that open the list).
+        if (event->type() == QEvent::KeyPress)
+            browsing_ = stepsThroughNames(*static_cast<QKeyEvent*>(event));
+        else if (event->type() == QEvent::Wheel)
+            browsing_ = true;
+        else if (event->type() == QEvent::MouseButtonPress)
+            browsing_ = false;
+    }
     if (event->type() == QEvent::KeyPress && !QApplication::activePopupWidget()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && okBut_->isEnabled()) {

@@ -65,6 +65,8 @@ private:
     std::unique_ptr<LoginFormLogic> logic_;
     bool rendering_ = false;
     bool finished_ = false;
+    // The last key or wheel turn on the closed list stepped through the names.
+    bool browsing_ = false;
 
     QComboBox* userCombo_ = nullptr;
     QLabel* levelLab_ = nullptr;

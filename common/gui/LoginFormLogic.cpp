@@ -39,6 +39,11 @@ LoginTexts LoginTexts::fromLanguage(const lang::LanguageTable& table) {
     return t;
 }
 
+QString LoginTexts::noUserChosenText() const {
+    return QStringLiteral("No user is chosen.\n\nChoose your name in the %1 list, then press %2.")
+        .arg(UserNameLabel, QString(OkCaption).remove(QLatin1Char('&')));
+}
+
 QString englishCancelQuestion() {
     return QStringLiteral("A user must be logged in to continue.\nDo you want to retry logging in?\n\n"
                           "Click YES to re-attempt logging in or NO to exit the program.");
@@ -58,7 +63,6 @@ LoginOptions LoginOptions::stenrow(std::function<void()> applyUserLevel) {
 LoginOptions LoginOptions::bramik(std::function<void()> applyUserRights) {
     LoginOptions o;
     o.emptyTableGrantsAdministrator = true;
-    o.focusPasswordOnChoice = true;
     o.afterLogin = std::move(applyUserRights);
     return o;
 }
@@ -210,14 +214,14 @@ void LoginFormLogic::chooseUser(const QString& name) {
     } else {
         passwordText_.clear();
         passwordEnabled_ = true;
-        focusPassword_ = ctx_.options.focusPasswordOnChoice;
+        focusPassword_ = true;
     }
 }
 
 bool LoginFormLogic::ok(const QString& typedPassword) {
     if (kindOf(selected_) != EntryKind::User || !found_) {
         // No user chosen (or none that was found): nothing to check against.
-        ask(ctx_.dialogs, texts_.Caption, QString(), MsgIcon::Information);
+        ask(ctx_.dialogs, texts_.Caption, texts_.noUserChosenText(), MsgIcon::Information);
         return false;
     }
     if (!users::checkPassword(*found_, typedPassword)) {

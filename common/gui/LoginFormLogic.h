@@ -36,6 +36,8 @@ struct LoginTexts {
     QString InvalidPasswordText = QStringLiteral("Invalid Password");
     QString UnknownUserText = QStringLiteral("Cannot find user name");
     QString NoPasswordText = QStringLiteral("No Password Required");
+    // OK with no name chosen (no language key: English, naming the list by its label).
+    QString noUserChosenText() const;
     QString CancelMessageText;
     bool languageLoaded = false; // the [Login] row of a language other than English
 
@@ -51,8 +53,6 @@ struct LoginOptions {
     // An empty `User` table makes everyone ADMINISTRATOR (Stenrow, Bramik); otherwise the
     // current level is left as it is (Runval). A missing user database always does.
     bool emptyTableGrantsAdministrator = false;
-    // The password box takes the focus when a user with a password is chosen (Bramik).
-    bool focusPasswordOnChoice = false;
     // Runs after a successful login, once the dialog has closed: AfterLogin (Runval, does
     // nothing), ApplyUserLevel (Stenrow), ApplyUserRights (Bramik).
     std::function<void()> afterLogin;
@@ -123,6 +123,7 @@ public:
     // The password box's text after the last choice ("" or the no-password text).
     const QString& passwordText() const { return passwordText_; }
     bool okEnabled() const { return okEnabled_; }
+    // A user with a password was chosen: the password box takes the keys (in every program).
     bool wantsPasswordFocus() const { return focusPassword_; }
     // The record the chosen name was found as; empty unless a user was found.
     const std::optional<users::UserRecord>& chosenUser() const { return found_; }

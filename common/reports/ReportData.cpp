@@ -65,6 +65,10 @@ QString reportSql(const ReportDefinition& report, const ReportSelection& selecti
     QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                   quoted(names.table(report.from));
     for (const ReportJoin& join : report.joins) {
+        if (join.equal.empty()) {
+            sql += QStringLiteral(" CROSS JOIN ") + quoted(names.table(join.table));
+            continue;
+        }
         QStringList on;
         for (const auto& [a, b] : join.equal)
             on << names.field(a) + QStringLiteral(" = ") + names.field(b);

@@ -18,9 +18,11 @@ QString ReportFormatError::text() const {
 
 namespace {
 
-// Table and field names: letters, digits, underscores and inner blanks ("Additional Data").
+// Table and field names: letters, digits, underscores and inner blanks ("Additional Data"),
+// and the signs the procedure databases' field names hold ("%READING", "TOLERANCE(+VALUE)",
+// "IDENT/STORES_NUMBER").
 bool isName(const QString& s) {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_ ]*$"));
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_%][A-Za-z0-9_ %()+/-]*$"));
     return name.match(s).hasMatch() && !s.endsWith(QLatin1Char(' '));
 }
 
@@ -68,12 +70,15 @@ ReportJoin reportJoin(const QString& value) {
     static const QRegularExpression andWord(QStringLiteral("\\s+and\\s+"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QStringList halves = value.split(on);
-    if (halves.size() != 2)
-        throw LineError{QStringLiteral("a join is written Table on Table.Field = Table.Field [and ...]")};
     ReportJoin join;
     join.table = halves[0].trimmed();
+    if (halves.size() > 2 || (halves.size() == 1 && !isName(join.table)))
+        throw LineError{
+            QStringLiteral("a join is written Table on Table.Field = Table.Field [and ...], or Table alone")};
     if (!isName(join.table))
         throw LineError{QStringLiteral("\"%1\" is not a table name").arg(join.table)};
+    if (halves.size() == 1)
+        return join; // every record of the tables before it with each row of this one
     for (const QString& condition : halves[1].split(andWord)) {
         const QStringList sides = condition.split(QLatin1Char('='));
         if (sides.size() != 2)

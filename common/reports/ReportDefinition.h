@@ -28,7 +28,9 @@ struct ReportField {
     double widthMm = 0;
 };
 
-// A table joined to those before it on equal fields.
+// A table joined to those before it on equal fields; without any, each record of those
+// tables is joined to every row of this one (a table of one row, such as a procedure's
+// instrument information).
 struct ReportJoin {
     QString table;
     std::vector<std::pair<FieldRef, FieldRef>> equal;

@@ -644,6 +644,60 @@ Outcome CreateStandardUncerts(const QString& programsFolder) {
     });
 }
 
+// ---------------------------------------------------------------- procedure summary report
+
+QByteArray procedureSummaryReportText() {
+    // A procedure's database holds one INSTRUMENT_INFORMATION row: joined without a
+    // condition, its fields stand beside every test.
+    return QByteArrayLiteral(
+        "SUITE REPORT 1\n"
+        "# The procedure summary: the instrument, then one line per test in test order (a title\n"
+        "# or comment line shows its text under Prompt or Line Text).\n"
+        "title: Procedure Test Summary\n"
+        "page: A4 landscape 12\n"
+        "font: Arial 8\n"
+        "from: TEST_INFORMATION\n"
+        "join: INSTRUMENT_INFORMATION\n"
+        "heading: INSTRUMENT_INFORMATION.INSTRUMENT_DESCRIPTION | Instrument Description\n"
+        "heading: INSTRUMENT_INFORMATION.MANUFACTURER | Manufacturer\n"
+        "heading: INSTRUMENT_INFORMATION.MODEL_NUMBER | Model Number\n"
+        "heading: INSTRUMENT_INFORMATION.VERSION_NUMBER | Version Number\n"
+        "heading: INSTRUMENT_INFORMATION.IDENT/STORES_NUMBER | Date Created\n"
+        "column: TEST_INFORMATION.TEST_NUMBER | Test No. | 14\n"
+        "column: TEST_INFORMATION.TEST_TITLE | Test Title | 38\n"
+        "column: TEST_INFORMATION.TEST_TYPE | Type | 10\n"
+        "column: TEST_INFORMATION.TEST_FUNCTION | Func. | 10\n"
+        "column: TEST_INFORMATION.TEST_VALUE | Test Value | 26\n"
+        "column: TEST_INFORMATION.%READING | Value(%) | 18\n"
+        "column: TEST_INFORMATION.%FULL_SCALE | F.S.(%) | 18\n"
+        "column: TEST_INFORMATION.INST_ZERO | Zero | 22\n"
+        "column: TEST_INFORMATION.TOLERANCE(+VALUE) | Accuracy | 26\n"
+        "column: TEST_INFORMATION.UNCERTAINTIES | Uncerts. | 26\n"
+        "column: TEST_INFORMATION.BEFORE_TEST_PROMPT | Prompt or Line Text | 62\n"
+        "sort: TEST_INFORMATION.TEST_NUMBER number\n");
+}
+
+Outcome CreateProcedureSummaryReport(const QString& procedureReportsFolder) {
+    const QString path = files::join(procedureReportsFolder, kProcedureSummaryReportFile);
+    const auto folder = files::resolvePath(procedureReportsFolder);
+    if (!folder || !QFileInfo(*folder).isDir())
+        return failure(path, QStringLiteral("The folder %1 does not exist.")
+                                 .arg(QDir::toNativeSeparators(procedureReportsFolder)));
+    if (const auto existing = files::resolve(*folder, kProcedureSummaryReportFile)) {
+        Outcome out = failure(*existing, QStringLiteral("'%1' already exists.").arg(*existing));
+        out.alreadyExists = true;
+        return out;
+    }
+    const QString target = files::join(*folder, kProcedureSummaryReportFile);
+    QString error;
+    if (!files::writeAtomically(target, procedureSummaryReportText(), &error))
+        return failure(target, error);
+    Outcome out;
+    out.ok = true;
+    out.path = target;
+    return out;
+}
+
 // ---------------------------------------------------------------- system uncertainty table
 
 const std::array<SystemUncertDefault, kSystemUncertRows>& systemUncertDefaults() {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -193,6 +194,18 @@ ProcedureCreation CreateProcedureDB(const QString& procPath, int number, const P
 // Creates StandardUncerts.MDB in the programs folder with its 30 empty lines, LINE_NO "0"
 // to "29" (title and statement Null).
 Outcome CreateStandardUncerts(const QString& programsFolder);
+
+// ---- procedure summary report ----
+
+// The report file of the procedure summary: the instrument, then one line per test in test
+// order, over a procedure's database. Stenrow offers the report files of its procedure
+// reports folder (Reports/Procedures) under Print Procedure.
+inline constexpr QLatin1String kProcedureSummaryReportFile{"Procedure Summary.rpt"};
+QByteArray procedureSummaryReportText();
+
+// Writes the procedure summary report into `procedureReportsFolder`, which must exist. An
+// existing file of that name (any letter case) gives alreadyExists and is left untouched.
+Outcome CreateProcedureSummaryReport(const QString& procedureReportsFolder);
 
 // ---- system uncertainty table ----
 

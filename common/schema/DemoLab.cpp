@@ -646,6 +646,7 @@ QStringList labSiblingFolders() {
             QStringLiteral("Reports"),
             QStringLiteral("Reports/Certificates"),
             QStringLiteral("Reports/General"),
+            QStringLiteral("Reports/Procedures"),
             QStringLiteral("Uncertainty Templates"),
             QStringLiteral("Uncertainties"),
             QStringLiteral("Calibration Methods"),
@@ -761,6 +762,7 @@ DemoLabResult makeDemoLab(const QString& root, const DemoLabOptions& options) {
         writeUncertaintyFiles(files::join(building.root, QStringLiteral("Uncertainties")), today);
         writeUncertaintyTemplates(files::join(building.root, QStringLiteral("Uncertainty Templates")));
         writeReports(building.root);
+        check(CreateProcedureSummaryReport(files::join(building.root, QStringLiteral("Reports/Procedures"))));
         writeLabelTemplates(files::join(building.root, QStringLiteral("Labels")));
         stepDone();
 

@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/gui/CRForm.h"
 #include "common/reports/ReportFiles.h"
+#include "common/schema/Creators.h"
 #include "common/services/ErrorPolicy.h"
 #include "procedure-editor/library/core/ProgramInfo.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScreen>
 
 namespace stenrow {
 
@@ -26,6 +28,11 @@ QMenu* ReportPopup::ReportMenu() {
         QAction* first = menu_->addAction(QStringLiteral("<< None Available >>"));
         first->setObjectName(QStringLiteral("ReportMenuItem_0"));
         first->setEnabled(false);
+        // Why there is none, and where a report comes from.
+        QAction* why = menu_->addAction(QString());
+        why->setObjectName(QStringLiteral("ReportMenuNoneWhy"));
+        why->setEnabled(false);
+        menu_->setToolTipsVisible(true);
         fill();
     }
     return menu_;
@@ -48,12 +55,25 @@ void ReportPopup::LoadReportMenu() {
         fill();
 }
 
+QString ReportPopup::NoReportsText() const {
+    if (ctx_.ReportPath.isEmpty())
+        return QStringLiteral("No procedure reports folder: it is kept as Reports/Procedures beside the "
+                              "certificates folder.");
+    return QStringLiteral("No report files (*.rpt) in %1 - Bramik makes %2 there when it starts.")
+        .arg(QDir::toNativeSeparators(ctx_.ReportPath), QString(common::schema::kProcedureSummaryReportFile));
+}
+
 void ReportPopup::fill() {
     QAction* none = nullptr;
+    QAction* why = nullptr;
     const QList<QAction*> old = menu_->actions();
     for (QAction* action : old) {
         if (action->objectName() == QLatin1String("ReportMenuItem_0")) {
             none = action;
+            continue;
+        }
+        if (action->objectName() == QLatin1String("ReportMenuNoneWhy")) {
+            why = action;
             continue;
         }
         menu_->removeAction(action);
@@ -71,6 +91,14 @@ void ReportPopup::fill() {
     }
     if (none)
         none->setVisible(k == 0);
+    if (why) {
+        // A folder deep enough to make the line wider than the screen loses its middle.
+        const QScreen* screen = owner_.screen();
+        const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
+        why->setText(menu_->fontMetrics().elidedText(NoReportsText(), Qt::ElideMiddle, room));
+        why->setToolTip(NoReportsText());
+        why->setVisible(k == 0);
+    }
 }
 
 void ReportPopup::ShowProcedureReport(const QString& reportPath) {

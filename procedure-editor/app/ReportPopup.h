@@ -1,8 +1,9 @@
 #pragma once
-// The main window's report pop-up (ReportMenu: ReportMenuItem_0 "<< None Available >>", then
-// one item per *.rpt file of ReportPath) and what its items do: the report viewer over the
-// procedure chosen (CurrentProc). The folder is listed when asked (LoadReportMenu), the items
-// are made when the pop-up is first shown.
+// The main window's report pop-up (ReportMenu: ReportMenuItem_0 "<< None Available >>" with
+// the line under it saying where reports are looked for, ReportMenuNoneWhy, both shown only
+// while there is none; then one item per *.rpt file of ReportPath) and what its items do: the
+// report viewer over the procedure chosen (CurrentProc). The folder is listed when asked (LoadReportMenu),
+// the items are made when the pop-up is first shown.
 
 #include "procedure-editor/library/core/StenrowContext.h"
 
@@ -25,6 +26,8 @@ public:
     QMenu* ReportMenu();
     // The report viewer of `reportPath` over CurrentProc's database.
     void ShowProcedureReport(const QString& reportPath);
+    // The line under "<< None Available >>": the folder without reports and where one comes from.
+    QString NoReportsText() const;
 
 private:
     // The items made again from the files listed.

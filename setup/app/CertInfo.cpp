@@ -109,6 +109,7 @@ CertInfo::CertInfo(BramikContext& context, QWidget* parent)
     layout->addStretch(1);
     layout->addLayout(buttons);
 
+    UseSettingsKeys(*this, ok_, cancel_);
     connect(ok_, &QPushButton::clicked, this, [this] { common::guard(u"EXITBUT_Click", [&] { onOk(); }); });
     connect(cancel_, &QPushButton::clicked, this,
             [this] { common::guard(u"CanBut_Click", [&] { onCancel(); }); });
@@ -132,6 +133,7 @@ bool CertInfo::Load() {
         cancel_->setGeometry(ok_->geometry());
         ok_->setVisible(false);
     }
+    loaded_ = ShownValues(*this);
     return true;
 }
 
@@ -174,9 +176,9 @@ void CertInfo::onOk() {
 
 void CertInfo::onCancel() {
     if (!viewOnly_ &&
-        !AskDiscardChanges(ctx_, table_,
-                           {QStringLiteral("This will discard any changes made to the certificate settings."),
-                            QStringLiteral("Discard Changes"), QStringLiteral("DiscMsg")}))
+        !CancelMayClose(ctx_, *this, loaded_, table_,
+                        {QStringLiteral("This will discard any changes made to the certificate settings."),
+                         QStringLiteral("Discard Changes"), QStringLiteral("DiscMsg")}))
         return;
     CloseSettingsWindow(*this);
 }

@@ -36,6 +36,7 @@ private:
     common::lang::LanguageTable table_;
     std::vector<Bound> bound_;
     bool viewOnly_ = false;
+    QStringList loaded_; // ShownValues() once loaded: Cancel closes at once while they hold
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

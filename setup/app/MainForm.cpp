@@ -4,6 +4,7 @@
 
 #include "common/files/FileLayer.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/FocusReturn.h"
 #include "common/gui/KeyboardRules.h"
 #include "common/gui/ProgramLogin.h"
 #include "common/gui/Twips.h"
@@ -104,9 +105,9 @@ void MainForm::buildMenus() {
     addAction(file, "FileInstTracEdit", QStringLiteral("&Edit Instrument Traceability"), {},
               [this] { EditEntry(QStringLiteral("TracForm")); });
     file->addSeparator();
-    addAction(file, "UncTempDataView", QStringLiteral("&View Uncertainty Templates"), {},
+    addAction(file, "UncTempDataView", QStringLiteral("View Uncertainty &Templates"), {},
               [this] { ViewEntry(QStringLiteral("UncTempForm")); });
-    addAction(file, "UncTempDataEdit", QStringLiteral("&Edit Uncertainty Templates"), {},
+    addAction(file, "UncTempDataEdit", QStringLiteral("Edit Uncertainty Te&mplates"), {},
               [this] { EditEntry(QStringLiteral("UncTempForm")); });
     file->addSeparator();
     addAction(file, "FileCertInfo", QStringLiteral("&Certificate Information"),
@@ -130,7 +131,7 @@ void MainForm::buildMenus() {
     addAction(file, "FilePrint", QStringLiteral("&Print Setup Information"), {},
               [this] { PrintSetupInformation(); });
     file->addSeparator();
-    addAction(file, "FileExit", QStringLiteral("&Exit"), {}, [this] { close(); });
+    addAction(file, "FileExit", QStringLiteral("E&xit"), {}, [this] { close(); });
 
     // The traceability register's commands; the register connects to these actions.
     editMenu_ = addMenu(nullptr, "EditMenu", QStringLiteral("&Edit"));
@@ -139,7 +140,7 @@ void MainForm::buildMenus() {
     addAction(editMenu_, "EditClear", QStringLiteral("&Clear Instrument"),
               QKeySequence(Qt::SHIFT | Qt::Key_Delete), {});
     editMenu_->addSeparator();
-    addAction(editMenu_, "EditCopy", QStringLiteral("&Copy Instrument"), {}, {});
+    addAction(editMenu_, "EditCopy", QStringLiteral("C&opy Instrument"), {}, {});
     addAction(editMenu_, "EditPaste", QStringLiteral("&Paste Instrument"), {}, {});
     editMenu_->menuAction()->setVisible(false);
 
@@ -302,6 +303,7 @@ void MainForm::ShowSettingsWindow(const QString& name, bool keepSysSet) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
             MdiArea()->setActiveSubWindow(sub);
         open->raise();
+        common::gui::giveKeysTo(open);
         return;
     }
     const auto factory = hooks_.windows.find(name);
@@ -319,6 +321,8 @@ void MainForm::ShowSettingsWindow(const QString& name, bool keepSysSet) {
     sub->show();
     common::gui::KeepInRoom(sub);
     MdiArea()->setActiveSubWindow(sub);
+    // What is typed at once goes into the window's first control (or the one it keeps).
+    common::gui::giveKeysTo(window);
 }
 
 void MainForm::ViewEntry(const QString& name) {
@@ -448,9 +452,9 @@ bool MainForm::AskQuit() {
     if (common::lang::isEnglish(ctx_.LanguageName))
         return ctx_.dialogs->askYesNo(QStringLiteral("Quit Application"),
                                       QStringLiteral("Quit Bramik\n\nAre You Sure ?"), MsgIcon::Exclamation);
+    // The caption without its access key's sign ("E&xit": "Exit").
     QString caption = Command(QStringLiteral("FileExit"))->text();
-    if (caption.startsWith(QLatin1Char('&')))
-        caption.remove(0, 1);
+    caption.remove(QLatin1Char('&'));
     return ctx_.dialogs->askYesNo(ProgramName(), caption + QLatin1Char(' ') + ctx_.ExeName + QLatin1Char('?'),
                                   MsgIcon::Exclamation);
 }

@@ -154,6 +154,7 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
             }
         });
     });
+    UseSettingsKeys(*this, ok_, cancel_);
     connect(ok_, &QPushButton::clicked, this, [this] { common::guard(u"OKBut_Click", [&] { onOk(); }); });
     connect(cancel_, &QPushButton::clicked, this,
             [this] { common::guard(u"CanBut_Click", [&] { onCancel(); }); });
@@ -166,6 +167,7 @@ void OptForm::Load() {
     LoadReports();
     report_->setCurrentText(common::settings::ReadDefaultReportName(ctx_.labPaths()));
     viewOnly_ = ApplyViewOnlyRule(*this, ctx_);
+    loaded_ = ShownValues(*this);
 }
 
 void OptForm::InitLang() {
@@ -282,12 +284,10 @@ void OptForm::onOk() {
 }
 
 void OptForm::onCancel() {
-    const bool english = common::lang::isEnglish(ctx_.LanguageName);
-    const bool ask = !english || !viewOnly_;
-    if (ask &&
-        !AskDiscardChanges(ctx_, table_,
-                           {QStringLiteral("This will discard any changes made to the program options."),
-                            QStringLiteral("Discard Option Changes")}))
+    if (!viewOnly_ &&
+        !CancelMayClose(ctx_, *this, loaded_, table_,
+                        {QStringLiteral("This will discard any changes made to the program options."),
+                         QStringLiteral("Discard Option Changes")}))
         return;
     CloseSettingsWindow(*this);
 }

@@ -37,6 +37,7 @@ private:
     BramikContext& ctx_;
     common::lang::LanguageTable table_;
     bool viewOnly_ = false;
+    QStringList loaded_; // ShownValues() once loaded: Cancel closes at once while they hold
 
     QButtonGroup* startScreen_ = nullptr;
     QButtonGroup* autoCal_ = nullptr;

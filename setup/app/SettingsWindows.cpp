@@ -1,12 +1,17 @@
 #include "setup/app/SettingsWindows.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 
 namespace bramik {
@@ -46,6 +51,34 @@ bool AskDiscardChanges(BramikContext& context, const common::lang::LanguageTable
                table.text(QStringLiteral("Are You Sure"), QStringLiteral("Are You Sure ?"));
     }
     return context.dialogs->askYesNo(title, text, common::MsgIcon::Exclamation);
+}
+
+void UseSettingsKeys(QWidget& window, QPushButton* ok, QPushButton* cancel) {
+    if (ok)
+        ok->setDefault(true);
+    common::gui::useDialogKeys(&window, cancel);
+}
+
+QStringList ShownValues(const QWidget& window) {
+    QStringList values;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+            // An editable list's box is read as the list.
+            if (!qobject_cast<const QComboBox*>(edit->parentWidget()))
+                values << edit->text();
+        } else if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+            values << list->currentText();
+        } else if (const auto* tick = qobject_cast<const QAbstractButton*>(control);
+                   tick && tick->isCheckable()) {
+            values << (tick->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+    }
+    return values;
+}
+
+bool CancelMayClose(BramikContext& context, const QWidget& window, const QStringList& loaded,
+                    const common::lang::LanguageTable& table, const DiscardTexts& texts) {
+    return ShownValues(window) == loaded || AskDiscardChanges(context, table, texts);
 }
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {

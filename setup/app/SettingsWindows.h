@@ -1,6 +1,6 @@
 #pragma once
-// What the settings windows share: their place over the main window, the discard question
-// of Cancel, their named labels and their closing. The main window opens them through
+// What the settings windows share: their place over the main window, their keys, the discard
+// question of Cancel, their named labels and their closing. The main window opens them through
 // SettingsWindowHooks.
 
 #include "common/lang/LanguageTable.h"
@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 namespace bramik {
 
@@ -39,6 +40,19 @@ struct DiscardTexts {
 };
 bool AskDiscardChanges(BramikContext& context, const common::lang::LanguageTable& table,
                        const DiscardTexts& texts);
+
+// The keys of a settings window with OK and Cancel, as in a dialog: Enter presses OK (the
+// focused button, when one has the focus), Escape presses Cancel (Close when view-only).
+void UseSettingsKeys(QWidget& window, QPushButton* ok, QPushButton* cancel);
+
+// What the window's controls show (texts, ticks, choices), in the order of its controls: two
+// readings differ only when something shown was changed in between.
+QStringList ShownValues(const QWidget& window);
+
+// Cancel's closing: with nothing changed since `loaded` (ShownValues when the window was
+// loaded) the window closes at once; otherwise only when AskDiscardChanges says Yes.
+bool CancelMayClose(BramikContext& context, const QWidget& window, const QStringList& loaded,
+                    const common::lang::LanguageTable& table, const DiscardTexts& texts);
 
 // A label named for the language captions (an empty name: a label no caption replaces).
 QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text);

@@ -162,6 +162,7 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
+    UseSettingsKeys(*this, ok_, cancel_);
     connect(prog_, &QLineEdit::textEdited, this,
             [this] { common::guard(u"ProgText_Change", [&] { onProgTextEdited(); }); });
     connect(dio_, &QLineEdit::textEdited, this,
@@ -236,6 +237,7 @@ void SysSet::Load() {
     LoadLanguages();
     lang_->setCurrentText(ctx_.LanguageName);
     viewOnly_ = ApplyViewOnlyRule(*this, ctx_);
+    loaded_ = ShownValues(*this);
 }
 
 void SysSet::InitLang() {
@@ -367,9 +369,9 @@ void SysSet::onOk() {
 
 void SysSet::onCancel() {
     if (!viewOnly_ &&
-        !AskDiscardChanges(ctx_, table_,
-                           {QStringLiteral("This will discard any changes made to the system settings."),
-                            QStringLiteral("Discard Changes")}))
+        !CancelMayClose(ctx_, *this, loaded_, table_,
+                        {QStringLiteral("This will discard any changes made to the system settings."),
+                         QStringLiteral("Discard Changes")}))
         return;
     CloseSettingsWindow(*this);
 }

@@ -54,6 +54,7 @@ private:
     common::lang::LanguageTable table_;
     bool PathPromptArmed = false;
     bool viewOnly_ = false;
+    QStringList loaded_; // ShownValues() once loaded: Cancel closes at once while they hold
 
     QLineEdit* prog_ = nullptr;
     QLabel* progLabel_ = nullptr;

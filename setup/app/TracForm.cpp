@@ -260,6 +260,12 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     layout->addWidget(list_, 1);
     layout->addLayout(lower);
 
+    // The options stand on the description's row, above its box: Tab reaches them between
+    // the list and the description, as they are laid out.
+    setTabOrder(list_, local_);
+    setTabOrder(local_, server_);
+    setTabOrder(server_, desc_);
+
     const QSize hint = sizeHint();
     resize(std::max(kTracWidth, hint.width()), std::max(kTracHeight, hint.height()));
 

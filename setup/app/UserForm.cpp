@@ -130,10 +130,11 @@ UserForm::UserForm(BramikContext& context, QWidget* parent)
         admin_.setLevel(index, level_->itemText(choice));
         rewriteLine();
     });
-    // A level is chosen from the list only: typed text gives way to the level shown.
+    // A level is chosen from the list only: typed text gives way to the level shown. The text
+    // the box sets itself for a level chosen (before it reports the choice) stays.
     connect(level_, &QComboBox::editTextChanged, this, [this](const QString&) {
         const int index = shownIndex();
-        if (ListLoading || index < 0)
+        if (ListLoading || index < 0 || !level_->lineEdit()->isModified())
             return;
         const QString shown = admin_.users()[static_cast<size_t>(index)].UserLevel;
         if (level_->currentText() != shown) {

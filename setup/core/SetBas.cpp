@@ -169,6 +169,8 @@ StartupResult SetBas::Main() {
     CheckUserDatabase();
     MakeWorkFolders();
     MakeReportsFolder(ctx_);
+    MakeStatementsFile();
+    MakeProcedureReport();
     PauseSeconds(ctx_, 1);
     return StartupResult::Continue;
 }
@@ -390,6 +392,42 @@ void SetBas::MakeWorkFolders() {
     ctx_.UncertaintyTemplatesFolder = TestFolder(paths.UncertaintyTemplatesFolder());
     ctx_.CalibrationMethodsFolder = TestFolder(paths.CalibrationMethodsFolder());
     ctx_.UncertaintyEvaluationsFolder = TestFolder(paths.UncertaintyEvaluationsFolder());
+}
+
+void SetBas::MakeStatementsFile() {
+    const QString folder = ctx_.labPaths().StandardUncertsFolder();
+    if (folder.isEmpty() || !isFolder(folder) ||
+        common::files::exists(folder, common::schema::kStandardUncertsFile))
+        return;
+    view_.setBusy(true);
+    const common::schema::Outcome made = common::schema::CreateStandardUncerts(folder);
+    view_.setBusy(false);
+    reportMade(made, QStringLiteral("Uncertainty Statements File"),
+               QStringLiteral("\n\nStenrow makes it when its uncertainty statements are edited."));
+}
+
+void SetBas::MakeProcedureReport() {
+    const QString folder = ctx_.labPaths().ProcedureReportsFolderFor(ctx_.CurrentFolder());
+    if (!isFolder(folder))
+        return;
+    const QString found = *common::files::resolvePath(folder);
+    const QStringList reports = QDir(found).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+    if (!reports.isEmpty())
+        return; // the laboratory has its own
+    reportMade(common::schema::CreateProcedureSummaryReport(found),
+               QStringLiteral("Procedure Summary Report"), QString());
+}
+
+void SetBas::reportMade(const common::schema::Outcome& made, const QString& name, const QString& afterwards) {
+    if (made.ok)
+        log(name + QStringLiteral(" Created O.K.\n"));
+    if (made.ok || made.alreadyExists)
+        return;
+    log(name + QStringLiteral(" NOT created\n"));
+    ctx_.dialogs->show(name,
+                       QStringLiteral("The %1 could not be created:\n\n").arg(name.toLower()) +
+                           describeFailure(made) + afterwards,
+                       MsgIcon::Exclamation);
 }
 
 } // namespace bramik

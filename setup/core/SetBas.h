@@ -2,9 +2,12 @@
 // Start-up of the setup utility (module SETBAS): the setup database in the start folder
 // (created on request), the three root folders it names (corrected until each holds what
 // it should), the results database offered when missing, the folders derived from the
-// roots, the language, and the user database when missing. Every step is logged on the
+// roots, the language, the user database when missing, and the files the other programs
+// open before anyone has edited them (the uncertainty statements, a procedure report). Every
+// step is logged on the
 // splash window through StartupView; every box goes through the context's dialog service.
 
+#include "common/schema/Creators.h"
 #include "setup/core/BramikContext.h"
 
 #include <array>
@@ -70,8 +73,8 @@ enum class StartupResult { Continue, EndProgram };
 // Waits more than `seconds` while window events run (the context's clock).
 void PauseSeconds(BramikContext& context, double seconds);
 
-// Sets ReportsFolder from ResultsPath and creates it with its sub-folders "Certificates"
-// and "General" where missing; failures are skipped.
+// Sets ReportsFolder from ResultsPath and creates it with its sub-folders "Certificates",
+// "General" and "Procedures" where missing; failures are skipped.
 void MakeReportsFolder(BramikContext& context);
 
 class SetBas {
@@ -101,12 +104,21 @@ public:
     void CheckUserDatabase();
     // The uncertainty, template, calibration-method and evaluation folders.
     void MakeWorkFolders();
+    // The standard uncertainty statements file (its empty lines) where the procedure editor
+    // and the run program look for it, when missing.
+    void MakeStatementsFile();
+    // The procedure summary report in the procedure reports folder, when that folder holds no
+    // report: Stenrow's Print Procedure offers the reports of that folder.
+    void MakeProcedureReport();
 
 private:
     // A folder derived from the roots: the spelling on disk when present, else created
     // (one level) at `path`. Returns the folder as it is used from now on.
     QString TestFolder(const QString& path);
     void log(const QString& text);
+    // The log line of a file `name` made at start-up, or the box of one that could not be
+    // made (its text ending with `afterwards`); nothing for one that was there already.
+    void reportMade(const common::schema::Outcome& made, const QString& name, const QString& afterwards);
 
     BramikContext& ctx_;
     StartupView& view_;

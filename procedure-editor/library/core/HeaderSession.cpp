@@ -6,7 +6,36 @@
 #include "common/schema/Schema.h"
 #include "common/traceability/SetupRegister.h"
 
+#include <QDir>
+
 namespace stenrow {
+
+namespace {
+
+// The box (caption, then text) of a statements file the header editor cannot read: where it
+// is looked for, and how it comes to be.
+QStringList statementsProblem(const QString& folder, const QString& procPath,
+                              const common::repositories::Error& error) {
+    const QString file = common::schema::kStandardUncertsFile;
+    if (folder.isEmpty())
+        return {QStringLiteral("Error Locating ") + file,
+                QStringLiteral("Cannot Find The Uncertainty Statements File\r\r") + file +
+                    QStringLiteral(" is kept in the folder Programs beside the procedures folder, but the "
+                                   "procedures folder is not named Procedures:\r") +
+                    QDir::toNativeSeparators(procPath)};
+    const QString path = QDir::toNativeSeparators(common::files::join(folder, file));
+    if (!error.fileMissing())
+        return {QStringLiteral("Error Reading ") + file,
+                QStringLiteral("The Uncertainty Statements File cannot be read:\r\r") + path +
+                    QStringLiteral("\r\r") + error.message};
+    return {QStringLiteral("Error Locating ") + file,
+            QStringLiteral("Cannot Find The Uncertainty Statements File\r\r") + path +
+                QStringLiteral("\r\rTo make it, choose Edit Uncertainty Statements in the Utilities menu; "
+                               "Bramik makes it when it sets up a laboratory. Until then no statement can be "
+                               "chosen here.")};
+}
+
+} // namespace
 
 using common::repositories::InstrumentInformation;
 using common::repositories::RecordLayout;
@@ -131,8 +160,7 @@ HeaderSession::Lists HeaderSession::loadLists(const QString& notSelected, const 
                      ? decltype(statements.lines())(common::repositories::Error::noCurrentRecord())
                      : statements.lines();
     if (!lines) {
-        out.warnings << QStringLiteral("Error Locating StandardUncerts.MDB")
-                     << QStringLiteral("Cannot Find The Uncertainty Statements File");
+        out.warnings << statementsProblem(folder, ctx_->ProcPath(), lines.error());
     } else {
         std::vector<int> numbers;
         QStringList titles;

@@ -17,12 +17,21 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <utility>
+#include <vector>
 
 namespace logintest {
 
 using common::users::UserRecord;
 
 inline const QString kAlicePassword = QStringLiteral("Volt-Meter 7");
+
+// The login options of every program that has users, by program name.
+inline std::vector<std::pair<const char*, common::gui::LoginOptions>> everyProgramsLogin() {
+    return {{"Runval", common::gui::LoginOptions::runval()},
+            {"Stenrow", common::gui::LoginOptions::stenrow({})},
+            {"Bramik", common::gui::LoginOptions::bramik({})}};
+}
 
 class LoginFixture : public ::testing::Test {
 protected:

@@ -139,9 +139,11 @@ TEST_F(LoginLogic, NameWithoutRecordClearsThePreviousUsersStateAndOkChecksNothin
     EXPECT_TRUE(logic.passwordText().isEmpty());
     EXPECT_FALSE(logic.okEnabled());
 
-    // Even forced, OK finds no record to log in with (not BOB's, not ALICE's).
+    // Even forced, OK finds no record to log in with (not BOB's, not ALICE's), and says what to do.
     dialogs.expectMessage(QStringLiteral("User Login"));
     EXPECT_FALSE(logic.ok(QString()));
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("No user is chosen.\n\nChoose your name in the User Name list, then press OK."));
     EXPECT_TRUE(session.CurrentUserName.isEmpty());
     EXPECT_TRUE(session.CurrentUserLevel.isEmpty());
     EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Runval"));
@@ -203,14 +205,35 @@ TEST_F(LoginLogic, CancelKeepsALoggedInUserOtherwiseAsksToRetryOrEnd) {
     EXPECT_EQ(logic.outcome(), LoginOutcome::EndProgram);
 }
 
-TEST_F(LoginLogic, BramikFocusesThePasswordOfAUserWhoHasOne) {
+// One login in every program: a user with a password chosen, the password box takes the keys.
+TEST_F(LoginLogic, EveryProgramFocusesThePasswordOfAUserWhoHasOne) {
     createUsers();
-    LoginFormLogic logic = make(LoginOptions::bramik({}));
+    for (const auto& [program, options] : logintest::everyProgramsLogin()) {
+        SCOPED_TRACE(program);
+        LoginFormLogic logic = make(options);
+        ASSERT_TRUE(logic.open());
+        EXPECT_FALSE(logic.wantsPasswordFocus()) << "nobody chosen yet";
+        logic.choose(indexOf(logic, "ALICE"));
+        EXPECT_TRUE(logic.wantsPasswordFocus());
+        logic.choose(indexOf(logic, "BOB"));
+        EXPECT_FALSE(logic.wantsPasswordFocus());
+    }
+}
+
+// In a second language the box of an OK without a name still says what to do, naming the
+// list by its caption there and the button by its own.
+TEST_F(LoginLogic, OkWithoutANameSaysWhatToDoInTheCaptionsShown) {
+    createUsers();
+    createFrench();
+    LoginContext c = context(LoginOptions::runval(), QStringLiteral("French"));
+    LoginFormLogic logic(c, LoginTexts::fromLanguage(lang::LanguageTable::load(
+                                c.LanguageDatabasePath, c.LanguageName, QStringLiteral("Login"))));
     ASSERT_TRUE(logic.open());
-    logic.choose(indexOf(logic, "ALICE"));
-    EXPECT_TRUE(logic.wantsPasswordFocus());
-    logic.choose(indexOf(logic, "BOB"));
-    EXPECT_FALSE(logic.wantsPasswordFocus());
+    dialogs.expectMessage(QStringLiteral("Connexion"));
+    EXPECT_FALSE(logic.ok(QString()));
+    EXPECT_EQ(dialogs.last().icon, MsgIcon::Information);
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("No user is chosen.\n\nChoose your name in the Nom list, then press Valider."));
 }
 
 TEST_F(LoginLogic, AListHandedOverIsShownWithoutAReadAndOnlyOnce) {

@@ -1,7 +1,9 @@
 #include "LoginFixture.h"
+#include "WindowChecks.h"
 
 #include "common/gui/LoginForm.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace common;
@@ -201,4 +204,77 @@ TEST_F(LoginWindow, RunShowsTheModalDialogUntilALogin) {
     guard.start(10000);
     EXPECT_EQ(form.run(), LoginOutcome::LoggedIn);
     EXPECT_EQ(session.CurrentUserName, QStringLiteral("CAROL"));
+}
+
+// One login in every program, driven by the keys as a person drives it: a name chosen from
+// the open list gives the password box the keys; the arrows on the closed list go on through
+// the names (the keys stay, whoever is passed on the way), and Tab then goes on to the
+// password; what is typed there logs in with Enter.
+TEST_F(LoginWindow, AChosenNameGivesThePasswordTheKeysInEveryProgram) {
+    createUsers();
+    for (const auto& [program, options] : logintest::everyProgramsLogin()) {
+        SCOPED_TRACE(program);
+        session = {};
+        auto form = openForm(options);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        auto* combo = control<QComboBox>(*form, "UserCombo");
+        auto* pass = control<QLineEdit>(*form, "PassText");
+        auto* level = control<QLabel>(*form, "LevelLab");
+        combo->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), combo);
+
+        // ALICE (a password), BOB (none), CAROL (a password), and back to ALICE.
+        for (const auto key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up})
+            QTest::keyClick(combo, key);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("ALICE"));
+        EXPECT_EQ(level->text(), QStringLiteral("ENGINEER"));
+        EXPECT_EQ(QApplication::focusWidget(), combo) << "the arrows keep the keys on the names";
+        QTest::keyClick(combo, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), pass) << "Tab goes on to the password";
+
+        // The open list: CAROL chosen with the keys there.
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 5000));
+        combo->view()->setCurrentIndex(combo->model()->index(combo->findText(QStringLiteral("CAROL")), 0));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("CAROL"));
+        EXPECT_EQ(QApplication::focusWidget(), pass) << "the password takes the keys";
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Old1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(form->outcome(), LoginOutcome::LoggedIn);
+        EXPECT_EQ(session.CurrentUserName, QStringLiteral("CAROL"));
+    }
+}
+
+// OK with no name chosen says what to do, and the list has the keys after the box.
+TEST_F(LoginWindow, OkWithoutANameSaysSoAndGivesTheListTheKeys) {
+    createUsers();
+    auto form = openForm();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* ok = control<QPushButton>(*form, "OKBut");
+    ok->setFocus();
+    dialogs.expectMessage(QStringLiteral("User Login"));
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("No user is chosen.")));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), control<QComboBox>(*form, "UserCombo"));
+}
+
+// Picture (scripts/screenshots.sh): a name chosen from the list, the password box has the keys.
+TEST_F(LoginWindow, AChosenNameScreenshot) {
+    createUsers();
+    auto form = openForm(LoginOptions::runval());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* combo = control<QComboBox>(*form, "UserCombo");
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 5000));
+    combo->view()->setCurrentIndex(combo->model()->index(combo->findText(QStringLiteral("ALICE")), 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(*form, "PassText"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Volt"));
+    testsupport::savePicture(form.get(), QStringLiteral("login password has the keys"));
 }

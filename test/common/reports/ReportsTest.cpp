@@ -131,6 +131,23 @@ TEST_F(DemoReports, GeneralReportListsEveryUnit) {
         EXPECT_TRUE(text.contains(shown)) << shown;
 }
 
+// The procedure summary every laboratory is given, over a procedure's own database: the
+// instrument once, then each test in test order with its values and accuracy.
+TEST_F(DemoReports, ProcedureSummaryShowsTheInstrumentAndEveryTestInOrder) {
+    const QString summary = lab_->tree.root + "/Reports/Procedures/Procedure Summary.rpt";
+    const OpenedReport opened = openReportOn(summary, {}, lab_->tree.procedures + "/proc1.MDB");
+    ASSERT_TRUE(opened.laidOut) << opened.error.description.toStdString();
+    const QString text = pdfText(*opened.laidOut);
+    for (const char* shown : {"Procedure Test Summary", "Instrument Description: Digital multimeter",
+                              "Manufacturer: Demo Instruments", "Model Number: DM-100", "Version Number: 1.0",
+                              "Accuracy", "DCV 10V", "20mV", "Res 10kR", "A.C. Voltage",
+                              "Calibrated with the demo standards.", "Page 1 of 1"})
+        EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
+    EXPECT_LT(text.indexOf("DCV 1V"), text.indexOf("ACV 1V 1kHz"));
+    EXPECT_LT(text.indexOf("ACV 1V 1kHz"), text.indexOf("Res 100R"));
+    EXPECT_EQ(text.count("Manufacturer:"), 1) << "the instrument is printed once";
+}
+
 // Values with quotes, wildcards, braces or SQL are compared as they stand: they select
 // nothing (and harm nothing) unless a record holds exactly that text.
 TEST_F(DemoReports, SelectionValuesStayValues) {
@@ -308,6 +325,25 @@ TEST(ReportReader, ReadsEveryKeyword) {
     EXPECT_FALSE(d.sort[0].numeric);
     EXPECT_TRUE(d.sort[1].numeric);
     EXPECT_EQ(d.sort[1].ref.table, "Additional Data");
+}
+
+// A procedure's database: field names with signs, and its one instrument row joined to each
+// test without a condition.
+TEST(ReportReader, ReadsProcedureFieldNamesAndAJoinWithoutCondition) {
+    const ReportReading r =
+        parseReport("SUITE REPORT 1\nfrom: TEST_INFORMATION\njoin: INSTRUMENT_INFORMATION\n"
+                    "heading: INSTRUMENT_INFORMATION.IDENT/STORES_NUMBER | Date Created\n"
+                    "column: TEST_INFORMATION.%READING | Value(%) | 20\n"
+                    "column: TEST_INFORMATION.TOLERANCE(+VALUE) | Accuracy | 20\n");
+    ASSERT_TRUE(r.report) << r.error.text().toStdString();
+    ASSERT_EQ(r.report->joins.size(), 1u);
+    EXPECT_EQ(r.report->joins[0].table, "INSTRUMENT_INFORMATION");
+    EXPECT_TRUE(r.report->joins[0].equal.empty());
+    EXPECT_EQ(r.report->headings[0].ref.field, "IDENT/STORES_NUMBER");
+    EXPECT_EQ(r.report->columns[1].ref.field, "TOLERANCE(+VALUE)");
+    // A quote or a semicolon is still no part of a name.
+    EXPECT_FALSE(parseReport("SUITE REPORT 1\nfrom: T\ncolumn: T.A\"B | X | 5\n").report);
+    EXPECT_FALSE(parseReport("SUITE REPORT 1\nfrom: T\njoin: U; DROP TABLE T\ncolumn: T.A | X | 5\n").report);
 }
 
 TEST(ReportCaptionsAndFolders, AsTheViewerAndThePrintDialogUseThem) {

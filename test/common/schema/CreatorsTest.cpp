@@ -126,6 +126,7 @@ TEST_F(SchemaCreators, AnExistingDatabaseInAnyCaseIsLeftAlone) {
         {"UserDB.mdb", [](const QString& f) { return CreateUserDatabase(f); }, true},
         {"QREF.MDB", [](const QString& f) { return CreateProcRegistry(f); }, false},
         {"PROC7.mdb", [](const QString& f) { return CreateProcedureDB(f, 7).outcome; }, false},
+        {"procedure summary.RPT", [](const QString& f) { return CreateProcedureSummaryReport(f); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.existing);
@@ -163,9 +164,9 @@ TEST_F(SchemaCreators, AFailurePartWayLeavesNoFileBehind) {
 
 TEST_F(SchemaCreators, AMissingFolderIsReportedAndNothingIsCreated) {
     const QString missing = dir.file("no-such-folder");
-    for (const Outcome& out :
-         {CreateResultsDatabase(missing), CreateUserDatabase(missing), CreateProcRegistry(missing),
-          CreateProcedureDB(missing, 1).outcome, CreateSetupFile(missing)}) {
+    for (const Outcome& out : {CreateResultsDatabase(missing), CreateUserDatabase(missing),
+                               CreateProcRegistry(missing), CreateProcedureDB(missing, 1).outcome,
+                               CreateSetupFile(missing), CreateProcedureSummaryReport(missing)}) {
         EXPECT_FALSE(out.ok);
         EXPECT_FALSE(out.alreadyExists);
         EXPECT_FALSE(out.message.isEmpty());

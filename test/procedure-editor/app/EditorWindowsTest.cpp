@@ -2,9 +2,13 @@
 // main window, the commands off while it is open and back when it closes.
 #include "procedure-editor/app/EditorWindows.h"
 
+#include "KeyedBoxes.h"
 #include "ProcedureLibrary.h"
 #include "StenrowLibrary.h"
 #include "StenrowWindows.h"
+#include "WindowChecks.h"
+
+#include "common/gui/QtDialogService.h"
 
 #include "common/repositories/RegistryRepository.h"
 #include "procedure-editor/library/core/ChosenProcedures.h"
@@ -248,6 +252,30 @@ TEST_F(EditorWindowsTest, TheSearchComesBackWhenTheHeaderEditorCloses) {
     EXPECT_TRUE(list->isEnabled());
     EXPECT_TRUE(form->Button(QStringLiteral("SERRESACCBUT"))->isEnabled());
     EXPECT_EQ(windows.Search(), form);
+}
+
+} // namespace editor_windows_test
+
+namespace editor_windows_test {
+
+// Picture (scripts/screenshots.sh): the header editor's box for a laboratory without the
+// statements file, as the program shows it, answered with the keys.
+TEST_F(EditorWindowsTest, MissingStatementsFileBoxScreenshot) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    common::QtDialogService real(menu());
+    dialogs.showAs = [&real](const common::MessageRequest& request, common::MsgAnswer answer) {
+        testsupport::answerNextBoxWithKeys(answer, [](QWidget* box) {
+            testsupport::savePicture(box, QStringLiteral("stenrow missing statements file box"));
+        });
+        EXPECT_EQ(real.message(request), answer);
+    };
+    dialogs.expectMessage(QStringLiteral("Error Locating StandardUncerts.MDB"));
+    ctx.CurrentProc = QStringLiteral("proc1");
+    ctx.CurrentMode = Mode::Edit;
+    ASSERT_TRUE(windows.Library().ShowProcedureHeader());
+    dialogs.verify();
+    ASSERT_NE(windows.Library().HeaderWindow(), nullptr);
+    windows.Library().HeaderWindow()->close();
 }
 
 } // namespace editor_windows_test

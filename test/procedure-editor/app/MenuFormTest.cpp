@@ -7,6 +7,7 @@
 #include "common/files/FileLayer.h"
 #include "LabFixture.h"
 #include "procedure-editor/library/core/EditorSettings.h"
+#include "WindowChecks.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,7 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <type_traits>
 
@@ -126,12 +129,13 @@ TEST_F(MenuFormTest, SubMenusAndPopUpsMadeOnFirstUseKeepTheLevelTheTickAndTheLan
     // The report pop-up, made now, holds the folder as it was listed at start-up; listed
     // again, it shows the report written since.
     QMenu* reports = menu()->ReportMenu();
-    ASSERT_EQ(reports->actions().size(), 1);
+    ASSERT_EQ(reports->actions().size(), 2); // "<< None Available >>" and why
     EXPECT_TRUE(reports->actions()[0]->isVisible());
     menu()->LoadReportMenu();
-    ASSERT_EQ(reports->actions().size(), 2);
+    ASSERT_EQ(reports->actions().size(), 3);
     EXPECT_FALSE(reports->actions()[0]->isVisible());
-    EXPECT_EQ(reports->actions()[1]->text(), "Summary.rpt");
+    EXPECT_FALSE(reports->actions()[1]->isVisible());
+    EXPECT_EQ(reports->actions()[2]->text(), "Summary.rpt");
 }
 
 TEST_F(MenuFormTest, AWorkingFormDisablesTheMenusAndTheButtonsUntilItCloses) {
@@ -277,9 +281,11 @@ TEST_F(MenuFormTest, TheReportPopUpListsTheProcedureReportsAndRefusesWhatItCanno
     writeFile(at("Reports/Procedures/Summary.rpt"), "not a report of this suite");
     menu()->LoadReportMenu();
     QMenu* reports = menu()->ReportMenu();
-    const QList<QAction*> items = reports->actions();
-    ASSERT_EQ(items.size(), 2);
+    QList<QAction*> items = reports->actions();
+    ASSERT_EQ(items.size(), 3);
     EXPECT_FALSE(items[0]->isVisible()); // "<< None Available >>"
+    EXPECT_FALSE(items[1]->isVisible()); // and why
+    items.removeAt(1);
     EXPECT_EQ(items[1]->objectName(), "ReportMenuItem_1");
     EXPECT_EQ(items[1]->text(), "Summary.rpt");
 
@@ -299,13 +305,37 @@ TEST_F(MenuFormTest, TheReportPopUpListsTheProcedureReportsAndRefusesWhatItCanno
     EXPECT_TRUE(modalsShown.isEmpty());
 }
 
-TEST_F(MenuFormTest, WithoutReportFilesThePopUpHoldsOnlyNoneAvailable) {
+TEST_F(MenuFormTest, WithoutReportFilesThePopUpSaysNoneAndWhereTheyAreLookedFor) {
     start("EDDY");
     const QList<QAction*> items = menu()->ReportMenu()->actions();
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_TRUE(items[0]->isVisible());
-    EXPECT_FALSE(items[0]->isEnabled());
+    ASSERT_EQ(items.size(), 2);
+    for (QAction* item : items) {
+        EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    }
     EXPECT_EQ(items[0]->text(), "<< None Available >>");
+    // The folder, the kind of file, and who makes the laboratory's first report; a line
+    // wider than the screen loses the middle of the folder, kept whole in its tip.
+    const QString why = "No report files (*.rpt) in " + QDir::toNativeSeparators(at("Reports/Procedures")) +
+                        " - Bramik makes Procedure Summary.rpt there when it starts.";
+    EXPECT_EQ(items[1]->toolTip(), why);
+    EXPECT_TRUE(items[1]->text().startsWith("No report files (*.rpt) in ")) << items[1]->text().toStdString();
+    EXPECT_TRUE(items[1]->text().endsWith(" there when it starts.")) << items[1]->text().toStdString();
+    EXPECT_LE(menu()->ReportMenu()->fontMetrics().horizontalAdvance(items[1]->text()),
+              menu()->screen()->availableGeometry().width());
+}
+
+// Picture (scripts/screenshots.sh): the pop-up of a laboratory without procedure reports.
+TEST_F(MenuFormTest, ReportPopUpWithoutReportsScreenshot) {
+    start("EDDY");
+    menu()->show();
+    menu()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu()));
+    QMenu* reports = menu()->ReportMenu();
+    reports->popup(menu()->mapToGlobal(QPoint(200, 120)));
+    ASSERT_TRUE(QTest::qWaitFor([reports] { return reports->isVisible(); }, 5000));
+    testsupport::savePicture(reports, QStringLiteral("stenrow report pop-up without reports"));
+    reports->hide();
 }
 
 TEST_F(MenuFormTest, TheSymbolsPopUpOffersTheSevenSymbols) {

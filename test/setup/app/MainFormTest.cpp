@@ -12,10 +12,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <map>
 
 using bramik::MainForm;
 using common::MsgAnswer;
@@ -148,7 +152,9 @@ TEST_F(BramikWindow, NewLaboratoryStartsWithoutUsersAndWorksAsAdministrator) {
                                                     "Creating new Certificates database file\n"
                                                     "Found.\n"
                                                     "English Language Set O.K.\n"
-                                                    "User Access Database Created O.K.\n"));
+                                                    "User Access Database Created O.K.\n"
+                                                    "Uncertainty Statements File Created O.K.\n"
+                                                    "Procedure Summary Report Created O.K.\n"));
     EXPECT_EQ(entries(root),
               (QStringList{"Calibration Methods", "Certificates", "Languages", "Procedures", "Programs",
                            "Reports", "Uncertainties", "Uncertainty Evaluations", "Uncertainty Templates"}));
@@ -396,6 +402,36 @@ TEST_F(BramikWindow, PrintErrorIsReportedAndTheProgramGoesOn) {
               QStringLiteral("The following error occurred while attempting to print :\n\n"
                              "No printer is installed\n\nClick OK to continue"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is normal again";
+}
+
+// Within each menu of the main window, and on its menu bar, every access key is one entry's.
+TEST_F(BramikWindow, NoAccessKeyIsSharedWithinAMenu) {
+    makeLab();
+    openMainForm(QStringLiteral("ADMINISTRATOR"));
+    std::vector<std::pair<QString, QList<QAction*>>> menus{{"menu bar", form->menuBar()->actions()}};
+    for (QMenu* menu : form->findChildren<QMenu*>())
+        menus.emplace_back(menu->objectName(), menu->actions());
+    ASSERT_GE(menus.size(), 4u);
+    for (const auto& [menu, actions] : menus) {
+        std::map<QChar, QString> keys;
+        for (QAction* action : actions) {
+            const QString text = QString(action->text()).replace(QStringLiteral("&&"), QString());
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (at < 0 || at + 1 >= text.size())
+                continue;
+            const QChar key = text.at(at + 1).toUpper();
+            EXPECT_FALSE(keys.contains(key))
+                << menu.toStdString() << ": " << QString(key).toStdString() << " of "
+                << keys[key].toStdString() << " and " << text.toStdString();
+            keys[key] = text;
+        }
+    }
+    // The captions keep their words.
+    EXPECT_EQ(form->Command(QStringLiteral("UncTempDataView"))->text(),
+              QStringLiteral("View Uncertainty &Templates"));
+    EXPECT_EQ(form->Command(QStringLiteral("UncTempDataEdit"))->text(),
+              QStringLiteral("Edit Uncertainty Te&mplates"));
+    EXPECT_EQ(form->Command(QStringLiteral("FileExit"))->text(), QStringLiteral("E&xit"));
 }
 
 TEST(BramikLayout, ProgressBarPlacementBySreenWidth) {

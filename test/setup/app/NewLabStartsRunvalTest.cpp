@@ -1,6 +1,6 @@
 // A laboratory set up by Bramik in an empty programs folder, then opened by Stenrow (which makes
 // the procedure registry), is one the run program starts on.
-#include "BramikFixture.h"
+#include "NewLabFixture.h"
 
 #include "RecordingProcessService.h"
 #include "RecordingSoundService.h"
@@ -38,24 +38,14 @@ public:
     QString shown;
 };
 
-class NewLabHandover : public BramikFixture {};
+class NewLabHandover : public NewLabFixture {};
 
 TEST_F(NewLabHandover, RunvalStartsOnALaboratoryMadeByBramik) {
-    makeRoots();
-    dialogs.expectMessage(QStringLiteral("No setup file found"), MsgAnswer::Yes);
-    dialogs.expectMessage(QStringLiteral("No Certificates database file found"), MsgAnswer::Yes);
-    RecordingView view;
-    bramik::SetBas setBas(ctx, view);
-    ASSERT_EQ(setBas.Main(), bramik::StartupResult::Continue);
-    dialogs.verify();
+    setUpNewLab();
     // The procedure registry is the procedure editor's to make: Stenrow's start-up asks for it.
     {
         stenrow::StenrowContext editor;
-        editor.StartFolder = programs();
-        editor.dialogs = &dialogs;
-        editor.clock = &clock;
-        testsupport::RecordingProcessService editorProcesses;
-        editor.processes = &editorProcesses;
+        prepareEditor(editor);
         stenrowtest::RecordingHooks hooks;
         stenrow::StenrowProgram stenrowProgram(editor, hooks);
         stenrowProgram.SetModalRunner([](QDialog&) {}); // the welcome screen of the first start

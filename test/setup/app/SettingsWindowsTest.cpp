@@ -18,6 +18,7 @@
 #include "PtyPeer.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
+#include "WindowChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -310,6 +312,7 @@ TEST_F(SysSetWindow, InAnotherLanguageTheCaptionsAndTheDiscardQuestionComeFromIt
     QWidget* w = open("FileSysSet", "SysSet");
     EXPECT_EQ(control<QPushButton>(w, "OKBut")->text(), QStringLiteral("Speichern"));
     EXPECT_EQ(control<QComboBox>(w, "LangCombo")->currentText(), QStringLiteral("Deutsch"));
+    type(w, "testrigtext", QStringLiteral("5"));
     dialogs.expectMessage(QStringLiteral("Alle Aenderungen verwerfen.\n\nSicher ?"), MsgAnswer::Yes);
     click(w, "CanBut");
     EXPECT_FALSE(isOpen("SysSet"));
@@ -406,23 +409,106 @@ TEST_F(OptFormWindow, ReportsAreOfferedFromTheReportsFolder) {
     EXPECT_EQ(common::settings::ReadDefaultReportName(paths), QStringLiteral("Cover.rpt"));
 }
 
-TEST_F(OptFormWindow, WhoIsAskedBeforeCancelDependsOnLevelAndLanguage) {
-    // An engineer in English closes at once.
-    ctx.session.CurrentUserLevel = common::users::kEngineer;
-    QWidget* w = open("FileProgOpt", "OptForm");
-    EXPECT_FALSE(control<QPushButton>(w, "OKBut")->isVisibleTo(w));
-    click(w, "CanBut");
-    EXPECT_FALSE(isOpen("OptForm"));
-    // In another language even the engineer is asked.
+TEST_F(OptFormWindow, CancelAsksOnlyAfterAChangeInAnyLanguage) {
     lab.makeLanguage(
         QStringLiteral("Cymraeg"),
         {{QStringLiteral("BMScreen 4"), QStringLiteral("Discard Changes"), QStringLiteral("Taflu")}});
-    ctx.LanguageName = QStringLiteral("Cymraeg");
-    ctx.LanguageDatabasePath = lab.languages() + QStringLiteral("/Cymraeg.mdb");
-    w = open("FileProgOpt", "OptForm");
-    dialogs.expectMessage(QStringLiteral("Taflu"), MsgAnswer::No);
-    click(w, "CanBut");
-    EXPECT_TRUE(isOpen("OptForm"));
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english ? "English" : "Cymraeg");
+        ctx.LanguageName = english ? QStringLiteral("English") : QStringLiteral("Cymraeg");
+        ctx.LanguageDatabasePath = lab.languages() + QStringLiteral("/Cymraeg.mdb");
+        // An engineer sees the options and cannot change them: Cancel closes at once.
+        ctx.session.CurrentUserLevel = common::users::kEngineer;
+        QWidget* w = open("FileProgOpt", "OptForm");
+        EXPECT_FALSE(control<QPushButton>(w, "OKBut")->isVisibleTo(w));
+        click(w, "CanBut");
+        EXPECT_FALSE(isOpen("OptForm"));
+        // So does an administrator who changed nothing, or changed it back.
+        ctx.session.CurrentUserLevel = common::users::kAdministrator;
+        w = open("FileProgOpt", "OptForm");
+        click(w, "ShowWarnChk");
+        click(w, "ShowWarnChk");
+        click(w, "CanBut");
+        EXPECT_FALSE(isOpen("OptForm"));
+        // A change is asked about.
+        w = open("FileProgOpt", "OptForm");
+        click(w, "StartScreenOpt_4");
+        dialogs.expectMessage(english ? QStringLiteral("Discard Option Changes") : QStringLiteral("Taflu"),
+                              MsgAnswer::No);
+        click(w, "CanBut");
+        EXPECT_TRUE(isOpen("OptForm"));
+        dialogs.expectMessage(english ? QStringLiteral("Discard Option Changes") : QStringLiteral("Taflu"),
+                              MsgAnswer::Yes);
+        click(w, "CanBut");
+        EXPECT_FALSE(isOpen("OptForm"));
+    }
+}
+
+// The settings windows take the keys as a dialog does: what is typed at once goes into the
+// window's first box, Enter is OK and Escape is Cancel (which closes at once while nothing
+// was changed).
+using SettingsWindowKeys = SettingsWindowsOnDemoLab;
+
+TEST_F(SettingsWindowKeys, TypingAtOnceEnterAndEscapeReachTheWindow) {
+    main = std::make_unique<bramik::MainForm>(ctx, bramik::SettingsWindowHooks(ctx));
+    main->Load();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const auto openByKeys = [&](const char* entry, const QString& name) {
+        main->findChild<QAction*>(QLatin1String(entry))->trigger();
+        QWidget* w = main->SettingsWindow(name);
+        EXPECT_NE(w, nullptr) << entry;
+        return w;
+    };
+    const struct {
+        const char* entry;
+        const char* name;
+        const char* first; // the box that has the keys on opening; none: a tick or option
+    } cases[] = {
+        {"FileCertInfo", "CertInfo", "labnotext"},
+        {"FileSysSet", "SysSet", "ResText"}, // the programs path is locked
+        {"FileProgOpt", "OptForm", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        QWidget* w = openByKeys(c.entry, name);
+        ASSERT_NE(w, nullptr);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control holds the keys";
+        EXPECT_TRUE(w->isAncestorOf(focus)) << focus->objectName().toStdString();
+        if (c.first)
+            EXPECT_EQ(focus->objectName(), QLatin1String(c.first));
+
+        // Escape with nothing changed: closed, no question.
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(isOpen(name));
+
+        // Typed at once, then Escape: the question; No keeps the window and the text.
+        w = openByKeys(c.entry, name);
+        focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (c.first) {
+            QTest::keyClicks(focus, QStringLiteral("9"));
+            EXPECT_TRUE(control<QLineEdit>(w, c.first)->text().endsWith(QLatin1Char('9')));
+        } else {
+            click(w, "ShowWarnChk");
+        }
+        dialogs.expectMessage(QStringLiteral("Are You Sure ?"), MsgAnswer::No);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(isOpen(name));
+        dialogs.verify();
+        dialogs.expectMessage(QStringLiteral("Are You Sure ?"), MsgAnswer::Yes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(isOpen(name));
+
+        // Enter is OK: the window saves and closes.
+        w = openByKeys(c.entry, name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(isOpen(name)) << "Enter pressed OK";
+    }
+    // What Enter saved in the certificate settings is what was shown.
+    EXPECT_EQ(stored().LAB_NO, QStringLiteral("0000"));
 }
 
 // The windows of the main window's work area keep their own access keys while they have the
@@ -719,3 +805,38 @@ TEST_F(LabPrintWindow, TheSerialTestLabelGoesToItsPortAndAFailureSaysWhatToCheck
 }
 
 } // namespace
+
+// Pictures (scripts/screenshots.sh): the File menu opened with Alt+F, its access keys shown;
+// the certificate settings opened from it with the keys in the first box; the user window
+// with a level chosen with the arrows.
+TEST_F(SettingsWindowKeys, FileMenuCertificateSettingsAndUserLevelScreenshot) {
+    main = std::make_unique<bramik::MainForm>(ctx, bramik::SettingsWindowHooks(ctx));
+    main->Load();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_F, Qt::AltModifier);
+    auto* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(file, nullptr);
+    testsupport::savePicture(file, QStringLiteral("bramik file menu"));
+    QAction* certificates = main->findChild<QAction*>(QStringLiteral("FileCertInfo"));
+    for (int i = 0; i < 20 && file->activeAction() != certificates; ++i)
+        QTest::keyClick(file, Qt::Key_Down);
+    QTest::keyClick(file, Qt::Key_Return);
+    QWidget* w = main->SettingsWindow(QStringLiteral("CertInfo"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(w, "labnotext"));
+    testsupport::savePicture(w, QStringLiteral("bramik CertInfo keys on opening"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(isOpen(QStringLiteral("CertInfo")));
+
+    main->findChild<QAction*>(QStringLiteral("UserMenu"))->trigger();
+    QWidget* users = main->SettingsWindow(QStringLiteral("UserForm"));
+    ASSERT_NE(users, nullptr);
+    click(users, "AddBut");
+    auto* level = control<QComboBox>(users, "UserLevelCombo");
+    level->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(level, Qt::Key_Down);
+    EXPECT_EQ(level->currentText(), QStringLiteral("ADMINISTRATOR"));
+    testsupport::savePicture(users, QStringLiteral("bramik UserForm level chosen"));
+}

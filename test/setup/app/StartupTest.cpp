@@ -38,14 +38,23 @@ TEST_F(Startup, NewLaboratoryGetsItsDatabasesAndFoldersFromAnEmptyProgramsFolder
                                        "Creating new Certificates database file\n"
                                        "Found.\n"
                                        "English Language Set O.K.\n"
-                                       "User Access Database Created O.K.\n"));
+                                       "User Access Database Created O.K.\n"
+                                       "Uncertainty Statements File Created O.K.\n"
+                                       "Procedure Summary Report Created O.K.\n"));
     EXPECT_TRUE(view.splashShownAt.endsWith(QStringLiteral("English Language Set O.K.\n")));
     EXPECT_TRUE(view.progressShown);
     ASSERT_FALSE(view.progress.empty());
     EXPECT_EQ(*std::max_element(view.progress.begin(), view.progress.end()), 100);
 
-    // The databases, under the names their creators give them, and nothing half-made.
-    EXPECT_EQ(entries(programs()), QStringList{QStringLiteral("ZynInit.MDB")});
+    // The databases, under the names their creators give them, and nothing half-made: the
+    // statements file where the editor and the run program look for it, its lines empty.
+    EXPECT_EQ(entries(programs()),
+              (QStringList{QStringLiteral("StandardUncerts.MDB"), QStringLiteral("ZynInit.MDB")}));
+    EXPECT_EQ(common::db::Database::open(programs() + QStringLiteral("/StandardUncerts.MDB"))
+                  .scalar(QStringLiteral(
+                      "SELECT count(*) FROM PREDEFINED_UNCERTAINTIES WHERE LINE_DESCRIPTION IS NULL"))
+                  .toInt(),
+              common::schema::kStandardUncertsInitialLines);
     EXPECT_EQ(entries(certificates()),
               (QStringList{QStringLiteral("UserDB.MDB"), QStringLiteral("ZynResDB.MDB")}));
     EXPECT_TRUE(common::db::Database::open(certificates() + QStringLiteral("/ZynResDB.MDB"))
@@ -64,6 +73,11 @@ TEST_F(Startup, NewLaboratoryGetsItsDatabasesAndFoldersFromAnEmptyProgramsFolder
               (QStringList{"Calibration Methods", "Certificates", "Languages", "Procedures", "Programs",
                            "Reports", "Uncertainties", "Uncertainty Evaluations", "Uncertainty Templates"}));
     EXPECT_EQ(entries(at(QStringLiteral("Reports"))), (QStringList{"Certificates", "General", "Procedures"}));
+    // The procedure summary report, for Stenrow's Print Procedure.
+    EXPECT_EQ(entries(at(QStringLiteral("Reports/Procedures"))),
+              QStringList{QStringLiteral("Procedure Summary.rpt")});
+    EXPECT_EQ(*common::files::readAll(at(QStringLiteral("Reports/Procedures/Procedure Summary.rpt"))),
+              common::schema::procedureSummaryReportText());
 
     EXPECT_EQ(ctx.DataPath, programs());
     EXPECT_EQ(ctx.ResultsPath, certificates());
@@ -331,6 +345,11 @@ TEST_F(Startup, ExistingDatabasesAndFoldersAreLeftAlone) {
     ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("Uncertainties"))));
     writeFile(at(QStringLiteral("Uncertainties/3458A.mdb")), "kept");
     const QByteArray users = *common::files::readAll(certificates() + QStringLiteral("/UserDB.MDB"));
+    // The laboratory's statements and a procedure report of its own (another name, another
+    // letter case): no summary is added beside it.
+    writeFile(programs() + QStringLiteral("/standarduncerts.mdb"), "kept");
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("Reports/Procedures"))));
+    writeFile(at(QStringLiteral("Reports/Procedures/Our Summary.RPT")), "kept");
 
     ASSERT_EQ(runStartup(), StartupResult::Continue); // no question at all
 
@@ -339,6 +358,10 @@ TEST_F(Startup, ExistingDatabasesAndFoldersAreLeftAlone) {
                                        "English Language Set O.K.\n"));
     EXPECT_EQ(*common::files::readAll(certificates() + QStringLiteral("/UserDB.MDB")), users);
     EXPECT_EQ(entries(at(QStringLiteral("Uncertainties"))), QStringList{QStringLiteral("3458A.mdb")});
+    EXPECT_EQ(*common::files::readAll(programs() + QStringLiteral("/standarduncerts.mdb")), "kept");
+    EXPECT_FALSE(QFileInfo::exists(programs() + QStringLiteral("/StandardUncerts.MDB")));
+    EXPECT_EQ(entries(at(QStringLiteral("Reports/Procedures"))),
+              QStringList{QStringLiteral("Our Summary.RPT")});
     for (const QString& folder : kWorkFolders)
         EXPECT_TRUE(QFileInfo(at(folder)).isDir()) << folder.toStdString();
 }

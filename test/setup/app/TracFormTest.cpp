@@ -1,5 +1,6 @@
 // The "Instrument Traceability" window in the main window, driven through its controls.
 #include "BramikFixture.h"
+#include "QStringPrinter.h"
 
 #include "common/schema/StandardSlots.h"
 #include "setup/app/MainForm.h"
@@ -555,4 +556,43 @@ TEST_F(TracWindow, ARegisterChangeWithTheKeyboardAlone) {
     EXPECT_TRUE(main->isActiveWindow());
     ASSERT_NE(focus(), nullptr);
     EXPECT_TRUE(focus() == main.get() || main->isAncestorOf(focus())) << focus()->objectName().toStdString();
+}
+
+// Tab walks the register's detail as it is laid out: the list, the Local and Server options on
+// the description's row, the description under them, then the fields row by row, and the
+// buttons.
+TEST_F(TracWindow, TabFollowsTheLayout) {
+    TracForm* form = open("ADMINISTRATOR");
+    ASSERT_NE(form, nullptr);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    select(form, 1);
+    list(form)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list(form));
+    // The control each Tab reaches (an editable list's box counts as the list).
+    QStringList reached;
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (qobject_cast<QComboBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        if (focus == list(form))
+            break;
+        if (reached.isEmpty() || reached.back() != focus->objectName())
+            reached << focus->objectName();
+    }
+    // One of the two options is reached (the one chosen), before the description.
+    ASSERT_FALSE(reached.isEmpty());
+    EXPECT_TRUE(reached[0] == "LocOptLocal" || reached[0] == "LocOptServer")
+        << reached.join(' ').toStdString();
+    reached.removeAll("LocOptLocal");
+    reached.removeAll("LocOptServer");
+    QStringList laidOut;
+    for (const char* name : {"DESCLIST", "SERTEXT", "CERTEXT", "CALDATETEXT", "CalIntCombo", "GPIBCombo",
+                             "VALTEXT", "LabUncertCombo", "UncertBut", "OKBut"})
+        if (child<QWidget>(form, name)->isEnabled()) // the slot's rules may lock a field
+            laidOut << QLatin1String(name);
+    EXPECT_EQ(reached, laidOut) << reached.join(' ').toStdString();
 }

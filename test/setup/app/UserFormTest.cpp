@@ -5,6 +5,7 @@
 #include "setup/app/SettingsWindowHooks.h"
 #include "setup/app/UserForm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -209,3 +210,35 @@ TEST_F(UserWindow, EmptyTableAddsTheFirstUser) {
 }
 
 } // namespace
+
+// A level chosen shows in the level box as in the user's line: with the arrows on the box,
+// and from its open list. Typed text still gives way to the level shown.
+TEST_F(UserWindow, TheLevelChosenShowsInItsBoxAsInTheLine) {
+    openMain("ADMINISTRATOR");
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    UserForm* form = openUsers();
+    ASSERT_NE(form, nullptr);
+    child<QPushButton>(form, "AddBut")->click(); // a new user: no level yet
+    auto* combo = child<QComboBox>(form, "UserLevelCombo");
+    const int row = child<QListWidget>(form, "UserList")->currentRow();
+    combo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+
+    // "", OPERATOR, ENGINEER, ADMINISTRATOR
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("ADMINISTRATOR"));
+    EXPECT_EQ(lines(form)[row].mid(23, 20).trimmed(), QStringLiteral("ADMINISTRATOR"));
+
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 5000));
+    combo->view()->setCurrentIndex(combo->model()->index(combo->findText(QStringLiteral("ENGINEER")), 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("ENGINEER"));
+    EXPECT_EQ(lines(form)[row].mid(23, 20).trimmed(), QStringLiteral("ENGINEER"));
+
+    QTest::keyClicks(combo, QStringLiteral("X"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("ENGINEER"));
+    EXPECT_EQ(lines(form)[row].mid(23, 20).trimmed(), QStringLiteral("ENGINEER"));
+}

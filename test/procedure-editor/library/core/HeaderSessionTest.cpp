@@ -1,7 +1,9 @@
 #include "procedure-editor/library/core/HeaderSession.h"
 #include "ChildProcesses.h"
 #include "HeaderLab.h"
+#include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -176,11 +178,29 @@ TEST_F(HeaderSessionTest, TheListsComeFromTheStatementsAndTheRegister) {
     QFile::remove(programs() + "/ZynInit.MDB");
     ctx.Databases->closeAll();
     lists = s->loadLists();
-    EXPECT_EQ(lists.warnings, QStringList({"Error Locating StandardUncerts.MDB",
-                                           "Cannot Find The Uncertainty Statements File",
-                                           "Error Locating ZynInit.MDB", "Cannot find the setup database"}));
+    ASSERT_EQ(lists.warnings.size(), 4);
+    EXPECT_EQ(lists.warnings[0], "Error Locating StandardUncerts.MDB");
+    // The text the editor has always given, then the file with its place and how it is made.
+    EXPECT_TRUE(lists.warnings[1].startsWith("Cannot Find The Uncertainty Statements File\r\r" +
+                                             QDir::toNativeSeparators(programs() + "/StandardUncerts.MDB") +
+                                             "\r\r"))
+        << lists.warnings[1].toStdString();
+    EXPECT_TRUE(lists.warnings[1].contains("Edit Uncertainty Statements in the Utilities menu"));
+    EXPECT_TRUE(lists.warnings[1].contains("Bramik"));
+    EXPECT_EQ(lists.warnings.mid(2),
+              QStringList({"Error Locating ZynInit.MDB", "Cannot find the setup database"}));
     EXPECT_TRUE(lists.statements.empty());
     EXPECT_TRUE(lists.standards.empty());
+
+    // A file that is there but is no statements file: said so, with the engine's reason.
+    testsupport::writeBytes(programs() + "/StandardUncerts.MDB", "not a database");
+    ctx.Databases->closeAll();
+    lists = s->loadLists();
+    ASSERT_GE(lists.warnings.size(), 2);
+    EXPECT_EQ(lists.warnings[0], "Error Reading StandardUncerts.MDB");
+    EXPECT_TRUE(lists.warnings[1].startsWith("The Uncertainty Statements File cannot be read:\r\r" +
+                                             QDir::toNativeSeparators(programs() + "/StandardUncerts.MDB")))
+        << lists.warnings[1].toStdString();
 }
 
 } // namespace
