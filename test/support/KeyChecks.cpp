@@ -143,7 +143,7 @@ QStringList repeatedAccessKeys(QWidget* window) {
 QStringList repeatedAccessKeys(const QList<QAction*>& items) {
     QList<std::pair<QString, QString>> captions;
     for (const QAction* item : items)
-        if (item->isVisible() && !item->isSeparator())
+        if (!item->isSeparator())
             captions.push_back({item->text(), u'"' + item->text() + u'"'});
     return repeatedKeys(captions);
 }

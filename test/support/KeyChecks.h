@@ -26,8 +26,9 @@ QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk);
 
 // The access keys given twice: among the shown captions of `window` (buttons, frames, labels
 // of a box, tabs; a control hidden only because the window is not shown yet counts, one that
-// the window's mode hides does not: check each mode), or among the shown items of a menu or
-// menu bar; one line each naming the key and both captions.
+// the window's mode hides does not: check each mode), or among the items of a menu or menu
+// bar, hidden ones too (a menu shows some only in some states); one line each naming the key
+// and both captions.
 QStringList repeatedAccessKeys(QWidget* window);
 QStringList repeatedAccessKeys(const QList<QAction*>& items);
 

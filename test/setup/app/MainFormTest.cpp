@@ -1,4 +1,5 @@
 #include "BramikFixture.h"
+#include "KeyChecks.h"
 #include "ModalScript.h"
 
 #include "common/gui/LoginForm.h"
@@ -412,20 +413,8 @@ TEST_F(BramikWindow, NoAccessKeyIsSharedWithinAMenu) {
     for (QMenu* menu : form->findChildren<QMenu*>())
         menus.emplace_back(menu->objectName(), menu->actions());
     ASSERT_GE(menus.size(), 4u);
-    for (const auto& [menu, actions] : menus) {
-        std::map<QChar, QString> keys;
-        for (QAction* action : actions) {
-            const QString text = QString(action->text()).replace(QStringLiteral("&&"), QString());
-            const qsizetype at = text.indexOf(QLatin1Char('&'));
-            if (at < 0 || at + 1 >= text.size())
-                continue;
-            const QChar key = text.at(at + 1).toUpper();
-            EXPECT_FALSE(keys.contains(key))
-                << menu.toStdString() << ": " << QString(key).toStdString() << " of "
-                << keys[key].toStdString() << " and " << text.toStdString();
-            keys[key] = text;
-        }
-    }
+    for (const auto& [menu, actions] : menus)
+        EXPECT_EQ(testsupport::repeatedAccessKeys(actions), QStringList()) << menu.toStdString();
     // The captions keep their words.
     EXPECT_EQ(form->Command(QStringLiteral("UncTempDataView"))->text(),
               QStringLiteral("View Uncertainty &Templates"));

@@ -10,6 +10,7 @@
 #include "common/services/Clock.h"
 
 #include "ExpectedErrors.h"
+#include "KeyChecks.h"
 #include "PtyPeer.h"
 #include "RecordingProcessService.h"
 #include "RecordingSoundService.h"
@@ -597,18 +598,9 @@ TEST_F(IdentFormTest, NoTwoEntriesOfAMenuShareAnAccessKey) {
     QList<QWidget*> menus{w.menuBar()};
     for (QMenu* m : w.findChildren<QMenu*>())
         menus << m;
-    for (const QWidget* m : menus) {
-        QMap<QChar, QString> taken;
-        for (const QAction* a : m->actions()) {
-            const QChar key = common::gui::accessKey(a->text()).toUpper();
-            if (key.isNull())
-                continue;
-            EXPECT_FALSE(taken.contains(key))
-                << m->objectName().toStdString() << ": \"" << taken.value(key).toStdString() << "\" and \""
-                << a->text().toStdString() << "\" share Alt+" << QString(key).toStdString();
-            taken.insert(key, a->text());
-        }
-    }
+    for (const QWidget* m : menus)
+        EXPECT_EQ(testsupport::repeatedAccessKeys(m->actions()), QStringList())
+            << m->objectName().toStdString();
     EXPECT_EQ(w.command(QStringLiteral("FileCalSerial"))->text(), QStringLiteral("By Serial &Number"));
 }
 
