@@ -8,6 +8,7 @@
 #include "procedure-editor/app/EditorWindows.h"
 #include "procedure-editor/editor/forms/EditorNavigation.h"
 #include "RequiredTools.h"
+#include "Waits.h"
 #include "WindowManagerTools.h"
 
 #include <QAbstractItemView>
@@ -16,13 +17,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QWindow>
 
 using namespace stenrow;
 using testsupport::eventually;
+using testsupport::framed;
 using testsupport::output;
-using testsupport::settle;
 using testsupport::windowIds;
 
 namespace {
@@ -84,7 +84,7 @@ protected:
         EditMainForm* editor = windows.TestEditor();
         EXPECT_NE(editor, nullptr);
         EXPECT_TRUE(eventually([&] { return editor && editor->isVisible(); }));
-        settle();
+        EXPECT_TRUE(eventually([&] { return QApplication::activeWindow() == main && framed(main); }));
         return editor;
     }
 
@@ -107,24 +107,22 @@ TEST_F(WindowManagerTestEditor, TheCheckBoxAndTheTestListBelongToTheMainWindow) 
     QString title;
     quint64 boxOwner = 0;
     bool boxAbove = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = nullptr;
-        eventually([&] {
-            box = QApplication::activeModalWidget();
-            return exposed(box);
+    testsupport::whenModalUp(
+        QStringLiteral("the check's box on the display"),
+        [&](QWidget* box) {
+            boxAbove = eventually([&] { return above(box, main); });
+            title = box->windowTitle();
+            boxOwner = owner(box);
+            saveDisplay(QStringLiteral("EDITMAIN-validation-box.png"));
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                message->accept();
+            else
+                box->close();
+        },
+        []() -> QWidget* {
+            QWidget* box = QApplication::activeModalWidget();
+            return exposed(box) ? box : nullptr;
         });
-        if (!box)
-            return;
-        settle();
-        title = box->windowTitle();
-        boxOwner = owner(box);
-        boxAbove = above(box, main);
-        saveDisplay(QStringLiteral("EDITMAIN-validation-box.png"));
-        if (auto* message = qobject_cast<QMessageBox*>(box))
-            message->accept();
-        else
-            box->close();
-    });
     EXPECT_FALSE(editor->Navigation().ValidateTest());
     ctx.dialogs = &dialogs;
     EXPECT_EQ(title, QStringLiteral("Missing Data And Data Error(s) Detected"));
@@ -136,8 +134,7 @@ TEST_F(WindowManagerTestEditor, TheCheckBoxAndTheTestListBelongToTheMainWindow) 
     editor->Navigation().ShowAll();
     GotoForm* list = editor->Navigation().TestListWindow();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(eventually([&] { return exposed(list); }));
-    settle();
+    ASSERT_TRUE(eventually([&] { return exposed(list) && framed(list); }));
     EXPECT_EQ(owner(list), main->winId());
     EXPECT_TRUE(eventually([&] { return above(list, main); }));
     EXPECT_EQ(list->selectedTest(), 2);
@@ -168,8 +165,7 @@ TEST_F(WindowManagerTestEditor, TheListsCloseButtonActsAsCancel) {
     editor->Navigation().ShowAll();
     GotoForm* list = editor->Navigation().TestListWindow();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(eventually([&] { return exposed(list); }));
-    settle();
+    ASSERT_TRUE(eventually([&] { return exposed(list) && framed(list); }));
     list->selectTest(12);
     const QString storedBefore = stored(2, "TEST_VALUE");
     saveDisplay(QStringLiteral("GOTOFORM-close-button.png"));

@@ -3,6 +3,7 @@
 
 #include "ProcedureLibrary.h"
 #include "StenrowFixture.h"
+#include "Waits.h"
 
 #include "procedure-editor/library/core/Packages.h"
 
@@ -50,14 +51,16 @@ public:
     void expectFolderInView(LSFORM& form) {
         form.show();
         auto* tree = child<QTreeView>(form, "Dir1");
-        const bool inView = QTest::qWaitFor([&] {
-            const QRect name = nameRect(tree, tree->currentIndex());
-            const QRect viewport = tree->viewport()->rect();
-            const QRect shown = name & viewport;
-            return name.isValid() && shown.left() == name.left() && shown.height() == name.height() &&
-                   shown.width() == std::min(name.width(), viewport.width());
-        });
-        EXPECT_TRUE(inView) << form.Folder().toStdString();
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
+                const QRect name = nameRect(tree, tree->currentIndex());
+                const QRect viewport = tree->viewport()->rect();
+                const QRect shown = name & viewport;
+                return name.isValid() && shown.left() == name.left() && shown.height() == name.height() &&
+                       shown.width() == std::min(name.width(), viewport.width());
+            },
+            QStringLiteral("the folder's name in view")))
+            << form.Folder().toStdString();
     }
     template <class W> W* child(LSFORM& form, const char* name) {
         return form.findChild<W*>(QString::fromLatin1(name));
@@ -180,16 +183,18 @@ TEST_F(PackageDialog, TwoFolderNamesAlikeInTheirStartAreShownWholeAndAClickOnANa
     const QModelIndex current = tree->currentIndex();
     tree->expand(current);
     QModelIndex packages, procedures;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (int row = 0; row < model->rowCount(current); ++row) {
-            const QModelIndex i = model->index(row, 0, current);
-            if (i.data().toString() == QLatin1String("Procedure Packages"))
-                packages = i;
-            if (i.data().toString() == QLatin1String("Procedures"))
-                procedures = i;
-        }
-        return packages.isValid() && procedures.isValid();
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (int row = 0; row < model->rowCount(current); ++row) {
+                const QModelIndex i = model->index(row, 0, current);
+                if (i.data().toString() == QLatin1String("Procedure Packages"))
+                    packages = i;
+                if (i.data().toString() == QLatin1String("Procedures"))
+                    procedures = i;
+            }
+            return packages.isValid() && procedures.isValid();
+        },
+        QStringLiteral("the folder's subfolders loaded")));
     for (const QModelIndex& i : {packages, procedures}) {
         SCOPED_TRACE(i.data().toString().toStdString());
         tree->scrollTo(i);

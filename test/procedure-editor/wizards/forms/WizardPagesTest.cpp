@@ -9,6 +9,7 @@
 
 #include "QStringPrinter.h"
 #include "StenrowWindows.h"
+#include "Waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace wizard_pages_test {
 
@@ -35,9 +35,7 @@ protected:
     }
     // Opens the page of chooser button `button` and returns it.
     template <class Page> Page* fromChooser(int button) {
-        QTimer::singleShot(0, [button] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_TRUE(modal);
+        testsupport::whenModalUp(QStringLiteral("the wizard chooser"), [button](QWidget* modal) {
             auto* b = modal->findChild<QPushButton*>(QStringLiteral("AutoBut_%1").arg(button));
             ASSERT_TRUE(b);
             b->click();
@@ -206,7 +204,7 @@ TEST_F(WizardPagesTest, ThePressurePreviewListsAndPlotsThePoints) {
     stenrow::GraphForm* seen = nullptr;
     QStringList lines;
     std::vector<double> plotted;
-    QTimer::singleShot(0, [&] {
+    testsupport::whenModalUp(QStringLiteral("the preview"), [&](QWidget*) {
         seen = page->OpenPreview();
         ASSERT_TRUE(seen);
         for (int i = 0; i < seen->TPList()->count(); ++i)
