@@ -2,6 +2,8 @@
 // menus while it has the focus, and Escape from a menu gives the focus back.
 #include "common/gui/KeyboardRules.h"
 
+#include "Waits.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
@@ -61,7 +63,7 @@ struct MainWithChild {
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::AltModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QTest::qWait(150); // a button pressed by its key is released a moment later
+        EXPECT_TRUE(testsupport::keyClicksDone()); // a button pressed by its key clicks a moment later
     }
 
     QMainWindow main;
@@ -122,12 +124,12 @@ TEST(KeyboardRules, EscapeFromAMenuGivesTheFocusBack) {
     QWidget* menu = QApplication::activePopupWidget();
     ASSERT_EQ(menu, window.view);
     QTest::keyClick(menu, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(testsupport::waitUntil(
         [] {
             return QApplication::focusWidget() && !QApplication::activePopupWidget() &&
                    !qobject_cast<QMenuBar*>(QApplication::focusWidget());
         },
-        1000));
+        QStringLiteral("the menu closed and the keys back in a control")));
     EXPECT_EQ(QApplication::focusWidget(), window.box);
     QTest::keyClick(window.box, Qt::Key_Tab);
     EXPECT_EQ(focusName(), QStringLiteral("As &Found"));
@@ -140,9 +142,11 @@ TEST(KeyboardRules, EscapeFromAMenuGivesTheFocusBack) {
     ASSERT_EQ(QApplication::activePopupWidget(), window.view);
     window.view->setActiveAction(more->menuAction());
     QTest::keyClick(window.view, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([more] { return QApplication::activePopupWidget() == more; }, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([more] { return QApplication::activePopupWidget() == more; },
+                                       QStringLiteral("the submenu open")));
     QTest::keyClick(more, Qt::Key_Escape);
-    QTest::qWait(50);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::activePopupWidget() != more; },
+                                       QStringLiteral("the submenu closed")));
     EXPECT_EQ(QApplication::activePopupWidget(), window.view);
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/gui/LoginForm.h"
 
+#include "Waits.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace common;
 using namespace common::gui;
@@ -190,15 +191,11 @@ TEST_F(LoginWindow, EscapeIsCancelAndNoUsersMeansNoDialog) {
 TEST_F(LoginWindow, RunShowsTheModalDialogUntilALogin) {
     createUsers();
     LoginForm form(context(), mainWindow.get());
-    QTimer::singleShot(0, &form, [&] {
+    testsupport::whenModalUp(QStringLiteral("the login dialog"), [&](QWidget*) {
         pick(form, QStringLiteral("CAROL"));
         keyClicks(form.findChild<QLineEdit*>(QStringLiteral("PassText")), QStringLiteral(" Old1 "));
         form.findChild<QPushButton*>(QStringLiteral("OKBut"))->click();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &form, [&] { form.done(QDialog::Rejected); });
-    guard.start(10000);
     EXPECT_EQ(form.run(), LoginOutcome::LoggedIn);
     EXPECT_EQ(session.CurrentUserName, QStringLiteral("CAROL"));
 }
