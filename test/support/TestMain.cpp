@@ -2,8 +2,9 @@
 // platform was chosen explicitly; an error that a guard reports fails the running test
 // unless the test expects it (ExpectedErrors); windows are sized, and the keys ruled, as in every program. A
 // test that skips is written, with its reason, to the file SUITE_SKIPPED_LOG names, so that the test command
-// can say which skipped.
+// can say which skipped. The watches for modal windows end with their test (Waits.h).
 #include "ExpectedErrors.h"
+#include "Waits.h"
 
 #include "common/gui/KeyboardRules.h"
 #include "common/gui/WindowFit.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::WatchesEndWithTheirTest);
     if (const QString log = qEnvironmentVariable("SUITE_SKIPPED_LOG"); !log.isEmpty())
         ::testing::UnitTest::GetInstance()->listeners().Append(new SkippedTestLog(log));
     QApplication app(argc, argv);

@@ -2,6 +2,8 @@
 // For the suites that run under a real window manager (WindowManager*, through
 // under-window-manager.sh): a helper program's output, the window ids of an X property,
 // and waits that keep the events running.
+#include "Waits.h"
+
 #include <functional>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 namespace testsupport {
 
@@ -30,24 +33,23 @@ inline QList<quint64> windowIds(const QString& xpropLine) {
     return ids;
 }
 
-// Waits (events running) until `done` holds or a few seconds have gone.
+// Waits (events running) until `done` holds or the wait's bound (Waits.h) has passed. The
+// window manager's part comes as events, and what it did is read back from the display: a
+// check waits for what it expects, never a fixed time.
 inline bool eventually(const std::function<bool()>& done) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > 5000)
+        if (t.elapsed() > kWaitBound.count())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return true;
 }
 
-// Lets the window manager finish what it does after a click or a closed window.
-inline void settle() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+// The window manager has framed the window: its title bar and borders are known.
+inline bool framed(const QWidget* window) {
+    return window->frameGeometry() != window->geometry();
 }
 
 } // namespace testsupport

@@ -8,6 +8,7 @@
 #include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <algorithm>
 #include <QAction>
@@ -23,7 +24,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -312,15 +312,12 @@ TEST_F(TolmereWindow, ACertificatePrintedToPdfWithTheKeyboardAlone) {
     // The dialog runs modally as in the program; the keys go to it once it has the focus.
     bool printed = false;
     window->setPrintDialogRunner([&](PrintCertForm& form) {
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &form, [&] {
-            if (!form.isVisible() || !form.isActiveWindow() || !form.isAncestorOf(focus()))
-                return;
-            poll.stop();
+        testsupport::whenModalUp(QStringLiteral("the print dialog with the keys"), [&](QWidget*) {
             QTest::keyClick(focus(), Qt::Key_V, Qt::AltModifier); // Advanced Settings
             auto* printers = form.findChild<QComboBox*>("PrinterCombo");
             // A mnemonic presses its button as a click does, after the button is drawn down.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return printers->isVisible(); }));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return printers->isVisible(); },
+                                               QStringLiteral("the printer list shown")));
             ASSERT_TRUE(tabTo(printers)) << named(focus());
             QTest::keyClick(printers, Qt::Key_End); // the built-in PDF printer, last in the list
             EXPECT_EQ(printers->currentText(), "PDF");
@@ -329,16 +326,15 @@ TEST_F(TolmereWindow, ACertificatePrintedToPdfWithTheKeyboardAlone) {
             QTest::keyClick(focus(), Qt::Key_O, Qt::AltModifier);
             printed = true;
         });
-        poll.start(10);
-        QTimer::singleShot(10000, &form, [&form] { form.reject(); }); // a walk that stalls ends
         form.exec();
-        EXPECT_FALSE(poll.isActive()) << "the dialog never had the focus";
     });
     QTest::keyClick(lines, Qt::Key_P, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return printed && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return printed && !QApplication::activeModalWidget(); },
+                                       QStringLiteral("the print dialog answered and closed")));
     // Back in the list window the dialog was opened from (on its Print button, which Alt+P
     // pressed), once the main window is active again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focus() && list->isAncestorOf(focus()); })) << named(focus());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return focus() && list->isAncestorOf(focus()); },
+                                       QStringLiteral("the keys back in the list window")));
     EXPECT_EQ(QDir(dir.file("Acme PDF Certificates")).entryList(QDir::Files),
               QStringList{"87V SN1 1202.pdf"});
 }

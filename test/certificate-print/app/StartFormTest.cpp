@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace tolmere;
 
@@ -148,13 +148,15 @@ TEST(TolmereSplash, TheAboutBoxShowsTheFoldersAndClosesOnOk) {
     context.LanguageName = "French";
     QString shownLog;
     bool okShown = false;
-    QTimer::singleShot(0, [&] {
-        auto* about = qobject_cast<StartForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(about, nullptr);
-        shownLog = about->actionLab()->text();
-        okShown = about->okBut()->isVisible();
-        about->okBut()->click();
-    });
+    testsupport::whenModalUp(
+        QStringLiteral("the About box"),
+        [&](QWidget* modal) {
+            auto* about = static_cast<StartForm*>(modal);
+            shownLog = about->actionLab()->text();
+            okShown = about->okBut()->isVisible();
+            about->okBut()->click();
+        },
+        testsupport::modalOf<StartForm>);
     ShowAboutBox(context, nullptr);
     EXPECT_TRUE(okShown);
     EXPECT_EQ(shownLog, "Programs Path = /lab/Programs\nCertificates Path = /lab/Certificates\n"

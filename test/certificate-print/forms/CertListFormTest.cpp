@@ -3,6 +3,7 @@
 #include "certificate-print/forms/CertListForm.h"
 
 #include "ScriptedDialogs.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -80,7 +81,7 @@ TEST(CertListFormWindow, TheLineDrawnCurrentIsTheOnePrinted) {
     form.list()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(form.list()->currentIndex().row(), 0);
     QTest::keyClick(form.list(), Qt::Key_P, Qt::AltModifier);
-    QTest::qWait(150);
+    EXPECT_TRUE(testsupport::keyClicksDone());
     EXPECT_EQ(hooks.printed, QStringList{"ABCDEFGHIJKLMNOPQ[u]"});
 }
 

@@ -14,6 +14,7 @@
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -172,7 +173,8 @@ TEST_F(PrintDialogTest, EachAccessKeyIsItsOwn) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     const bool calDue = child<QCheckBox>(*form, "DateChk")->isChecked();
     QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); })) << "Alt+C did not cancel";
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return !form->isVisible(); }, QStringLiteral("Alt+C cancelling")));
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(child<QCheckBox>(*form, "DateChk")->isChecked(), calDue);
 }

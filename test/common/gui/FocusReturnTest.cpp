@@ -2,6 +2,7 @@
 // active, unless the engineer chose another control first or a window opened later is still
 // open; and the focus frame shown as a window opens.
 #include "common/gui/FocusReturn.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -22,7 +23,8 @@ namespace {
 // window it shows a moment later; Qt's own wait for it may return before).
 bool showActive(QWidget& window) {
     window.show();
-    return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, 2000);
+    return static_cast<bool>(testsupport::waitUntil(
+        [&window] { return QApplication::activeWindow() == &window; }, QStringLiteral("the window active")));
 }
 
 // A window with two text boxes, the first holding "1.5" and the keys.
@@ -55,12 +57,12 @@ QString nameWithKeys() {
 }
 
 bool keysReachIn(QWidget* control) {
-    return QTest::qWaitFor(
+    return static_cast<bool>(testsupport::waitUntil(
         [control] {
             return QApplication::focusWidget() == control &&
                    QApplication::activeWindow() == control->window();
         },
-        2000);
+        QStringLiteral("the keys in %1").arg(control->objectName())));
 }
 
 // Runs `answer` once `dialog` is up and active, from the dialog's own event loop; fails the
@@ -222,7 +224,8 @@ TEST(KeysAfterWindows, TheKeysGoWhereTheEngineerWorksNext) {
             break;
         }
         closing.close();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return nameWithKeys() == QLatin1String(c.keys); }, 2000))
+        EXPECT_TRUE(testsupport::waitUntil([&] { return nameWithKeys() == QLatin1String(c.keys); },
+                                           QStringLiteral("the keys in %1").arg(QLatin1String(c.keys))))
             << "keys in " << nameWithKeys().toStdString();
         QTest::qWait(50);
         EXPECT_EQ(nameWithKeys(), QLatin1String(c.keys));

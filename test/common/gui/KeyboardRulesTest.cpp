@@ -3,6 +3,8 @@
 // Ctrl never types.
 #include "common/gui/KeyboardRules.h"
 
+#include "Waits.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
@@ -67,7 +69,7 @@ struct MainWithChild {
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::AltModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QTest::qWait(150); // a button pressed by its key is released a moment later
+        EXPECT_TRUE(testsupport::keyClicksDone()); // a button pressed by its key clicks a moment later
     }
 
     QMainWindow main;
@@ -128,12 +130,12 @@ TEST(KeyboardRules, EscapeFromAMenuGivesTheFocusBack) {
     QWidget* menu = QApplication::activePopupWidget();
     ASSERT_EQ(menu, window.view);
     QTest::keyClick(menu, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(testsupport::waitUntil(
         [] {
             return QApplication::focusWidget() && !QApplication::activePopupWidget() &&
                    !qobject_cast<QMenuBar*>(QApplication::focusWidget());
         },
-        1000));
+        QStringLiteral("the menu closed and the keys back in a control")));
     EXPECT_EQ(QApplication::focusWidget(), window.box);
     QTest::keyClick(window.box, Qt::Key_Tab);
     EXPECT_EQ(focusName(), QStringLiteral("As &Found"));
@@ -146,9 +148,11 @@ TEST(KeyboardRules, EscapeFromAMenuGivesTheFocusBack) {
     ASSERT_EQ(QApplication::activePopupWidget(), window.view);
     window.view->setActiveAction(more->menuAction());
     QTest::keyClick(window.view, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([more] { return QApplication::activePopupWidget() == more; }, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([more] { return QApplication::activePopupWidget() == more; },
+                                       QStringLiteral("the submenu open")));
     QTest::keyClick(more, Qt::Key_Escape);
-    QTest::qWait(50);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::activePopupWidget() != more; },
+                                       QStringLiteral("the submenu closed")));
     EXPECT_EQ(QApplication::activePopupWidget(), window.view);
 }
 
@@ -184,7 +188,8 @@ struct Boxes {
              std::initializer_list<QWidget*>{line, combo, list, spin, decimal, text, plain, keyed})
             layout->addWidget(w);
         window.show();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000));
+        EXPECT_TRUE(testsupport::waitUntil([this] { return QApplication::activeWindow() == &window; },
+                                           QStringLiteral("the window active")));
     }
     // The text each box shows.
     QStringList texts() const {
@@ -232,7 +237,8 @@ TEST(KeyboardRules, AChordNothingAnswersTypesNothing) {
         // Alt+K presses O&K, which clicks once its press has been drawn.
         QTest::keyClick(box, Qt::Key_K, Qt::AltModifier);
         ++pressed;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.pressed == pressed; }, 2000))
+        EXPECT_TRUE(
+            testsupport::waitUntil([&] { return boxes.pressed == pressed; }, QStringLiteral("O&K clicked")))
             << "Alt+K pressed no O&K";
         ASSERT_EQ(QApplication::focusWidget(), box);
     }

@@ -3,6 +3,8 @@
 
 #include "common/gui/LoginForm.h"
 
+#include "Waits.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace common;
 using namespace common::gui;
@@ -193,15 +194,11 @@ TEST_F(LoginWindow, EscapeIsCancelAndNoUsersMeansNoDialog) {
 TEST_F(LoginWindow, RunShowsTheModalDialogUntilALogin) {
     createUsers();
     LoginForm form(context(), mainWindow.get());
-    QTimer::singleShot(0, &form, [&] {
+    testsupport::whenModalUp(QStringLiteral("the login dialog"), [&](QWidget*) {
         pick(form, QStringLiteral("CAROL"));
         keyClicks(form.findChild<QLineEdit*>(QStringLiteral("PassText")), QStringLiteral(" Old1 "));
         form.findChild<QPushButton*>(QStringLiteral("OKBut"))->click();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &form, [&] { form.done(QDialog::Rejected); });
-    guard.start(10000);
     EXPECT_EQ(form.run(), LoginOutcome::LoggedIn);
     EXPECT_EQ(session.CurrentUserName, QStringLiteral("CAROL"));
 }
@@ -236,7 +233,8 @@ TEST_F(LoginWindow, AChosenNameGivesThePasswordTheKeysInEveryProgram) {
         // The open list: CAROL chosen with the keys there.
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 5000));
+        ASSERT_TRUE(
+            testsupport::waitUntil([combo] { return combo->view()->isVisible(); }, "the list of names open"));
         combo->view()->setCurrentIndex(combo->model()->index(combo->findText(QStringLiteral("CAROL")), 0));
         QTest::keyClick(combo->view(), Qt::Key_Return);
         EXPECT_EQ(combo->currentText(), QStringLiteral("CAROL"));
@@ -271,7 +269,8 @@ TEST_F(LoginWindow, AChosenNameScreenshot) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     auto* combo = control<QComboBox>(*form, "UserCombo");
     combo->showPopup();
-    ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 5000));
+    ASSERT_TRUE(
+        testsupport::waitUntil([combo] { return combo->view()->isVisible(); }, "the list of names open"));
     combo->view()->setCurrentIndex(combo->model()->index(combo->findText(QStringLiteral("ALICE")), 0));
     QTest::keyClick(combo->view(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(*form, "PassText"));

@@ -3,6 +3,7 @@
 #include "common/gui/QtDialogService.h"
 
 #include "KeyedBoxes.h"
+#include "Waits.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using common::shownLineBreaks;
@@ -36,12 +36,11 @@ TEST(QtDialogService, ShowsCarriageReturnsAsLineBreaks) {
     // The box itself, read while it is up and closed by its button.
     common::QtDialogService dialogs;
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                shown = box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
+    testsupport::whenModalUp(QStringLiteral("the box"), [&shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
     });
     dialogs.show(QStringLiteral("Title"), QStringLiteral("Line 1\r\rLine 3"), common::MsgIcon::Information);
     EXPECT_EQ(shown, QStringLiteral("Line 1\n\nLine 3"));
@@ -66,7 +65,8 @@ struct OwnedScreen {
         screen.activateWindow();
         reading->setFocus();
         reading->deselect();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == reading; }, 2000));
+        EXPECT_TRUE(testsupport::waitUntil([this] { return QApplication::focusWidget() == reading; },
+                                           QStringLiteral("the keys in the screen's box")));
     }
     QWidget main;
     QWidget screen;
@@ -88,11 +88,8 @@ TEST(QtDialogService, AfterABoxTheScreenHasTheKeysBackInTheBoxTypedIn) {
                       common::MsgAnswer::Retry);
         },
         [](common::QtDialogService& dialogs) {
-            QTimer::singleShot(50, [] {
-                EXPECT_TRUE(
-                    QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000));
-                if (QWidget* focus = QApplication::focusWidget())
-                    QTest::keyClick(focus, Qt::Key_Return);
+            testsupport::whenModalUp(QStringLiteral("the comment's box with the keys"), [](QWidget*) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             });
             EXPECT_EQ(dialogs.input({QStringLiteral("Enter / Edit Comment :"), QStringLiteral("Comment"),
                                      QStringLiteral("Checked")}),
@@ -103,7 +100,8 @@ TEST(QtDialogService, AfterABoxTheScreenHasTheKeysBackInTheBoxTypedIn) {
         OwnedScreen window;
         common::QtDialogService dialogs(&window.main);
         ask(dialogs);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window.screen; }, 2000));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &window.screen; },
+                                           QStringLiteral("the screen active again")));
         EXPECT_EQ(QApplication::focusWidget(), window.reading);
         EXPECT_EQ(window.reading->selectedText(), QStringLiteral("1.5"));
         // What is typed now replaces the reading.

@@ -4,13 +4,11 @@
 #include "common/services/ProcessService.h"
 
 #include "FakeDesktop.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QThread>
 
 using common::EditorCommand;
 using common::SystemProcessService;
@@ -192,14 +190,14 @@ TEST_F(DesktopEditor, EditTextStartsTheEditorFoundOrNothing) {
     desktop.recordingProgram("fancy-edit");
     ASSERT_TRUE(processes.textEditorAvailable());
     ASSERT_TRUE(processes.editText(kFile));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(desktop.record("fancy-edit")) && waited.elapsed() < 10000)
-        QThread::msleep(20);
-    QThread::msleep(50); // the script finishes its one write
-    QFile args(desktop.record("fancy-edit"));
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(args.readAll()), "--new-window\n" + kFile + "\n");
+    // The editor writes its arguments as it starts: they are read once whole.
+    const auto recorded = [&] {
+        QFile args(desktop.record("fancy-edit"));
+        return args.open(QIODevice::ReadOnly) ? QString::fromUtf8(args.readAll()) : QString();
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return recorded() == "--new-window\n" + kFile + "\n"; },
+                                       QStringLiteral("the editor started with the file")))
+        << recorded().toStdString();
 }
 
 } // namespace

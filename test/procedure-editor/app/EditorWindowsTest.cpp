@@ -6,6 +6,7 @@
 #include "ProcedureLibrary.h"
 #include "StenrowLibrary.h"
 #include "StenrowWindows.h"
+#include "Waits.h"
 #include "WindowChecks.h"
 
 #include "common/gui/QtDialogService.h"
@@ -25,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 namespace editor_windows_test {
 
@@ -140,11 +140,10 @@ protected:
     }
     // Answers the package dialog once it is up (it runs modal inside the click).
     void answerPackageDialog(std::function<void(stenrow::LSFORM&)> answer) {
-        QTimer::singleShot(0, menu(), [this, answer] {
-            auto* dialog = menu()->findChild<stenrow::LSFORM*>();
-            ASSERT_TRUE(dialog);
-            answer(*dialog);
-        });
+        testsupport::whenModalUp(
+            QStringLiteral("the package dialog"),
+            [answer](QWidget* dialog) { answer(*static_cast<stenrow::LSFORM*>(dialog)); },
+            testsupport::modalOf<stenrow::LSFORM>);
     }
     stenrow::SelProcForm& search(Mode mode) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

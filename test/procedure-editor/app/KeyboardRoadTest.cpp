@@ -5,6 +5,7 @@
 #include "procedure-editor/app/EditorWindows.h"
 
 #include "StenrowWindows.h"
+#include "Waits.h"
 
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"
@@ -53,7 +54,7 @@ protected:
     // takes the keyboard once its command has ended.
     static void alt(int letter) {
         key(letter, Qt::AltModifier);
-        QTest::qWait(150);
+        EXPECT_TRUE(testsupport::keyClicksDone());
     }
     // The window and the named control that have the keyboard: "SELPROC/FINDBUT".
     static QString focus() {
@@ -97,8 +98,8 @@ TEST_F(KeyboardRoadTest, AWizardBuildAndAnEditWithTheKeyboardAlone) {
     alt(Qt::Key_F);
     key(Qt::Key_P);
     key(Qt::Key_R);
-    QTest::qWait(50);
-    EXPECT_EQ(focus(), "AutoRCD/MANUTEXT");
+    EXPECT_TRUE(testsupport::waitUntil([] { return focus() == "AutoRCD/MANUTEXT"; },
+                                       QStringLiteral("the keys in the page's first box")));
     type("Megger");
     tab(1);
     type("RCDT320");
@@ -129,8 +130,8 @@ TEST_F(KeyboardRoadTest, AWizardBuildAndAnEditWithTheKeyboardAlone) {
     // on Start Search.
     alt(Qt::Key_F);
     key(Qt::Key_D);
-    QTest::qWait(50);
-    EXPECT_EQ(focus(), "SELPROC/FINDBUT");
+    EXPECT_TRUE(testsupport::waitUntil([] { return focus() == "SELPROC/FINDBUT"; },
+                                       QStringLiteral("the keys on the search's Start Search")));
     key(Qt::Key_Return);
     EXPECT_EQ(focus(), "SELPROC/QLIST");
     key(Qt::Key_Space); // the procedure's line chosen

@@ -7,6 +7,7 @@
 #include "common/files/FileLayer.h"
 #include "LabFixture.h"
 #include "procedure-editor/library/core/EditorSettings.h"
+#include "Waits.h"
 #include "WindowChecks.h"
 
 #include <QAction>
@@ -333,7 +334,8 @@ TEST_F(MenuFormTest, ReportPopUpWithoutReportsScreenshot) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(menu()));
     QMenu* reports = menu()->ReportMenu();
     reports->popup(menu()->mapToGlobal(QPoint(200, 120)));
-    ASSERT_TRUE(QTest::qWaitFor([reports] { return reports->isVisible(); }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([reports] { return reports->isVisible(); },
+                                       QStringLiteral("the pop-up shown")));
     testsupport::savePicture(reports, QStringLiteral("stenrow report pop-up without reports"));
     reports->hide();
 }

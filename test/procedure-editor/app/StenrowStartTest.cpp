@@ -6,6 +6,7 @@
 
 #include "QStringPrinter.h"
 #include "StenrowFixture.h"
+#include "Waits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -157,7 +158,8 @@ TEST_F(StenrowStart, TheWelcomeScreensControlWithTheKeysStandsOutOnItsBand) {
     ASSERT_TRUE(startProgram());
     stenrow::WelcomeForm welcome(ctx, *menu(), menu());
     welcome.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &welcome; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &welcome; },
+                                       QStringLiteral("the welcome screen active")));
     QWidget* close = welcome.findChild<QPushButton*>(QStringLiteral("CloseBut"));
     // Each control as it shows on the screen, over the band.
     const auto picture = [&welcome](QWidget* control) { return welcome.grab(control->geometry()).toImage(); };
@@ -206,11 +208,11 @@ TEST_F(StenrowStart, Screenshots) {
     stenrow::WelcomeForm welcome(ctx, *menu(), menu());
     screenshot(&welcome, "WelcomeForm.png");
     // Once it has the keys: framed on opening, and after Tab.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testsupport::waitUntil(
         [&welcome] {
             return QApplication::focusWidget() && welcome.isAncestorOf(QApplication::focusWidget());
         },
-        2000));
+        QStringLiteral("the keys in the welcome screen")));
     screenshot(&welcome, "WelcomeForm-keys-on-opening.png");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     screenshot(&welcome, "WelcomeForm-after-Tab.png");

@@ -18,6 +18,7 @@
 #include "PtyPeer.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
+#include "Waits.h"
 #include "WindowChecks.h"
 
 #include <QAction>
@@ -548,11 +549,13 @@ TEST_F(ChildWindowKeys, AltOPressesTheWindowsOkAndEscapeFromAMenuKeepsItsBox) {
         ASSERT_NE(menu, nullptr) << "Alt+H opens the Help menu";
         QTest::keyClick(menu, Qt::Key_Escape);
         // The menu gone, the main window is active again (the window manager's part).
-        QTest::qWait(50);
+        EXPECT_TRUE(testsupport::waitUntil([] { return !QApplication::activePopupWidget(); },
+                                           QStringLiteral("the Help menu closed")));
         main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, 1000));
+        EXPECT_TRUE(testsupport::waitUntil([box] { return QApplication::focusWidget() == box; },
+                                           QStringLiteral("the keys back in the box")));
         QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
-        QTest::qWait(150);
+        EXPECT_TRUE(testsupport::keyClicksDone());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(isOpen(QString::fromLatin1(c.name))) << "OK closed the window";
         main.reset();

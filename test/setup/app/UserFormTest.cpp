@@ -1,5 +1,6 @@
 // The "User Access Permissions" window in the main window, driven through its controls.
 #include "BramikFixture.h"
+#include "Waits.h"
 
 #include "setup/app/MainForm.h"
 #include "setup/app/SettingsWindowHooks.h"
@@ -232,7 +233,8 @@ TEST_F(UserWindow, TheLevelChosenShowsInItsBoxAsInTheLine) {
     EXPECT_EQ(lines(form)[row].mid(23, 20).trimmed(), QStringLiteral("ADMINISTRATOR"));
 
     combo->showPopup();
-    ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([combo] { return combo->view()->isVisible(); },
+                                       QStringLiteral("the levels list open")));
     combo->view()->setCurrentIndex(combo->model()->index(combo->findText(QStringLiteral("ENGINEER")), 0));
     QTest::keyClick(combo->view(), Qt::Key_Return);
     EXPECT_EQ(combo->currentText(), QStringLiteral("ENGINEER"));

@@ -3,9 +3,9 @@
 #include "../../run-flow/phase/RunFlowFixture.h"
 
 #include "calibration-run/uncertainty/forms/TraceForm.h"
+#include "Waits.h"
 
 #include <QListWidget>
-#include <QTimer>
 
 using namespace runflowtest;
 
@@ -30,15 +30,15 @@ protected:
     // The lists of the window shown, empty when none was shown.
     QStringList shownDue() {
         QStringList due;
-        QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<TraceForm*>(QApplication::activeModalWidget());
-            if (!form)
-                return;
-            auto* list = form->findChild<QListWidget*>("OutCalList");
-            for (int i = 0; i < list->count(); ++i)
-                due << list->item(i)->text();
-            form->accept();
-        });
+        const testsupport::ModalWatch watch(
+            QStringLiteral("the traceability window"),
+            [&](QWidget* form) {
+                auto* list = form->findChild<QListWidget*>("OutCalList");
+                for (int i = 0; i < list->count(); ++i)
+                    due << list->item(i)->text();
+                static_cast<TraceForm*>(form)->accept();
+            },
+            testsupport::modalOf<TraceForm>);
         host->ShowTraceabilityStatus();
         flush();
         return due;

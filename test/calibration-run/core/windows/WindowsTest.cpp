@@ -1,5 +1,6 @@
 // The splash/About window, the status window and the picture window.
 #include "LabFixture.h"
+#include "Waits.h"
 
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace runval;
 
@@ -87,17 +87,15 @@ TEST(ProtFormTest, TheAboutBoxRenewsTheMainWindowCaption) {
     bool okShown = false;
     QString status;
     run.Paths.ReportsFolder = QStringLiteral("/lab/Reports/");
-    QTimer::singleShot(0, [&] {
-        auto* about = qobject_cast<ProtForm*>(QApplication::activeModalWidget());
-        if (!about)
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* f = qobject_cast<ProtForm*>(w); f && f->isVisible())
-                    about = f;
-        ASSERT_NE(about, nullptr);
-        okShown = about->okBut()->isVisible();
-        status = about->statusLab()->text().replace('\n', '\r');
-        about->okBut()->click();
-    });
+    testsupport::whenModalUp(
+        QStringLiteral("the About box"),
+        [&](QWidget* modal) {
+            auto* about = static_cast<ProtForm*>(modal);
+            okShown = about->okBut()->isVisible();
+            status = about->statusLab()->text().replace('\n', '\r');
+            about->okBut()->click();
+        },
+        testsupport::modalOf<ProtForm>);
     ShowAboutBox(run, &main);
     EXPECT_TRUE(okShown);
     // The folders and the language, each line ended by CR.

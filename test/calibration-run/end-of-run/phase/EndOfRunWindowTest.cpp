@@ -8,13 +8,13 @@
 
 #include "FakeDesktop.h"
 #include "HeadingColumns.h"
+#include "Waits.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 
@@ -35,18 +35,16 @@ protected:
     }
     // Answers the next modal dialog by clicking its button `name` once it shows.
     void clickInModal(const char* name) {
-        auto* timer = new QTimer(host->form());
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, name] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                if (auto* b = modal->findChild<QPushButton*>(QString::fromLatin1(name))) {
-                    timer->stop();
-                    timer->deleteLater();
-                    b->click();
-                }
-            }
-        });
-        timer->start();
+        const auto button = [name](QWidget* modal) {
+            return modal ? modal->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+        };
+        testsupport::whenModalUp(
+            QStringLiteral("a modal dialog with %1").arg(QLatin1String(name)),
+            [button](QWidget* modal) { button(modal)->click(); },
+            [button]() -> QWidget* {
+                QWidget* modal = QApplication::activeModalWidget();
+                return button(modal) ? modal : nullptr;
+            });
     }
 };
 
@@ -279,11 +277,7 @@ TEST_F(EndOfRunWindow, AbortChoices) {
     dialogs.expectMessage("This will discard the results - Are you sure ?", common::MsgAnswer::No);
     dialogs.expectMessage("This will discard the results - Are you sure ?", common::MsgAnswer::Yes);
     clickInModal("DiscBut");
-    QTimer::singleShot(400, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            if (auto* b = modal->findChild<QPushButton*>("DiscBut"))
-                b->click();
-    });
+    clickInModal("DiscBut");
     run.Roles.CalibratorModel = "8405";
     runval::InstrumentState instruments; // as the calibrator's driver found it
     instruments.CalibratorFirmware = 11.3f;

@@ -4,6 +4,7 @@
 #include "RunFlowFixture.h"
 
 #include "HeadingColumns.h"
+#include "Waits.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
@@ -45,7 +46,8 @@ protected:
             auto* yes = child<QPushButton>(screen, "LeftButton");
             ASSERT_NE(yes, nullptr);
             EXPECT_EQ(yes->text(), "YES");
-            ASSERT_TRUE(QTest::qWaitFor([yes] { return yes->isEnabled(); }, 2000));
+            ASSERT_TRUE(
+                testsupport::waitUntil([yes] { return yes->isEnabled(); }, QStringLiteral("YES enabled")));
             if (check == 1)
                 dialogs.expectMessage("Proceed To Zero check (optional)", common::MsgAnswer::No);
             yes->click();
@@ -675,7 +677,7 @@ TEST_F(ProcedureFlowTest, TheOptionsScreenKeepsItsKeys) {
         QWidget* instruction = child<QWidget>(options(), "CalOption_0");
         instruction->setFocus();
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
-        QTest::qWait(150);
+        EXPECT_TRUE(testsupport::keyClicksDone());
         flush();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu opened";
         if (c.cancelled) {

@@ -13,6 +13,7 @@
 #include "common/settings/ProgramOptions.h"
 #include "TestFiles.h"
 #include "TestListView.h"
+#include "Waits.h"
 
 #include <functional>
 #include <QDir>
@@ -334,7 +335,8 @@ TEST_F(DemoRunTest, AKilledRunResumesFromItsRecoveryFile) {
 TEST_F(DemoRunTest, ThePowerSupplyIsReadAnsweredAndTypedToTheReview) {
     OperatorHand hand([this] { return screen(); }, {{"Output ripple", "10.5"}});
     startRun("P0000002", "2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return after.reviews == 1; }, 10000)) << hand.seen();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return after.reviews == 1; }, QStringLiteral("the review")))
+        << hand.seen();
     hand.stop();
     EXPECT_EQ(hand.screens,
               (QStringList{"GenForm:V", "GenForm:V", "GenForm:A", "YNform:YES", "ValueForm:10.0mV"}));
@@ -378,7 +380,9 @@ TEST_P(WholeDemoRun, FromTheStartScreenToTheSavedCertificateAndItsPdf) {
     // The customer as the engineer confirms it on the entry screen.
     DemoRunFixture::startRun(w.unit, w.procedure, nullptr, QStringLiteral("Demo Customer Ltd"));
     runval::EndOfRunPhase& end = *host->endOfRun();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return end.screens().endForm() != nullptr; }, 20000)) << hand.seen();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return end.screens().endForm() != nullptr; },
+                                       QStringLiteral("the review at the end of the run")))
+        << hand.seen();
     hand.stop();
 
     // Every test of the procedure was run and passed: the review goes on without a question.

@@ -12,6 +12,7 @@
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "common/gui/QtDialogService.h"
 #include "KeyedBoxes.h"
+#include "Waits.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -57,7 +58,7 @@ protected:
         QTest::keyClicks(focus, text);
     }
     static void settle() {
-        QTest::qWait(150); // a button pressed by its access key is released a moment later
+        EXPECT_TRUE(testsupport::keyClicksDone()); // a button pressed by its access key clicks a moment later
         flush();
     }
     // The control with the keys: its name, and whether it lies in `window`.
@@ -72,10 +73,9 @@ protected:
     // The keys are in `window`, in the control named `name`.
     void expectKeysIn(QWidget* window, const char* name) {
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return focusIn(window) && focusName() == QLatin1String(name); }, 2000))
-            << "keys in " << focusName().toStdString() << ", expected " << name << " of "
-            << window->objectName().toStdString();
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return focusIn(window) && focusName() == QLatin1String(name); },
+            QStringLiteral("the keys in %1 of %2").arg(QLatin1String(name), window->objectName())));
     }
     QLineEdit* readingBox() { return child<QLineEdit>(host->testing()->testScreen(), "ManEnt"); }
     QString testTitle() { return child<QLabel>(host->testing()->testScreen(), "TitleBox")->text(); }

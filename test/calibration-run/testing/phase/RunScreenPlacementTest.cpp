@@ -72,7 +72,6 @@ TEST(RunScreenPlacement, AScreenTooLargeForTheRoomAboveTheMiddleStaysOnTheDispla
 
 using testsupport::eventually;
 using testsupport::output;
-using testsupport::settle;
 using testsupport::windowIds;
 
 class WindowManagerRunScreens : public DemoRunFixture {
@@ -128,9 +127,9 @@ TEST_F(WindowManagerRunScreens, TheTestScreenStaysInFrontOfTheMainWindowWhatever
     // A click on the main window beside the screen, and a message box that closes, leave the
     // screen in front.
     clickOn(main, QPoint(20, main->height() / 2));
-    eventually([&] { return QApplication::activeWindow() == main; });
-    settle();
-    EXPECT_TRUE(above(s, main)) << "the screen fell behind a click on the main window";
+    EXPECT_TRUE(eventually([&] { return QApplication::activeWindow() == main; }));
+    EXPECT_TRUE(eventually([&] { return above(s, main); }))
+        << "the screen fell behind a click on the main window";
     // The whole display as the user sees it, when asked for.
     const QString shots = qEnvironmentVariable("RUNVAL_SCREENSHOT_DIR");
     if (!shots.isEmpty())
@@ -142,8 +141,11 @@ TEST_F(WindowManagerRunScreens, TheTestScreenStaysInFrontOfTheMainWindowWhatever
     box->show();
     ASSERT_TRUE(eventually([&] { return box->windowHandle() && box->windowHandle()->isExposed(); }));
     box->accept();
-    settle();
-    EXPECT_TRUE(above(s, main)) << "the screen fell behind a closing message box";
+    EXPECT_TRUE(eventually([&] {
+        QWidget* active = QApplication::activeWindow();
+        return active == s || active == main;
+    })) << "no window of the run active after the box";
+    EXPECT_TRUE(eventually([&] { return above(s, main); })) << "the screen fell behind a closing message box";
 }
 
 } // namespace runscreenplacement

@@ -6,6 +6,7 @@
 #include "DemoRunFixture.h"
 
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
+#include "Waits.h"
 #include "WindowChecks.h"
 
 #include <QLineEdit>
@@ -42,7 +43,8 @@ protected:
             check(QStringLiteral("the %1 screen").arg(s->objectName()), s);
         };
         startRun(QLatin1String(unit), QLatin1String(procedure), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->endOfRun()->screens().endForm() != nullptr; }, 20000))
+        ASSERT_TRUE(testsupport::waitUntil([&] { return host->endOfRun()->screens().endForm() != nullptr; },
+                                           QStringLiteral("the review at the end of the run")))
             << hand.seen();
         hand.stop();
     }

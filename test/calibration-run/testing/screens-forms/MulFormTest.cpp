@@ -11,6 +11,7 @@
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestListView.h"
+#include "Waits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -145,8 +146,8 @@ TEST_F(MulFormTest, TheBarsStandAroundThePointerAndFlashOnAProbableResult) {
     // A flashing pair alternates every half second and stops on a definite result.
     child<QLineEdit>("ManEnt")->setText("10.018");
     const QString first = left->styleSheet();
-    QTest::qWait(600);
-    EXPECT_NE(left->styleSheet(), first);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return left->styleSheet() != first; },
+                                       QStringLiteral("the bars' other look")));
     EXPECT_EQ(left->styleSheet(), right->styleSheet());
     child<QLineEdit>("ManEnt")->setText("10.001");
     EXPECT_FALSE(flash->isActive());
@@ -168,8 +169,9 @@ TEST_F(MulFormTest, TheSteppedValueFlashesOverItsShadow) {
     EXPECT_TRUE(shadow->isVisible());
     EXPECT_FALSE(child<QLabel>("ArrDnPic")->isVisible()) << "no pointer while stepping";
     const QString before = nom->styleSheet();
-    QTest::qWait(600);
-    EXPECT_NE(nom->styleSheet(), before) << "the value flashes";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return nom->styleSheet() != before; },
+                                       QStringLiteral("the value's other look")))
+        << "the value flashes";
     EXPECT_TRUE(nom->styleSheet().contains("white") != shadow->styleSheet().contains("white"))
         << "the shadow is always the other colour";
     child<QScrollBar>("AdjustScroll")->setValue(5000); // one fine step up
@@ -196,7 +198,7 @@ TEST_F(MulFormTest, ATripOfThe5051ClosesNextAndEndsItsWatch) {
     open();
     auto* next = child<QPushButton>("EntBut");
     ASSERT_TRUE(next->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!next->isEnabled(), 2000);
+    ASSERT_TRUE(testsupport::waitUntil([next] { return !next->isEnabled(); }, QStringLiteral("the trip")));
     EXPECT_EQ(hooks.outputChecks, 3);
     auto* watch = child<QTimer>("OpError");
     EXPECT_FALSE(watch->isActive());
@@ -231,8 +233,8 @@ TEST_F(MulFormTest, ExternalReadingsShowGreenAndTheProgramsAnswersAreFollowed) {
     EXPECT_TRUE(entry->styleSheet().contains("#00C000"));
     EXPECT_EQ(text("PerSpecPanel"), "20% of Spec.");
     EXPECT_TRUE(testsupport::TestListView(form.get()).text(0).contains("10.004"));
-    QTest::qWait(600);
-    EXPECT_TRUE(entry->styleSheet().isEmpty()) << "white again after half a second";
+    EXPECT_TRUE(testsupport::waitUntil([entry] { return entry->styleSheet().isEmpty(); },
+                                       QStringLiteral("the reading's box white again")));
 
     // The program's jump is a pick in the list; Enter's adjustment program answers in turn.
     hooks.readings = {{"10.002V", false, 3}};

@@ -15,6 +15,7 @@
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestListView.h"
+#include "Waits.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -149,7 +150,7 @@ TEST_F(ScreenFormsTest, YesNoAnswersInEachFailMessageMode) {
         auto* no = child<QPushButton>(&form, "RightButton");
         EXPECT_EQ(no->text(), "NO");
         EXPECT_EQ(child<QLabel>(&form, "ExpResBox")->text(), "YES");
-        ASSERT_TRUE(QTest::qWaitFor([no] { return no->isEnabled(); }, 2000));
+        ASSERT_TRUE(testsupport::waitUntil([no] { return no->isEnabled(); }, QStringLiteral("NO enabled")));
         no->click();
         no->click(); // a second press never answers twice
         EXPECT_EQ(host.questions.size(), c.asked ? (c.action[0] ? 1 : 2) : 0) << c.mode << c.answer;
@@ -612,8 +613,8 @@ TEST_F(ScreenFormsTest, TheBarsFlashOnEachMeasuringScreenWhileTheResultIsProbabl
             return;
         }
         const bool before = scale->barsAlternate();
-        QTest::qWait(600);
-        EXPECT_NE(scale->barsAlternate(), before) << "the look alternates";
+        EXPECT_TRUE(testsupport::waitUntil([&] { return scale->barsAlternate() != before; },
+                                           QStringLiteral("the bars' other look")));
     };
     run.CurrentTest.NominalText = "10V";
     run.CurrentTest.PlusLimitText = "0.1V";

@@ -6,6 +6,7 @@
 #include "LabFixture.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace runval;
 using common::traceability::StatusLists;
@@ -95,9 +95,9 @@ TEST(TraceFormTest, NoWindowWhenBothListsAreEmptyAndFocusOnCloseOtherwise) {
     EXPECT_TRUE(ShowTraceabilityStatus(sources, made.addDays(-1), nullptr).empty());
 
     QString focused;
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TraceForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
+    testsupport::whenModalUp(QStringLiteral("the traceability window with the keys"), [&](QWidget* modal) {
+        auto* form = qobject_cast<TraceForm*>(modal);
+        ASSERT_NE(form, nullptr) << modal->metaObject()->className();
         focused = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         form->findChild<QPushButton*>("OKBut")->click();
     });

@@ -7,6 +7,7 @@
 #include "calibration-run/uncertainty/budget/BudgetTexts.h"
 #include "QStringPrinter.h"
 #include "RecordingProcessService.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace runval;
 using budgettest::BudgetLab;
@@ -56,12 +56,14 @@ protected:
 
 // Runs `act` on the modal window once it is up, then closes it.
 void whileOpen(const std::function<void(UncCalcForm&)>& act) {
-    QTimer::singleShot(0, [act] {
-        auto* form = qobject_cast<UncCalcForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        act(*form);
-        form->findChild<QPushButton*>("CloseBut")->click();
-    });
+    testsupport::whenModalUp(
+        QStringLiteral("the calculation window"),
+        [act](QWidget* modal) {
+            auto* form = static_cast<UncCalcForm*>(modal);
+            act(*form);
+            form->findChild<QPushButton*>("CloseBut")->click();
+        },
+        testsupport::modalOf<UncCalcForm>);
 }
 
 TEST_F(UncCalcWindow, ShowsTheBudgetAndANoiseChangeRefillsTheOpenWindowInPlace) {

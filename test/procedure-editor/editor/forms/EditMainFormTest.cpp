@@ -9,6 +9,7 @@
 #include "LabFixture.h"
 #include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/forms/EditorNavigation.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -600,7 +601,7 @@ public:
     // once its press has been drawn.
     void alt(int letter) {
         key(letter, Qt::AltModifier);
-        QTest::qWait(150);
+        EXPECT_TRUE(testsupport::keyClicksDone());
     }
     QString focused() const {
         QWidget* w = QApplication::focusWidget();

@@ -10,6 +10,7 @@
 #include "procedure-editor/library/forms/HeaderForm.h"
 #include "RequiredTools.h"
 #include "StenrowLibrary.h"
+#include "Waits.h"
 #include "WindowManagerTools.h"
 
 #include <functional>
@@ -20,13 +21,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QWindow>
 
 using namespace stenrow;
 using testsupport::eventually;
+using testsupport::framed;
 using testsupport::output;
-using testsupport::settle;
 using testsupport::windowIds;
 
 namespace {
@@ -88,7 +88,7 @@ protected:
         EditMainForm* editor = windows.TestEditor();
         EXPECT_NE(editor, nullptr);
         EXPECT_TRUE(eventually([&] { return editor && editor->isVisible(); }));
-        settle();
+        EXPECT_TRUE(eventually([&] { return QApplication::activeWindow() == main && framed(main); }));
         return editor;
     }
 
@@ -103,22 +103,21 @@ protected:
     ShownBox throughRealBox(const QString& picture, const std::function<void()>& action) {
         ShownBox shown;
         ctx.dialogs = &realDialogs;
-        QTimer::singleShot(0, [&] {
-            QWidget* box = nullptr;
-            eventually([&] {
-                box = QApplication::activeModalWidget();
-                return exposed(box);
+        testsupport::whenModalUp(
+            QStringLiteral("the box on the display (%1)").arg(picture),
+            [&](QWidget* box) {
+                const bool onTop = eventually([&] { return above(box, menu()); });
+                shown = {box->windowTitle(), owner(box), onTop};
+                saveDisplay(picture);
+                if (auto* message = qobject_cast<QMessageBox*>(box))
+                    message->accept();
+                else
+                    box->close();
+            },
+            []() -> QWidget* {
+                QWidget* box = QApplication::activeModalWidget();
+                return exposed(box) ? box : nullptr;
             });
-            if (!box)
-                return;
-            settle();
-            shown = {box->windowTitle(), owner(box), above(box, menu())};
-            saveDisplay(picture);
-            if (auto* message = qobject_cast<QMessageBox*>(box))
-                message->accept();
-            else
-                box->close();
-        });
         action();
         ctx.dialogs = &dialogs;
         return shown;
@@ -150,8 +149,7 @@ TEST_F(WindowManagerTestEditor, TheCheckBoxAndTheTestListBelongToTheMainWindow) 
     editor->Navigation().ShowAll();
     GotoForm* list = editor->Navigation().TestListWindow();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(eventually([&] { return exposed(list); }));
-    settle();
+    ASSERT_TRUE(eventually([&] { return exposed(list) && framed(list); }));
     EXPECT_EQ(owner(list), main->winId());
     EXPECT_TRUE(eventually([&] { return above(list, main); }));
     EXPECT_EQ(list->selectedTest(), 2);
@@ -182,8 +180,7 @@ TEST_F(WindowManagerTestEditor, TheListsCloseButtonActsAsCancel) {
     editor->Navigation().ShowAll();
     GotoForm* list = editor->Navigation().TestListWindow();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(eventually([&] { return exposed(list); }));
-    settle();
+    ASSERT_TRUE(eventually([&] { return exposed(list) && framed(list); }));
     list->selectTest(12);
     const QString storedBefore = stored(2, "TEST_VALUE");
     saveDisplay(QStringLiteral("GOTOFORM-close-button.png"));
@@ -226,7 +223,7 @@ TEST_F(WindowManagerTestEditor, ScreenshotOfTheBoxForAMissingTextEditor) {
     HeaderForm* header = windows.Library().HeaderWindow();
     ASSERT_NE(header, nullptr);
     ASSERT_TRUE(eventually([&] { return header->isVisible(); }));
-    settle();
+    ASSERT_TRUE(eventually([&] { return framed(header->window()); }));
 
     processes.setSucceeds(false);
     const ShownBox box = throughRealBox(QStringLiteral("PROCINST-no-text-editor.png"), [&] {

@@ -145,12 +145,12 @@ TEST_F(HeaderSessionTest, AProcedureHeldByAnotherProcessIsRefused) {
         if (!claim)
             return 1;
         QFile(held).open(QIODevice::WriteOnly);
-        for (int i = 0; i < 500 && !QFile::exists(release); ++i)
+        for (int i = 0; i < 3000 && !QFile::exists(release); ++i)
             QThread::msleep(10);
         return 0;
     });
     ASSERT_GT(child, 0);
-    for (int i = 0; i < 500 && !QFile::exists(held); ++i)
+    for (int i = 0; i < 3000 && !QFile::exists(held); ++i)
         QThread::msleep(10);
     ASSERT_TRUE(QFile::exists(held));
     QString refusal;

@@ -3,6 +3,7 @@
 
 #include "ProcedureLibrary.h"
 #include "StenrowFixture.h"
+#include "Waits.h"
 
 #include "procedure-editor/library/core/Packages.h"
 
@@ -52,14 +53,16 @@ public:
     void expectFolderInView(LSFORM& form) {
         form.show();
         auto* tree = child<QTreeView>(form, "Dir1");
-        const bool inView = QTest::qWaitFor([&] {
-            const QRect name = nameRect(tree, tree->currentIndex());
-            const QRect viewport = tree->viewport()->rect();
-            const QRect shown = name & viewport;
-            return name.isValid() && shown.left() == name.left() && shown.height() == name.height() &&
-                   shown.width() == std::min(name.width(), viewport.width());
-        });
-        EXPECT_TRUE(inView) << form.Folder().toStdString();
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
+                const QRect name = nameRect(tree, tree->currentIndex());
+                const QRect viewport = tree->viewport()->rect();
+                const QRect shown = name & viewport;
+                return name.isValid() && shown.left() == name.left() && shown.height() == name.height() &&
+                       shown.width() == std::min(name.width(), viewport.width());
+            },
+            QStringLiteral("the folder's name in view")))
+            << form.Folder().toStdString();
     }
     template <class W> W* child(LSFORM& form, const char* name) {
         return form.findChild<W*>(QString::fromLatin1(name));
@@ -182,16 +185,18 @@ TEST_F(PackageDialog, TwoFolderNamesAlikeInTheirStartAreShownWholeAndAClickOnANa
     const QModelIndex current = tree->currentIndex();
     tree->expand(current);
     QModelIndex packages, procedures;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (int row = 0; row < model->rowCount(current); ++row) {
-            const QModelIndex i = model->index(row, 0, current);
-            if (i.data().toString() == QLatin1String("Procedure Packages"))
-                packages = i;
-            if (i.data().toString() == QLatin1String("Procedures"))
-                procedures = i;
-        }
-        return packages.isValid() && procedures.isValid();
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (int row = 0; row < model->rowCount(current); ++row) {
+                const QModelIndex i = model->index(row, 0, current);
+                if (i.data().toString() == QLatin1String("Procedure Packages"))
+                    packages = i;
+                if (i.data().toString() == QLatin1String("Procedures"))
+                    procedures = i;
+            }
+            return packages.isValid() && procedures.isValid();
+        },
+        QStringLiteral("the folder's subfolders loaded")));
     for (const QModelIndex& i : {packages, procedures}) {
         SCOPED_TRACE(i.data().toString().toStdString());
         tree->scrollTo(i);
@@ -276,7 +281,8 @@ TEST_F(PackageDialog, WhileTheFoldersLoadTheFolderClickedIsChosenAndTheListStays
                                [&](const QString& folder) { return loaded.contains(folder); });
         };
         for (qsizetype seen = 0; !allLoaded();) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.size() > seen; }))
+            ASSERT_TRUE(testsupport::waitUntil([&] { return loaded.size() > seen; },
+                                               QStringLiteral("the next folder loaded")))
                 << "the folders stopped loading: " << loaded.join(u'|').toStdString();
             seen = loaded.size();
             EXPECT_EQ(tree->visualRect(line).top(), top) << loaded.last().toStdString();

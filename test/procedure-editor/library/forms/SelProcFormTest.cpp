@@ -7,6 +7,7 @@
 #include "QStringPrinter.h"
 #include "StenrowFixture.h"
 #include "StenrowLibrary.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -252,7 +253,7 @@ TEST_F(SelProcFormTest, TheHiddenSearchFaceTakesNoKeyWhileTheResultsAreShown) {
     // Alt+E is the results face's Exit alone once more results are shown: one press closes.
     form->StartSearch();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-    QTest::qWait(150); // the pressed button is drawn before it clicks
+    EXPECT_TRUE(testsupport::keyClicksDone()); // the pressed button is drawn before it clicks
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(main.menuOn);
 }

@@ -6,6 +6,7 @@
 
 #include "QStringPrinter.h"
 #include "StenrowWindows.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 
 namespace auto_meter_test {
@@ -34,9 +34,7 @@ protected:
     }
     // Opens the page through the chooser's button `index`.
     template <class Page> Page* fromChooser(int index) {
-        QTimer::singleShot(0, [index] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_TRUE(modal);
+        testsupport::whenModalUp(QStringLiteral("the wizard chooser"), [index](QWidget* modal) {
             modal->findChild<QPushButton*>(QStringLiteral("AutoBut_%1").arg(index))->click();
         });
         windows.ShowWizardChooser();

@@ -10,6 +10,7 @@
 #include "QStringPrinter.h"
 #include "StenrowLibrary.h"
 #include "StenrowWindows.h"
+#include "Waits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace wizard_forms_test {
 
@@ -34,9 +34,7 @@ class WizardFormsTest : public stenrowtest::StenrowWindowsFixture {
 protected:
     // Clicks `name` in the modal dialog once it is up.
     static void clickInModal(const QString& name) {
-        QTimer::singleShot(0, [name] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_TRUE(modal);
+        testsupport::whenModalUp(QStringLiteral("the modal dialog"), [name](QWidget* modal) {
             screenshot(modal, QStringLiteral("AutoSelForm.png"));
             auto* button = modal->findChild<QPushButton*>(name);
             ASSERT_TRUE(button) << name.toStdString();

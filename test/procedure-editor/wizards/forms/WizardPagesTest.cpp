@@ -10,6 +10,7 @@
 #include "KeyChecks.h"
 #include "QStringPrinter.h"
 #include "StenrowWindows.h"
+#include "Waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -39,9 +39,7 @@ protected:
     }
     // Opens the page of chooser button `button` and returns it.
     template <class Page> Page* fromChooser(int button) {
-        QTimer::singleShot(0, [button] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_TRUE(modal);
+        testsupport::whenModalUp(QStringLiteral("the wizard chooser"), [button](QWidget* modal) {
             auto* b = modal->findChild<QPushButton*>(QStringLiteral("AutoBut_%1").arg(button));
             ASSERT_TRUE(b);
             b->click();
@@ -243,7 +241,7 @@ TEST_F(WizardPagesTest, ThePressurePreviewListsAndPlotsThePoints) {
     stenrow::GraphForm* seen = nullptr;
     QStringList lines;
     std::vector<double> plotted;
-    QTimer::singleShot(0, [&] {
+    testsupport::whenModalUp(QStringLiteral("the preview"), [&](QWidget*) {
         seen = page->OpenPreview();
         ASSERT_TRUE(seen);
         for (int i = 0; i < seen->TPList()->count(); ++i)
