@@ -27,16 +27,13 @@ protected:
             GTEST_SKIP() << "needs an X display with a window manager (under-window-manager.sh)";
         SUITE_SKIP_WITHOUT(QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is not installed");
     }
-    // Keys typed on the display, to the window that has them.
+    // Keys typed on the display, to the window that has them; they reach the program as
+    // events, in the order typed: a check waits for what they do.
     static void keys(const QStringList& what) {
         QStringList arguments{"key", "--delay", "30"};
         output("xdotool", arguments + what);
-        settle();
     }
-    static void type(const QString& text) {
-        output("xdotool", {"type", "--delay", "30", text});
-        settle();
-    }
+    static void type(const QString& text) { output("xdotool", {"type", "--delay", "30", text}); }
     static bool shownActive(QWidget& window) {
         window.show();
         return eventually([&] {
@@ -61,7 +58,8 @@ TEST_F(WindowManagerKeys, AfterADialogTheKeysAreInTheScreenTypedInAndAnAltLetter
     ASSERT_TRUE(shownActive(screen));
     reading->setFocus();
     type(QStringLiteral("1.5"));
-    ASSERT_EQ(reading->text(), QStringLiteral("1.5"));
+    ASSERT_TRUE(eventually([&] { return reading->text() == QLatin1String("1.5"); }))
+        << reading->text().toStdString();
 
     // A modal dialog owned by the main window, closed by its default button with Enter.
     QDialog dialog(&main);
@@ -74,7 +72,7 @@ TEST_F(WindowManagerKeys, AfterADialogTheKeysAreInTheScreenTypedInAndAnAltLetter
     dialog.setModal(true);
     ASSERT_TRUE(shownActive(dialog));
     keys({"Return"});
-    ASSERT_FALSE(dialog.isVisible());
+    ASSERT_TRUE(eventually([&] { return !dialog.isVisible(); })) << "Enter did not close the dialog";
     EXPECT_TRUE(eventually([&] { return QApplication::activeWindow() == &screen && reading->hasFocus(); }))
         << "active: "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
@@ -87,14 +85,19 @@ TEST_F(WindowManagerKeys, AfterADialogTheKeysAreInTheScreenTypedInAndAnAltLetter
 
     // The reading typed next replaces the one selected.
     type(QStringLiteral("1.0005"));
-    EXPECT_EQ(reading->text(), QStringLiteral("1.0005"));
+    EXPECT_TRUE(eventually([&] { return reading->text() == QLatin1String("1.0005"); }))
+        << reading->text().toStdString();
 
-    // Alt+letters that no control answers leave the box as it was.
+    // Alt+letters that no control answers leave the box as it was: the digit typed after them
+    // comes after them, and stands alone after the reading.
     keys({"alt+c", "alt+z", "alt+shift+c", "ctrl+alt+c"});
-    EXPECT_EQ(reading->text(), QStringLiteral("1.0005"));
+    type(QStringLiteral("9"));
+    EXPECT_TRUE(eventually([&] { return reading->text().endsWith(QLatin1Char('9')); }));
+    EXPECT_EQ(reading->text(), QStringLiteral("1.00059"));
     // The box's own chords: select all and cut, then paste twice.
     keys({"ctrl+a", "ctrl+x", "ctrl+v", "ctrl+v"});
-    EXPECT_EQ(reading->text(), QStringLiteral("1.00051.0005"));
+    EXPECT_TRUE(eventually([&] { return reading->text() == QLatin1String("1.000591.00059"); }))
+        << reading->text().toStdString();
 }
 
 } // namespace
