@@ -650,8 +650,14 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
             }
             const auto allocation = common::schema::AllocateProcNumber(procPath, modeWord(Mode::Load));
             if (!allocation.outcome.ok) {
+                const auto& unwritable = allocation.outcome.unwritable;
                 dialogs.show(allocation.outcome.title.isEmpty() ? title : allocation.outcome.title,
-                             allocation.outcome.message, MsgIcon::Exclamation);
+                             unwritable
+                                 ? claimRefusalText(
+                                       *unwritable, {},
+                                       QStringLiteral("The package \"%1\" was not imported").arg(fileName))
+                                 : allocation.outcome.message,
+                             MsgIcon::Exclamation);
                 report.stopped = true;
                 break;
             }

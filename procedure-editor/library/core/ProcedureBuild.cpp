@@ -85,7 +85,10 @@ BuildResult BuildNewProcedure(StenrowContext& ctx, const NewProcedure& procedure
     const common::schema::Allocation allocation =
         common::schema::AllocateProcNumber(ctx.ProcPath(), modeWord(ctx.CurrentMode));
     if (!allocation.outcome.ok)
-        return b.fail(allocation.outcome.message);
+        return b.fail(allocation.outcome.unwritable
+                          ? claimRefusalText(*allocation.outcome.unwritable, {},
+                                             QStringLiteral("No new procedure was made"), QStringLiteral(" "))
+                          : allocation.outcome.message);
     b.result.number = allocation.number;
     b.result.procName = QStringLiteral("proc%1").arg(allocation.number);
     b.result.statusTexts = allocation.statusTexts;

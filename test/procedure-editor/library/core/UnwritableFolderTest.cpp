@@ -15,6 +15,7 @@
 #include "common/files/FileLayer.h"
 
 #include <QDir>
+#include <set>
 
 namespace {
 
@@ -27,6 +28,10 @@ public:
         LibraryFixture::SetUp();
         testsupport::makeRegisteredProcedure(procedures(), 3, {.version = QStringLiteral("2.1A")});
         ASSERT_TRUE(QDir().mkpath(exports()));
+        ASSERT_TRUE(QDir().mkpath(packages()));
+        ASSERT_TRUE(stenrow::SaveProcedure(ctx, view, QStringLiteral("proc3"), QStringLiteral("pack"),
+                                           QStringLiteral("8846A"), packages(), stenrow::Mode::Save)
+                        .ok);
         before = testsupport::procedureRows(proc(QStringLiteral("proc3.MDB")));
         entries = stenrowtest::folderEntries(procedures());
     }
@@ -35,6 +40,7 @@ public:
         LibraryFixture::TearDown();
     }
     QString exports() const { return at(QStringLiteral("Exports")); }
+    QString packages() const { return at(QStringLiteral("Packages")); }
     // From here on no lock file can be made or opened in the procedures folder.
     void makeUnwritable() {
         const QString folder = QDir(procedures()).absolutePath();
@@ -121,6 +127,25 @@ public:
                  EXPECT_EQ(stenrow::CopyProcedure(t.ctx, t.view, t.row3()), stenrow::OperationEnd::StopAll);
                  return t.dialogs.last().text;
              }},
+            {"import",
+             [](UnwritableFolder& t) {
+                 t.dialogs.expectMessage(QStringLiteral("Import Procedure(s)"));
+                 const auto report = stenrow::LoadProcedures(t.ctx, t.view, t.packages(),
+                                                             {QStringLiteral("pack.MD_")}, 1, false);
+                 EXPECT_TRUE(report.numbers.empty());
+                 EXPECT_TRUE(t.dialogs.last().text.startsWith(
+                     QLatin1String("The package \"pack.MD_\" was not imported")));
+                 return t.dialogs.last().text;
+             }},
+            {"new procedure",
+             [](UnwritableFolder& t) {
+                 stenrow::NewProcedure made;
+                 made.header.MODEL_NUMBER = QStringLiteral("NEW1");
+                 const auto built = stenrow::BuildNewProcedure(t.ctx, made, {});
+                 EXPECT_FALSE(built.ok);
+                 EXPECT_TRUE(built.reason.startsWith(QLatin1String("No new procedure was made")));
+                 return built.reason;
+             }},
             {"header editor",
              [](UnwritableFolder& t) {
                  t.ctx.CurrentProc = QStringLiteral("proc3");
@@ -161,8 +186,9 @@ TEST_F(UnwritableFolder, AProcedureOpenElsewhereIsStillReportedAsInUse) {
     const auto elsewhere = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc3"));
     ASSERT_TRUE(elsewhere);
     for (const Writer& writer : writers()) {
-        if (std::string(writer.name) == "copy")
-            continue; // a copy reads the procedure under its own claim on the new number
+        // Those that make a new number claim that number, not procedure 3.
+        if (std::set<std::string>{"copy", "import", "new procedure"}.count(writer.name))
+            continue;
         SCOPED_TRACE(writer.name);
         const QString said = writer.run(*this);
         EXPECT_TRUE(said.contains(QLatin1String("in use")) || said.contains(QLatin1String("open in another")))
