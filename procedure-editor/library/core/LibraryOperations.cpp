@@ -203,10 +203,12 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
             copyNumber = copy.allocation.number;
             procedures = std::move(copy.procedures);
             // The row is written: the copy takes its name while its number's claim is still
-            // held, so that no start meanwhile names it first.
+            // held, so that no start meanwhile names it first. The new name needs no folder
+            // sync of its own: a power cut that loses it leaves the hidden name beside the
+            // row, which the next start names.
             QString why;
-            if (faultAt(u"name copy") ||
-                !files::renameReplacing(copy.made, copy.allocation.outcome.path, &why)) {
+            if (faultAt(u"name copy") || !files::renameReplacing(copy.made, copy.allocation.outcome.path,
+                                                                 &why, files::FolderSync::LeftToCaller)) {
                 ctx.dialogs->show(
                     caption + ctx.CurrentProc,
                     QStringLiteral("Procedure %1 was copied as procedure %2, but its file could "
