@@ -3,6 +3,7 @@
 #include "common/files/KeptListings.h"
 
 #include "common/services/Clock.h"
+#include "common/text/FieldText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -541,21 +542,7 @@ bool exists(const QString& folder, const QString& name) {
 }
 
 bool usableAsFileName(const QString& name) {
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            if (QChar::category(QChar::surrogateToUcs4(c, name[i + 1])) == QChar::Other_Format)
-                return false;
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate() || c.category() == QChar::Other_Format || c.category() == QChar::Other_Control ||
-            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
-            return false;
-    }
-    return true;
+    return name != QLatin1String(".") && name != QLatin1String("..") && text::usableInName(name);
 }
 
 // ---- encodings ----
@@ -887,31 +874,102 @@ Clock& systemClock() {
     static SystemClock clock;
     return clock;
 }
+
+HookSlot<LockFolderFaultHook>& lockFolderHook() {
+    static HookSlot<LockFolderFaultHook> slot;
+    return slot;
+}
+
+// The lock file opened (made when missing) for writing, the fault hook asked first; -1 with
+// errno set when it cannot be.
+int openLockFile(const QString& lockPath, const QByteArray& native) {
+    if (const LockFolderFaultHook hook = lockFolderHook().get();
+        hook && !hook(QFileInfo(lockPath).absolutePath())) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+// Why the lock file `lockPath` could not be opened (errno `code`).
+LockRefusal cannotCreate(const QString& lockPath, const QByteArray& native, int code) {
+    LockRefusal refusal;
+    refusal.kind = LockRefusal::Kind::CannotCreate;
+    refusal.lockFile = lockPath;
+    refusal.code = code;
+    refusal.reason = systemError(code);
+    // The folder cannot be written, or (in a folder this user may write) the lock file that
+    // exists there cannot be opened for writing: another user's file. The test seam stands
+    // for the folder.
+    const QString folder = QFileInfo(lockPath).absolutePath();
+    struct stat st {};
+    const bool fileAlone = code == EACCES && !lockFolderHook().get() &&
+                           ::access(QFile::encodeName(folder).constData(), W_OK) == 0 &&
+                           ::stat(native.constData(), &st) == 0;
+    refusal.unwritable = fileAlone ? lockPath : folder;
+    return refusal;
+}
+
 } // namespace
 
-std::optional<FileLock> FileLock::acquire(const QString& path, QString* error, std::chrono::milliseconds wait,
-                                          Clock* clock) {
+QString cannotWriteText(const LockRefusal& refusal) {
+    const bool folder = refusal.unwritable != refusal.lockFile;
+    if (folder && refusal.code == ENOENT)
+        return QStringLiteral("the folder \"%1\" cannot be found (%2)")
+            .arg(refusal.unwritable, refusal.reason);
+    return QStringLiteral("the %1 \"%2\" cannot be written (%3)")
+        .arg(folder ? QStringLiteral("folder") : QStringLiteral("file"), refusal.unwritable, refusal.reason);
+}
+
+QString cannotWriteCheck(const LockRefusal& refusal) {
+    const bool folder = refusal.unwritable != refusal.lockFile;
+    if (folder && refusal.code == ENOENT)
+        return QStringLiteral("Check that the folder exists and that its drive or share is connected.");
+    if (folder)
+        return QStringLiteral("Check that this user may write to that folder (its permissions) and that its "
+                              "drive or share is not mounted read-only.");
+    return QStringLiteral(
+        "Check that this user may write to that file and its folder (their permissions) and "
+        "that its drive or share is not mounted read-only.");
+}
+
+QString cannotWriteMessage(const LockRefusal& refusal) {
+    const QString what = cannotWriteText(refusal);
+    return what.left(1).toUpper() + what.mid(1) + QStringLiteral(". ") + cannotWriteCheck(refusal);
+}
+
+void setLockFolderFaultHook(LockFolderFaultHook hook) {
+    lockFolderHook().set(std::move(hook));
+}
+
+Attempt<FileLock> FileLock::acquire(const QString& path, QString* error, std::chrono::milliseconds wait,
+                                    Clock* clock) {
     return take(path, error, wait, clock ? *clock : systemClock());
 }
 
-std::optional<FileLock> FileLock::tryAcquire(const QString& path) {
+Attempt<FileLock> FileLock::tryAcquire(const QString& path) {
     return take(path, nullptr, std::chrono::milliseconds(0), systemClock());
 }
 
-std::optional<FileLock> FileLock::take(const QString& path, QString* error, std::chrono::milliseconds wait,
-                                       Clock& clock) {
+Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chrono::milliseconds wait,
+                                 Clock& clock) {
     FileLock lock;
     lock.lockPath_ = lockFilePath(path);
     const QByteArray native = QFile::encodeName(lock.lockPath_);
     const qint64 deadline = clock.monotonicMs() + wait.count();
+    const auto held = [&] {
+        LockRefusal refusal;
+        refusal.lockFile = lock.lockPath_;
+        return refusal;
+    };
     // Retries come quickly at first, then at most every 20 ms.
     auto pause = std::chrono::microseconds(200);
     for (;;) {
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int fd = openLockFile(lock.lockPath_, native);
         if (fd < 0) {
-            setError(error, QStringLiteral("Could not open the lock file \"%1\": %2")
-                                .arg(lock.lockPath_, systemError(errno)));
-            return std::nullopt;
+            LockRefusal refusal = cannotCreate(lock.lockPath_, native, errno);
+            setError(error, cannotWriteMessage(refusal));
+            return refusal;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // A holder that removed the lock file before releasing it leaves this descriptor
@@ -930,11 +988,11 @@ std::optional<FileLock> FileLock::take(const QString& path, QString* error, std:
         ::close(fd);
         if (code != EWOULDBLOCK && code != EINTR) {
             setError(error, QStringLiteral("Could not lock \"%1\": %2").arg(path, systemError(code)));
-            return std::nullopt;
+            return held();
         }
         if (clock.monotonicMs() >= deadline) {
             setError(error, QStringLiteral("\"%1\" is locked by another program.").arg(path));
-            return std::nullopt;
+            return held();
         }
         clock.pauseSeconds(std::chrono::duration<double>(pause).count());
         pause = std::min(pause * 2, std::chrono::microseconds(20000));

@@ -110,11 +110,11 @@ bool removeListedFile(FolderListing& listing, const QString& name, QString* erro
 using ListFaultHook = std::function<bool(const QString& folder)>;
 void setListFaultHook(ListFaultHook hook); // empty hook: no faults
 
-// True when `name` can be a file name of its own: not "." or "..", and without characters
-// that change how a name reads without being seen (control characters such as a line feed,
-// carriage return or tab, bidirectional and zero-width format characters, the line and
-// paragraph separators) or that no file system can store (a surrogate half without its
-// partner).
+// True when `name` can be a file name of its own: not "." or "..", and a name by the one
+// rule of names (common/text/FieldText.h: no characters that change how a name reads without
+// being seen, such as a line feed, carriage return or tab, bidirectional and zero-width format
+// characters, the line and paragraph separators, and none that no file system can store, a
+// surrogate half without its partner).
 // Separators and the characters Windows refuses are the caller's rule.
 bool usableAsFileName(const QString& name);
 
@@ -192,6 +192,58 @@ bool syncFile(const QString& path);
 // only for a read-modify-write, so a wait this long means the holder is stuck.
 inline constexpr std::chrono::milliseconds kLockWait{10000};
 
+// Why a lock was not had.
+struct LockRefusal {
+    enum class Kind {
+        HeldElsewhere, // another holder has it: another program, or another window of this one
+        CannotCreate,  // its lock file cannot be made or opened for writing: nobody holds it,
+                       // this user may not write there (permissions, a read-only drive)
+    };
+    Kind kind = Kind::HeldElsewhere;
+    QString lockFile;   // the lock file
+    QString unwritable; // CannotCreate: the lock file's folder, or the lock file itself where it
+                        // exists and is what cannot be opened for writing
+    QString reason;     // CannotCreate: the system's words ("Permission denied", ...)
+    int code = 0;       // CannotCreate: the system's error number
+};
+// A refusal of kind CannotCreate in words, in two parts that a box joins: what cannot be
+// written and why ("the folder "/lab/Procedures" cannot be written (Permission denied)"),
+// and what to check (permissions, a read-only drive or share; a folder that is missing).
+QString cannotWriteText(const LockRefusal& refusal);
+QString cannotWriteCheck(const LockRefusal& refusal);
+// Both as two sentences: "The folder "..." cannot be written (Permission denied). Check ...".
+QString cannotWriteMessage(const LockRefusal& refusal);
+
+// What a try for a lock, or for something made of one (a procedure's claim), gave: the thing,
+// or the refusal that says why not.
+template <class T> class Attempt {
+public:
+    Attempt(T value) : value_(std::move(value)) {}
+    Attempt(LockRefusal refusal) : refusal_(std::move(refusal)) {}
+    explicit operator bool() const { return value_.has_value(); }
+    bool has_value() const { return value_.has_value(); }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+    // Lets the thing go (a lock or claim released).
+    void reset() { value_.reset(); }
+    // Why it was not had; meaningless when it was.
+    const LockRefusal& refusal() const { return refusal_; }
+    bool heldElsewhere() const { return !value_ && refusal_.kind == LockRefusal::Kind::HeldElsewhere; }
+    bool cannotCreate() const { return !value_ && refusal_.kind == LockRefusal::Kind::CannotCreate; }
+
+private:
+    std::optional<T> value_;
+    LockRefusal refusal_;
+};
+
+// Test seam: called with a lock file's folder before the lock file is made or opened there;
+// returning false makes it fail as in a folder this user may only read (EACCES), whoever the
+// process runs as.
+using LockFolderFaultHook = std::function<bool(const QString& folder)>;
+void setLockFolderFaultHook(LockFolderFaultHook hook); // empty hook: no faults
+
 // An exclusive lock on a file that several programs change (a numbering file, the customer
 // list, the registry): flock on the sibling lock file ".<name in lower case>.lock", so that
 // every spelling of the name shares one lock. Held for one read-modify-write: take the lock,
@@ -208,12 +260,13 @@ public:
 
     // Takes the lock of `path` (the guarded file, which need not exist yet). While another
     // holder has it, retries until `wait` has passed on `clock` (none: the system's clock);
-    // then nullopt with `error` saying why.
-    static std::optional<FileLock> acquire(const QString& path, QString* error = nullptr,
-                                           std::chrono::milliseconds wait = kLockWait,
-                                           Clock* clock = nullptr);
+    // then the refusal, with `error` saying why. A lock file that cannot be made or opened
+    // for writing is refused at once (CannotCreate), `error` saying which folder or file
+    // cannot be written and what to check.
+    static Attempt<FileLock> acquire(const QString& path, QString* error = nullptr,
+                                     std::chrono::milliseconds wait = kLockWait, Clock* clock = nullptr);
     // Takes the lock only when it is free now.
-    static std::optional<FileLock> tryAcquire(const QString& path);
+    static Attempt<FileLock> tryAcquire(const QString& path);
     // The lock file that guards `path`.
     static QString lockFilePath(const QString& path);
 
@@ -223,8 +276,8 @@ public:
     void releaseAndRemove();
 
 private:
-    static std::optional<FileLock> take(const QString& path, QString* error, std::chrono::milliseconds wait,
-                                        Clock& clock);
+    static Attempt<FileLock> take(const QString& path, QString* error, std::chrono::milliseconds wait,
+                                  Clock& clock);
     int fd_ = -1;
     QString lockPath_;
 };

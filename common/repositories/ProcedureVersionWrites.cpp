@@ -50,15 +50,16 @@ ProcedureRepository::writeWithRegistry(const QString& path, const Text& version,
         if (registryPath) {
             // The lock every writer of the registry takes (RegistryRepository, the allocation).
             QString why;
-            lock = files::FileLock::acquire(files::join(folder, schema::kRegistryFile), &why);
-            if (!lock) {
+            auto taken = files::FileLock::acquire(files::join(folder, schema::kRegistryFile), &why);
+            if (!taken) {
                 Error e;
-                e.dbKind = db::DbError::Kind::Busy;
+                e.dbKind = taken.cannotCreate() ? db::DbError::Kind::Sql : db::DbError::Kind::Busy;
                 e.message = why.isEmpty()
                                 ? QStringLiteral("The procedure registry is locked by another program.")
                                 : why;
                 return e;
             }
+            lock = std::move(*taken);
         }
     }
     return guarded<Done>([&]() -> Status {

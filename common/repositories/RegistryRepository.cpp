@@ -154,7 +154,7 @@ FindQuery findQuery(const RegistryCriteria& criteria, RegistryOrder order) {
 std::optional<Error> refusedText(const QString& field, const Text& value) {
     if (!value)
         return std::nullopt;
-    const QString refusal = common::text::controlCharacterRefusal(field, *value);
+    const QString refusal = common::text::nameRefusal(field, *value, common::text::NameSource::Unstated);
     if (refusal.isEmpty())
         return std::nullopt;
     return Error::refused(field, refusal);

@@ -62,9 +62,13 @@ Outcome existingFile(const QString& path) {
 std::optional<files::FileLock> lockRegistry(const QString& registryPath, Outcome& failed) {
     QString error;
     auto lock = files::FileLock::acquire(registryPath, &error);
-    if (!lock)
+    if (!lock) {
         failed = failure(registryPath, error);
-    return lock;
+        if (lock.cannotCreate())
+            failed.unwritable = lock.refusal();
+        return std::nullopt;
+    }
+    return std::move(*lock);
 }
 
 // The registry of `procPath`, locked for one read-modify-write: its path and lock, or
@@ -188,7 +192,8 @@ void addRegistryRow(db::Database& registry, int number, const RegistryEntry& ent
                                                      {"Stock Code", entry.stockCode.value_or(QString())},
                                                      {"IDNUMBER", entry.idNumber}};
     for (const auto& [field, value] : texts)
-        if (const QString refusal = text::controlCharacterRefusal(QLatin1String(field), value);
+        if (const QString refusal =
+                text::nameRefusal(QLatin1String(field), value, text::NameSource::Unstated);
             !refusal.isEmpty())
             throw db::DbError(db::DbError::Kind::Constraint, refusal, QLatin1String(field));
     static const QString insert =
@@ -226,9 +231,16 @@ Allocation allocateFreeNumber(const QString& procPath, const QString& registryPa
     for (; n <= highest; ++n) {
         if (numbers.count(n) != 0)
             continue;
-        claim = files::FileLock::tryAcquire(files::join(procPath, procedureFileName(n)));
-        if (claim)
+        auto attempt = files::FileLock::tryAcquire(files::join(procPath, procedureFileName(n)));
+        if (attempt) {
+            claim = std::move(*attempt);
             break;
+        }
+        if (attempt.cannotCreate()) {
+            result.outcome = failure(registryPath, files::cannotWriteMessage(attempt.refusal()));
+            result.outcome.unwritable = attempt.refusal();
+            return result;
+        }
     }
     if (!claim) {
         result.outcome = failure(
@@ -560,7 +572,10 @@ RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const 
         if (!allocation.outcome.ok)
             return result;
         made = allocation.outcome.path;
-        if (Outcome outcome = make(allocation.number, made, *result.procedures); !outcome.ok) {
+        Outcome outcome = make(allocation.number, made, *result.procedures);
+        if (!outcome.path.isEmpty())
+            made = outcome.path;
+        if (!outcome.ok) {
             files::removeFile(made);
             allocation.outcome = std::move(outcome);
             allocation.claim.reset();
@@ -576,6 +591,7 @@ RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const 
         return result;
     }
     result.procedures->noteAdded(QFileInfo(made).fileName());
+    result.made = made;
     return result;
 }
 

@@ -30,6 +30,9 @@ struct Outcome {
     QString message;            // why it failed (the engine's or file system's text); empty on success
     bool alreadyExists = false; // the target existed: nothing was written
     bool missing = false;       // a database the routine needed does not exist: nothing was created
+    // A lock file that could not be made: the folder (or lock file) this user may not write,
+    // and why. Nothing was written.
+    std::optional<files::LockRefusal> unwritable;
     explicit operator bool() const { return ok; }
 };
 
@@ -135,9 +138,11 @@ struct RegistryEntry {
 };
 
 // Makes the file of a newly allocated procedure whole at `path` (its name in the procedures
-// folder), with `procedures` the folder as listed under the allocation, for finding other
-// files there without listing it again. A failed outcome gives the number up; whatever it
-// left at `path` is removed.
+// folder), or under a name of its own in that folder given as the outcome's `path` (a hidden
+// name that the caller turns into `path` once the row is written), with `procedures` the
+// folder as listed under the allocation, for finding other files there without listing it
+// again. A failed outcome gives the number up; whatever it left at `path`, or at the
+// outcome's `path`, is removed.
 using ProcedureMaker =
     std::function<Outcome(int number, const QString& path, const files::FolderListing& procedures)>;
 
@@ -148,6 +153,8 @@ struct RegisteredProcedure {
     // The procedures folder as listed under the registry's lock, the new file noted in it:
     // for the caller's own lookups there. Empty when the allocation failed before listing it.
     std::optional<files::FolderListing> procedures;
+    // Where `make` put the new file: the allocation's path, or the name it chose.
+    QString made;
 };
 
 // The connection to the registry that a program keeps open for its life (one of its
@@ -160,8 +167,10 @@ using KeptRegistry = std::function<db::Database&(const QString& registryPath)>;
 // (a copy): the registry's lock is taken once, and its numbers are read and the new row added
 // in one write transaction, so that no other program registers in between. While `make`
 // runs, other programs read the registry but wait to write it. A failure at any step leaves
-// neither a row nor a file at the number; a process killed after `make` and before the
-// commit leaves an unregistered file, which the next allocation sets aside.
+// neither a row nor a file at the number. A process killed after `make` and before the
+// commit leaves a file without its row: at the allocation's path, which the next allocation
+// sets aside, or under the maker's own name for whoever finishes what killed writers left
+// (the editor's copy: Stenrow's PendingFiles).
 // The transaction runs on `kept` when given and that connection is of the registry found and
 // in no transaction of its own; otherwise on a connection opened for this step and closed
 // before it returns.

@@ -83,9 +83,10 @@ bool writeNumber(const QString& resultsPath, const NumberingField& field, const 
     const QString path = numberingFilePath(resultsPath, field);
     std::optional<files::FileLock> lock;
     if (locking == Locking::Take) {
-        lock = files::FileLock::acquire(path, error);
-        if (!lock)
+        auto taken = files::FileLock::acquire(path, error);
+        if (!taken)
             return false;
+        lock = std::move(*taken);
     }
     files::RecordFile file(path, field.recordLength);
     QString record = file.read(1);

@@ -6,6 +6,7 @@
 #include "common/schema/UncertaintySelection.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "procedure-editor/library/core/PendingFiles.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 #include "procedure-editor/library/core/SystemUncert.h"
 
@@ -142,14 +143,21 @@ ConversionOutcome ConvertAccreditation(StenrowContext& ctx, const QString& procN
     ConversionMessages messages(ctx, outcome);
     const bool toAccredited = direction == AccreditationDirection::ToAccredited;
 
+    // What killed writers left (a conversion's journals among them) is taken back first.
+    FinishPendingFiles(ctx.ProcPath());
     const auto claim = ProcedureClaim::tryTake(ctx.ProcPath(), procName);
     if (!claim) {
-        outcome.kind = ConversionOutcome::Kind::InUse;
+        const QString number = procName.mid(4).trimmed();
+        outcome.kind =
+            claim.heldElsewhere() ? ConversionOutcome::Kind::InUse : ConversionOutcome::Kind::Unwritable;
         messages.show(kConversionTitle,
-                      QStringLiteral("Procedure %1 is open in another window or program, so "
-                                     "it has not been converted.\n\nClose it there and "
-                                     "convert it again.")
-                          .arg(procName.mid(4).trimmed()));
+                      claimRefusalText(claim.refusal(),
+                                       QStringLiteral("Procedure %1 is open in another window or program, so "
+                                                      "it has not been converted.\n\nClose it there and "
+                                                      "convert it again.")
+                                           .arg(number),
+                                       QStringLiteral("Procedure %1 has not been converted").arg(number),
+                                       QStringLiteral("\n\n")));
         return outcome;
     }
 

@@ -15,11 +15,12 @@ enum class AccreditationDirection { ToStandard, ToAccredited };
 
 struct ConversionOutcome {
     enum class Kind {
-        Converted, // written (header, tests and registry row)
-        InUse,     // another window or program holds the procedure: left as it was
-        NoHeader,  // the procedure has no header row: nothing written
-        Cancelled, // the user cancelled the manual version: nothing written
-        Failed,    // the procedure could not be read or written: nothing written
+        Converted,  // written (header, tests and registry row)
+        InUse,      // another window or program holds the procedure: left as it was
+        Unwritable, // the procedures folder cannot be written: left as it was
+        NoHeader,   // the procedure has no header row: nothing written
+        Cancelled,  // the user cancelled the manual version: nothing written
+        Failed,     // the procedure could not be read or written: nothing written
     };
     Kind kind = Kind::Converted;
     QString version; // the header's version after the conversion (Converted)
@@ -45,7 +46,8 @@ int statementLineOf(const QString& type, const QString& function);
 QString standardCustomUncert(const std::vector<int>& markedLines);
 
 // Converts the procedure `procName` ("proc12") of the context's procedures folder. It takes
-// the procedure's claim for the conversion (one held elsewhere: a box, InUse), reads the
+// the procedure's claim for the conversion (one held elsewhere: a box, InUse; a folder that
+// cannot be written: a box naming it, Unwritable), reads the
 // procedure once, asks for a manual version when the accredited one would be too long, and
 // writes the header, every test and the registry row's VERSION in one commit, under the
 // registry's lock: a process killed at any instant leaves the procedure and its row agreeing.

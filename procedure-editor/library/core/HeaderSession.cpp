@@ -4,7 +4,9 @@
 #include "common/repositories/RegistryRepository.h"
 #include "common/repositories/StandardUncertRepository.h"
 #include "common/schema/Schema.h"
+#include "common/text/FieldText.h"
 #include "common/traceability/SetupRegister.h"
+#include "procedure-editor/library/core/PendingFiles.h"
 
 #include <QDir>
 
@@ -50,13 +52,17 @@ std::optional<HeaderSession> HeaderSession::open(StenrowContext& ctx,
     if (s.creating_ && allocation) {
         s.allocation_ = std::make_shared<common::schema::Allocation>(std::move(*allocation));
     } else {
+        // What killed writers left is taken back first.
+        FinishPendingFiles(ctx.ProcPath());
         auto claim = ProcedureClaim::tryTake(ctx.ProcPath(), s.procName_);
         if (!claim) {
             if (refusal)
-                *refusal =
+                *refusal = claimRefusalText(
+                    claim.refusal(),
                     QStringLiteral("Procedure ") + s.procName_.toUpper() +
-                    QStringLiteral(" is open in another window or on another workstation. Try again when "
-                                   "it has been closed there.");
+                        QStringLiteral(" is open in another window or on another workstation. Try again when "
+                                       "it has been closed there."),
+                    QStringLiteral("Procedure %1 cannot be edited").arg(s.procName_.toUpper()));
             return std::nullopt;
         }
         s.claim_ = std::make_shared<ProcedureClaim>(std::move(*claim));
@@ -103,7 +109,25 @@ common::repositories::HeaderChanges HeaderSession::changes() const {
     return out;
 }
 
+QString HeaderSession::nameProblem() const {
+    using common::repositories::text;
+    const std::pair<QString, QString> names[] = {
+        {QStringLiteral("manufacturer"), text(current.MANUFACTURER)},
+        {QStringLiteral("description"), text(current.INSTRUMENT_DESCRIPTION)},
+        {QStringLiteral("model number"), text(current.MODEL_NUMBER)},
+        {QStringLiteral("version"), text(current.VERSION_NUMBER)},
+        {QStringLiteral("ID/stores number"), text(current.IDENT_STORES_NUMBER)},
+        {QStringLiteral("stock code"), stockCode}};
+    for (const auto& [what, name] : names)
+        if (QString refusal = common::text::nameRefusal(what, name, common::text::NameSource::Typed);
+            !refusal.isEmpty())
+            return refusal;
+    return {};
+}
+
 HeaderSession::Saved HeaderSession::saveHeader(bool finishing) {
+    if (QString refusal = nameProblem(); !refusal.isEmpty())
+        return {false, refusal};
     common::repositories::ProcedureRepository procedures(*ctx_->Databases, ctx_->ProcPath(),
                                                          common::db::Database::Mode::ReadWrite);
     const auto written = procedures.saveHeader(procName_, changes(), creating_ && finishing);

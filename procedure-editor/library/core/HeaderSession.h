@@ -43,8 +43,13 @@ public:
         QString message; // why not, for the box
     };
     // Writes the changed fields (Back, Exit, Next); in CREATE mode with `finishing` also
-    // test 1 when missing, all in one transaction.
+    // test 1 when missing, all in one transaction. Nothing is written while a name the
+    // procedure is filed by breaks the rule of names (nameProblem).
     Saved saveHeader(bool finishing);
+    // Why a name as typed (manufacturer, description, model number, version, ID/stores
+    // number, stock code) cannot be stored, by the rule every writer of names follows
+    // (common/text/FieldText.h); empty when all can.
+    QString nameProblem() const;
     // The registry row: CREATE registers the procedure when it has no row yet, then both
     // modes write its fields and stock code under the registry's lock.
     Saved saveRegistry();

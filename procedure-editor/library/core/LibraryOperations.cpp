@@ -45,11 +45,20 @@ QString errorDescription(int number) {
     }
 }
 
-// A step that failed: its file-error number and what went wrong.
+// A step that failed: its file-error number, what went wrong and, where the failure says
+// what to check (a folder that cannot be written), that in place of the usual tip.
 struct StepFailure {
     int number = kPathFileAccess;
     QString detail;
+    QString check;
 };
+
+// A claim or lock refused: by another holder, or because its folder cannot be written.
+StepFailure claimFailure(const files::LockRefusal& refusal, const QString& heldText) {
+    if (refusal.kind == files::LockRefusal::Kind::HeldElsewhere)
+        return {kPermissionDenied, heldText, {}};
+    return {kPathFileAccess, files::cannotWriteText(refusal), files::cannotWriteCheck(refusal)};
+}
 
 // The copy's and the delete's error box; true for Retry.
 bool askRetry(StenrowContext& ctx, const QString& doing, const QString& abortText, const QString& caption,
@@ -60,7 +69,9 @@ bool askRetry(StenrowContext& ctx, const QString& doing, const QString& abortTex
     if (!failure.detail.isEmpty())
         text += QStringLiteral(" (") + failure.detail + QLatin1Char(')');
     text += QStringLiteral("\n\n");
-    if (failure.number == 55 || failure.number == kPermissionDenied || failure.number == kPathFileAccess)
+    if (!failure.check.isEmpty())
+        text += failure.check + QStringLiteral("\n\n");
+    else if (failure.number == 55 || failure.number == kPermissionDenied || failure.number == kPathFileAccess)
         text += QStringLiteral("TIP : This may be caused by another program using the procedure.\n\n");
     text += abortText;
     return ctx.dialogs->show(caption + ctx.CurrentProc, text, MsgIcon::Exclamation,
@@ -117,8 +128,12 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
     };
 
     // The number, the copy and its registry row in one step under the registry's lock: a
-    // failed copy leaves neither a file nor a row. The mode word stays as it is: the
+    // failed copy leaves neither a file nor a row. The copy waits under a hidden name until
+    // its row is written, then takes its name, as an import's database does (PendingFiles.h):
+    // a copy killed between the two is finished or undone by the next start, import, delete
+    // or copy, never left as a file without its row. The mode word stays as it is: the
     // allocation is told it works for a copy.
+    FinishPendingFiles(ctx.ProcPath());
     view.SetStatusText(QStringLiteral("Searching for next available procedure number"));
     common::schema::RegistryEntry entry;
     entry.model = row.MODEL.value_or(QString());
@@ -150,10 +165,12 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
                                           QStringLiteral("the copy's description could not be written"));
             repos::ProcedureRepository::redescribeCopy(copy, copyDescription);
         };
-        // The copy's new name becomes durable with the registry's commit that follows, in the
-        // same folder, before its row can: no folder sync of its own.
+        // The copy's hidden name becomes durable with the registry's commit that follows, in
+        // the same folder, before its row can: no folder sync of its own.
+        const QFileInfo named(target);
+        made.path = files::join(named.absolutePath(), pendingName(named.fileName(), PendingKind::Placing));
         QString error;
-        if (!common::db::backupDatabaseEdited(source.path, target, describeCopy, &error,
+        if (!common::db::backupDatabaseEdited(source.path, made.path, describeCopy, &error,
                                               common::db::NameSync::LeftToCaller)) {
             copyFailure = StepFailure{kPathFileAccess, error};
             return made;
@@ -185,11 +202,33 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
         if (copy.allocation.outcome.ok) {
             copyNumber = copy.allocation.number;
             procedures = std::move(copy.procedures);
+            // The row is written: the copy takes its name while its number's claim is still
+            // held, so that no start meanwhile names it first. The new name needs no folder
+            // sync of its own: a power cut that loses it leaves the hidden name beside the
+            // row, which the next start names.
+            QString why;
+            if (faultAt(u"name copy") || !files::renameReplacing(copy.made, copy.allocation.outcome.path,
+                                                                 &why, files::FolderSync::LeftToCaller)) {
+                ctx.dialogs->show(
+                    caption + ctx.CurrentProc,
+                    QStringLiteral("Procedure %1 was copied as procedure %2, but its file could "
+                                   "not be given its name:\n%3\nStenrow gives it its name when it "
+                                   "next starts.")
+                        .arg(ctx.CurrentProc.mid(4))
+                        .arg(copyNumber)
+                        .arg(why.isEmpty() ? QStringLiteral("the rename failed") : why),
+                    MsgIcon::Exclamation);
+            } else {
+                procedures->noteRemoved(QFileInfo(copy.made).fileName());
+                procedures->noteAdded(QFileInfo(copy.allocation.outcome.path).fileName());
+            }
             break;
         }
         const common::schema::Outcome& failed = copy.allocation.outcome;
-        if (!retry(copyFailure.value_or(
-                StepFailure{failed.missing ? kFileNotFound : kPathFileAccess, failed.message})))
+        const StepFailure shown =
+            failed.unwritable ? claimFailure(*failed.unwritable, failed.message)
+                              : StepFailure{failed.missing ? kFileNotFound : kPathFileAccess, failed.message};
+        if (!retry(copyFailure.value_or(shown)))
             return OperationEnd::StopAll;
     }
     const QString copyName = procNameOf(copyNumber);
@@ -266,8 +305,14 @@ OperationEnd DeleteProcedure(StenrowContext& ctx, CreateView& view, const repos:
 
     // Nobody else may have the procedure open while it goes.
     std::optional<ProcedureClaim> claim;
-    while (!(claim = ProcedureClaim::tryTake(ctx.ProcPath(), ctx.CurrentProc))) {
-        if (!retry({kPermissionDenied, QStringLiteral("the procedure is open in another window or program")}))
+    while (!claim) {
+        auto taken = ProcedureClaim::tryTake(ctx.ProcPath(), ctx.CurrentProc);
+        if (taken) {
+            claim.emplace(std::move(*taken));
+            break;
+        }
+        if (!retry(claimFailure(taken.refusal(),
+                                QStringLiteral("the procedure is open in another window or program"))))
             return OperationEnd::Skipped;
     }
 

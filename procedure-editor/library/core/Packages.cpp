@@ -9,6 +9,7 @@
 #include "common/repositories/RegistryRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
+#include "common/text/FieldText.h"
 #include "procedure-editor/library/core/LibraryFaults.h"
 #include "procedure-editor/library/core/PendingFiles.h"
 
@@ -56,21 +57,22 @@ std::optional<QByteArray> readHead(const QString& path) {
 }
 
 // Every plain file of the prompt folder `from` copied into `to`, the status showing
-// "Saving : <name>"; `to` is made when there is a file to copy, or always with `alwaysMake`.
-// Only regular files are copied, never through a link: a link (to a file or a folder, inside
-// the folder or out of it), a pipe or a device is left out and named in `notCopied`, and so is
-// the whole folder when `from` is itself a link; sub-folders are passed over. The names copied
-// go to `copied`. False with `why` at the first file that cannot be copied.
-bool copyPromptFiles(const QString& from, const QString& to, bool alwaysMake, CreateView& view,
-                     QStringList& notCopied, QString& why, QStringList* copied = nullptr) {
+// "Saving : <name>"; `to` is made only when there is a file to copy. Only regular files are
+// copied, never through a link: a link (to a file or a folder, inside the folder or out of
+// it), a pipe or a device is left out and named in `notCopied`, and so is the whole folder
+// when `from` is itself a link; sub-folders are passed over. A file whose name no name of the
+// procedure's may hold (a line break, a tab, a character that cannot be seen) or that a
+// stored prompt name would read as a path (a "\") is left out and named in `notCopied` too,
+// in words that fit where the folder is (`source`: the laboratory's, a package's). The names
+// copied go to `copied`. False with `why` at the first file that cannot be copied.
+bool copyPromptFiles(const QString& from, const QString& to, common::text::NameSource source,
+                     CreateView& view, QStringList& notCopied, QString& why, QStringList* copied = nullptr) {
     const auto makeTo = [&] {
         if (QDir().mkpath(to))
             return true;
         why = QStringLiteral("The folder \"%1\" could not be made.").arg(to);
         return false;
     };
-    if (alwaysMake && !makeTo())
-        return false;
     const QFileInfo folder(from);
     if (from.isEmpty() || (!folder.isDir() && !folder.isSymLink()))
         return true;
@@ -79,7 +81,7 @@ bool copyPromptFiles(const QString& from, const QString& to, bool alwaysMake, Cr
                          .arg(QDir::toNativeSeparators(from));
         return true;
     }
-    bool made = alwaysMake;
+    bool made = false;
     const QFileInfoList entries = QDir(from).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& file : entries) {
@@ -87,8 +89,20 @@ bool copyPromptFiles(const QString& from, const QString& to, bool alwaysMake, Cr
             continue;
         if (file.isSymLink() || !file.isFile()) {
             notCopied << QStringLiteral("\"%1\" is %2: it was not copied.")
-                             .arg(file.fileName(), file.isSymLink() ? QStringLiteral("a link")
-                                                                    : QStringLiteral("not a plain file"));
+                             .arg(common::text::shownName(file.fileName()),
+                                  file.isSymLink() ? QStringLiteral("a link")
+                                                   : QStringLiteral("not a plain file"));
+            continue;
+        }
+        if (const QString refusal =
+                common::text::nameRefusal(QStringLiteral("prompt file's name"), file.fileName(), source);
+            !refusal.isEmpty() || file.fileName().contains(QLatin1Char('\\'))) {
+            notCopied << QStringLiteral("\"%1\" was not copied: %2")
+                             .arg(common::text::shownName(file.fileName()),
+                                  refusal.isEmpty()
+                                      ? QStringLiteral("a prompt name reads its \"\\\" as a folder "
+                                                       "separator, so no test could name the file.")
+                                      : refusal);
             continue;
         }
         view.SetStatusText(QStringLiteral("Saving : ") + file.fileName());
@@ -292,22 +306,42 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
         out.message = QStringLiteral("The folder \"%1\" does not exist.").arg(targetFolder);
         return out;
     }
+    // The names the package is made of, by the rule every writer of names follows.
+    for (const auto& [what, name] :
+         {std::pair{QStringLiteral("model number"), model},
+          std::pair{QStringLiteral("manufacturer, description, model number or version"), packageName}})
+        if (const QString refusal = common::text::nameRefusal(what, name, common::text::NameSource::Stored);
+            !refusal.isEmpty()) {
+            out.message = refusal;
+            return out;
+        }
     const auto safeName = safePackageName(packageName);
     if (!safeName) {
         out.message = QStringLiteral("\"%1\" cannot be the name of a package.").arg(packageName);
         return out;
     }
+    // What killed writers left is taken back first.
+    FinishPendingFiles(context.ProcPath());
     std::optional<ProcedureClaim> ownClaim;
     if (!heldClaim) {
-        ownClaim = ProcedureClaim::tryTake(context.ProcPath(), procName);
-        if (!ownClaim) {
+        auto claim = ProcedureClaim::tryTake(context.ProcPath(), procName);
+        if (!claim) {
             out.message =
                 mode == Mode::Archive
-                    ? QStringLiteral("Could not archive procedure - file in use by another program or user.")
-                    : QStringLiteral("%1 is in use by another window or workstation - it was not exported.")
-                          .arg(procName);
+                    ? claimRefusalText(
+                          claim.refusal(),
+                          QStringLiteral(
+                              "Could not archive procedure - file in use by another program or user."),
+                          QStringLiteral("Could not archive procedure %1").arg(procName))
+                    : claimRefusalText(
+                          claim.refusal(),
+                          QStringLiteral("%1 is in use by another window or workstation - it was "
+                                         "not exported.")
+                              .arg(procName),
+                          QStringLiteral("%1 was not exported").arg(procName));
             return out;
         }
+        ownClaim.emplace(std::move(*claim));
     }
     const auto database = files::resolve(context.ProcPath(), procName.trimmed() + QStringLiteral(".MDB"));
     if (!database) {
@@ -338,10 +372,12 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
     const QString stagedPrompts = work->filePath(kStagedPrompts);
     if (libraryStepFails(u"stage package") || !files::writeAtomically(stagedPackage, packed, &why))
         return failed(*safeName);
+    // The prompt folder is made only when the procedure has prompt files to put in it.
+    QStringList promptFiles;
     if (libraryStepFails(u"stage prompt files") ||
-        !copyPromptFiles(promptFolderFor(context.ProcPath(), model, procName), stagedPrompts, true, view,
-                         out.notCopied, why) ||
-        !files::syncFolder(stagedPrompts) || !files::syncFolder(work->path())) {
+        !copyPromptFiles(promptFolderFor(context.ProcPath(), model, procName), stagedPrompts,
+                         common::text::NameSource::Stored, view, out.notCopied, why, &promptFiles) ||
+        (!promptFiles.isEmpty() && !files::syncFolder(stagedPrompts)) || !files::syncFolder(work->path())) {
         if (why.isEmpty())
             why = QStringLiteral("its prompt files could not be written");
         return failed(*safeName);
@@ -356,18 +392,20 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
             const QString prompts = files::join(folder, name);
             const QString package = files::join(folder, name + ext);
             bool taken = false;
-            if (libraryStepFails(u"note move") ||
-                !files::writeAtomically(work->filePath(kMovingNote), movingNote(name, stagedPrompts), &why))
+            const bool withPrompts = !promptFiles.isEmpty();
+            if (withPrompts &&
+                (libraryStepFails(u"note move") ||
+                 !files::writeAtomically(work->filePath(kMovingNote), movingNote(name, stagedPrompts), &why)))
                 return failed(name);
-            if (libraryStepFails(u"move prompt folder") ||
-                !files::renameWithoutReplacing(stagedPrompts, prompts, &taken, &why)) {
+            if (withPrompts && (libraryStepFails(u"move prompt folder") ||
+                                !files::renameWithoutReplacing(stagedPrompts, prompts, &taken, &why))) {
                 if (!taken)
                     return failed(name);
             } else if (libraryStepFails(u"move package") ||
                        !files::renameWithoutReplacing(stagedPackage, package, &taken, &why)) {
                 // The prompt folder goes back into the work folder, to move with the next name.
                 QString back;
-                if (!files::renameWithoutReplacing(prompts, stagedPrompts, nullptr, &back))
+                if (withPrompts && !files::renameWithoutReplacing(prompts, stagedPrompts, nullptr, &back))
                     files::removeFolderTree(prompts);
                 if (!taken)
                     return failed(name);
@@ -376,7 +414,7 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
                 out.ok = true;
                 out.packageName = name;
                 out.packagePath = package;
-                out.promptFolder = prompts;
+                out.promptFolder = withPrompts ? prompts : QString();
                 return out;
             }
         }
@@ -392,9 +430,13 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
 WebMark MarkWebExport(StenrowContext& context, int procedureNumber) {
     WebMark mark;
     const QString procName = common::schema::procedureName(procedureNumber);
+    // What killed writers left (a web mark's journals among them) is taken back first.
+    FinishPendingFiles(context.ProcPath());
     const auto claim = ProcedureClaim::tryTake(context.ProcPath(), procName);
     if (!claim) {
-        mark.message = QStringLiteral("%1 is in use by another window or workstation.").arg(procName);
+        mark.message = claimRefusalText(
+            claim.refusal(), QStringLiteral("%1 is in use by another window or workstation.").arg(procName),
+            QStringLiteral("%1 was not marked as a web procedure").arg(procName));
         return mark;
     }
     repos::ProcedureRepository procedures(*context.Databases, context.ProcPath(),
@@ -443,7 +485,7 @@ bool importPromptFiles(const QString& from, const QString& to, const QString& pr
     const QString staged = files::join(work->filePath(QFileInfo(ownFolder).fileName()), target.fileName());
     QStringList copied;
     if (libraryStepFails(u"stage prompt files") ||
-        !copyPromptFiles(from, staged, false, view, notCopied, why, &copied)) {
+        !copyPromptFiles(from, staged, common::text::NameSource::Package, view, notCopied, why, &copied)) {
         if (why.isEmpty())
             why = QStringLiteral("The prompt files could not be written.");
         return false;
@@ -585,6 +627,19 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
                 if (h.version.isEmpty())
                     h.version = QStringLiteral("!");
             }
+            // The names the procedure is filed by, by the rule every writer of names follows.
+            QString misnamed;
+            for (const auto& [what, name] : {std::pair{QStringLiteral("manufacturer"), h.manufacturer},
+                                             std::pair{QStringLiteral("description"), h.description},
+                                             std::pair{QStringLiteral("model number"), h.model},
+                                             std::pair{QStringLiteral("version"), h.version},
+                                             std::pair{QStringLiteral("ID/stores number"), h.identity}})
+                if (misnamed.isEmpty())
+                    misnamed = common::text::nameRefusal(what, name, common::text::NameSource::Package);
+            if (!misnamed.isEmpty()) {
+                refuse(fileName, misnamed);
+                continue;
+            }
 
             // The number is claimed until its registry row is written. The database waits under
             // a hidden name until the row names it (PendingFiles.h): a killed import leaves
@@ -595,8 +650,14 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
             }
             const auto allocation = common::schema::AllocateProcNumber(procPath, modeWord(Mode::Load));
             if (!allocation.outcome.ok) {
+                const auto& unwritable = allocation.outcome.unwritable;
                 dialogs.show(allocation.outcome.title.isEmpty() ? title : allocation.outcome.title,
-                             allocation.outcome.message, MsgIcon::Exclamation);
+                             unwritable
+                                 ? claimRefusalText(
+                                       *unwritable, {},
+                                       QStringLiteral("The package \"%1\" was not imported").arg(fileName))
+                                 : allocation.outcome.message,
+                             MsgIcon::Exclamation);
                 report.stopped = true;
                 break;
             }

@@ -1,7 +1,8 @@
 #pragma once
 // Procedure packages: one compressed copy of a procedure database (".MD_", or ".WD_" for a
 // web procedure) and, beside it, a folder of the package's name holding the procedure's
-// prompt files. Exports, web exports and the archive before editing write them; the import
+// prompt files (made only when it has some: an import takes a package without one as a
+// procedure without prompt files). Exports, web exports and the archive before editing write them; the import
 // makes each package a new procedure with the next free number.
 //
 // The compressed format is that of the COMPRESS and EXPAND programs (the "SZDD" header, the
@@ -80,7 +81,7 @@ struct PackageOutcome {
     bool ok = false;
     QString packageName;   // the name written, with its suffix ("-1" ...) when the name was taken
     QString packagePath;   // the package file
-    QString promptFolder;  // the folder of prompt files beside it
+    QString promptFolder;  // the folder of prompt files beside it; empty when none was made
     QStringList notCopied; // entries of the prompt folder left out (links, not plain files), each with why
     QString title;         // of the box that shows `message`
     QString message;       // why it failed
@@ -89,8 +90,10 @@ struct PackageOutcome {
 
 // SaveProcedure: writes the package of the procedure `procName` ("proc12") into `targetFolder`
 // in `mode` (SAVE, GENWEB or ARCHIVE) under `packageName` made safe, or the first free
-// "<name>-1", "<name>-2" ..., with the plain files of the prompt folder of `model` (links and
-// anything else left out are named in `notCopied`). Takes the
+// "<name>-1", "<name>-2" ... whose package and folder are both free, with the plain files of
+// the prompt folder of `model` (links, anything else and files whose names break the rule of
+// names are left out and named in `notCopied`); the prompt folder is made only when there is
+// a file to put in it. A package name or model that breaks the rule of names is refused. Takes the
 // procedure's claim unless the caller holds it (`heldClaim`: the header editor archiving the
 // procedure it has open); a procedure claimed elsewhere is refused. No box: the caller shows
 // `message` under `title` (ARCHIVE: "Procedure Archive").

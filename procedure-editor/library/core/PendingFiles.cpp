@@ -73,10 +73,14 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
     for (const QString& name : std::as_const(journals)) {
         const QString database = files::join(folder, name.chopped(8));
         const QString number = name.chopped(12).mid(4);
+        // Held while the journal goes.
         std::optional<ProcedureClaim> claim;
-        if (name.startsWith(QLatin1String("proc"), Qt::CaseInsensitive) &&
-            !(claim = ProcedureClaim::tryTake(folder, QStringLiteral("proc") + number)))
-            continue;
+        if (name.startsWith(QLatin1String("proc"), Qt::CaseInsensitive)) {
+            auto taken = ProcedureClaim::tryTake(folder, QStringLiteral("proc") + number);
+            if (!taken)
+                continue;
+            claim.emplace(std::move(*taken));
+        }
         if (!common::db::removeStaleJournal(database))
             done.left << name + QStringLiteral(" : its database is being written");
     }
@@ -94,9 +98,11 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
         // A delete or import still running holds the claim.
         const auto claim = ProcedureClaim::tryTake(folder, procName);
         if (!claim) {
+            const QString why = claim.heldElsewhere()
+                                    ? procName + QStringLiteral(" is open in another window or program")
+                                    : files::cannotWriteText(claim.refusal());
             for (const PendingFile& file : pending)
-                done.left << file.name + QStringLiteral(" : ") + procName +
-                                 QStringLiteral(" is open in another window or program");
+                done.left << file.name + QStringLiteral(" : ") + why;
             continue;
         }
         const auto row = registry.procedureRow(QString::number(number));

@@ -2,6 +2,7 @@
 
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
+#include "procedure-editor/library/core/PendingFiles.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
 #include <QFile>
@@ -78,11 +79,16 @@ BuildResult BuildNewProcedure(StenrowContext& ctx, const NewProcedure& procedure
     Build b(ctx, options);
     if (!b.start(BuildStep::Allocate))
         return b.result;
+    // What killed writers left is taken back first.
+    FinishPendingFiles(ctx.ProcPath());
     // The allocation's claim keeps the number, and the new file, to this build until it ends.
     const common::schema::Allocation allocation =
         common::schema::AllocateProcNumber(ctx.ProcPath(), modeWord(ctx.CurrentMode));
     if (!allocation.outcome.ok)
-        return b.fail(allocation.outcome.message);
+        return b.fail(allocation.outcome.unwritable
+                          ? claimRefusalText(*allocation.outcome.unwritable, {},
+                                             QStringLiteral("No new procedure was made"), QStringLiteral(" "))
+                          : allocation.outcome.message);
     b.result.number = allocation.number;
     b.result.procName = QStringLiteral("proc%1").arg(allocation.number);
     b.result.statusTexts = allocation.statusTexts;
@@ -137,13 +143,16 @@ BuildResult AppendToProcedure(StenrowContext& ctx, const QString& procName,
     b.result.number = b.result.procName.mid(4).toInt();
     if (!b.start(BuildStep::Claim))
         return b.result;
+    FinishPendingFiles(ctx.ProcPath());
     const auto claim = ProcedureClaim::tryTake(ctx.ProcPath(), b.result.procName);
     if (!claim) {
-        b.result.openElsewhere = true;
-        return b.fail(
+        b.result.claimRefused = true;
+        return b.fail(claimRefusalText(
+            claim.refusal(),
             QStringLiteral("Procedure %1 is open in another window or on another workstation, so no "
                            "tests were appended. Try again when it has been closed there.")
-                .arg(b.result.procName.toUpper()));
+                .arg(b.result.procName.toUpper()),
+            QStringLiteral("No tests were appended to procedure %1").arg(b.result.procName.toUpper())));
     }
     if (!b.start(BuildStep::Write))
         return b.result;

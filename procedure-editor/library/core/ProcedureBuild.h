@@ -54,14 +54,15 @@ struct NewProcedure {
 
 struct BuildResult {
     bool ok = false;
-    QString procName;           // "proc12": the new procedure, or the append target
-    int number = 0;             // its number
-    int firstTestNumber = 0;    // TEST_NUMBER of the first test written
-    BuildStep failedStep{};     // when !ok
-    QString reason;             // when !ok: the text for the box
-    bool openElsewhere = false; // an append refused because another window holds the target
-    QStringList statusTexts;    // the allocation's status-line texts
-    QString setAsideTo;         // an unregistered file on the new number renamed aside
+    QString procName;          // "proc12": the new procedure, or the append target
+    int number = 0;            // its number
+    int firstTestNumber = 0;   // TEST_NUMBER of the first test written
+    BuildStep failedStep{};    // when !ok
+    QString reason;            // when !ok: the text for the box
+    bool claimRefused = false; // an append refused: another window holds the target, or its folder
+                               // cannot be written
+    QStringList statusTexts;   // the allocation's status-line texts
+    QString setAsideTo;        // an unregistered file on the new number renamed aside
     explicit operator bool() const { return ok; }
 };
 

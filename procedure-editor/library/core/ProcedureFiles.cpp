@@ -30,14 +30,22 @@ QString procedureFilePath(const QString& procPath, const QString& procName) {
     return files::resolveForWrite(procPath, procName.trimmed() + QStringLiteral(".MDB"));
 }
 
-std::optional<ProcedureClaim> ProcedureClaim::tryTake(const QString& procPath, const QString& procName) {
+files::Attempt<ProcedureClaim> ProcedureClaim::tryTake(const QString& procPath, const QString& procName) {
     // The lock is keyed on the file's name in lower case, so "PROC12.MDB" and "proc12.MDB"
     // share it with the allocation's claim.
     auto lock =
         files::FileLock::tryAcquire(files::join(procPath, procName.trimmed() + QStringLiteral(".MDB")));
     if (!lock)
-        return std::nullopt;
+        return lock.refusal();
     return ProcedureClaim(procName.trimmed(), std::move(*lock));
+}
+
+QString claimRefusalText(const files::LockRefusal& refusal, const QString& heldText, const QString& notDone,
+                         const QString& lineBreak) {
+    if (refusal.kind == files::LockRefusal::Kind::HeldElsewhere)
+        return heldText;
+    return notDone + QStringLiteral(": ") + files::cannotWriteText(refusal) + QLatin1Char('.') + lineBreak +
+           files::cannotWriteCheck(refusal);
 }
 
 ProcedureClaim::ProcedureClaim(QString procName, common::files::FileLock lock)

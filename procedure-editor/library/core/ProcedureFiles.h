@@ -31,9 +31,10 @@ QString procedureFilePath(const QString& procPath, const QString& procName);
 // procedure. The claim ends with the object, or with its process.
 class ProcedureClaim {
 public:
-    // The claim when nobody else holds it now; nullopt when another program (or another
-    // window of this one) has the procedure open.
-    static std::optional<ProcedureClaim> tryTake(const QString& procPath, const QString& procName);
+    // The claim when nobody else holds it now; otherwise the refusal: held elsewhere (another
+    // program, or another window of this one, has the procedure open) or its lock file cannot
+    // be made (the procedures folder cannot be written).
+    static common::files::Attempt<ProcedureClaim> tryTake(const QString& procPath, const QString& procName);
 
     const QString& procName() const { return procName_; }
 
@@ -42,5 +43,12 @@ private:
     QString procName_;
     common::files::FileLock lock_;
 };
+
+// What a writer's box says when it did not get a procedure's claim: `heldText` when another
+// window or program has the procedure; otherwise `notDone` ("Procedure 3 has not been
+// converted"), which folder (or lock file) cannot be written and why, and after `lineBreak`
+// what to check.
+QString claimRefusalText(const common::files::LockRefusal& refusal, const QString& heldText,
+                         const QString& notDone, const QString& lineBreak = QStringLiteral("\r"));
 
 } // namespace stenrow

@@ -6,6 +6,7 @@
 #include "common/schema/FieldGroupUpgrade.h"
 #include "common/schema/Schema.h"
 #include "common/services/ErrorPolicy.h"
+#include "procedure-editor/library/core/PendingFiles.h"
 
 #include <QFileInfo>
 
@@ -375,7 +376,13 @@ UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QSt
     auto claim = ProcedureClaim::tryTake(procPath, name);
     if (!claim) {
         UpkeepResult refused;
-        refused.fail(kLocked, inUseText(name));
+        if (claim.heldElsewhere()) {
+            refused.fail(kLocked, inUseText(name));
+        } else {
+            refused.fail(kPathAccess, QStringLiteral("%1 was left unchanged: %2")
+                                          .arg(name, files::cannotWriteText(claim.refusal())));
+            refused.advice = files::cannotWriteCheck(claim.refusal());
+        }
         return refused;
     }
     // Both tables with one opening of the file and one commit, made in the compacted copy
@@ -471,6 +478,8 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
     // The procedures folder is listed once for the run (the registry's rows name files that
     // were in place before they were registered). Its sync after the swaps comes before each
     // writing of the log, so that the log never says OK for a swap a power cut could undo.
+    // What killed writers left is taken back first.
+    FinishPendingFiles(procPath);
     UpkeepRun run(procPath, files::FolderSync::LeftToCaller);
     const int count = static_cast<int>(rows->size());
     for (int i = 0; i < count; ++i) {
@@ -493,6 +502,8 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
         } else {
             log.add(shown + QStringLiteral(" - FAILED : ") + result.failure());
             report.failures << shown + QStringLiteral(" : ") + result.failure();
+            if (!result.advice.isEmpty() && !report.advice.contains(result.advice))
+                report.advice << result.advice;
         }
         view.SetProgress(count > 0 ? (i + 1) * 100 / count : 100);
         if ((i + 1) % kLogWriteEvery == 0) {
@@ -529,6 +540,8 @@ CompactAllReport CompactAllProcedures(StenrowContext& context, CreateView& view)
                         .arg(report.failures.size() - kFailuresListed)
                         .arg(kConvertedProceduresLog);
     }
+    for (const QString& a : std::as_const(report.advice))
+        text += QStringLiteral("\r\r") + a;
     for (const QString& e : std::as_const(report.registryErrors))
         text += QStringLiteral("\r\r") + e;
     for (const QString& e : std::as_const(report.folderErrors))
@@ -553,6 +566,7 @@ UpkeepResult UpdateOneProcedure(StenrowContext& context, CreateView& view,
     }
     const QString name = QStringLiteral("proc%1").arg(*procedureNumber);
     view.SetBusy(true);
+    FinishPendingFiles(context.ProcPath());
     UpkeepRun run(context.ProcPath(), files::FolderSync::Now);
     UpkeepResult result = compactAndUpdate(context.ProcPath(), run, name, view);
     view.SetBusy(false);
@@ -562,7 +576,8 @@ UpkeepResult UpdateOneProcedure(StenrowContext& context, CreateView& view,
     else
         dialogs.show(kUpdateTitle,
                      QStringLiteral("Procedure %1 was not updated:\r").arg(name) +
-                         result.errors.join(QLatin1Char('\r')),
+                         result.errors.join(QLatin1Char('\r')) +
+                         (result.advice.isEmpty() ? QString() : QStringLiteral("\r") + result.advice),
                      MsgIcon::Exclamation);
     return result;
 }

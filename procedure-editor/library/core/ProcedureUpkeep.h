@@ -27,6 +27,8 @@ struct UpkeepResult {
     QStringList errors;    // why it failed, one text per failing step (shown once each)
     int errorNumber = 0;   // the first failure's file-error number
     bool restored = false; // a compaction put the procedure back from its ".BAK" first
+    QString advice;        // what to check, said once after the failures of a run (a procedures
+                           // folder that cannot be written)
 
     void fail(int number, const QString& text);
     QString failure() const { return errors.join(QStringLiteral("; ")); }
@@ -68,11 +70,13 @@ struct CompactAllReport {
     QStringList failures; // "PROC12 : <why>", one per procedure not compacted or updated
     QStringList registryErrors;
     QStringList folderErrors; // the procedures folder could not be synced after the swaps
+    QStringList advice;       // what to check about the failures, each said once
 };
 
 // MenuForm.CompMenu_Click: the question, then for every registry row the compaction and
-// upgrade of its procedure under its claim (a claimed procedure is left unchanged and
-// listed), then the registry's upgrade. The procedures folder is synced once after several
+// upgrade of its procedure under its claim (a claimed procedure, or one whose claim cannot be
+// made in a folder that cannot be written, is left unchanged and listed; what to check is said
+// once), then the registry's upgrade. The procedures folder is synced once after several
 // swaps, before the log records them. The log "Converted Procedures.txt" is written anew
 // (atomically, as the command goes on): "<name> - Converting..." and then "<name> - OK" or
 // "<name> - FAILED : <why>" per procedure. The closing box lists the failures.

@@ -4,6 +4,7 @@
 #include "common/repositories/StandardUncertRepository.h"
 #include "common/schema/UncertaintySelection.h"
 #include "common/text/EngValue.h"
+#include "common/text/FieldText.h"
 
 #include <QDate>
 
@@ -65,6 +66,12 @@ QStringList headerValidation(const WizardSlots& row, const WizardEntries& entrie
             lines << validationLine(marker + QStringLiteral("The %1 must be %2 characters or fewer.")
                                                  .arg(QString::fromUtf8(limits[i].what))
                                                  .arg(limits[i].width));
+    // The rule every writer of the procedure's names follows, before anything is written.
+    for (int i = 0; i < 3; ++i)
+        if (const QString refusal = common::text::nameRefusal(QString::fromUtf8(limits[i].what), values[i],
+                                                              common::text::NameSource::Typed);
+            !refusal.isEmpty())
+            lines << validationLine(marker + refusal);
     return lines;
 }
 
@@ -184,7 +191,7 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
                                    : BuildNewProcedure(ctx, procedure, build);
         if (out.build.ok)
             break;
-        if (out.build.openElsewhere) {
+        if (out.build.claimRefused) {
             dialogs.show(texts.text(row.noSelectionTitle), out.build.reason, common::MsgIcon::Exclamation);
         } else if (common::helpers::ShowEditorFileError(dialogs, kBuildFileError, out.build.reason) ==
                    common::helpers::FileErrorRetry) {

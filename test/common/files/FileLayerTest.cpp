@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -439,6 +440,64 @@ TEST(FileLocks, OneHolderAtATimeForEverySpellingOfTheName) {
     EXPECT_FALSE(error.isEmpty());
     held->release();
     EXPECT_TRUE(FileLock::tryAcquire(tmp.file("AutoNum.Txt")));
+}
+
+TEST(FileLocks, ALockHeldElsewhereAndALockFileThatCannotBeMadeAreToldApart) {
+    TempDir tmp;
+    auto held = FileLock::tryAcquire(tmp.file("proc3.MDB"));
+    ASSERT_TRUE(held);
+    const auto busy = FileLock::tryAcquire(tmp.file("PROC3.MDB"));
+    EXPECT_TRUE(busy.heldElsewhere());
+    EXPECT_FALSE(busy.cannotCreate());
+
+    // A folder this user may only read, whoever the test runs as: nothing holds the lock,
+    // and the waiting form gives up at once, saying which folder and what to check.
+    const QString folder = QDir(tmp.path()).absolutePath();
+    setLockFolderFaultHook([&](const QString& f) { return QDir(f).absolutePath() != folder; });
+    const auto guard = qScopeGuard([] { setLockFolderFaultHook({}); });
+    common::VirtualClock clock;
+    QString error;
+    for (const char* name : {"proc4.MDB", "proc3.MDB"}) {
+        SCOPED_TRACE(name);
+        const auto refused = FileLock::acquire(tmp.file(name), &error, std::chrono::seconds(10), &clock);
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.cannotCreate());
+        EXPECT_EQ(refused.refusal().unwritable, folder);
+        EXPECT_EQ(refused.refusal().reason, qt_error_string(EACCES));
+        EXPECT_EQ(error,
+                  QStringLiteral("The folder \"%1\" cannot be written (%2). Check that this user may write "
+                                 "to that folder (its permissions) and that its drive or share is not "
+                                 "mounted read-only.")
+                      .arg(folder, qt_error_string(EACCES)));
+        EXPECT_EQ(clock.waitedSeconds(), 0.0);
+    }
+    // A folder that is not there is named as missing.
+    setLockFolderFaultHook({});
+    const auto missing = FileLock::tryAcquire(tmp.file("Gone/proc5.MDB"));
+    ASSERT_TRUE(missing.cannotCreate());
+    EXPECT_TRUE(cannotWriteText(missing.refusal())
+                    .startsWith(QStringLiteral("the folder \"%1/Gone\" cannot be found").arg(folder)));
+    EXPECT_TRUE(cannotWriteCheck(missing.refusal()).contains(QLatin1String("exists")));
+
+    // Where permissions stop this user (not the superuser), a folder it may only read gives
+    // the same, with a lock file made there earlier and without one.
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QDir().mkpath(tmp.file("ReadOnly")));
+        ASSERT_TRUE(FileLock::tryAcquire(tmp.file("ReadOnly/proc1.MDB")));
+        ASSERT_TRUE(
+            QFile::setPermissions(FileLock::lockFilePath(tmp.file("ReadOnly/proc1.MDB")), QFile::ReadOwner));
+        ASSERT_TRUE(QFile::setPermissions(tmp.file("ReadOnly"), QFile::ReadOwner | QFile::ExeOwner));
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(tmp.file("ReadOnly"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        for (const char* name : {"ReadOnly/proc1.MDB", "ReadOnly/proc2.MDB"}) {
+            SCOPED_TRACE(name);
+            const auto refused = FileLock::tryAcquire(tmp.file(name));
+            ASSERT_TRUE(refused.cannotCreate());
+            EXPECT_EQ(refused.refusal().unwritable, QDir(tmp.file("ReadOnly")).absolutePath());
+        }
+    }
 }
 
 TEST(FileLocks, AWaitForAHeldLockPausesOnTheClockItIsGiven) {

@@ -137,6 +137,36 @@ TEST_F(HeaderSessionTest, ValuesTooLongAndAMissingRegistryRowAreReported) {
     EXPECT_EQ(s->saveRegistry().message, "ERROR - Cannot find reference file match");
 }
 
+TEST_F(HeaderSessionTest, ANameNoNameMayHoldIsRefusedAsTypedAndNothingIsWritten) {
+    addProcedure(6, {{"MODEL_NUMBER", "M"}, {"VERSION_NUMBER", "1.00"}});
+    auto s = edit(6);
+    ASSERT_TRUE(s);
+    const struct {
+        const char* what;
+        std::function<void(HeaderSession&)> type;
+    } cases[] = {
+        {"model number", [](HeaderSession& h) { h.current.MODEL_NUMBER = QString::fromUtf8("P\u200E1"); }},
+        {"manufacturer", [](HeaderSession& h) { h.current.MANUFACTURER = QStringLiteral("Ma\nker"); }},
+        {"version", [](HeaderSession& h) { h.current.VERSION_NUMBER = QString::fromUtf8("1.0\u2028"); }},
+        {"stock code", [](HeaderSession& h) { h.stockCode = QString::fromUtf8("S\u200B1"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillIdentity(*s);
+        s->stockCode.clear();
+        c.type(*s);
+        const auto refused = s->saveHeader(false);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message,
+                  QStringLiteral("The %1 holds a line break, a tab or a character that cannot be "
+                                 "seen (such as a direction mark), which a name cannot hold. "
+                                 "Type it again on one line, without them.")
+                      .arg(QLatin1String(c.what)));
+        EXPECT_EQ(headerField(6, "MODEL_NUMBER").toString(), "M");
+        EXPECT_EQ(headerField(6, "VERSION_NUMBER").toString(), "1.00");
+    }
+}
+
 TEST_F(HeaderSessionTest, AProcedureHeldByAnotherProcessIsRefused) {
     addProcedure(5, {{"MODEL_NUMBER", "M"}});
     const QString held = at("held"), release = at("release");

@@ -1,15 +1,19 @@
 // Stenrow's writers killed part way: a delete, the accreditation conversion and the web
-// version mark, a package import and a package export, each ended by SIGKILL after each of
-// its steps and at random instants, then followed by what the laboratory does next (the next
-// start of the editor, delete, import or export). Whatever instant the process died at, a
-// registry row and its procedure file are both there or both gone, a procedure and its row
-// agree on the version, and no work folder or set-aside file outlives its operation.
-// bench/stress-shared-files.sh runs the random kills 100 times (CI: a few).
+// version mark, a package import and a package export, a copy, each ended by SIGKILL after
+// each of its steps and at random instants, then followed by what the laboratory does next
+// (the next start of the editor, or the next writer of any kind). Whatever instant the
+// process died at, a registry row and its procedure file are both there or both gone, a
+// procedure and its row agree on the version, and no work folder, set-aside or placed file
+// or journal outlives its operation. bench/stress-shared-files.sh runs the random kills 100
+// times (CI: a few).
 #include "procedure-editor/library/core/Accreditation.h"
 #include "procedure-editor/library/core/EditorStartup.h"
+#include "procedure-editor/library/core/HeaderSession.h"
 #include "procedure-editor/library/core/LibraryOperations.h"
 #include "procedure-editor/library/core/Packages.h"
 #include "procedure-editor/library/core/PendingFiles.h"
+#include "procedure-editor/library/core/ProcedureBuild.h"
+#include "procedure-editor/library/core/ProcedureUpkeep.h"
 
 #include "ChildProcesses.h"
 #include "ProcedureLibrary.h"
@@ -26,6 +30,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <set>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +116,17 @@ public:
         auto o = own();
         stenrow::EditorStartup(o->ctx).Prepare();
     }
+    // Procedure `number` gone: its file and its row.
+    void forget(const QString& number) {
+        QFile::remove(proc(QStringLiteral("proc%1.MDB").arg(number)));
+        common::schema::UnregisterProcedure(procedures(), number);
+    }
+    // Every procedure but `kept` gone.
+    void forgetAllBut(const QStringList& kept) {
+        for (const QString& number : stenrowtest::registeredNumbers(procedures()))
+            if (!kept.contains(number))
+                forget(number);
+    }
 
     // Runs `work` in a child process that the hooks it sets kill; false when the child ended
     // on its own (the kill point was never reached).
@@ -148,15 +164,21 @@ public:
     // What killed operations left half done, counted just after the kills (the stress run
     // prints it beside the count of kills; after the next operation all of it is gone).
     struct Census {
-        int rowsWithoutFile = 0, filesWithoutRow = 0, setAside = 0, journals = 0, workFolders = 0,
-            promptFoldersWithoutPackage = 0;
+        int rowsWithoutFile = 0, filesWithoutRow = 0, setAside = 0, placed = 0, workCopies = 0, journals = 0,
+            workFolders = 0, promptFoldersWithoutPackage = 0;
         void add(const Census& c) {
             rowsWithoutFile += c.rowsWithoutFile;
             filesWithoutRow += c.filesWithoutRow;
             setAside += c.setAside;
+            placed += c.placed;
+            workCopies += c.workCopies;
             journals += c.journals;
             workFolders += c.workFolders;
             promptFoldersWithoutPackage += c.promptFoldersWithoutPackage;
+        }
+        int total() const {
+            return rowsWithoutFile + filesWithoutRow + setAside + placed + workCopies + journals +
+                   workFolders + promptFoldersWithoutPackage;
         }
     };
     Census census() {
@@ -170,8 +192,10 @@ public:
                     .match(name)
                     .hasMatch())
                 files.insert(name.toLower());
-            c.setAside +=
-                name.contains(QLatin1String(".deleting-")) || name.contains(QLatin1String(".placing-"));
+            const bool workCopy = name.endsWith(QLatin1String(".copying"));
+            c.workCopies += workCopy;
+            c.setAside += !workCopy && name.contains(QLatin1String(".deleting-"));
+            c.placed += !workCopy && name.contains(QLatin1String(".placing-"));
             c.journals += name.endsWith(QLatin1String("-journal")) || name.contains(QLatin1String("-mj"));
             c.workFolders += name.startsWith(stenrow::kImportWorkPrefix);
         }
@@ -191,14 +215,24 @@ public:
         }
         return c;
     }
+    // What the kills left, and what was left after the next operation (`next`) of each.
     static void printCensus(const char* writer, int kills, const Census& c) {
-        std::cout << "[stress] " << writer << ": " << kills
-                  << " kills; just after them: " << c.rowsWithoutFile << " registry rows without their file, "
-                  << c.filesWithoutRow << " files without their row, " << c.setAside << " set-aside files, "
-                  << c.journals << " journals, " << c.workFolders << " work folders, "
-                  << c.promptFoldersWithoutPackage
-                  << " prompt folders without their package; after the next start or operation: none"
-                  << std::endl;
+        printCensus(writer, kills, c, "start or operation", Census{});
+    }
+    static void printCensus(const char* writer, int kills, const Census& c, const char* next,
+                            const Census& after) {
+        const auto counts = [](const Census& x) {
+            std::ostringstream out;
+            out << x.rowsWithoutFile << " registry rows without their file, " << x.filesWithoutRow
+                << " procN files without their row, " << x.setAside << " set-aside files, " << x.placed
+                << " hidden copies waiting for their row, " << x.workCopies << " work copies, " << x.journals
+                << " journals, " << x.workFolders << " work folders, " << x.promptFoldersWithoutPackage
+                << " prompt folders without their package";
+            return out.str();
+        };
+        std::cout << "[stress] " << writer << ": " << kills << " kills; just after them: " << counts(c)
+                  << "; after the next " << next << ": "
+                  << (after.total() == 0 ? std::string("none") : counts(after)) << std::endl;
     }
 
     // The registry's numbers and the procedure files, each pair both there or both gone;
@@ -325,11 +359,45 @@ TEST_F(KilledDeletes, DeletesKilledAtRandomInstantsLeaveEachRowWithItsFile) {
 }
 
 TEST_F(KilledDeletes, AStartMeanwhileNeverUndoesADeleteThatIsStillRunning) {
+    // The delete held after each of its steps while another program starts: a start that
+    // took the set-aside files for a killed delete's would put the file back after its row
+    // went, or remove it before.
+    const KillPoint points[] = {
+        {"set aside", 1}, {"set aside", 2}, {"unregister"}, {"remove", 1}, {"remove", 2}};
+    const QString procPath = procedures();
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.step + std::to_string(point.count));
+        makeDeletable(2);
+        auto seen = std::make_shared<int>(0);
+        int starts = 0;
+        stenrow::setLibraryFaultHook([&, seen](QStringView named) {
+            if (named == QLatin1String(point.step) && ++*seen == point.count) {
+                // Another program's start, run to its end while the delete waits here.
+                const pid_t start = testsupport::startChild([&] {
+                    stenrow::setLibraryFaultHook({});
+                    nextStart();
+                    return 0;
+                });
+                EXPECT_EQ(testsupport::waitForChild(start), 0);
+                ++starts;
+            }
+            return true;
+        });
+        auto o = own();
+        EXPECT_EQ(deleteIn(*o, rowOf(2)), OperationEnd::Done) << o->dialogs.texts.join('|').toStdString();
+        stenrow::setLibraryFaultHook({});
+        EXPECT_EQ(starts, 1);
+        EXPECT_TRUE(o->dialogs.texts.isEmpty()) << o->dialogs.texts.join('|').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(proc(QStringLiteral("proc2.MDB"))));
+        EXPECT_TRUE(stenrowtest::registeredNumbers(procPath).empty());
+        expectLibraryWhole("the start meanwhile at " + std::string(point.step));
+    }
+
+    // Starts over and over beside deletes, at whatever instants they meet.
     const int count = testsupport::stressIterations(6);
     for (int n = 1; n <= count; ++n)
         makeDeletable(n);
     const auto rows = stenrowtest::registryRows(procedures());
-    const QString procPath = procedures();
     const pid_t starts = testsupport::startChild([&] {
         for (int i = 0; i < 400; ++i)
             stenrow::FinishPendingFiles(procPath);
@@ -438,6 +506,194 @@ TEST_F(KilledVersionWrites, ConversionsKilledAtRandomInstantsNeverLeaveTheRegist
     printCensus("accreditation conversion", kills, left);
     std::cout << "[stress] accreditation conversion: registry and procedure disagreeing after " << disagreeing
               << " of " << kills << " kills" << std::endl;
+}
+
+TEST_F(KilledVersionWrites, WebMarksKilledAtRandomInstantsNeverLeaveTheRegistryDisagreeing) {
+    const int kills = testsupport::stressKills(3);
+    Census left, afterStarts;
+    int disagreeing = 0;
+
+    for (int round = 0; round < kills; ++round) {
+        // Ten capital "A"s each round: one mark after another has something to write.
+        forget(QStringLiteral("3"));
+        testsupport::makeRegisteredProcedure(procedures(), 3, {.version = QString(10, QLatin1Char('A'))}, 60);
+        runKilledAtRandom(
+            [&] {
+                auto o = own();
+                while (stenrow::MarkWebExport(o->ctx, 3).changed) {
+                }
+                ::_exit(0);
+            },
+            20000, 600000);
+        left.add(census());
+        const auto [file, row] = versions(3);
+        static const QRegularExpression marked(QStringLiteral("^W*A*$"));
+        EXPECT_TRUE(file.size() == 10 && marked.match(file).hasMatch()) << file.toStdString();
+        EXPECT_EQ(row, file) << "round " << round;
+        disagreeing += row != file;
+        nextStart();
+        afterStarts.add(census());
+        expectLibraryWhole("round " + std::to_string(round));
+    }
+    printCensus("web mark", kills, left, "start", afterStarts);
+    std::cout << "[stress] web mark: registry and procedure disagreeing after " << disagreeing << " of "
+              << kills << " kills" << std::endl;
+}
+
+// The journals a killed conversion left go with the next writer of the library, whichever it
+// is and whichever procedure it writes, or with the same conversion run again.
+TEST_F(KilledVersionWrites, TheJournalsOfAKilledConversionGoWithTheNextWriterOfAnyKind) {
+    using Step = repos::VersionWriteStep;
+    const struct {
+        const char* writer;
+        std::function<void(Own&)> write;
+    } next[] = {
+        {"the conversion again",
+         [](Own& o) {
+             stenrow::ConvertAccreditation(o.ctx, QStringLiteral("proc3"),
+                                           stenrow::AccreditationDirection::ToAccredited);
+         }},
+        {"a web mark", [](Own& o) { stenrow::MarkWebExport(o.ctx, 5); }},
+        {"an append",
+         [](Own& o) {
+             repos::TestInformation test;
+             test.TEST_TITLE = QStringLiteral("appended");
+             EXPECT_TRUE(stenrow::AppendToProcedure(o.ctx, QStringLiteral("proc5"), {test}).ok);
+         }},
+        {"an export",
+         [this](Own& o) {
+             EXPECT_TRUE(stenrow::SaveProcedure(o.ctx, o.view, QStringLiteral("proc5"),
+                                                QStringLiteral("pack"), QStringLiteral("8846A"), exports(),
+                                                Mode::Save)
+                             .ok);
+         }},
+        {"a compaction", [](Own& o) { EXPECT_TRUE(stenrow::UpdateOneProcedure(o.ctx, o.view, 5).ok); }},
+        {"a copy",
+         [this](Own& o) {
+             common::repositories::RegistryRecord row;
+             for (const auto& r : stenrowtest::registryRows(procedures()))
+                 if (r.PROCEDURE == QStringLiteral("5"))
+                     row = r;
+             EXPECT_EQ(stenrow::CopyProcedure(o.ctx, o.view, row), OperationEnd::Done);
+         }},
+        {"a new procedure",
+         [](Own& o) {
+             stenrow::NewProcedure made;
+             made.header.MODEL_NUMBER = QStringLiteral("NEW1");
+             made.header.VERSION_NUMBER = QStringLiteral("1.0");
+             EXPECT_TRUE(stenrow::BuildNewProcedure(o.ctx, made, {}).ok);
+         }},
+        {"the header editor",
+         [](Own& o) {
+             o.ctx.CurrentProc = QStringLiteral("proc5");
+             o.ctx.CurrentMode = Mode::Edit;
+             EXPECT_TRUE(stenrow::HeaderSession::open(o.ctx, std::nullopt, nullptr));
+         }},
+    };
+    for (const auto& n : next) {
+        SCOPED_TRACE(n.writer);
+        for (const int number : {3, 5}) {
+            forget(QString::number(number));
+            testsupport::makeRegisteredProcedure(procedures(), number, {.version = QStringLiteral("1.0A")},
+                                                 30);
+        }
+        ASSERT_TRUE(runUntilKilled([&] {
+            killAtVersionStep(Step::Commit);
+            auto o = own();
+            stenrow::ConvertAccreditation(o->ctx, QStringLiteral("proc3"),
+                                          stenrow::AccreditationDirection::ToAccredited);
+        }));
+        ASSERT_GT(census().journals, 0) << "the killed conversion left its journals";
+        {
+            auto o = own();
+            n.write(*o);
+        }
+        EXPECT_EQ(census().journals, 0);
+        expectLibraryWhole(std::string("after ") + n.writer);
+        QDir(exports()).removeRecursively();
+        QDir().mkpath(exports());
+        forgetAllBut({QStringLiteral("3"), QStringLiteral("5")});
+    }
+}
+
+// ---------------------------------------------------------------- copy
+
+class KilledCopies : public KilledOperations {
+public:
+    void SetUp() override {
+        KilledOperations::SetUp();
+        if (HasFatalFailure())
+            return;
+        testsupport::makeRegisteredProcedure(procedures(), 2, {.description = QStringLiteral("Oscilloscope")},
+                                             40);
+    }
+    OperationEnd copyIn(Own& o) {
+        common::repositories::RegistryRecord row;
+        for (const auto& r : stenrowtest::registryRows(procedures()))
+            if (r.PROCEDURE == QStringLiteral("2"))
+                row = r;
+        return stenrow::CopyProcedure(o.ctx, o.view, row);
+    }
+    // Every copy registered opens whole with the copy's description.
+    void expectCopiesWhole() {
+        common::repositories::Connections connections;
+        repos::ProcedureRepository files(connections, procedures());
+        for (const QString& number : stenrowtest::registeredNumbers(procedures())) {
+            if (number == QLatin1String("2"))
+                continue;
+            const auto description = files.instrumentDescription(QStringLiteral("proc") + number);
+            ASSERT_TRUE(description.ok()) << number.toStdString();
+            EXPECT_EQ(*description, QStringLiteral("Copy of Oscilloscope")) << number.toStdString();
+        }
+    }
+};
+
+TEST_F(KilledCopies, ACopyKilledAfterAnyStepLeavesNoFileWithoutItsRowOnceTheNextStartOrCopyRan) {
+    const KillPoint points[] = {{"copy database"}, {"copy description"}, {"register copy"}, {"name copy"}};
+    int round = 0;
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.step);
+        const auto numbersBefore = stenrowtest::registeredNumbers(procedures());
+        ASSERT_TRUE(runUntilKilled([&] {
+            killAtLibraryStep(QString::fromLatin1(point.step), point.count);
+            auto o = own();
+            copyIn(*o);
+        }));
+        const bool registered = std::string(point.step) == "name copy";
+        EXPECT_EQ(stenrowtest::registeredNumbers(procedures()).size(),
+                  numbersBefore.size() + (registered ? 1 : 0));
+        // What comes next: the next start, or the next copy.
+        if (round++ % 2 == 0) {
+            nextStart();
+        } else {
+            auto o = own();
+            EXPECT_EQ(copyIn(*o), OperationEnd::Done) << o->dialogs.texts.join('|').toStdString();
+        }
+        expectLibraryWhole(std::string("after the kill at ") + point.step);
+        expectCopiesWhole();
+    }
+}
+
+TEST_F(KilledCopies, CopiesKilledAtRandomInstantsLeaveNothingPastTheNextStart) {
+    const int kills = testsupport::stressKills(3);
+    Census left, afterStarts;
+    for (int round = 0; round < kills; ++round) {
+        runKilledAtRandom(
+            [&] {
+                auto o = own();
+                copyIn(*o);
+            },
+            20000, 400000);
+        left.add(census());
+        nextStart();
+        afterStarts.add(census());
+        expectLibraryWhole("round " + std::to_string(round));
+        expectCopiesWhole();
+        // The copies go again now and then, so that the folder stays small.
+        if (stenrowtest::registeredNumbers(procedures()).size() > 20)
+            forgetAllBut({QStringLiteral("2")});
+    }
+    printCensus("copy", kills, left, "start", afterStarts);
 }
 
 // ---------------------------------------------------------------- import and export

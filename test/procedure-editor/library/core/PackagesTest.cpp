@@ -287,15 +287,18 @@ TEST_F(Packages, AFullDiskOrAClaimedProcedureLeavesNoHalfPackage) {
 }
 
 TEST_F(Packages, ThePackageOfAProcedureWhoseTextsBreakALineIsRefusedNamingTheFieldAndLeavesNothing) {
-    // Each a procedure file made as an older program or another laboratory may have left it.
+    // Each a procedure file made as an older program or another laboratory may have left it;
+    // the package names the field as read from it, and asks nobody to type anything.
     const struct {
         const char* field;
         testsupport::ProcedureHeader header;
     } cases[] = {
-        {"MODEL", {.model = QStringLiteral("a\nb")}},
-        {"DESCRIPTION", {.description = QStringLiteral("DIGITAL\r\nMULTIMETER")}},
-        {"MANUFACTURER", {.manufacturer = QStringLiteral("FLU\tKE")}},
-        {"VERSION", {.version = QString::fromUtf8("1.0\u2028")}},
+        {"model number", {.model = QStringLiteral("a\nb")}},
+        {"model number", {.model = QString::fromUtf8("P\u200E1")}},
+        {"description", {.description = QStringLiteral("DIGITAL\r\nMULTIMETER")}},
+        {"manufacturer", {.manufacturer = QStringLiteral("FLU\tKE")}},
+        {"version", {.version = QString::fromUtf8("1.0\u2028")}},
+        {"ID/stores number", {.identity = QString::fromUtf8("12\u200B3")}},
     };
     // Numbers the import's allocation does not reach: it would set an unregistered file aside.
     int number = 101;
@@ -303,7 +306,7 @@ TEST_F(Packages, ThePackageOfAProcedureWhoseTextsBreakALineIsRefusedNamingTheFie
         SCOPED_TRACE(c.field);
         testsupport::makeProcedureFile(procedures(), number, c.header, 2);
         const QString name = QStringLiteral("package %1").arg(number);
-        ASSERT_TRUE(save(number, name, Mode::Save, c.header.model).ok);
+        ASSERT_TRUE(save(number, name, Mode::Save).ok);
         const auto entries = [this] {
             QStringList names =
                 QDir(procedures()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -316,18 +319,28 @@ TEST_F(Packages, ThePackageOfAProcedureWhoseTextsBreakALineIsRefusedNamingTheFie
             stenrow::LoadProcedures(ctx, view, exports(), {name + QStringLiteral(".MD_")}, 1, false);
         EXPECT_TRUE(report.numbers.empty());
         ASSERT_EQ(report.refused.size(), 1);
-        EXPECT_TRUE(
-            report.refused[0].contains(QStringLiteral("The field %1 holds a line break").arg(c.field)))
+        EXPECT_TRUE(report.refused[0].contains(
+            QStringLiteral(
+                "The %1 read from the package holds a line break, a tab or a character that cannot "
+                "be seen")
+                .arg(QString::fromUtf8(c.field))))
             << report.refused[0].toStdString();
+        EXPECT_FALSE(report.refused[0].contains(QLatin1String("Type it again")));
         // No file, no placed database, no prompt folder: only the claim's lock may be new.
         EXPECT_EQ(entries(), before);
         ++number;
     }
     EXPECT_EQ(registryRows(), QStringList{});
-    // A package name that would break a line is refused as a name.
-    const auto saved = save(1, QStringLiteral("PKG a\nb"));
-    EXPECT_FALSE(saved.ok);
-    EXPECT_TRUE(saved.message.contains(QStringLiteral("cannot be the name of a package")));
+    // The export refuses the same names as stored, naming where they are to be put right.
+    for (const auto& [name, model] : {std::pair{QStringLiteral("PKG a\nb"), QStringLiteral("8846A")},
+                                      std::pair{QStringLiteral("PKG"), QString::fromUtf8("P\u200E1")}}) {
+        const auto saved = save(1, name, Mode::Save, model);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_TRUE(saved.message.contains(QLatin1String("stored for the procedure holds a line break")))
+            << saved.message.toStdString();
+        EXPECT_TRUE(saved.message.contains(QLatin1String("Correct it in the procedure's header")));
+    }
+    EXPECT_EQ(QDir(exports()).entryList({QStringLiteral("PKG*")}), QStringList{});
 }
 
 TEST_F(Packages, OnlyThePlainFilesOfAPromptFolderAreCopiedAndEveryLinkIsNamed) {
@@ -374,6 +387,80 @@ TEST_F(Packages, OnlyThePlainFilesOfAPromptFolderAreCopiedAndEveryLinkIsNamed) {
             .numbers,
         std::vector<int>{3});
     EXPECT_FALSE(QFileInfo::exists(proc(QStringLiteral("8846A [PROC3]"))));
+}
+
+TEST_F(Packages, PromptFilesWhoseNamesBreakALineOrHideACharacterAreLeftOutAndNamedOnOneLine) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    writePrompts(QStringLiteral("8846A"), QStringLiteral("proc1"));
+    const struct {
+        QString name;
+        const char* shown;
+    } unusable[] = {
+        {QStringLiteral("Connect\nleads.txt"), "Connect<U+000A>leads.txt"},
+        {QStringLiteral("Step\r1.txt"), "Step<U+000D>1.txt"},
+        {QStringLiteral("Tab\there.bmp"), "Tab<U+0009>here.bmp"},
+        {QString::fromUtf8("Line\u2028break.txt"), "Line<U+2028>break.txt"},
+        {QString::fromUtf8("Mark\u200Eed.bmp"), "Mark<U+200E>ed.bmp"},
+        {QStringLiteral("Back\\slash.txt"), "Back\\slash.txt"},
+    };
+    // The laboratory's own prompt folder holding one: the export leaves it out, saying why.
+    const QString own =
+        stenrow::promptFolderFor(procedures(), QStringLiteral("8846A"), QStringLiteral("proc1"));
+    writeFile(own + QLatin1Char('/') + unusable[0].name, "kept out");
+    const auto saved = save(1, QStringLiteral("named"));
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    ASSERT_EQ(saved.notCopied.size(), 1);
+    EXPECT_TRUE(saved.notCopied[0].startsWith(
+        QStringLiteral("\"Connect<U+000A>leads.txt\" was not copied: The prompt file's name stored for the "
+                       "procedure holds a line break")))
+        << saved.notCopied[0].toStdString();
+
+    // Another laboratory's package holding them all: none is imported, each named on one line.
+    for (const auto& u : unusable)
+        writeFile(saved.promptFolder + QLatin1Char('/') + u.name, "from elsewhere");
+    dialogs.expectMessage(QStringLiteral("These entries of its prompt folder were not copied"))
+        .expectMessage(QStringLiteral("Procedure Loading Finished."));
+    const auto report =
+        stenrow::LoadProcedures(ctx, view, exports(), {QStringLiteral("named.MD_")}, 1, false);
+    ASSERT_EQ(report.numbers, std::vector<int>{2});
+    const QString named = dialogs.shown().at(dialogs.shown().size() - 2).text;
+    for (const auto& u : unusable)
+        EXPECT_TRUE(named.contains(QStringLiteral("\"%1\" was not copied: ").arg(QString::fromUtf8(u.shown))))
+            << u.shown << " in " << named.toStdString();
+    EXPECT_TRUE(
+        named.contains(QLatin1String("The prompt file's name read from the package holds a line break")));
+    for (const QChar c : {QChar(u'\n'), QChar(u'\t'), QChar(0x2028), QChar(0x200E)})
+        EXPECT_FALSE(named.contains(c)) << "a box line broken or marked unseen: " << named.toStdString();
+    EXPECT_EQ(filesIn(proc(QStringLiteral("8846A [PROC2]/Prompt Files"))),
+              (QStringList{QStringLiteral("Connect leads.txt"), QStringLiteral("Front panel.bmp")}));
+}
+
+TEST_F(Packages, AnExportMakesAPromptFolderOnlyForPromptFiles) {
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    // No prompt folder, and an empty one.
+    for (const bool emptyFolder : {false, true}) {
+        SCOPED_TRACE(emptyFolder ? "an empty prompt folder" : "no prompt folder");
+        if (emptyFolder)
+            ASSERT_TRUE(QDir().mkpath(
+                stenrow::promptFolderFor(procedures(), QStringLiteral("8846A"), QStringLiteral("proc1"))));
+        const auto saved = save(1, QStringLiteral("bare"));
+        ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+        EXPECT_EQ(saved.promptFolder, QString());
+        EXPECT_EQ(QDir(exports()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("bare.MD_")});
+        // Imported whole, without a prompt folder of its own.
+        dialogs.expectMessage(QStringLiteral("Procedure Loading Finished."));
+        const auto report =
+            stenrow::LoadProcedures(ctx, view, exports(), {QStringLiteral("bare.MD_")}, 1, false);
+        ASSERT_EQ(report.numbers.size(), 1u);
+        EXPECT_FALSE(QFileInfo::exists(proc(QStringLiteral("8846A [PROC%1]").arg(report.numbers[0]))));
+        QFile::remove(exports() + QStringLiteral("/bare.MD_"));
+    }
+    // A folder of the package's name that is there already is never taken for its prompt folder.
+    ASSERT_TRUE(QDir().mkpath(exports() + QStringLiteral("/bare")));
+    const auto beside = save(1, QStringLiteral("bare"));
+    ASSERT_TRUE(beside.ok);
+    EXPECT_EQ(beside.packageName, QStringLiteral("bare-1"));
 }
 
 TEST_F(Packages, TheImportEndsWithTheNumberOfEachNewProcedure) {

@@ -186,7 +186,7 @@ TEST_F(ProcedureBuildTest, AnAppendThatFailsOrFindsTheTargetOpenLeavesItAsItWas)
         ASSERT_TRUE(held);
         const auto refused = AppendToProcedure(ctx, "proc5", {titleLine("A")});
         EXPECT_FALSE(refused.ok);
-        EXPECT_TRUE(refused.openElsewhere);
+        EXPECT_TRUE(refused.claimRefused);
         EXPECT_EQ(refused.failedStep, BuildStep::Claim);
         EXPECT_TRUE(refused.reason.contains("PROC5")) << refused.reason.toStdString();
         EXPECT_EQ(testLines(5), before);

@@ -47,8 +47,9 @@ TEST(ProcedureFiles, AClaimKeepsTheProcedureToOneHolderAndSharesTheAllocationsLo
     EXPECT_TRUE(ProcedureClaim::tryTake(dir.path(), QStringLiteral("proc5")));
 
     // A number being allocated (a procedure being created) is claimed under the same lock.
-    common::files::FileLock allocationClaim =
-        *common::files::FileLock::tryAcquire(dir.file(common::schema::procedureFileName(9)));
+    const auto allocationClaim =
+        common::files::FileLock::tryAcquire(dir.file(common::schema::procedureFileName(9)));
+    ASSERT_TRUE(allocationClaim);
     EXPECT_FALSE(ProcedureClaim::tryTake(dir.path(), QStringLiteral("proc9")));
 }
 

@@ -35,10 +35,11 @@ public:
     }
     // Each record as one line of a fixed set of fields ("~" for Null).
     QStringList columns(int number) {
-        return records(number, {"TEST_NUMBER", "TEST_TYPE", "TEST_FUNCTION", "TEST_TITLE", "TEST_VALUE",
-                                "INST_RANGE", "METER_RANGE", "NUMBER_OF_DECIMAL_PLACES", "%READING",
-                                "%FULL_SCALE", "INST_ZERO", "TOLERANCE(+VALUE)", "INPUT_METHOD",
-                                "PROMPT_BEFORE_TEST", "BEFORE_TEST_PROMPT", "PROCEED_ON_PASS", "PRINT_RESULTS"});
+        return records(number,
+                       {"TEST_NUMBER", "TEST_TYPE", "TEST_FUNCTION", "TEST_TITLE", "TEST_VALUE", "INST_RANGE",
+                        "METER_RANGE", "NUMBER_OF_DECIMAL_PLACES", "%READING", "%FULL_SCALE", "INST_ZERO",
+                        "TOLERANCE(+VALUE)", "INPUT_METHOD", "PROMPT_BEFORE_TEST", "BEFORE_TEST_PROMPT",
+                        "PROCEED_ON_PASS", "PRINT_RESULTS"});
     }
 
     RcdWizard page;
@@ -240,6 +241,16 @@ TEST_F(RcdWizardTest, ValidationListsTheHeaderThenThePageLinesAndWritesNothing) 
          },
          "> The manufacturer name must be 20 characters or fewer.\r"
          "> The model number must be 10 characters or fewer.\r\r"},
+        {"names no name may hold, by the rule the export and the import follow",
+         {false, "Meg\tger", QString::fromUtf8("P\u200E1"), "1.00", true},
+         [](RcdChoices& c) {
+             c.CurrCheck[0] = c.TimeCheck[0] = true;
+             c.CurrRead = c.TimeRead = "1";
+         },
+         "> The manufacturer name holds a line break, a tab or a character that cannot be seen (such as a "
+         "direction mark), which a name cannot hold. Type it again on one line, without them.\r"
+         "> The model number holds a line break, a tab or a character that cannot be seen (such as a "
+         "direction mark), which a name cannot hold. Type it again on one line, without them.\r\r"},
         {"not numbers",
          {false, "M", "X", "1", true},
          [](RcdChoices& c) {
