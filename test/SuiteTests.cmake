@@ -67,7 +67,7 @@ foreach(line IN LISTS lines ITEMS "END_OF_LISTING.")
     set(next_suite "${CMAKE_MATCH_1}")
     if(suite MATCHES "^WindowManager")
       # On the virtual display, one suite a process: the display is the script's own.
-      add_test("${TEST_PREFIX}${suite}" bash "${WINDOW_MANAGER}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
+      add_test("${TEST_PREFIX}${suite}" bash "${WINDOW_MANAGER}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*${NOT_PICTURES}")
       # 77: the display or the window manager is missing outside scripts/test.sh.
       set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES
         TIMEOUT "${TEST_TIMEOUT}" SKIP_RETURN_CODE 77)
