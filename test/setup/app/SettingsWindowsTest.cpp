@@ -478,8 +478,9 @@ TEST_F(SettingsWindowKeys, TypingAtOnceEnterAndEscapeReachTheWindow) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr) << "no control holds the keys";
         EXPECT_TRUE(w->isAncestorOf(focus)) << focus->objectName().toStdString();
-        if (c.first)
+        if (c.first) {
             EXPECT_EQ(focus->objectName(), QLatin1String(c.first));
+        }
 
         // Escape with nothing changed: closed, no question.
         QTest::keyClick(focus, Qt::Key_Escape);

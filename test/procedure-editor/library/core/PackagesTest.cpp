@@ -440,9 +440,10 @@ TEST_F(Packages, AnExportMakesAPromptFolderOnlyForPromptFiles) {
     // No prompt folder, and an empty one.
     for (const bool emptyFolder : {false, true}) {
         SCOPED_TRACE(emptyFolder ? "an empty prompt folder" : "no prompt folder");
-        if (emptyFolder)
+        if (emptyFolder) {
             ASSERT_TRUE(QDir().mkpath(
                 stenrow::promptFolderFor(procedures(), QStringLiteral("8846A"), QStringLiteral("proc1"))));
+        }
         const auto saved = save(1, QStringLiteral("bare"));
         ASSERT_TRUE(saved.ok) << saved.message.toStdString();
         EXPECT_EQ(saved.promptFolder, QString());
