@@ -55,6 +55,6 @@ if [ "$(id -u)" -ne 0 ]; then
   install=(sudo "${install[@]}")
   how="sudo apt-get"
 fi
-echo "Installing them with $how (about a minute on a fresh machine, more on a slow mirror)..."
+echo "Installing them with $how (a few minutes on a fresh machine, more on a slow mirror)..."
 "${install[@]}" apt-get update -qq || tell_administrator
 "${install[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || tell_administrator
