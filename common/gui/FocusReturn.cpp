@@ -36,6 +36,14 @@ QPointer<QWidget>& keysHolder() {
     return holder;
 }
 
+// The text box given the keys back whose text stays selected until the engineer types or
+// clicks: a window manager may take the keys away and give them back more than once while the
+// windows settle, and a box losing the keys to another window can lose its selection too.
+QPointer<QWidget>& selectedUntilUsed() {
+    static QPointer<QWidget> control;
+    return control;
+}
+
 // How many times the keys were handed to a control (giveFocusBack).
 int& handOvers() {
     static int count = 0;
@@ -84,6 +92,7 @@ void giveFocusBack(QWidget* control) {
     QWidget* window = control->window();
     control->setFocus(Qt::OtherFocusReason);
     selectText(control);
+    selectedUntilUsed() = control;
     if (window->isActiveWindow())
         return;
     new FocusOnActivation(window, control);
@@ -131,6 +140,12 @@ protected:
         const QEvent::Type type = event->type();
         if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && event->spontaneous()) {
             correction_ = {}; // the engineer chose where to work
+            selectedUntilUsed() = nullptr;
+            return false;
+        }
+        if (type == QEvent::FocusIn) {
+            if (watched == selectedUntilUsed().data())
+                selectText(static_cast<QWidget*>(watched));
             return false;
         }
         if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) ||

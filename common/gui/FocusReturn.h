@@ -26,7 +26,8 @@ private:
 
 // Gives `control` the focus in its window, the window made active and its text selected
 // (text boxes, editable lists, spin boxes); the focus follows once the window manager
-// has activated the window.
+// has activated the window. While returnKeysAfterWindows() rules, the text is selected again
+// each time the control takes the keys until the engineer next presses a key or clicks.
 void giveFocusBack(QWidget* control);
 
 // The first control of `screen` in the tab order that takes the keys (enabled, not hidden
