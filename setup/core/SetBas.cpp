@@ -3,6 +3,7 @@
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/lang/LanguageTable.h"
+#include "common/reports/ReportFiles.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
@@ -81,6 +82,21 @@ bool isFolder(const QString& path) {
 
 QString describeFailure(const common::schema::Outcome& outcome) {
     return QDir::toNativeSeparators(outcome.path) + QStringLiteral("\n\n") + outcome.message;
+}
+
+// The log line of a file `name` made at start-up, or the box of one that could not be made
+// (its text ending with `afterwards`); nothing for one that was there already.
+void reportMade(BramikContext& context, StartupView& view, const common::schema::Outcome& made,
+                const QString& name, const QString& afterwards) {
+    if (made.ok)
+        view.appendLog(name + QStringLiteral(" Created O.K.\n"));
+    if (made.ok || made.alreadyExists)
+        return;
+    view.appendLog(name + QStringLiteral(" NOT created\n"));
+    context.dialogs->show(name,
+                          QStringLiteral("The %1 could not be created:\n\n").arg(name.toLower()) +
+                              describeFailure(made) + afterwards,
+                          MsgIcon::Exclamation);
 }
 
 } // namespace
@@ -402,7 +418,7 @@ void SetBas::MakeStatementsFile() {
     view_.setBusy(true);
     const common::schema::Outcome made = common::schema::CreateStandardUncerts(folder);
     view_.setBusy(false);
-    reportMade(made, QStringLiteral("Uncertainty Statements File"),
+    reportMade(ctx_, view_, made, QStringLiteral("Uncertainty Statements File"),
                QStringLiteral("\n\nStenrow makes it when its uncertainty statements are edited."));
 }
 
@@ -411,23 +427,11 @@ void SetBas::MakeProcedureReport() {
     if (!isFolder(folder))
         return;
     const QString found = *common::files::resolvePath(folder);
-    const QStringList reports = QDir(found).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
-    if (!reports.isEmpty())
-        return; // the laboratory has its own
-    reportMade(common::schema::CreateProcedureSummaryReport(found),
-               QStringLiteral("Procedure Summary Report"), QString());
-}
-
-void SetBas::reportMade(const common::schema::Outcome& made, const QString& name, const QString& afterwards) {
-    if (made.ok)
-        log(name + QStringLiteral(" Created O.K.\n"));
-    if (made.ok || made.alreadyExists)
+    // The rule of Stenrow's Print Procedure: a folder it offers reports from has the laboratory's own.
+    if (!common::reports::loadReports(found).isEmpty())
         return;
-    log(name + QStringLiteral(" NOT created\n"));
-    ctx_.dialogs->show(name,
-                       QStringLiteral("The %1 could not be created:\n\n").arg(name.toLower()) +
-                           describeFailure(made) + afterwards,
-                       MsgIcon::Exclamation);
+    reportMade(ctx_, view_, common::schema::CreateProcedureSummaryReport(found),
+               QStringLiteral("Procedure Summary Report"), QString());
 }
 
 } // namespace bramik

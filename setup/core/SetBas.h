@@ -7,7 +7,6 @@
 // step is logged on the
 // splash window through StartupView; every box goes through the context's dialog service.
 
-#include "common/schema/Creators.h"
 #include "setup/core/BramikContext.h"
 
 #include <array>
@@ -116,9 +115,6 @@ private:
     // (one level) at `path`. Returns the folder as it is used from now on.
     QString TestFolder(const QString& path);
     void log(const QString& text);
-    // The log line of a file `name` made at start-up, or the box of one that could not be
-    // made (its text ending with `afterwards`); nothing for one that was there already.
-    void reportMade(const common::schema::Outcome& made, const QString& name, const QString& afterwards);
 
     BramikContext& ctx_;
     StartupView& view_;

@@ -184,8 +184,6 @@ std::optional<double> GenFormLogic::readingValue(const QString& reading, double&
     if (raw.back().isDigit())
         raw += text::StripPrefix(s.ScreenNominalUnit);
     double value = ReadingValueOfText(raw);
-    if (!std::isfinite(value))
-        return std::nullopt;
     if (ProfileOf(run_.CurrentTest.ModelCode.trimmed()).peakHold) {
         // Peak hold: the output never falls below its highest reading.
         if (act_.heldOutput && *act_.heldOutput > value) {

@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ReadbackLoop.h"
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenValues.h"
@@ -89,7 +90,7 @@ ExternalRead MulFormLoops::RunExtProg(MulFormView& view) {
         return r;
     const double v = ReadingValueOfText(ReadingNumberText(answer.reading.trimmed())) / s.ScreenUnitScale;
     r.read = true;
-    if (std::fabs(v) < 1e15) {
+    if (std::fabs(v) < kOverloadReading) {
         r.entry = PatternText(v, run_.ReadingPattern);
         process_(r.entry);
     } else {
@@ -208,7 +209,7 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
             meas += text::StripPrefix(s.ScreenNominalUnit);
         const double value = ReadingValueOfText(meas);
         scripts.ScriptMeas = PatternText(value / s.ScreenUnitScale, run_.ReadingPattern);
-        if (!(std::fabs(text::LeadingNumberValue(scripts.ScriptMeas)) < 1e15)) {
+        if (!(std::fabs(text::LeadingNumberValue(scripts.ScriptMeas)) < kOverloadReading)) {
             boxes_.liveReading = QStringLiteral("-");
             entryText_ = QStringLiteral("<OVERRANGE>");
         } else {

@@ -12,19 +12,16 @@ using common::repositories::text;
 
 namespace {
 
-// The whole number of `value`, or 0 with the field named in `unusable`.
-template <class T> T wholeOr0(double value, const char* field, const QString& text, UnusableField* unusable) {
-    if (const auto whole = common::text::checkedInteger<T>(value))
-        return *whole;
-    if (unusable)
-        *unusable = {QLatin1String(field), text, std::nullopt};
-    return 0;
-}
-
-// The same for a field with a range.
-int wholeOr0(double value, common::text::WholeRange<int> range, const char* field, const QString& text,
-             UnusableField* unusable) {
-    if (const auto whole = common::text::checkedInteger<int>(value, range))
+// The whole number of `value` that T holds and, for a field with one, that lies in `range`; or
+// 0 with the field named in `unusable`.
+template <class T>
+T wholeOr0(double value, const char* field, const QString& text, UnusableField* unusable,
+           std::optional<common::text::WholeRange<int>> range = std::nullopt) {
+    const std::optional<T> whole =
+        range ? common::text::checkedInteger<T>(value,
+                                                common::text::WholeRange<T>{range->lowest, range->highest})
+              : common::text::checkedInteger<T>(value);
+    if (whole)
         return *whole;
     if (unusable)
         *unusable = {QLatin1String(field), text, range};
@@ -35,8 +32,9 @@ int wholeOr0(double value, common::text::WholeRange<int> range, const char* fiel
 
 int TestStandardNumber(const common::repositories::TestInformation& test, UnusableField* unusable) {
     if (test.TOLERANCE_MINUS_VALUE) {
-        const int slot = wholeOr0(common::text::LeadingNumberValue(*test.TOLERANCE_MINUS_VALUE),
-                                  kStandardSlots, "TOLERANCE(-VALUE)", *test.TOLERANCE_MINUS_VALUE, unusable);
+        const int slot =
+            wholeOr0<int>(common::text::LeadingNumberValue(*test.TOLERANCE_MINUS_VALUE), "TOLERANCE(-VALUE)",
+                          *test.TOLERANCE_MINUS_VALUE, unusable, kStandardSlots);
         if (slot != 0)
             return slot;
     }

@@ -1,6 +1,9 @@
 #include "BramikFixture.h"
 
+#include "common/reports/ReportFiles.h"
 #include "setup/core/SetBas.h"
+
+#include <functional>
 
 using bramik::PathCheck;
 using bramik::SetBas;
@@ -364,6 +367,60 @@ TEST_F(Startup, ExistingDatabasesAndFoldersAreLeftAlone) {
               QStringList{QStringLiteral("Our Summary.RPT")});
     for (const QString& folder : kWorkFolders)
         EXPECT_TRUE(QFileInfo(at(folder)).isDir()) << folder.toStdString();
+}
+
+TEST_F(Startup, TheSummaryIsMadeExactlyWhereStenrowOffersNoProcedureReport) {
+    makeLab();
+    const QString folder = at(QStringLiteral("Reports/Procedures"));
+    const QString elsewhere = at(QStringLiteral("Elsewhere.rpt"));
+    writeFile(elsewhere, "kept");
+    struct Case {
+        const char* contents;
+        std::function<void()> fill;
+        bool made;
+    };
+    const Case cases[] = {
+        {"other files only",
+         [&] {
+             writeFile(folder + QStringLiteral("/notes.txt"), "kept");
+             writeFile(folder + QStringLiteral("/Old Summary.rpt.bak"), "kept");
+         },
+         true},
+        {"a folder named as a report",
+         [&] { ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Archive.rpt"))); }, true},
+        {"a hidden report", [&] { writeFile(folder + QStringLiteral("/.Ours.rpt"), "kept"); }, true},
+        // Offered, and the viewer says why it cannot be opened: no summary beside it.
+        {"a report that cannot be read",
+         [&] {
+             writeFile(folder + QStringLiteral("/Ours.rpt"), "kept");
+             ASSERT_TRUE(QFile::setPermissions(folder + QStringLiteral("/Ours.rpt"), {}));
+         },
+         false},
+        {"a link to a report",
+         [&] { ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral("/Linked.rpt"))); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents);
+        ASSERT_TRUE(QDir(folder).removeRecursively() || !QFileInfo::exists(folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.fill();
+        const QStringList before = entries(folder);
+        EXPECT_EQ(common::reports::loadReports(folder).isEmpty(), c.made) << "what Stenrow's pop-up offers";
+
+        view = {};
+        SetBas setBas(ctx, view);
+        ASSERT_EQ(setBas.CheckRootFolders(), StartupResult::Continue);
+        setBas.MakeProcedureReport();
+
+        EXPECT_EQ(view.log, c.made ? QStringLiteral("Procedure Summary Report Created O.K.\n") : QString());
+        QStringList after = before;
+        if (c.made)
+            after << QStringLiteral("Procedure Summary.rpt");
+        after.sort();
+        QStringList now = entries(folder);
+        now.sort();
+        EXPECT_EQ(now, after);
+    }
 }
 
 TEST(StartupRules, TypedPathsAreStoredTrimmedWithoutOneTrailingSeparator) {
