@@ -33,7 +33,6 @@ public:
                                            QStringLiteral("8846A"), packages(), stenrow::Mode::Save)
                         .ok);
         before = testsupport::procedureRows(proc(QStringLiteral("proc3.MDB")));
-        entries = stenrowtest::folderEntries(procedures());
     }
     void TearDown() override {
         files::setLockFolderFaultHook({});
@@ -47,13 +46,7 @@ public:
         files::setLockFolderFaultHook(
             [folder](const QString& f) { return QDir(f).absolutePath() != folder; });
     }
-    common::repositories::RegistryRecord row3() {
-        for (const auto& row : stenrowtest::registryRows(procedures()))
-            if (row.PROCEDURE == QStringLiteral("3"))
-                return row;
-        ADD_FAILURE() << "no row 3";
-        return {};
-    }
+    common::repositories::RegistryRecord row3() { return stenrowtest::registryRow(procedures(), 3); }
 
     // What a writer said, run against the folder.
     struct Writer {
@@ -158,7 +151,6 @@ public:
     }
 
     QStringList before;
-    QStringList entries;
 };
 
 TEST_F(UnwritableFolder, EveryWriterNamesTheFolderThatCannotBeWrittenAndLeavesTheProcedureAsItWas) {
