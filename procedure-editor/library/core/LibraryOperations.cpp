@@ -53,11 +53,13 @@ struct StepFailure {
     QString check;
 };
 
-// A claim or lock refused: by another holder, or because its folder cannot be written.
+// A claim or lock refused: by another holder, or because its folder cannot be written or
+// its lock file locked. The box says what was not done.
 StepFailure claimFailure(const files::LockRefusal& refusal, const QString& heldText) {
-    if (refusal.kind == files::LockRefusal::Kind::HeldElsewhere)
+    if (refusal.heldElsewhere())
         return {kPermissionDenied, heldText, {}};
-    return {kPathFileAccess, files::cannotWriteText(refusal), files::cannotWriteCheck(refusal)};
+    NotDone why = notDoneParts({}, refusal);
+    return {kPathFileAccess, std::move(why.what), std::move(why.check)};
 }
 
 // The copy's and the delete's error box; true for Retry.

@@ -651,13 +651,13 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
             const auto allocation = common::schema::AllocateProcNumber(procPath, modeWord(Mode::Load));
             if (!allocation.outcome.ok) {
                 const auto& unwritable = allocation.outcome.unwritable;
-                dialogs.show(allocation.outcome.title.isEmpty() ? title : allocation.outcome.title,
-                             unwritable
-                                 ? claimRefusalText(
-                                       *unwritable, {},
-                                       QStringLiteral("The package \"%1\" was not imported").arg(fileName))
-                                 : allocation.outcome.message,
-                             MsgIcon::Exclamation);
+                dialogs.show(
+                    allocation.outcome.title.isEmpty() ? title : allocation.outcome.title,
+                    unwritable
+                        ? notDoneText(QStringLiteral("The package \"%1\" was not imported").arg(fileName),
+                                      *unwritable)
+                        : allocation.outcome.message,
+                    MsgIcon::Exclamation);
                 report.stopped = true;
                 break;
             }
