@@ -880,6 +880,20 @@ HookSlot<LockFolderFaultHook>& lockFolderHook() {
     return slot;
 }
 
+HookSlot<LockFaultHook>& lockHook() {
+    static HookSlot<LockFaultHook> slot;
+    return slot;
+}
+
+// Locks the open lock file `fd` if no one holds it, the fault hook asked first: 0, or the
+// system's error number (EWOULDBLOCK while another holder has it).
+int lockNow(int fd, const QString& lockPath) {
+    if (const LockFaultHook hook = lockHook().get())
+        if (const int code = hook(lockPath); code != 0)
+            return code;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
 // The lock file opened (made when missing) for writing, the fault hook asked first; -1 with
 // errno set when it cannot be.
 int openLockFile(const QString& lockPath, const QByteArray& native) {
@@ -910,9 +924,22 @@ LockRefusal cannotCreate(const QString& lockPath, const QByteArray& native, int 
     return refusal;
 }
 
+// Why the system would not lock the lock file `lockPath` (errno `code`) that nobody holds.
+LockRefusal cannotLock(const QString& lockPath, int code) {
+    LockRefusal refusal;
+    refusal.kind = LockRefusal::Kind::CannotLock;
+    refusal.lockFile = lockPath;
+    refusal.unwritable = lockPath;
+    refusal.code = code;
+    refusal.reason = systemError(code);
+    return refusal;
+}
+
 } // namespace
 
 QString cannotWriteText(const LockRefusal& refusal) {
+    if (refusal.kind == LockRefusal::Kind::CannotLock)
+        return QStringLiteral("the file \"%1\" cannot be locked (%2)").arg(refusal.lockFile, refusal.reason);
     const bool folder = refusal.unwritable != refusal.lockFile;
     if (folder && refusal.code == ENOENT)
         return QStringLiteral("the folder \"%1\" cannot be found (%2)")
@@ -922,6 +949,9 @@ QString cannotWriteText(const LockRefusal& refusal) {
 }
 
 QString cannotWriteCheck(const LockRefusal& refusal) {
+    if (refusal.kind == LockRefusal::Kind::CannotLock)
+        return QStringLiteral("Check that the drive or share of its folder keeps file locks (on a network "
+                              "share, that its lock service is running), then try again.");
     const bool folder = refusal.unwritable != refusal.lockFile;
     if (folder && refusal.code == ENOENT)
         return QStringLiteral("Check that the folder exists and that its drive or share is connected.");
@@ -940,6 +970,10 @@ QString cannotWriteMessage(const LockRefusal& refusal) {
 
 void setLockFolderFaultHook(LockFolderFaultHook hook) {
     lockFolderHook().set(std::move(hook));
+}
+
+void setLockFaultHook(LockFaultHook hook) {
+    lockHook().set(std::move(hook));
 }
 
 Attempt<FileLock> FileLock::acquire(const QString& path, QString* error, std::chrono::milliseconds wait,
@@ -971,7 +1005,8 @@ Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chron
             setError(error, cannotWriteMessage(refusal));
             return refusal;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const int code = lockNow(fd, lock.lockPath_);
+        if (code == 0) {
             // A holder that removed the lock file before releasing it leaves this descriptor
             // on a file no other program finds: take the lock again on the one in place.
             struct stat held {};
@@ -984,11 +1019,13 @@ Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chron
             ::close(fd);
             continue;
         }
-        const int code = errno;
         ::close(fd);
+        // Anything but another holder (no locks on a share, none left, ...) is refused at
+        // once: waiting would not change it, and nobody holds the file.
         if (code != EWOULDBLOCK && code != EINTR) {
-            setError(error, QStringLiteral("Could not lock \"%1\": %2").arg(path, systemError(code)));
-            return held();
+            LockRefusal refusal = cannotLock(lock.lockPath_, code);
+            setError(error, cannotWriteMessage(refusal));
+            return refusal;
         }
         if (clock.monotonicMs() >= deadline) {
             setError(error, QStringLiteral("\"%1\" is locked by another program.").arg(path));

@@ -198,17 +198,24 @@ struct LockRefusal {
         HeldElsewhere, // another holder has it: another program, or another window of this one
         CannotCreate,  // its lock file cannot be made or opened for writing: nobody holds it,
                        // this user may not write there (permissions, a read-only drive)
+        CannotLock,    // its lock file is open but the system refused the lock itself: nobody
+                       // holds it, the drive or share keeps no locks (no lock service on a
+                       // network share) or the system ran short of them
     };
     Kind kind = Kind::HeldElsewhere;
     QString lockFile;   // the lock file
     QString unwritable; // CannotCreate: the lock file's folder, or the lock file itself where it
-                        // exists and is what cannot be opened for writing
-    QString reason;     // CannotCreate: the system's words ("Permission denied", ...)
-    int code = 0;       // CannotCreate: the system's error number
+                        // exists and is what cannot be opened for writing; CannotLock: the lock
+                        // file
+    QString reason;     // CannotCreate, CannotLock: the system's words ("Permission denied", ...)
+    int code = 0;       // CannotCreate, CannotLock: the system's error number
+    bool heldElsewhere() const { return kind == Kind::HeldElsewhere; }
 };
-// A refusal of kind CannotCreate in words, in two parts that a box joins: what cannot be
-// written and why ("the folder "/lab/Procedures" cannot be written (Permission denied)"),
-// and what to check (permissions, a read-only drive or share; a folder that is missing).
+// A refusal of kind CannotCreate or CannotLock in words, in two parts that a box joins: what
+// cannot be written or locked and why ("the folder "/lab/Procedures" cannot be written
+// (Permission denied)", "the file "/lab/Procedures/.proc3.mdb.lock" cannot be locked (No locks
+// available)"), and what to check (permissions, a read-only drive or share; a folder that is
+// missing; a share without locks).
 QString cannotWriteText(const LockRefusal& refusal);
 QString cannotWriteCheck(const LockRefusal& refusal);
 // Both as two sentences: "The folder "..." cannot be written (Permission denied). Check ...".
@@ -230,8 +237,9 @@ public:
     void reset() { value_.reset(); }
     // Why it was not had; meaningless when it was.
     const LockRefusal& refusal() const { return refusal_; }
-    bool heldElsewhere() const { return !value_ && refusal_.kind == LockRefusal::Kind::HeldElsewhere; }
+    bool heldElsewhere() const { return !value_ && refusal_.heldElsewhere(); }
     bool cannotCreate() const { return !value_ && refusal_.kind == LockRefusal::Kind::CannotCreate; }
+    bool cannotLock() const { return !value_ && refusal_.kind == LockRefusal::Kind::CannotLock; }
 
 private:
     std::optional<T> value_;
@@ -243,6 +251,10 @@ private:
 // process runs as.
 using LockFolderFaultHook = std::function<bool(const QString& folder)>;
 void setLockFolderFaultHook(LockFolderFaultHook hook); // empty hook: no faults
+// Test seam: called with a lock file, open, just before it is locked; a non-zero error number
+// makes the lock fail with it as the system's would (ENOLCK: a share that keeps no locks).
+using LockFaultHook = std::function<int(const QString& lockFile)>;
+void setLockFaultHook(LockFaultHook hook); // empty hook: no faults
 
 // An exclusive lock on a file that several programs change (a numbering file, the customer
 // list, the registry): flock on the sibling lock file ".<name in lower case>.lock", so that
@@ -261,8 +273,8 @@ public:
     // Takes the lock of `path` (the guarded file, which need not exist yet). While another
     // holder has it, retries until `wait` has passed on `clock` (none: the system's clock);
     // then the refusal, with `error` saying why. A lock file that cannot be made or opened
-    // for writing is refused at once (CannotCreate), `error` saying which folder or file
-    // cannot be written and what to check.
+    // for writing (CannotCreate), or that the system will not lock (CannotLock), is refused at
+    // once, `error` saying which folder or file cannot be written or locked and what to check.
     static Attempt<FileLock> acquire(const QString& path, QString* error = nullptr,
                                      std::chrono::milliseconds wait = kLockWait, Clock* clock = nullptr);
     // Takes the lock only when it is free now.

@@ -53,7 +53,7 @@ ProcedureRepository::writeWithRegistry(const QString& path, const Text& version,
             auto taken = files::FileLock::acquire(files::join(folder, schema::kRegistryFile), &why);
             if (!taken) {
                 Error e;
-                e.dbKind = taken.cannotCreate() ? db::DbError::Kind::Sql : db::DbError::Kind::Busy;
+                e.dbKind = taken.heldElsewhere() ? db::DbError::Kind::Busy : db::DbError::Kind::Sql;
                 e.message = why.isEmpty()
                                 ? QStringLiteral("The procedure registry is locked by another program.")
                                 : why;

@@ -64,7 +64,7 @@ std::optional<files::FileLock> lockRegistry(const QString& registryPath, Outcome
     auto lock = files::FileLock::acquire(registryPath, &error);
     if (!lock) {
         failed = failure(registryPath, error);
-        if (lock.cannotCreate())
+        if (!lock.heldElsewhere())
             failed.unwritable = lock.refusal();
         return std::nullopt;
     }
@@ -236,7 +236,7 @@ Allocation allocateFreeNumber(const QString& procPath, const QString& registryPa
             claim = std::move(*attempt);
             break;
         }
-        if (attempt.cannotCreate()) {
+        if (!attempt.heldElsewhere()) {
             result.outcome = failure(registryPath, files::cannotWriteMessage(attempt.refusal()));
             result.outcome.unwritable = attempt.refusal();
             return result;

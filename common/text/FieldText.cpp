@@ -68,6 +68,18 @@ QString nameRefusal(const QString& what, QStringView text, NameSource source) {
     return QStringLiteral("The field %1 %2").arg(what, holds);
 }
 
+QStringList nameRefusals(std::initializer_list<NameToCheck> names, NameSource source) {
+    QStringList refusals;
+    for (const NameToCheck& n : names)
+        if (QString refusal = nameRefusal(n.what, n.name, source); !refusal.isEmpty())
+            refusals << std::move(refusal);
+    return refusals;
+}
+
+QString firstNameRefusal(std::initializer_list<NameToCheck> names, NameSource source) {
+    return nameRefusals(names, source).value(0);
+}
+
 QString shownName(QStringView text) {
     QString shown;
     shown.reserve(text.size());

@@ -11,7 +11,10 @@
 // fit where the name came from.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <initializer_list>
 
 namespace common::text {
 
@@ -35,6 +38,16 @@ enum class NameSource {
 // Why `text` cannot be a name, `what` naming it as its caller shows it ("model number",
 // "MODEL"), in words that fit `source`; empty when it can.
 QString nameRefusal(const QString& what, QStringView text, NameSource source);
+
+// A name to check, `what` naming it as nameRefusal's caller shows it.
+struct NameToCheck {
+    QString what;
+    QString name;
+};
+// Why each name of `names` that cannot be a name cannot be (nameRefusal), in their order.
+QStringList nameRefusals(std::initializer_list<NameToCheck> names, NameSource source);
+// Why the first name of `names` that cannot be a name cannot be; empty when all can.
+QString firstNameRefusal(std::initializer_list<NameToCheck> names, NameSource source);
 
 // `text` with each character that usableInName refuses shown as its code ("<U+000A>"), so
 // that a box can name it on one line as it is.

@@ -75,6 +75,16 @@ inline std::vector<common::repositories::RegistryRecord> registryRows(const QStr
     return rows.ok() ? *rows : std::vector<common::repositories::RegistryRecord>{};
 }
 
+// The registry row of procedure `number` (the first, where two rows share it); a failure of
+// the test, and an empty row, when there is none.
+inline common::repositories::RegistryRecord registryRow(const QString& procPath, int number) {
+    for (const auto& row : registryRows(procPath))
+        if (row.PROCEDURE == QString::number(number))
+            return row;
+    ADD_FAILURE() << "no registry row of procedure " << number;
+    return {};
+}
+
 // The registered numbers, in numeric order.
 inline std::vector<QString> registeredNumbers(const QString& procPath) {
     std::vector<QString> out;

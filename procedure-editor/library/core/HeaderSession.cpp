@@ -111,18 +111,14 @@ common::repositories::HeaderChanges HeaderSession::changes() const {
 
 QString HeaderSession::nameProblem() const {
     using common::repositories::text;
-    const std::pair<QString, QString> names[] = {
-        {QStringLiteral("manufacturer"), text(current.MANUFACTURER)},
-        {QStringLiteral("description"), text(current.INSTRUMENT_DESCRIPTION)},
-        {QStringLiteral("model number"), text(current.MODEL_NUMBER)},
-        {QStringLiteral("version"), text(current.VERSION_NUMBER)},
-        {QStringLiteral("ID/stores number"), text(current.IDENT_STORES_NUMBER)},
-        {QStringLiteral("stock code"), stockCode}};
-    for (const auto& [what, name] : names)
-        if (QString refusal = common::text::nameRefusal(what, name, common::text::NameSource::Typed);
-            !refusal.isEmpty())
-            return refusal;
-    return {};
+    return common::text::firstNameRefusal(
+        {{QStringLiteral("manufacturer"), text(current.MANUFACTURER)},
+         {QStringLiteral("description"), text(current.INSTRUMENT_DESCRIPTION)},
+         {QStringLiteral("model number"), text(current.MODEL_NUMBER)},
+         {QStringLiteral("version"), text(current.VERSION_NUMBER)},
+         {QStringLiteral("ID/stores number"), text(current.IDENT_STORES_NUMBER)},
+         {QStringLiteral("stock code"), stockCode}},
+        common::text::NameSource::Typed);
 }
 
 HeaderSession::Saved HeaderSession::saveHeader(bool finishing) {

@@ -53,11 +53,13 @@ struct StepFailure {
     QString check;
 };
 
-// A claim or lock refused: by another holder, or because its folder cannot be written.
+// A claim or lock refused: by another holder, or because its folder cannot be written or
+// its lock file locked. The box says what was not done.
 StepFailure claimFailure(const files::LockRefusal& refusal, const QString& heldText) {
-    if (refusal.kind == files::LockRefusal::Kind::HeldElsewhere)
+    if (refusal.heldElsewhere())
         return {kPermissionDenied, heldText, {}};
-    return {kPathFileAccess, files::cannotWriteText(refusal), files::cannotWriteCheck(refusal)};
+    NotDone why = notDoneParts({}, refusal);
+    return {kPathFileAccess, std::move(why.what), std::move(why.check)};
 }
 
 // The copy's and the delete's error box; true for Retry.
@@ -195,6 +197,7 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
         };
     std::optional<files::FolderListing> procedures;
     int copyNumber = 0;
+    bool named = true; // the copy's file has its name
     for (;;) {
         copyFailure.reset();
         common::schema::RegisteredProcedure copy = common::schema::AllocateAndRegisterProcedure(
@@ -205,15 +208,17 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
             // The row is written: the copy takes its name while its number's claim is still
             // held, so that no start meanwhile names it first. The new name needs no folder
             // sync of its own: a power cut that loses it leaves the hidden name beside the
-            // row, which the next start names.
+            // row, which the next start or writer names (FinishPendingFiles).
             QString why;
-            if (faultAt(u"name copy") || !files::renameReplacing(copy.made, copy.allocation.outcome.path,
-                                                                 &why, files::FolderSync::LeftToCaller)) {
+            named = !faultAt(u"name copy") && files::renameReplacing(copy.made, copy.allocation.outcome.path,
+                                                                     &why, files::FolderSync::LeftToCaller);
+            if (!named) {
                 ctx.dialogs->show(
                     caption + ctx.CurrentProc,
                     QStringLiteral("Procedure %1 was copied as procedure %2, but its file could "
-                                   "not be given its name:\n%3\nStenrow gives it its name when it "
-                                   "next starts.")
+                                   "not be given its name:\n%3\nStenrow gives it its name the next "
+                                   "time it starts, or before it next makes, changes, copies, "
+                                   "exports or deletes a procedure.")
                         .arg(ctx.CurrentProc.mid(4))
                         .arg(copyNumber)
                         .arg(why.isEmpty() ? QStringLiteral("the rename failed") : why),
@@ -237,7 +242,9 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
     // Both prompt folders from the listing the allocation made under the registry's lock.
     copyPromptFiles(view, promptFolderFor(*procedures, model, ctx.CurrentProc),
                     promptFolderFor(*procedures, model, copyName));
-    ctx.CurrentProc = copyName;
+    // A copy still under its hidden name is not yet a file to work on.
+    if (named)
+        ctx.CurrentProc = copyName;
     if (copiedTo)
         *copiedTo = copyNumber;
     return OperationEnd::Done;

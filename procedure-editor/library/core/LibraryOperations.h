@@ -25,8 +25,10 @@ enum class OperationEnd {
 // Copies the procedure of `row` (its database through a consistent copy, its registry row
 // with "Copy of " before the description, its prompt folder) to the lowest free number,
 // under the number's claim, so that a failed copy leaves neither a file nor a row. A failed
-// step asks Retry or Cancel; Cancel stops the whole operation. On success CurrentProc is the
-// copy and `copiedTo` (when given) its number.
+// step asks Retry or Cancel; Cancel stops the whole operation. On success `copiedTo` (when
+// given) is the copy's number and CurrentProc the copy, unless its file could not take its name
+// after its row was written (a box says so): CurrentProc then stays the procedure copied, and
+// the next start or writer of the library gives the file its name (FinishPendingFiles).
 OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view,
                            const common::repositories::RegistryRecord& row, int* copiedTo = nullptr);
 

@@ -307,14 +307,14 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
         return out;
     }
     // The names the package is made of, by the rule every writer of names follows.
-    for (const auto& [what, name] :
-         {std::pair{QStringLiteral("model number"), model},
-          std::pair{QStringLiteral("manufacturer, description, model number or version"), packageName}})
-        if (const QString refusal = common::text::nameRefusal(what, name, common::text::NameSource::Stored);
-            !refusal.isEmpty()) {
-            out.message = refusal;
-            return out;
-        }
+    if (QString refusal = common::text::firstNameRefusal(
+            {{QStringLiteral("model number"), model},
+             {QStringLiteral("manufacturer, description, model number or version"), packageName}},
+            common::text::NameSource::Stored);
+        !refusal.isEmpty()) {
+        out.message = std::move(refusal);
+        return out;
+    }
     const auto safeName = safePackageName(packageName);
     if (!safeName) {
         out.message = QStringLiteral("\"%1\" cannot be the name of a package.").arg(packageName);
@@ -628,14 +628,13 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
                     h.version = QStringLiteral("!");
             }
             // The names the procedure is filed by, by the rule every writer of names follows.
-            QString misnamed;
-            for (const auto& [what, name] : {std::pair{QStringLiteral("manufacturer"), h.manufacturer},
-                                             std::pair{QStringLiteral("description"), h.description},
-                                             std::pair{QStringLiteral("model number"), h.model},
-                                             std::pair{QStringLiteral("version"), h.version},
-                                             std::pair{QStringLiteral("ID/stores number"), h.identity}})
-                if (misnamed.isEmpty())
-                    misnamed = common::text::nameRefusal(what, name, common::text::NameSource::Package);
+            const QString misnamed =
+                common::text::firstNameRefusal({{QStringLiteral("manufacturer"), h.manufacturer},
+                                                {QStringLiteral("description"), h.description},
+                                                {QStringLiteral("model number"), h.model},
+                                                {QStringLiteral("version"), h.version},
+                                                {QStringLiteral("ID/stores number"), h.identity}},
+                                               common::text::NameSource::Package);
             if (!misnamed.isEmpty()) {
                 refuse(fileName, misnamed);
                 continue;
@@ -651,13 +650,13 @@ ImportReport LoadProcedures(StenrowContext& context, CreateView& view, const QSt
             const auto allocation = common::schema::AllocateProcNumber(procPath, modeWord(Mode::Load));
             if (!allocation.outcome.ok) {
                 const auto& unwritable = allocation.outcome.unwritable;
-                dialogs.show(allocation.outcome.title.isEmpty() ? title : allocation.outcome.title,
-                             unwritable
-                                 ? claimRefusalText(
-                                       *unwritable, {},
-                                       QStringLiteral("The package \"%1\" was not imported").arg(fileName))
-                                 : allocation.outcome.message,
-                             MsgIcon::Exclamation);
+                dialogs.show(
+                    allocation.outcome.title.isEmpty() ? title : allocation.outcome.title,
+                    unwritable
+                        ? notDoneText(QStringLiteral("The package \"%1\" was not imported").arg(fileName),
+                                      *unwritable)
+                        : allocation.outcome.message,
+                    MsgIcon::Exclamation);
                 report.stopped = true;
                 break;
             }

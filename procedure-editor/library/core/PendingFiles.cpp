@@ -6,11 +6,13 @@
 #include "common/repositories/RegistryRepository.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
+#include <cctype>
 #include <map>
 #include <optional>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +30,28 @@ const QRegularExpression& pendingPattern() {
             "[0-9a-z]+(.*)$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
+}
+
+// Whether `raw` (bytes as listed) holds `part` (lower-case ASCII) without regard to case.
+bool holdsCaseBlind(const char* raw, std::string_view part) {
+    for (; *raw != '\0'; ++raw) {
+        size_t i = 0;
+        while (i < part.size() && raw[i] != '\0' &&
+               std::tolower(static_cast<unsigned char>(raw[i])) == static_cast<unsigned char>(part[i]))
+            ++i;
+        if (i == part.size())
+            return true;
+    }
+    return false;
+}
+
+// Whether the pass must look at the entry `raw` at all, on its bytes alone: a set-aside or
+// placed file (".proc12.MDB.deleting-..." and ".placing-..."), a journal ("proc12.MDB-journal",
+// "qref.mdb-journal") or a super-journal ("proc12.MDB-mj01ab23"). The rest of a procedures
+// folder (the procedures, their lock files and prompt folders) is passed over without being
+// decoded or matched.
+bool mayBePending(const char* raw) {
+    return raw[0] == '.' ? holdsCaseBlind(raw, "ing-") : holdsCaseBlind(raw, ".mdb-");
 }
 
 struct PendingFile {
@@ -54,7 +78,10 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
     static const QRegularExpression superJournal(QStringLiteral("^proc\\d{1,9}\\.mdb-mj[0-9a-f]{6,12}$"),
                                                  QRegularExpression::CaseInsensitiveOption);
     const QString folder = files::resolvePath(procPath).value_or(procPath);
+    // One pass over the names as the system lists them: no sorting, no file's details.
     files::forEachEntryName(folder, [&](const char* raw) {
+        if (!mayBePending(raw))
+            return;
         const QString name = QFile::decodeName(raw);
         if (raw[0] != '.') {
             if (journal.match(name).hasMatch())

@@ -36,7 +36,9 @@ struct PendingFinish {
 // file when the registry cannot be read. The folder is synced after a change. The journals
 // that killed writers left beside the registry and the procedures without changing them, and
 // the super-journals of their commits that no journal names any more (common/db/StaleJournals.h),
-// go too.
+// go too. Every writer runs it, so with nothing left it costs one listing of the folder's
+// names (unsorted, without the files' details, passed over on their bytes): it opens no
+// database and reads no file.
 PendingFinish FinishPendingFiles(const QString& procPath);
 
 } // namespace stenrow

@@ -86,8 +86,8 @@ BuildResult BuildNewProcedure(StenrowContext& ctx, const NewProcedure& procedure
         common::schema::AllocateProcNumber(ctx.ProcPath(), modeWord(ctx.CurrentMode));
     if (!allocation.outcome.ok)
         return b.fail(allocation.outcome.unwritable
-                          ? claimRefusalText(*allocation.outcome.unwritable, {},
-                                             QStringLiteral("No new procedure was made"), QStringLiteral(" "))
+                          ? notDoneText(QStringLiteral("No new procedure was made"),
+                                        *allocation.outcome.unwritable, QStringLiteral(" "))
                           : allocation.outcome.message);
     b.result.number = allocation.number;
     b.result.procName = QStringLiteral("proc%1").arg(allocation.number);

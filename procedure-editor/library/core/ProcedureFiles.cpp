@@ -40,12 +40,19 @@ files::Attempt<ProcedureClaim> ProcedureClaim::tryTake(const QString& procPath, 
     return ProcedureClaim(procName.trimmed(), std::move(*lock));
 }
 
+NotDone notDoneParts(const QString& notDone, const files::LockRefusal& refusal) {
+    const QString why = files::cannotWriteText(refusal);
+    return {notDone.isEmpty() ? why : notDone + QStringLiteral(": ") + why, files::cannotWriteCheck(refusal)};
+}
+
+QString notDoneText(const QString& notDone, const files::LockRefusal& refusal, const QString& lineBreak) {
+    const NotDone parts = notDoneParts(notDone, refusal);
+    return parts.what + QLatin1Char('.') + lineBreak + parts.check;
+}
+
 QString claimRefusalText(const files::LockRefusal& refusal, const QString& heldText, const QString& notDone,
                          const QString& lineBreak) {
-    if (refusal.kind == files::LockRefusal::Kind::HeldElsewhere)
-        return heldText;
-    return notDone + QStringLiteral(": ") + files::cannotWriteText(refusal) + QLatin1Char('.') + lineBreak +
-           files::cannotWriteCheck(refusal);
+    return refusal.heldElsewhere() ? heldText : notDoneText(notDone, refusal, lineBreak);
 }
 
 ProcedureClaim::ProcedureClaim(QString procName, common::files::FileLock lock)

@@ -44,10 +44,23 @@ private:
     common::files::FileLock lock_;
 };
 
-// What a writer's box says when it did not get a procedure's claim: `heldText` when another
-// window or program has the procedure; otherwise `notDone` ("Procedure 3 has not been
-// converted"), which folder (or lock file) cannot be written and why, and after `lineBreak`
+// What a writer says when a lock it needs (a procedure's claim, the registry's lock, a new
+// number's claim) cannot be made or taken where nobody holds it, in two parts that its box
+// joins: what was not done and why ("Procedure 3 has not been converted: the folder
+// "/lab/Procedures" cannot be written (Permission denied)"; only why when `notDone` is empty,
+// for a box that says what was not done elsewhere), and what to check.
+struct NotDone {
+    QString what;
+    QString check;
+};
+NotDone notDoneParts(const QString& notDone, const common::files::LockRefusal& refusal);
+// The two parts as one text: what was not done and why, a full stop, and after `lineBreak`
 // what to check.
+QString notDoneText(const QString& notDone, const common::files::LockRefusal& refusal,
+                    const QString& lineBreak = QStringLiteral("\r"));
+
+// What a writer's box says when it did not get a procedure's claim: `heldText` when another
+// window or program has the procedure; otherwise notDoneText.
 QString claimRefusalText(const common::files::LockRefusal& refusal, const QString& heldText,
                          const QString& notDone, const QString& lineBreak = QStringLiteral("\r"));
 

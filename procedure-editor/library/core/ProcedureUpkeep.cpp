@@ -379,9 +379,9 @@ UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QSt
         if (claim.heldElsewhere()) {
             refused.fail(kLocked, inUseText(name));
         } else {
-            refused.fail(kPathAccess, QStringLiteral("%1 was left unchanged: %2")
-                                          .arg(name, files::cannotWriteText(claim.refusal())));
-            refused.advice = files::cannotWriteCheck(claim.refusal());
+            NotDone why = notDoneParts(name + QStringLiteral(" was left unchanged"), claim.refusal());
+            refused.fail(kPathAccess, why.what);
+            refused.advice = std::move(why.check);
         }
         return refused;
     }

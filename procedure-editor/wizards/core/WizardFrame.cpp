@@ -67,11 +67,11 @@ QStringList headerValidation(const WizardSlots& row, const WizardEntries& entrie
                                                  .arg(QString::fromUtf8(limits[i].what))
                                                  .arg(limits[i].width));
     // The rule every writer of the procedure's names follows, before anything is written.
-    for (int i = 0; i < 3; ++i)
-        if (const QString refusal = common::text::nameRefusal(QString::fromUtf8(limits[i].what), values[i],
-                                                              common::text::NameSource::Typed);
-            !refusal.isEmpty())
-            lines << validationLine(marker + refusal);
+    const auto what = [&](int i) { return QString::fromUtf8(limits[i].what); };
+    for (const QString& refusal :
+         common::text::nameRefusals({{what(0), values[0]}, {what(1), values[1]}, {what(2), values[2]}},
+                                    common::text::NameSource::Typed))
+        lines << validationLine(marker + refusal);
     return lines;
 }
 

@@ -500,6 +500,49 @@ TEST(FileLocks, ALockHeldElsewhereAndALockFileThatCannotBeMadeAreToldApart) {
     }
 }
 
+// A lock file that is open but that the system will not lock (a network share without its
+// lock service: ENOLCK; no memory for it) is held by nobody: it is refused at once, naming the
+// lock file and the system's reason, never as held by another program. Another holder and an
+// interrupted try still count as held, and are waited for.
+TEST(FileLocks, ALockTheSystemRefusesIsToldApartFromOneHeldElsewhere) {
+    TempDir tmp;
+    int refuseWith = 0;
+    setLockFaultHook([&](const QString&) { return refuseWith; });
+    const auto guard = qScopeGuard([] { setLockFaultHook({}); });
+    common::VirtualClock clock;
+    for (const int code : {ENOLCK, ENOMEM, EBADF}) {
+        SCOPED_TRACE(code);
+        refuseWith = code;
+        QString error;
+        const auto refused =
+            FileLock::acquire(tmp.file("AutoNum.Txt"), &error, std::chrono::seconds(10), &clock);
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.cannotLock());
+        EXPECT_FALSE(refused.heldElsewhere());
+        const QString lockFile = tmp.file(".autonum.txt.lock");
+        EXPECT_EQ(refused.refusal().lockFile, lockFile);
+        EXPECT_EQ(refused.refusal().unwritable, lockFile);
+        EXPECT_EQ(refused.refusal().code, code);
+        EXPECT_EQ(refused.refusal().reason, qt_error_string(code));
+        EXPECT_EQ(error,
+                  QStringLiteral("The file \"%1\" cannot be locked (%2). Check that the drive or share "
+                                 "of its folder keeps file locks (on a network share, that its lock "
+                                 "service is running), then try again.")
+                      .arg(lockFile, qt_error_string(code)));
+        EXPECT_EQ(clock.waitedSeconds(), 0.0);
+        EXPECT_TRUE(FileLock::tryAcquire(tmp.file("Other.txt")).cannotLock());
+    }
+    for (const int code : {EWOULDBLOCK, EINTR}) {
+        SCOPED_TRACE(code);
+        refuseWith = code;
+        const auto busy = FileLock::tryAcquire(tmp.file("AutoNum.Txt"));
+        EXPECT_TRUE(busy.heldElsewhere());
+        EXPECT_FALSE(busy.cannotLock());
+    }
+    refuseWith = 0;
+    EXPECT_TRUE(FileLock::tryAcquire(tmp.file("AutoNum.Txt")));
+}
+
 TEST(FileLocks, AWaitForAHeldLockPausesOnTheClockItIsGiven) {
     TempDir tmp;
     auto held = FileLock::acquire(tmp.file("AutoNum.Txt"));

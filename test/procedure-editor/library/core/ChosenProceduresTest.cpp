@@ -494,6 +494,35 @@ TEST_F(LibraryTest, AFailedCopyStepLeavesTheLibraryAsItWas) {
     EXPECT_TRUE(QFile::exists(procedures() + QStringLiteral("/proc3.MDB")));
 }
 
+// The copy's row is written but its file cannot take its name: the box says who names it,
+// the procedure copied stays the current one (the copy's file is not there yet), and the next
+// writer of the library, not only the next start, gives the file its name.
+TEST_F(LibraryTest, ACopyWhoseFileCannotTakeItsNameStaysHiddenUntilTheNextWriter) {
+    setLibraryFaultHook([](QStringView at) { return at != QLatin1String("name copy"); });
+    dialogs.expectMessage(confirmationCaption(Mode::Copy, false), MsgAnswer::Yes);
+    dialogs.expectMessage(QStringLiteral("Error Copying Procedure proc2"));
+    EXPECT_EQ(run(Mode::Copy, {lineOf(2)}, false), AcceptEnd::CloseSearch);
+    dialogs.verify();
+    EXPECT_EQ(dialogs.shown()[1].text,
+              QStringLiteral("Procedure 2 was copied as procedure 3, but its file could not be given its "
+                             "name:\nthe rename failed\nStenrow gives it its name the next time it starts, "
+                             "or before it next makes, changes, copies, exports or deletes a procedure."));
+    EXPECT_EQ(ctx.CurrentProc, QStringLiteral("proc2"));
+    EXPECT_EQ(stenrowtest::registeredNumbers(procedures()), (std::vector<QString>{"1", "2", "3", "4"}));
+    EXPECT_FALSE(QFile::exists(procedures() + QStringLiteral("/proc3.MDB")));
+
+    setLibraryFaultHook({});
+    dialogs.expectMessage(confirmationCaption(Mode::Delete, false), MsgAnswer::Yes);
+    EXPECT_EQ(run(Mode::Delete, {lineOf(4)}, false), AcceptEnd::CloseSearch);
+    EXPECT_TRUE(QFile::exists(procedures() + QStringLiteral("/proc3.MDB")));
+    common::repositories::Connections connections;
+    common::repositories::ProcedureRepository copies(connections, procedures());
+    EXPECT_EQ(copies.instrumentDescription(QStringLiteral("proc3")).value(),
+              QStringLiteral("Copy of Oscilloscope"));
+    for (const QString& name : library().second)
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+}
+
 TEST_F(LibraryTest, CopyWithoutARegistryStopsWithNothingCopied) {
     const auto before = stenrowtest::folderEntries(procedures());
     const RegistryRecord one = registered(1);

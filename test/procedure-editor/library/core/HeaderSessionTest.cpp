@@ -2,10 +2,10 @@
 #include "ChildProcesses.h"
 #include "HeaderLab.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 using namespace stenrow;
 using common::repositories::HeaderSaveStep;
@@ -175,14 +175,14 @@ TEST_F(HeaderSessionTest, AProcedureHeldByAnotherProcessIsRefused) {
         if (!claim)
             return 1;
         QFile(held).open(QIODevice::WriteOnly);
-        for (int i = 0; i < 3000 && !QFile::exists(release); ++i)
-            QThread::msleep(10);
-        return 0;
+        return testsupport::waitUntil([&] { return QFile::exists(release); },
+                                      QStringLiteral("the test to let the claim go"))
+                   ? 0
+                   : 2;
     });
     ASSERT_GT(child, 0);
-    for (int i = 0; i < 3000 && !QFile::exists(held); ++i)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(held));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QFile::exists(held); },
+                                       QStringLiteral("the other process to claim PROC5")));
     QString refusal;
     EXPECT_FALSE(edit(5, &refusal).has_value());
     EXPECT_TRUE(refusal.contains("PROC5")) << refusal.toStdString();

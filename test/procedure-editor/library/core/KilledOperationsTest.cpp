@@ -278,13 +278,7 @@ public:
         testsupport::makeRegisteredProcedure(procedures(), number, {}, 4);
         writeFile(proc(QStringLiteral("proc%1.LDB").arg(number)), "lock");
     }
-    repos::RegistryRecord rowOf(int number) {
-        for (const auto& row : stenrowtest::registryRows(procedures()))
-            if (row.PROCEDURE == QString::number(number))
-                return row;
-        ADD_FAILURE() << "no row " << number;
-        return {};
-    }
+    repos::RegistryRecord rowOf(int number) { return stenrowtest::registryRow(procedures(), number); }
     OperationEnd deleteIn(Own& o, const repos::RegistryRecord& row) {
         return stenrow::DeleteProcedure(o.ctx, o.view, row);
     }
@@ -423,11 +417,7 @@ public:
             common::schema::openProcedureDatabase(procedures(), number, common::db::Database::Mode::ReadOnly);
         const QString own =
             file.scalar(QStringLiteral("SELECT VERSION_NUMBER FROM INSTRUMENT_INFORMATION")).toString();
-        QString row;
-        for (const auto& r : stenrowtest::registryRows(procedures()))
-            if (r.PROCEDURE == QString::number(number))
-                row = r.VERSION.value_or(QString());
-        return {own, row};
+        return {own, stenrowtest::registryRow(procedures(), number).VERSION.value_or(QString())};
     }
     void killAtVersionStep(repos::VersionWriteStep step) {
         repos::ProcedureRepository::setVersionWriteStepHook([step](repos::VersionWriteStep named) {
@@ -570,11 +560,8 @@ TEST_F(KilledVersionWrites, TheJournalsOfAKilledConversionGoWithTheNextWriterOfA
         {"a compaction", [](Own& o) { EXPECT_TRUE(stenrow::UpdateOneProcedure(o.ctx, o.view, 5).ok); }},
         {"a copy",
          [this](Own& o) {
-             common::repositories::RegistryRecord row;
-             for (const auto& r : stenrowtest::registryRows(procedures()))
-                 if (r.PROCEDURE == QStringLiteral("5"))
-                     row = r;
-             EXPECT_EQ(stenrow::CopyProcedure(o.ctx, o.view, row), OperationEnd::Done);
+             EXPECT_EQ(stenrow::CopyProcedure(o.ctx, o.view, stenrowtest::registryRow(procedures(), 5)),
+                       OperationEnd::Done);
          }},
         {"a new procedure",
          [](Own& o) {
@@ -628,11 +615,7 @@ public:
                                              40);
     }
     OperationEnd copyIn(Own& o) {
-        common::repositories::RegistryRecord row;
-        for (const auto& r : stenrowtest::registryRows(procedures()))
-            if (r.PROCEDURE == QStringLiteral("2"))
-                row = r;
-        return stenrow::CopyProcedure(o.ctx, o.view, row);
+        return stenrow::CopyProcedure(o.ctx, o.view, stenrowtest::registryRow(procedures(), 2));
     }
     // Every copy registered opens whole with the copy's description.
     void expectCopiesWhole() {

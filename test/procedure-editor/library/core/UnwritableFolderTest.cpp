@@ -1,5 +1,6 @@
 // Stenrow's writers in a procedures folder this user may only read (the file layer's lock
-// seam stands for it, whoever the tests run as): each says which folder cannot be written and
+// seam stands for it, whoever the tests run as), or on a share that keeps no locks (the flock
+// seam): each says which folder cannot be written, or which lock file cannot be locked, and
 // what to check, never that the procedure is in use elsewhere, and leaves the procedure as it
 // was. A procedure held by another window is still reported as in use.
 #include "procedure-editor/library/core/Accreditation.h"
@@ -14,7 +15,10 @@
 
 #include "common/files/FileLayer.h"
 
+#include <cerrno>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <set>
 
 namespace {
@@ -33,10 +37,10 @@ public:
                                            QStringLiteral("8846A"), packages(), stenrow::Mode::Save)
                         .ok);
         before = testsupport::procedureRows(proc(QStringLiteral("proc3.MDB")));
-        entries = stenrowtest::folderEntries(procedures());
     }
     void TearDown() override {
         files::setLockFolderFaultHook({});
+        files::setLockFaultHook({});
         LibraryFixture::TearDown();
     }
     QString exports() const { return at(QStringLiteral("Exports")); }
@@ -47,13 +51,15 @@ public:
         files::setLockFolderFaultHook(
             [folder](const QString& f) { return QDir(f).absolutePath() != folder; });
     }
-    common::repositories::RegistryRecord row3() {
-        for (const auto& row : stenrowtest::registryRows(procedures()))
-            if (row.PROCEDURE == QStringLiteral("3"))
-                return row;
-        ADD_FAILURE() << "no row 3";
-        return {};
+    // From here on the system refuses every lock in the procedures folder (a share whose lock
+    // service is not running).
+    void makeUnlockable() {
+        const QString folder = QDir(procedures()).absolutePath();
+        files::setLockFaultHook([folder](const QString& lockFile) {
+            return QFileInfo(lockFile).absolutePath() == folder ? ENOLCK : 0;
+        });
     }
+    common::repositories::RegistryRecord row3() { return stenrowtest::registryRow(procedures(), 3); }
 
     // What a writer said, run against the folder.
     struct Writer {
@@ -158,7 +164,6 @@ public:
     }
 
     QStringList before;
-    QStringList entries;
 };
 
 TEST_F(UnwritableFolder, EveryWriterNamesTheFolderThatCannotBeWrittenAndLeavesTheProcedureAsItWas) {
@@ -173,6 +178,35 @@ TEST_F(UnwritableFolder, EveryWriterNamesTheFolderThatCannotBeWrittenAndLeavesTh
         EXPECT_TRUE(said.contains(QStringLiteral("Check that this user may write to that folder")))
             << said.toStdString();
         for (const char* untrue : {"in use", "open in another", "another program using"})
+            EXPECT_FALSE(said.contains(QLatin1String(untrue))) << said.toStdString();
+        dialogs.verify();
+        EXPECT_EQ(testsupport::procedureRows(proc(QStringLiteral("proc3.MDB"))), before);
+        EXPECT_EQ(stenrowtest::registeredNumbers(procedures()), std::vector<QString>{QStringLiteral("3")});
+    }
+    EXPECT_EQ(QDir(exports()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{});
+}
+
+// A lock the system refuses where nobody holds it is named as such, with the lock file, the
+// system's reason and what to check; never as a procedure open elsewhere.
+TEST_F(UnwritableFolder, EveryWriterNamesALockTheSystemRefusesAndLeavesTheProcedureAsItWas) {
+    makeUnlockable();
+    const QString folder = QDir(procedures()).absolutePath();
+    static const QRegularExpression named(
+        QStringLiteral("the file \"([^\"]+)\" cannot be locked \\(([^)]+)\\)"));
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        const QString said = writer.run(*this);
+        const auto match = named.match(said);
+        ASSERT_TRUE(match.hasMatch()) << said.toStdString();
+        EXPECT_EQ(QFileInfo(match.captured(1)).absolutePath(), folder) << said.toStdString();
+        EXPECT_TRUE(QFileInfo(match.captured(1)).fileName().endsWith(QLatin1String(".lock")))
+            << said.toStdString();
+        EXPECT_EQ(match.captured(2), qt_error_string(ENOLCK));
+        EXPECT_TRUE(
+            said.contains(QStringLiteral("Check that the drive or share of its folder keeps file locks")))
+            << said.toStdString();
+        for (const char* untrue : {"in use", "open in another", "another program using", "cannot be written"})
             EXPECT_FALSE(said.contains(QLatin1String(untrue))) << said.toStdString();
         dialogs.verify();
         EXPECT_EQ(testsupport::procedureRows(proc(QStringLiteral("proc3.MDB"))), before);
