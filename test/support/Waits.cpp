@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace testsupport {
 
@@ -144,6 +145,18 @@ private:
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "waited " << seconds(bound) << " s for " << awaited.toStdString()
                                          << " (" << windowsNow() << ")";
+}
+
+::testing::AssertionResult showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    QWidget* top = window.window();
+    return waitUntil(
+        [top] {
+            return top->windowHandle() && top->windowHandle()->isExposed() &&
+                   QApplication::activeWindow() == top;
+        },
+        QString::fromStdString(named(top)) + QStringLiteral(" shown and active"));
 }
 
 ::testing::AssertionResult keyClicksDone() {

@@ -24,6 +24,11 @@ inline constexpr std::chrono::milliseconds kWaitBound{30000};
 ::testing::AssertionResult waitUntil(const std::function<bool()>& done, const QString& awaited,
                                      std::chrono::milliseconds bound = kWaitBound);
 
+// Shows `window`, asks for it to be activated and waits until it (or the window it lies in) is
+// on the screen and the active window. For EXPECT_TRUE / ASSERT_TRUE: fails, naming the window,
+// when it is not within the bound. A window shown already is only activated and awaited.
+::testing::AssertionResult showActive(QWidget& window);
+
 // A button pressed with a key (an access key, the space bar) is drawn pressed and clicks a
 // moment later, from a timer. Waits until every such button has clicked, then runs what the
 // clicks posted, so that a window they opened or closed has settled.

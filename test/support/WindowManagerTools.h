@@ -5,8 +5,6 @@
 #include "Waits.h"
 
 #include <functional>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
@@ -33,18 +31,12 @@ inline QList<quint64> windowIds(const QString& xpropLine) {
     return ids;
 }
 
-// Waits (events running) until `done` holds or the wait's bound (Waits.h) has passed. The
-// window manager's part comes as events, and what it did is read back from the display: a
-// check waits for what it expects, never a fixed time.
+// Waits (events running) until `done` holds or the wait's bound (Waits.h) has passed: waitUntil
+// for the checks that say themselves what they awaited. The window manager's part comes as
+// events, and what it did is read back from the display: a check waits for what it expects,
+// never a fixed time.
 inline bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > kWaitBound.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
+    return static_cast<bool>(waitUntil(done, QStringLiteral("the window manager's part")));
 }
 
 // The window manager has framed the window: its title bar and borders are known.

@@ -2,6 +2,7 @@
 // the catalogue and typed, the totals, the buttons of each way in, and repair mode.
 #include "calibration-run/job-forms/JobForm.h"
 #include "calibration-run/job/JobFixture.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -165,8 +166,7 @@ TEST_F(JobFormTest, EndOfRunButtonsAndCommentsOnlyMode) {
 TEST_F(JobFormTest, EnterPressesNextOrTheButtonWithTheKeys) {
     run.Setup.Unit.CurInstId = QStringLiteral("P0000003"); // comments only
     form->showAtEndOfRun(QStringLiteral("&Next >>"));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(testsupport::showActive(*form));
     auto* line = child<QComboBox>(QStringLiteral("JobComBox1"));
     line->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Collected"));

@@ -279,8 +279,7 @@ TEST_F(TolmereWindow, AnUnreachableLabelPrinterIsToldOncePerSession) {
 // closes the focus is where the next key is meant to go.
 TEST_F(TolmereWindow, ACertificatePrintedToPdfWithTheKeyboardAlone) {
     ASSERT_TRUE(static_cast<bool>(repo().recordSignatory("U1", "1202", "A. Signer"))); // nobody is asked
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(testsupport::showActive(*window));
     const auto focus = [] { return QApplication::focusWidget(); };
     const auto named = [](QWidget* w) {
         return w ? std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() : "none";

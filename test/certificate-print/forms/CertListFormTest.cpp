@@ -76,8 +76,7 @@ TEST(CertListFormWindow, TheLineDrawnCurrentIsTheOnePrinted) {
     testsupport::ScriptedDialogs dialogs;
     CertListForm form(dialogs, &hooks);
     form.show(CertificateList(listedRows(), false), QString());
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(testsupport::showActive(form));
     form.list()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(form.list()->currentIndex().row(), 0);
     QTest::keyClick(form.list(), Qt::Key_P, Qt::AltModifier);

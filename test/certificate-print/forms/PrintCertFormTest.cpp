@@ -168,9 +168,7 @@ TEST_F(PrintDialogTest, EachAccessKeyIsItsOwn) {
         }
 
     auto form = dialog(PrintDialogSetup::Program::Tolmere);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(testsupport::showActive(*form));
     const bool calDue = child<QCheckBox>(*form, "DateChk")->isChecked();
     QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(

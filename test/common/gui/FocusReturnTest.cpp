@@ -12,20 +12,9 @@
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace {
-
-// Shows `window` and waits until it is the active window (the offscreen platform activates a
-// window it shows a moment later; Qt's own wait for it may return before).
-bool showActive(QWidget& window) {
-    window.show();
-    return static_cast<bool>(testsupport::waitUntil(
-        [&window] { return QApplication::activeWindow() == &window; }, QStringLiteral("the window active")));
-}
 
 // A window with two text boxes, the first holding "1.5" and the keys.
 struct TwoBoxWindow {
@@ -37,7 +26,7 @@ struct TwoBoxWindow {
         second = new QLineEdit(QStringLiteral("2"));
         layout->addWidget(first);
         layout->addWidget(second);
-        EXPECT_TRUE(showActive(widget));
+        EXPECT_TRUE(testsupport::showActive(widget));
         first->setFocus();
         EXPECT_EQ(QApplication::focusWidget(), first);
         first->deselect();
@@ -65,22 +54,22 @@ bool keysReachIn(QWidget* control) {
         QStringLiteral("the keys in %1").arg(control->objectName())));
 }
 
-// Runs `answer` once `dialog` is up and active, from the dialog's own event loop; fails the
-// test when it does not come up.
-void whenDialogUp(QDialog& dialog, std::function<void()> answer) {
-    auto* poll = new QTimer(&dialog);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll, tries, answer] {
-        if (dialog.isVisible() && QApplication::activeWindow() == &dialog) {
-            poll->stop();
-            answer();
-        } else if (++*tries > 200) {
-            poll->stop();
-            ADD_FAILURE() << "the dialog never came up";
-            dialog.reject();
-        }
-    });
-    poll->start(10);
+// The keys handed to a control whose window is not active yet wait for the window in a plain
+// object (of no class of its own) hung on the window, gone once the control has them or has
+// been passed over. None waits once no window has one and what they posted has run.
+bool noHandOverPending() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* window : windows)
+        for (const QObject* child : window->children())
+            if (child->metaObject() == &QObject::staticMetaObject)
+                return false;
+    return true;
+}
+
+::testing::AssertionResult handOversDone() {
+    auto done = testsupport::waitUntil(noHandOverPending, QStringLiteral("the keys handed over"));
+    QCoreApplication::sendPostedEvents();
+    return done;
 }
 
 // A dialog with one button, Continue, which has the keys and closes it.
@@ -106,10 +95,14 @@ TEST(FocusReturn, TheControlTypedInHasTheKeysBackAfterABox) {
         SCOPED_TRACE(static_cast<int>(meanwhile));
         TwoBoxWindow window;
         QPointer<QLineEdit> typedIn = window.first;
+        bool selected = false; // its text selected once the box has gone, as when handed the keys
         {
             const common::gui::FocusReturn focus;
+            // A box of a kind that returnKeysAfterWindows passes over (the test program turns it
+            // on, as the programs do): what is given back is FocusReturn's own doing.
             QLineEdit box;
-            ASSERT_TRUE(showActive(box));
+            box.setWindowFlag(Qt::SplashScreen);
+            ASSERT_TRUE(testsupport::showActive(box));
             switch (meanwhile) {
             case Meanwhile::Nothing:
                 break;
@@ -123,12 +116,18 @@ TEST(FocusReturn, TheControlTypedInHasTheKeysBackAfterABox) {
                 delete typedIn.data();
                 break;
             }
+            if (typedIn)
+                QObject::connect(typedIn, &QLineEdit::selectionChanged, typedIn,
+                                 [&] { selected = selected || typedIn->hasSelectedText(); });
         }
         if (meanwhile == Meanwhile::Nothing) {
             EXPECT_TRUE(keysReachIn(typedIn)) << "keys in " << nameWithKeys().toStdString();
             EXPECT_EQ(typedIn->selectedText(), QStringLiteral("1.5")) << "what is typed next replaces it";
         } else {
-            QTest::qWait(50);
+            // Passed over, once its window would have taken the keys: Qt gives none to a hidden or
+            // disabled control, so its text selected is what shows that it was handed them.
+            ASSERT_TRUE(handOversDone());
+            EXPECT_FALSE(selected) << "handed the keys";
             EXPECT_TRUE(!typedIn || !typedIn->hasFocus());
         }
     }
@@ -141,7 +140,7 @@ TEST(FocusReturn, AControlClickedBeforeTheWindowIsActiveKeepsTheKeys) {
         SCOPED_TRACE(clicked ? "clicked" : "not clicked");
         TwoBoxWindow window;
         QLineEdit other;
-        ASSERT_TRUE(showActive(other));
+        ASSERT_TRUE(testsupport::showActive(other));
         ASSERT_FALSE(window.widget.isActiveWindow());
 
         common::gui::giveFocusBack(window.first);
@@ -150,7 +149,7 @@ TEST(FocusReturn, AControlClickedBeforeTheWindowIsActiveKeepsTheKeys) {
             window.second->setFocus(Qt::MouseFocusReason);
         QLineEdit* expected = clicked ? window.second : window.first;
         EXPECT_TRUE(keysReachIn(expected)) << "keys in " << nameWithKeys().toStdString();
-        QTest::qWait(50);
+        ASSERT_TRUE(handOversDone());
         EXPECT_EQ(QApplication::focusWidget(), expected) << "keys in " << nameWithKeys().toStdString();
     }
 }
@@ -166,10 +165,16 @@ TEST(KeysAfterWindows, AClosingDialogGivesTheKeysBackToTheWindowBeneath) {
     TwoBoxWindow screen(&main);
 
     ContinueDialog question(&main);
-    whenDialogUp(question.dialog, [&] {
-        EXPECT_EQ(QApplication::focusWidget(), question.button);
-        QTest::keyClick(question.button, Qt::Key_Space);
-    });
+    testsupport::whenModalUp(
+        QStringLiteral("the question"),
+        [&](QWidget*) {
+            EXPECT_EQ(QApplication::focusWidget(), question.button);
+            QTest::keyClick(question.button, Qt::Key_Space);
+        },
+        [&]() -> QWidget* {
+            QDialog& dialog = question.dialog;
+            return dialog.isVisible() && QApplication::activeWindow() == &dialog ? &dialog : nullptr;
+        });
     EXPECT_EQ(question.dialog.exec(), QDialog::Accepted);
     ASSERT_TRUE(keysReachIn(screen.first)) << "keys in " << nameWithKeys().toStdString();
     EXPECT_EQ(screen.first->selectedText(), QStringLiteral("1.5"));
@@ -200,13 +205,13 @@ TEST(KeysAfterWindows, TheKeysGoWhereTheEngineerWorksNext) {
         QLineEdit other;
         other.setObjectName(QStringLiteral("other"));
         if (c.meanwhile == Meanwhile::OtherWindowChosen) {
-            ASSERT_TRUE(showActive(other));
+            ASSERT_TRUE(testsupport::showActive(other));
             window.first->activateWindow();
             ASSERT_TRUE(keysReachIn(window.first));
         }
         QLineEdit closing;
         closing.setObjectName(QStringLiteral("closing"));
-        ASSERT_TRUE(showActive(closing));
+        ASSERT_TRUE(testsupport::showActive(closing));
         QLineEdit later;
         later.setObjectName(QStringLiteral("later"));
         switch (c.meanwhile) {
@@ -216,7 +221,7 @@ TEST(KeysAfterWindows, TheKeysGoWhereTheEngineerWorksNext) {
             window.first->hide();
             break;
         case Meanwhile::LaterWindowOpen:
-            ASSERT_TRUE(showActive(later));
+            ASSERT_TRUE(testsupport::showActive(later));
             break;
         case Meanwhile::OtherWindowChosen:
             other.activateWindow();
@@ -227,7 +232,7 @@ TEST(KeysAfterWindows, TheKeysGoWhereTheEngineerWorksNext) {
         EXPECT_TRUE(testsupport::waitUntil([&] { return nameWithKeys() == QLatin1String(c.keys); },
                                            QStringLiteral("the keys in %1").arg(QLatin1String(c.keys))))
             << "keys in " << nameWithKeys().toStdString();
-        QTest::qWait(50);
+        ASSERT_TRUE(handOversDone());
         EXPECT_EQ(nameWithKeys(), QLatin1String(c.keys));
     }
 }
@@ -240,7 +245,7 @@ TEST(KeysAfterWindows, AWindowOpensWithTheFocusFrameShown) {
     auto* layout = new QVBoxLayout(&dialog);
     auto* button = new QPushButton(QStringLiteral("Next"));
     layout->addWidget(button);
-    ASSERT_TRUE(showActive(dialog));
+    ASSERT_TRUE(testsupport::showActive(dialog));
     button->setFocus();
     QStyleOptionButton option;
     option.initFrom(button);

@@ -57,9 +57,7 @@ struct MainWithChild {
             child->show();
         }
         main.resize(800, 600);
-        main.show();
-        main.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        EXPECT_TRUE(testsupport::showActive(main));
         box->setFocus();
         EXPECT_EQ(QApplication::focusWidget(), box);
     }
@@ -187,9 +185,7 @@ struct Boxes {
         for (QWidget* w :
              std::initializer_list<QWidget*>{line, combo, list, spin, decimal, text, plain, keyed})
             layout->addWidget(w);
-        window.show();
-        EXPECT_TRUE(testsupport::waitUntil([this] { return QApplication::activeWindow() == &window; },
-                                           QStringLiteral("the window active")));
+        EXPECT_TRUE(testsupport::showActive(window));
     }
     // The text each box shows.
     QStringList texts() const {

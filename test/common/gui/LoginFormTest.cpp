@@ -213,8 +213,7 @@ TEST_F(LoginWindow, AChosenNameGivesThePasswordTheKeysInEveryProgram) {
         SCOPED_TRACE(program);
         session = {};
         auto form = openForm(options);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(testsupport::showActive(*form));
         auto* combo = control<QComboBox>(*form, "UserCombo");
         auto* pass = control<QLineEdit>(*form, "PassText");
         auto* level = control<QLabel>(*form, "LevelLab");
@@ -250,8 +249,7 @@ TEST_F(LoginWindow, AChosenNameGivesThePasswordTheKeysInEveryProgram) {
 TEST_F(LoginWindow, OkWithoutANameSaysSoAndGivesTheListTheKeys) {
     createUsers();
     auto form = openForm();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(testsupport::showActive(*form));
     auto* ok = control<QPushButton>(*form, "OKBut");
     ok->setFocus();
     dialogs.expectMessage(QStringLiteral("User Login"));
@@ -265,8 +263,7 @@ TEST_F(LoginWindow, OkWithoutANameSaysSoAndGivesTheListTheKeys) {
 TEST_F(LoginWindow, AChosenNameScreenshot) {
     createUsers();
     auto form = openForm(LoginOptions::runval());
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(testsupport::showActive(*form));
     auto* combo = control<QComboBox>(*form, "UserCombo");
     combo->showPopup();
     ASSERT_TRUE(

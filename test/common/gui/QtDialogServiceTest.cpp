@@ -61,12 +61,10 @@ struct OwnedScreen {
         reading->setObjectName(QStringLiteral("ManEnt"));
         layout->addWidget(reading);
         layout->addWidget(new QPushButton(QStringLiteral("&Next >>"), &screen));
-        screen.show();
-        screen.activateWindow();
+        EXPECT_TRUE(testsupport::showActive(screen));
         reading->setFocus();
         reading->deselect();
-        EXPECT_TRUE(testsupport::waitUntil([this] { return QApplication::focusWidget() == reading; },
-                                           QStringLiteral("the keys in the screen's box")));
+        EXPECT_EQ(QApplication::focusWidget(), reading);
     }
     QWidget main;
     QWidget screen;

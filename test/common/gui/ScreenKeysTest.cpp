@@ -3,6 +3,7 @@
 #include "common/gui/ScreenKeys.h"
 
 #include "KeyChecks.h"
+#include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -45,9 +46,7 @@ struct Screen {
         }
         button("Next")->setDefault(true);
         common::gui::useDialogKeys(&widget, withCancel ? button("Cancel") : nullptr);
-        widget.show();
-        widget.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&widget));
+        EXPECT_TRUE(testsupport::showActive(widget));
     }
     QPushButton* button(const char* name) {
         return widget.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -108,9 +107,7 @@ TEST(ScreenKeys, AListChosenFromByClickIsChosenFromWithEnterOrSpace) {
     list.addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     QList<int> chosen;
     common::gui::chooseWithKeys(&list, [&chosen](const QModelIndex& line) { chosen << line.row(); });
-    list.show();
-    list.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    ASSERT_TRUE(testsupport::showActive(list));
     list.setCurrentRow(1);
     QTest::keyClick(&list, Qt::Key_Return);
     QTest::keyClick(&list, Qt::Key_Down);
@@ -134,9 +131,7 @@ TEST(ScreenKeys, TheLineShownCurrentIsSelected) {
         layout->addWidget(list);
         list->setSelectionMode(mode);
         common::gui::selectCurrentLine(list);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(testsupport::showActive(window));
         for (int filling = 0; filling < 2; ++filling) {
             other->setFocus();
             list->clear();
@@ -184,9 +179,7 @@ TEST(ScreenKeys, TheTabOrderFollowsTheLayout) {
     page->addLayout(columns);
     page->addLayout(buttons);
     common::gui::tabOrderFromLayout(&screen);
-    screen.show();
-    screen.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    ASSERT_TRUE(testsupport::showActive(screen));
     made[2]->setFocus();
     QStringList walked{QApplication::focusWidget()->objectName()};
     for (int i = 0; i < 8; ++i) {
@@ -225,9 +218,7 @@ TEST(ScreenKeys, TheTabOrderReadsTheRowsBesideATallControlAsOneBandAndWalksIntoA
     page->addLayout(grid);
     page->addWidget(next);
     common::gui::tabOrderFromLayout(&screen);
-    screen.show();
-    screen.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    ASSERT_TRUE(testsupport::showActive(screen));
     screen.findChild<QLineEdit*>(QStringLiteral("InStack"))->setFocus();
     QStringList walked;
     for (const QWidget* control : testsupport::tabWalk())

@@ -31,10 +31,8 @@ TEST(TestWaits, AModalDialogThatComesLateIsAnsweredOnceItHasTheKeys) {
     auto* layout = new QVBoxLayout(&main);
     auto* box = new QLineEdit(&main);
     layout->addWidget(box);
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == box; },
-                                       QStringLiteral("the keys in the window's box")));
+    ASSERT_TRUE(testsupport::showActive(main));
+    ASSERT_EQ(QApplication::focusWidget(), box);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         testsupport::whenModalUp(QStringLiteral("the input box"), [](QWidget*) {
@@ -73,9 +71,7 @@ TEST(TestWaits, KeyClicksDoneWaitsForTheButtonsClick) {
     layout->addWidget(go);
     int clicks = 0;
     QObject::connect(go, &QPushButton::clicked, [&] { ++clicks; });
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(testsupport::showActive(window));
     box->setFocus();
     QTest::keyClick(box, Qt::Key_G, Qt::AltModifier);
     EXPECT_TRUE(go->isDown()) << "drawn pressed, not clicked yet";

@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QWindow>
 
 using namespace testsupport;
 
@@ -34,20 +33,13 @@ protected:
         output("xdotool", arguments + what);
     }
     static void type(const QString& text) { output("xdotool", {"type", "--delay", "30", text}); }
-    static bool shownActive(QWidget& window) {
-        window.show();
-        return eventually([&] {
-            return window.windowHandle() && window.windowHandle()->isExposed() &&
-                   QApplication::activeWindow() == &window;
-        });
-    }
 };
 
 TEST_F(WindowManagerKeys, AfterADialogTheKeysAreInTheScreenTypedInAndAnAltLetterTypesNothing) {
     QWidget main;
     main.setWindowTitle(QStringLiteral("Main"));
     main.setGeometry(100, 80, 900, 600);
-    ASSERT_TRUE(shownActive(main));
+    ASSERT_TRUE(showActive(main));
 
     QWidget screen(&main, Qt::Window);
     screen.setWindowTitle(QStringLiteral("Screen"));
@@ -55,7 +47,7 @@ TEST_F(WindowManagerKeys, AfterADialogTheKeysAreInTheScreenTypedInAndAnAltLetter
     auto* reading = new QLineEdit;
     layout->addWidget(reading);
     layout->addWidget(new QPushButton(QStringLiteral("&Enter")));
-    ASSERT_TRUE(shownActive(screen));
+    ASSERT_TRUE(showActive(screen));
     reading->setFocus();
     type(QStringLiteral("1.5"));
     ASSERT_TRUE(eventually([&] { return reading->text() == QLatin1String("1.5"); }))
@@ -70,7 +62,7 @@ TEST_F(WindowManagerKeys, AfterADialogTheKeysAreInTheScreenTypedInAndAnAltLetter
     dialogLayout->addWidget(cont);
     QObject::connect(cont, &QPushButton::clicked, &dialog, &QDialog::accept);
     dialog.setModal(true);
-    ASSERT_TRUE(shownActive(dialog));
+    ASSERT_TRUE(showActive(dialog));
     keys({"Return"});
     ASSERT_TRUE(eventually([&] { return !dialog.isVisible(); })) << "Enter did not close the dialog";
     EXPECT_TRUE(eventually([&] { return QApplication::activeWindow() == &screen && reading->hasFocus(); }))

@@ -26,9 +26,7 @@ protected:
     void SetUp() override {
         StenrowWindowsFixture::SetUp();
         ASSERT_TRUE(common::schema::CreateStandardUncerts(programs()).ok);
-        menu()->show();
-        menu()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(menu()));
+        ASSERT_TRUE(testsupport::showActive(*menu()));
     }
     // A key to the open menu, else to the control that has the keyboard, else to the main
     // window.

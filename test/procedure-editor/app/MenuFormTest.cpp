@@ -329,9 +329,7 @@ TEST_F(MenuFormTest, WithoutReportFilesThePopUpSaysNoneAndWhereTheyAreLookedFor)
 // Picture (scripts/screenshots.sh): the pop-up of a laboratory without procedure reports.
 TEST_F(MenuFormTest, ReportPopUpWithoutReportsScreenshot) {
     start("EDDY");
-    menu()->show();
-    menu()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(menu()));
+    ASSERT_TRUE(testsupport::showActive(*menu()));
     QMenu* reports = menu()->ReportMenu();
     reports->popup(menu()->mapToGlobal(QPoint(200, 120)));
     ASSERT_TRUE(testsupport::waitUntil([reports] { return reports->isVisible(); },

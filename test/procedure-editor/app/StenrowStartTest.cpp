@@ -157,9 +157,7 @@ TEST_F(StenrowStart, TheWelcomeScreensControlWithTheKeysStandsOutOnItsBand) {
     makeLabWithRegistry();
     ASSERT_TRUE(startProgram());
     stenrow::WelcomeForm welcome(ctx, *menu(), menu());
-    welcome.show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &welcome; },
-                                       QStringLiteral("the welcome screen active")));
+    ASSERT_TRUE(testsupport::showActive(welcome));
     QWidget* close = welcome.findChild<QPushButton*>(QStringLiteral("CloseBut"));
     // Each control as it shows on the screen, over the band.
     const auto picture = [&welcome](QWidget* control) { return welcome.grab(control->geometry()).toImage(); };

@@ -4,6 +4,7 @@
 #include "NewLabFixture.h"
 #include "Poppler.h"
 #include "QStringPrinter.h"
+#include "Waits.h"
 #include "WindowChecks.h"
 
 #include "common/gui/CRForm.h"
@@ -57,8 +58,7 @@ TEST_F(NewLabSummary, AWizardProcedureOpensWithoutABoxAndItsSummaryPrintsToPdf) 
     dialogs.verify();
     stenrow::MenuForm* main = program.menuForm();
     ASSERT_NE(main, nullptr);
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(testsupport::showActive(*main));
 
     // The RCD tester wizard makes procedure 1.
     windows.ShowWizard(stenrow::Wizard::Rcd);

@@ -453,8 +453,7 @@ using SettingsWindowKeys = SettingsWindowsOnDemoLab;
 TEST_F(SettingsWindowKeys, TypingAtOnceEnterAndEscapeReachTheWindow) {
     main = std::make_unique<bramik::MainForm>(ctx, bramik::SettingsWindowHooks(ctx));
     main->Load();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(testsupport::showActive(*main));
     const auto openByKeys = [&](const char* entry, const QString& name) {
         main->findChild<QAction*>(QLatin1String(entry))->trigger();
         QWidget* w = main->SettingsWindow(name);
@@ -539,9 +538,7 @@ TEST_F(ChildWindowKeys, AltOPressesTheWindowsOkAndEscapeFromAMenuKeepsItsBox) {
             dialogs.expectMessage(QString::fromLatin1(c.question), MsgAnswer::Yes);
         QWidget* w = open(c.entry, QString::fromLatin1(c.name));
         ASSERT_NE(w, nullptr);
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_TRUE(testsupport::showActive(*main));
         QWidget* box = control<QWidget>(w, c.box);
         box->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), box);
@@ -816,8 +813,7 @@ TEST_F(LabPrintWindow, TheSerialTestLabelGoesToItsPortAndAFailureSaysWhatToCheck
 TEST_F(SettingsWindowKeys, FileMenuCertificateSettingsAndUserLevelScreenshot) {
     main = std::make_unique<bramik::MainForm>(ctx, bramik::SettingsWindowHooks(ctx));
     main->Load();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(testsupport::showActive(*main));
     QTest::keyClick(main.get(), Qt::Key_F, Qt::AltModifier);
     auto* file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(file, nullptr);

@@ -1,6 +1,8 @@
 // The "Instrument Traceability" window in the main window, driven through its controls.
 #include "BramikFixture.h"
+#include "KeyChecks.h"
 #include "QStringPrinter.h"
+#include "Waits.h"
 
 #include "common/schema/StandardSlots.h"
 #include "setup/app/MainForm.h"
@@ -471,9 +473,7 @@ TEST_F(TracWindow, CaptionsInTheLanguageOfTheLaboratory) {
 TEST_F(TracWindow, TheRegisterListDrawsAFocusFrameInEveryStyle) {
     TracForm* form = open("ADMINISTRATOR");
     ASSERT_NE(form, nullptr);
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(testsupport::showActive(*main));
     QListWidget* l = list(form);
     auto* serial = child<QLineEdit>(form, "SERTEXT");
     select(form, 1); // the current row at the top, away from the edges looked at
@@ -511,9 +511,7 @@ TEST_F(TracWindow, ARegisterChangeWithTheKeyboardAlone) {
     hooks.ArchiveSystemData = [] { return true; };
     main = std::make_unique<MainForm>(ctx, hooks);
     main->Load();
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(testsupport::showActive(*main));
     const auto focus = [] { return QApplication::focusWidget(); };
     // Presses Tab until `target` has the focus; false after a round that never reaches it.
     const auto tabTo = [&](QWidget* target) {
@@ -564,25 +562,17 @@ TEST_F(TracWindow, ARegisterChangeWithTheKeyboardAlone) {
 TEST_F(TracWindow, TabFollowsTheLayout) {
     TracForm* form = open("ADMINISTRATOR");
     ASSERT_NE(form, nullptr);
-    main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(testsupport::showActive(*main));
     select(form, 1);
     list(form)->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), list(form));
-    // The control each Tab reaches (an editable list's box counts as the list).
+    // The controls each Tab reaches after the list (an editable list's box counts as the list).
+    const QList<QWidget*> walk = testsupport::tabWalk();
+    const QStringList faults = testsupport::tabOrderFaults(form, walk);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     QStringList reached;
-    for (int i = 0; i < 30; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        if (qobject_cast<QComboBox*>(focus->parentWidget()))
-            focus = focus->parentWidget();
-        if (focus == list(form))
-            break;
-        if (reached.isEmpty() || reached.back() != focus->objectName())
-            reached << focus->objectName();
-    }
+    for (const QWidget* control : walk.mid(1))
+        reached << control->objectName();
     // One of the two options is reached (the one chosen), before the description.
     ASSERT_FALSE(reached.isEmpty());
     EXPECT_TRUE(reached[0] == "LocOptLocal" || reached[0] == "LocOptServer")

@@ -216,8 +216,7 @@ TEST_F(UserWindow, EmptyTableAddsTheFirstUser) {
 // and from its open list. Typed text still gives way to the level shown.
 TEST_F(UserWindow, TheLevelChosenShowsInItsBoxAsInTheLine) {
     openMain("ADMINISTRATOR");
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(testsupport::showActive(*main));
     UserForm* form = openUsers();
     ASSERT_NE(form, nullptr);
     child<QPushButton>(form, "AddBut")->click(); // a new user: no level yet

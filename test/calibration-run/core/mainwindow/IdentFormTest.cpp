@@ -5,7 +5,6 @@
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/db/Database.h"
-#include "common/gui/KeyboardRules.h"
 #include "common/schema/Creators.h"
 #include "common/services/Clock.h"
 
@@ -25,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>

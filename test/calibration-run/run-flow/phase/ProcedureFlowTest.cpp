@@ -672,8 +672,7 @@ TEST_F(ProcedureFlowTest, TheOptionsScreenKeepsItsKeys) {
         ASSERT_NE(list(), nullptr);
         click(list(), "SERRESACCBUT");
         ASSERT_NE(options(), nullptr);
-        host->form()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host->form()));
+        ASSERT_TRUE(testsupport::showActive(*host->form()));
         QWidget* instruction = child<QWidget>(options(), "CalOption_0");
         instruction->setFocus();
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);

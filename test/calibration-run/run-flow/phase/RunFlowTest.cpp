@@ -1,6 +1,7 @@
 // The set-up screens behind the main window: start screen, unit lookup and entry screen,
 // driven through IdentFormHost on the demo lab.
 #include "RunFlowFixture.h"
+#include "Waits.h"
 
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 
@@ -197,8 +198,7 @@ TEST_F(RunFlowTest, TheEntryScreensKeysFollowItsLayout) {
     host->ShowStartScreen();
     lookUp("IDText", "P0000002");
     ASSERT_NE(entry(), nullptr);
-    host->form()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(host->form()));
+    ASSERT_TRUE(testsupport::showActive(*host->form()));
     ASSERT_FALSE(child<QLineEdit>(entry(), "Serialbox")->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(entry(), "ModelBox"));
     const auto walk = [](Qt::Key key, int steps) {

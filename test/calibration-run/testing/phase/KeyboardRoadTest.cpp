@@ -33,8 +33,7 @@ protected:
         // As the program does once it has started: the boxes belong to the main window.
         realDialogs.setParent(host->form());
         testsupport::showThroughRealBoxes(dialogs, realDialogs);
-        host->form()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host->form()));
+        ASSERT_TRUE(testsupport::showActive(*host->form()));
     }
 
     // Presses a key where the focus is, then lets the windows it opens or closes settle. The

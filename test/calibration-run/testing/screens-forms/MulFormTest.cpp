@@ -202,7 +202,15 @@ TEST_F(MulFormTest, ATripOfThe5051ClosesNextAndEndsItsWatch) {
     EXPECT_EQ(hooks.outputChecks, 3);
     auto* watch = child<QTimer>("OpError");
     EXPECT_FALSE(watch->isActive());
-    QTest::qWait(100);
+    // A watch still running would have looked again by the time a timer of its interval,
+    // started now, has run out twice (timers run out in the order they are due).
+    int ticks = 0;
+    QTimer interval;
+    interval.setInterval(watch->interval());
+    QObject::connect(&interval, &QTimer::timeout, [&ticks] { ++ticks; });
+    interval.start();
+    ASSERT_TRUE(testsupport::waitUntil([&ticks] { return ticks >= 2; },
+                                       QStringLiteral("two of the watch's intervals")));
     EXPECT_EQ(hooks.outputChecks, 3) << "no look after the trip";
     auto* zero = child<QTimer>("TenTimer");
     EXPECT_TRUE(zero->isActive() && zero->isSingleShot());

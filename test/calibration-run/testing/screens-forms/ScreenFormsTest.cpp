@@ -504,8 +504,9 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenFollowsTheUnitsPrograms) {
             EXPECT_TRUE(host.actions.isEmpty() && host.picks.empty()) << "never inside the loop";
             run.StopRequest = true;
         });
-        form.startExit();
-        QTest::qWait(20);
+        form.startExit(); // the screen leaves with its action from a timer
+        EXPECT_TRUE(testsupport::waitUntil([&] { return host.actions == c.actions; },
+                                           QStringLiteral("the actions %1").arg(c.actions.join(u' '))));
         EXPECT_EQ(host.actions, c.actions);
         EXPECT_EQ(host.picks, c.picks);
         EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), c.nominal);
@@ -739,9 +740,7 @@ TEST_F(ScreenFormsTest, EnterOnAPromptScreenOpensTheTest) {
     const std::pair<QWidget*, const char*> screens[] = {{&picture, "OKBox"}, {&text, "ContBox"}};
     for (const auto& [screen, next] : screens) {
         SCOPED_TRACE(next);
-        screen->show();
-        screen->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+        ASSERT_TRUE(testsupport::showActive(*screen));
         EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(screen, next));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }

@@ -84,8 +84,6 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
     EXPECT_EQ(l.look().promptText(), "Enter value displayed on meter (without units).");
 }
 
-// A calibrator that refuses the output tells why through the screen, in the driver's box,
-// and the test's data are invalid; the values the output worked out stay in the test.
 // A reading typed into the entry box of the overload's size fails and reads as a number: in
 // the number box, in the question and in the stored result. Above 1e38 it is never taken as
 // 0, which would pass a test of 0 V; a meter's word for infinity is the drivers' overload.
@@ -110,6 +108,8 @@ TEST_F(MulFormLogicTest, ATypedOverloadFailsAndReadsAsANumber) {
     }
 }
 
+// A calibrator that refuses the output tells why through the screen, in the driver's box,
+// and the test's data are invalid; the values the output worked out stay in the test.
 TEST_F(MulFormLogicTest, TheCalibratorsRefusalIsShownByTheScreenWithItsTexts) {
     calibrator.outcome = runval::TestDataError(QStringLiteral("Min = -250\u00b0C : Max = 400\u00b0C"));
     calibrator.outcome.nominalUnit = QStringLiteral("C");

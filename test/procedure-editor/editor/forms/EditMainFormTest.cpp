@@ -3,7 +3,6 @@
 // Back.
 #include "procedure-editor/editor/forms/EditMainForm.h"
 
-#include "common/gui/KeyboardRules.h"
 #include "EditorLab.h"
 #include "KeyChecks.h"
 #include "LabFixture.h"
@@ -14,12 +13,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -587,9 +584,7 @@ class EditMainFormKeysTest : public EditMainFormTest {
 public:
     EditMainForm& present() {
         EditMainForm& f = *form;
-        f.show();
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(testsupport::showActive(f));
         return f;
     }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -6,6 +6,7 @@
 #include "procedure-editor/library/forms/HeaderFace.h"
 #include "procedure-editor/library/forms/LibraryWindows.h"
 #include "QStringPrinter.h"
+#include "Waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,9 +377,7 @@ TEST_F(HeaderFormTest, EnterIsNextAndEscapeIsExit) {
     addProcedure(1, {{"INSTRUMENT_DESCRIPTION", "DMM"}, {"MANUFACTURER", "Maker"}, {"MODEL_NUMBER", "AB"}});
     auto form = edit(1);
     ASSERT_TRUE(form);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(testsupport::showActive(*form));
     auto* box = child<QComboBox>(*form, "ComCombo_0");
     box->setFocus();
     QTest::keyClicks(box, "first");
@@ -400,9 +399,7 @@ TEST_F(HeaderFormTest, EscapeOnTheStatementsPanelIsBack) {
                      {"IDENT/STORES_NUMBER", "01/01/01"}});
     auto form = edit(1);
     ASSERT_TRUE(form);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(testsupport::showActive(*form));
     QWidget* face = form->findChild<HeaderFace*>();
     ASSERT_TRUE(face);
     EXPECT_EQ(testsupport::repeatedAccessKeys(face), QStringList());

@@ -228,8 +228,7 @@ TEST_F(SelProcFormTest, EnterSearchesThenAcceptsAndPercentShowsUpdate) {
 TEST_F(SelProcFormTest, TheHiddenSearchFaceTakesNoKeyWhileTheResultsAreShown) {
     addLibrary();
     open(Mode::Print);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(testsupport::showActive(*form));
     form->StartSearch();
     ASSERT_TRUE(form->ResultsShown());
     QWidget* results = child<QWidget>("SERRESPANEL");
@@ -268,8 +267,7 @@ TEST_F(SelProcFormTest, TheLineDrawnCurrentIsTheOneAcceptTakes) {
     for (const Mode mode : {Mode::Edit, Mode::Delete}) {
         SCOPED_TRACE(modeWord(mode).toStdString());
         open(mode);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(testsupport::showActive(*form));
         form->ToggleCriterion(Criterion::Manufacturer);
         form->SetEntry(Criterion::Manufacturer, QStringLiteral("Fluke"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -317,8 +315,7 @@ TEST_F(SelProcFormTest, TabWalksTheResultsAsTheyStand) {
     for (const auto& c : cases) {
         SCOPED_TRACE(modeWord(c.mode).toStdString());
         open(c.mode);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(testsupport::showActive(*form));
         form->StartSearch();
         ASSERT_EQ(QApplication::focusWidget(), form->ShownList());
         const QList<QWidget*> walk = testsupport::tabWalk();
@@ -489,8 +486,7 @@ TEST_F(SelProcFormTest, InTheLaboratorysLanguageTheSearchUsesItsRow) {
 // colour: navy or steel blue, red while chosen, with the keyboard in it or not.
 TEST_F(SelProcFormTest, CriterionButtonsPaintAsButtonsOfTheirCaptionColour) {
     open(Mode::Edit);
-    form->activateWindow(); // the keyboard can be put in its buttons
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(testsupport::showActive(*form)); // the keyboard can be put in its buttons
     const QColor navy(0, 0, 0x80), steel(0x13, 0x65, 0x9F), red(255, 0, 0);
     const auto paintedAlike = [&](QPushButton* button, const QColor& colour, bool focused) {
         QPushButton plain(button->text(), button->parentWidget());

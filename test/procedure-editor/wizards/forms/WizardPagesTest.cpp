@@ -22,7 +22,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 
 #include <algorithm>
 
@@ -131,8 +130,7 @@ TEST_F(WizardPagesTest, TabWalksEachPageAsItIsLaidOutAndReachesBuildAndExitLast)
         windows.ShowWizard(w);
         auto* page = openPage<stenrow::WizardForm>();
         ASSERT_TRUE(page);
-        menu()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(menu()));
+        ASSERT_TRUE(testsupport::showActive(*menu()));
         page->Manufacturers()->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), page->Manufacturers());
         QList<QWidget*> walk = testsupport::tabWalk();
