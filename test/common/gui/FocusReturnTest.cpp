@@ -182,6 +182,30 @@ TEST(KeysAfterWindows, AClosingDialogGivesTheKeysBackToTheWindowBeneath) {
     EXPECT_EQ(screen.first->text(), QStringLiteral("1.0005"));
 }
 
+// The keys handed back may be taken away and handed back again while the windows settle (a
+// window manager passes them through the owner): the text is selected again each time, so that
+// the reading typed next still replaces it; once the engineer has typed, it is left alone.
+TEST(KeysAfterWindows, TheTextHandedBackStaysSelectedUntilTheEngineerTypes) {
+    common::gui::returnKeysAfterWindows();
+    TwoBoxWindow window;
+    QLineEdit owner;
+    common::gui::giveFocusBack(window.first);
+    ASSERT_TRUE(keysReachIn(window.first));
+    const auto awayAndBack = [&] {
+        EXPECT_TRUE(testsupport::showActive(owner));
+        window.first->deselect();
+        window.widget.activateWindow();
+        return keysReachIn(window.first);
+    };
+    ASSERT_TRUE(awayAndBack());
+    EXPECT_EQ(window.first->selectedText(), QStringLiteral("1.5")) << "what is typed next adds to it";
+
+    QTest::keyClicks(window.first, QStringLiteral("2"));
+    ASSERT_EQ(window.first->text(), QStringLiteral("2"));
+    ASSERT_TRUE(awayAndBack());
+    EXPECT_FALSE(window.first->hasSelectedText()) << "the engineer's own text selected again";
+}
+
 // Where the keys go when a window closes: back to the control they came from, to its window
 // when that control can no longer take them, to a window opened later that is still open,
 // and nowhere else when the closing window no longer had them.
