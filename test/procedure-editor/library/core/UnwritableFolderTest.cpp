@@ -61,6 +61,14 @@ public:
     }
     common::repositories::RegistryRecord row3() { return stenrowtest::registryRow(procedures(), 3); }
 
+    // What exporting (or archiving) procedure 3 said, refused.
+    QString packageRefused(stenrow::Mode mode) {
+        const auto saved = stenrow::SaveProcedure(ctx, view, QStringLiteral("proc3"), QStringLiteral("pack"),
+                                                  QStringLiteral("8846A"), exports(), mode);
+        EXPECT_FALSE(saved.ok);
+        return saved.message;
+    }
+
     // What a writer said, run against the folder.
     struct Writer {
         const char* name;
@@ -91,22 +99,8 @@ public:
                  EXPECT_TRUE(appended.claimRefused);
                  return appended.reason;
              }},
-            {"export",
-             [](UnwritableFolder& t) {
-                 const auto saved =
-                     stenrow::SaveProcedure(t.ctx, t.view, QStringLiteral("proc3"), QStringLiteral("pack"),
-                                            QStringLiteral("8846A"), t.exports(), stenrow::Mode::Save);
-                 EXPECT_FALSE(saved.ok);
-                 return saved.message;
-             }},
-            {"archive",
-             [](UnwritableFolder& t) {
-                 const auto saved =
-                     stenrow::SaveProcedure(t.ctx, t.view, QStringLiteral("proc3"), QStringLiteral("pack"),
-                                            QStringLiteral("8846A"), t.exports(), stenrow::Mode::Archive);
-                 EXPECT_FALSE(saved.ok);
-                 return saved.message;
-             }},
+            {"export", [](UnwritableFolder& t) { return t.packageRefused(stenrow::Mode::Save); }},
+            {"archive", [](UnwritableFolder& t) { return t.packageRefused(stenrow::Mode::Archive); }},
             {"compact all",
              [](UnwritableFolder& t) {
                  t.dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
@@ -164,6 +158,13 @@ public:
     }
 
     QStringList before;
+    // After a refused writer: every box it showed was the one expected, procedure 3 holds the rows
+    // it held and is still the only one registered.
+    void expectLeftAsItWas() {
+        dialogs.verify();
+        EXPECT_EQ(testsupport::procedureRows(proc(QStringLiteral("proc3.MDB"))), before);
+        EXPECT_EQ(stenrowtest::registeredNumbers(procedures()), std::vector<QString>{QStringLiteral("3")});
+    }
 };
 
 TEST_F(UnwritableFolder, EveryWriterNamesTheFolderThatCannotBeWrittenAndLeavesTheProcedureAsItWas) {
@@ -179,9 +180,7 @@ TEST_F(UnwritableFolder, EveryWriterNamesTheFolderThatCannotBeWrittenAndLeavesTh
             << said.toStdString();
         for (const char* untrue : {"in use", "open in another", "another program using"})
             EXPECT_FALSE(said.contains(QLatin1String(untrue))) << said.toStdString();
-        dialogs.verify();
-        EXPECT_EQ(testsupport::procedureRows(proc(QStringLiteral("proc3.MDB"))), before);
-        EXPECT_EQ(stenrowtest::registeredNumbers(procedures()), std::vector<QString>{QStringLiteral("3")});
+        expectLeftAsItWas();
     }
     EXPECT_EQ(QDir(exports()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{});
@@ -208,9 +207,7 @@ TEST_F(UnwritableFolder, EveryWriterNamesALockTheSystemRefusesAndLeavesTheProced
             << said.toStdString();
         for (const char* untrue : {"in use", "open in another", "another program using", "cannot be written"})
             EXPECT_FALSE(said.contains(QLatin1String(untrue))) << said.toStdString();
-        dialogs.verify();
-        EXPECT_EQ(testsupport::procedureRows(proc(QStringLiteral("proc3.MDB"))), before);
-        EXPECT_EQ(stenrowtest::registeredNumbers(procedures()), std::vector<QString>{QStringLiteral("3")});
+        expectLeftAsItWas();
     }
     EXPECT_EQ(QDir(exports()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{});
