@@ -641,8 +641,11 @@ TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntrie
 TEST_F(ProcedureFlowTest, EnterOpensTheLineDrawnCurrent) {
     trigger("FileCalSearchStandardAll");
     ASSERT_NE(list(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list()));
-    ASSERT_EQ(QApplication::focusWidget(), lines());
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] {
+            return QApplication::activeWindow() == list()->window() && QApplication::focusWidget() == lines();
+        },
+        QStringLiteral("the keys in the list's lines")));
     EXPECT_EQ(lines()->currentRow(), 0);
     EXPECT_EQ(lines()->selectedItems(), QList<QListWidgetItem*>{lines()->item(0)});
     QTest::keyClick(lines(), Qt::Key_Return);
