@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace bramik {
 
 using common::MsgIcon;
@@ -73,11 +75,15 @@ common::repositories::SetupRepository::Root rootOf(const QString& field) {
     return Root::DATA_PATH;
 }
 
-bool isFolder(const QString& path) {
+// The folder `path` as it is spelled on the disk (names matched without regard to case); none
+// when there is no such folder.
+std::optional<QString> folderOnDisk(const QString& path) {
     if (path.isEmpty())
-        return false;
+        return std::nullopt;
     const auto found = common::files::resolvePath(path);
-    return found && QFileInfo(*found).isDir();
+    if (!found || !QFileInfo(*found).isDir())
+        return std::nullopt;
+    return found;
 }
 
 QString describeFailure(const common::schema::Outcome& outcome) {
@@ -120,11 +126,12 @@ const std::array<PathCheck, 3>& PathChecks() {
 }
 
 bool PathCheckPasses(PathCheck::Root root, const QString& folder) {
-    if (!isFolder(folder))
+    const auto onDisk = folderOnDisk(folder);
+    if (!onDisk)
         return false;
     if (root != PathCheck::Root::Programs)
         return true;
-    const QString found = *common::files::resolvePath(folder);
+    const QString& found = *onDisk;
     if (common::files::resolve(found, common::schema::kSetupDatabaseFile))
         return true;
     const QStringList programs = QDir(found).entryList({QStringLiteral("*.exe")}, QDir::Files | QDir::Hidden,
@@ -411,26 +418,22 @@ void SetBas::MakeWorkFolders() {
 }
 
 void SetBas::MakeStatementsFile() {
-    const QString folder = ctx_.labPaths().StandardUncertsFolder();
-    if (folder.isEmpty() || !isFolder(folder) ||
-        common::files::exists(folder, common::schema::kStandardUncertsFile))
+    const auto folder = folderOnDisk(ctx_.labPaths().StandardUncertsFolder());
+    if (!folder || common::files::exists(*folder, common::schema::kStandardUncertsFile))
         return;
     view_.setBusy(true);
-    const common::schema::Outcome made = common::schema::CreateStandardUncerts(folder);
+    const common::schema::Outcome made = common::schema::CreateStandardUncerts(*folder);
     view_.setBusy(false);
     reportMade(ctx_, view_, made, QStringLiteral("Uncertainty Statements File"),
                QStringLiteral("\n\nStenrow makes it when its uncertainty statements are edited."));
 }
 
 void SetBas::MakeProcedureReport() {
-    const QString folder = ctx_.labPaths().ProcedureReportsFolderFor(ctx_.CurrentFolder());
-    if (!isFolder(folder))
-        return;
-    const QString found = *common::files::resolvePath(folder);
+    const auto folder = folderOnDisk(ctx_.labPaths().ProcedureReportsFolderFor(ctx_.CurrentFolder()));
     // The rule of Stenrow's Print Procedure: a folder it offers reports from has the laboratory's own.
-    if (!common::reports::loadReports(found).isEmpty())
+    if (!folder || !common::reports::loadReports(*folder).isEmpty())
         return;
-    reportMade(ctx_, view_, common::schema::CreateProcedureSummaryReport(found),
+    reportMade(ctx_, view_, common::schema::CreateProcedureSummaryReport(*folder),
                QStringLiteral("Procedure Summary Report"), QString());
 }
 
