@@ -89,9 +89,9 @@ QString restOfLine(const QString& commandLine) {
     return rest;
 }
 
-enum class StartResult { Started, NotStarted, Raised };
+} // namespace
 
-StartResult startCommand(ProcessService& processes, DialogService& dialogs, const QString& commandLine,
+StartResult StartCommand(ProcessService& processes, DialogService& dialogs, const QString& commandLine,
                          int waitMs) {
     try {
         const CommandLine parts = SplitCommandLine(commandLine);
@@ -125,8 +125,6 @@ StartResult startCommand(ProcessService& processes, DialogService& dialogs, cons
         return StartResult::Raised;
     }
 }
-
-} // namespace
 
 void PauseSeconds(Clock& clock, double seconds) {
     clock.pauseSeconds(seconds);
@@ -238,7 +236,7 @@ CommandLine SplitCommandLine(const QString& commandLine) {
 }
 
 bool RunAndWait(ProcessService& processes, DialogService& dialogs, const QString& commandLine, int waitMs) {
-    return startCommand(processes, dialogs, commandLine, waitMs) == StartResult::Started;
+    return StartCommand(processes, dialogs, commandLine, waitMs) == StartResult::Started;
 }
 
 int ShellOpenFile(ProcessService& processes, const QString& path) {
@@ -360,7 +358,7 @@ bool OpenTechnicalNotes(ProcessService& processes, DialogService& dialogs, const
             }
             if (QFileInfo(file).isFile()) {
                 tried = file;
-                result = startCommand(processes, dialogs,
+                result = StartCommand(processes, dialogs,
                                       GetWindowsDir(programsFolder) + QStringLiteral("NOTEPAD.EXE ") + file,
                                       kNoWait);
             }

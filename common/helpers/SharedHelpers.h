@@ -69,6 +69,12 @@ CommandLine SplitCommandLine(const QString& commandLine);
 // slashes.
 bool RunAndWait(ProcessService& processes, DialogService& dialogs, const QString& commandLine, int waitMs);
 
+// What RunAndWait came to, with a start that raised an error (its box shown already) told
+// apart from one that did not start, which the caller reports.
+enum class StartResult { Started, NotStarted, Raised };
+StartResult StartCommand(ProcessService& processes, DialogService& dialogs, const QString& commandLine,
+                         int waitMs);
+
 // Shell result codes of ShellOpenFile (greater than 32 is success).
 constexpr int kShellOk = 42;
 constexpr int kShellFileNotFound = 2;

@@ -501,11 +501,12 @@ void MenuForm::EditCustomList(bool manufacturers) {
     const QString name = manufacturers ? ManufacturerListFile : DescriptionListFile;
     QString error;
     const QString path = EnsureCustomList(ctx_.ResultsPath(), name, &error);
-    bool started = false;
+    using common::helpers::StartResult;
+    StartResult started = StartResult::NotStarted;
     if (!path.isEmpty() && ctx_.processes)
-        started = common::helpers::RunAndWait(
+        started = common::helpers::StartCommand(
             *ctx_.processes, *ctx_.dialogs, QStringLiteral("NOTEPAD.EXE ") + path, common::helpers::kNoWait);
-    if (started)
+    if (started != StartResult::NotStarted) // a start that raised an error has shown its own box
         return;
     const QString title = manufacturers ? QStringLiteral("Could not load the manufacturer list")
                                         : QStringLiteral("Could not load the instrument description list");

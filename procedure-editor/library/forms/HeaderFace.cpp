@@ -397,8 +397,9 @@ void HeaderFace::EditCommentFile(int k) {
         return;
     }
     const QString file = common::files::resolveForWrite(ctx_.ResultsPath(), name);
-    if (!common::helpers::RunAndWait(*ctx_.processes, *ctx_.dialogs, QStringLiteral("NOTEPAD.EXE ") + file,
-                                     common::helpers::kNoWait))
+    // A start that raised an error has shown its own box.
+    if (common::helpers::StartCommand(*ctx_.processes, *ctx_.dialogs, QStringLiteral("NOTEPAD.EXE ") + file,
+                                      common::helpers::kNoWait) == common::helpers::StartResult::NotStarted)
         ctx_.dialogs->show(QStringLiteral("Error Loading Comment Line %1 File").arg(k + 1),
                            common::launchFailureText(common::Launch::TextEditor, file,
                                                      QStringLiteral("The file '") + name +

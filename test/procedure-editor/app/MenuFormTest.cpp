@@ -265,6 +265,12 @@ TEST_F(MenuFormTest, CustomListsAreCreatedAndOpenedInTheTextEditor) {
         dialogs.verify();
         EXPECT_EQ(dialogs.last().text,
                   common::launchFailureText(common::Launch::TextEditor, certificates() + c.file, c.text));
+        // A start that raises an error says so in its own box, and only there.
+        processes.setThrows(true);
+        dialogs.expectMessage(QStringLiteral("Runval : Process Error"));
+        menu()->Command(c.command)->trigger();
+        dialogs.verify();
+        processes.setThrows(false);
     }
     processes.setSucceeds(true);
     processes.clear();

@@ -149,6 +149,13 @@ TEST_F(HeaderFormTest, TheCommentButtonsSayWhenNoEditorOpensTheirList) {
                                             QStringLiteral("The file '") + name +
                                                 QStringLiteral("' could not be loaded.")));
         EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+
+        // A start that raises an error says so in its own box, and only there.
+        processes.setThrows(true);
+        dialogs.expectMessage(QStringLiteral("Runval : Process Error"));
+        child<QPushButton>(*form, QStringLiteral("ComBut_%1").arg(k))->click();
+        dialogs.verify();
+        processes.setThrows(false);
     }
 }
 
