@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
@@ -210,8 +211,7 @@ ExternalRead ValueFormLogic::RunExtProg() {
         const double v = ReadingValueOfText(reading) / s.ScreenUnitScale;
         if (std::fabs(v) < kOverloadReading) {
             r.read = true;
-            QString shownValue = QString::number(v, 'g', 15);
-            r.entry = text::FormatLocal(shownValue, run_.ReadingPattern).trimmed();
+            r.entry = PatternText(v, run_.ReadingPattern);
             processReading(r.entry);
         } else {
             r.read = true;
@@ -304,8 +304,7 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
             if (std::fabs(v) >= kOverloadReading) {
                 boxes_.entry = QStringLiteral("<OVERRANGE>");
             } else {
-                QString shownValue = QString::number(v / s.ScreenUnitScale, 'g', 15);
-                boxes_.entry = text::FormatLocal(shownValue, run_.ReadingPattern).trimmed();
+                boxes_.entry = PatternText(v / s.ScreenUnitScale, run_.ReadingPattern);
                 processReading(boxes_.entry);
             }
             // A nominal the readback script read from a standard.
