@@ -86,9 +86,9 @@ bool JobDocuments::openQuote(const QString& jobNo, const QString& instId, int ca
 
 bool JobDocuments::editFile(const QString& folder, const QString& fileName, const QString& title,
                             const QString& text) {
+    const QString path = listPath(folder, fileName);
     if (!processes_ || !processes_->textEditorAvailable()) {
-        dialogs_.show(title,
-                      common::launchFailureText(common::Launch::TextEditor, listPath(folder, fileName)),
+        dialogs_.show(title, common::launchFailureText(common::Launch::TextEditor, path),
                       common::MsgIcon::Exclamation);
         return false;
     }
@@ -96,9 +96,8 @@ bool JobDocuments::editFile(const QString& folder, const QString& fileName, cons
         dialogs_.show(title, text, common::MsgIcon::Exclamation);
         return false;
     }
-    if (!processes_->editText(listPath(folder, fileName))) {
-        dialogs_.show(title,
-                      common::launchFailureText(common::Launch::TextEditor, listPath(folder, fileName), text),
+    if (!processes_->editText(path)) {
+        dialogs_.show(title, common::launchFailureText(common::Launch::TextEditor, path, text),
                       common::MsgIcon::Exclamation);
         return false;
     }

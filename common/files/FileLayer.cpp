@@ -991,11 +991,6 @@ Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chron
     lock.lockPath_ = lockFilePath(path);
     const QByteArray native = QFile::encodeName(lock.lockPath_);
     const qint64 deadline = clock.monotonicMs() + wait.count();
-    const auto held = [&] {
-        LockRefusal refusal;
-        refusal.lockFile = lock.lockPath_;
-        return refusal;
-    };
     // Retries come quickly at first, then at most every 20 ms.
     auto pause = std::chrono::microseconds(200);
     for (;;) {
@@ -1029,7 +1024,9 @@ Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chron
         }
         if (clock.monotonicMs() >= deadline) {
             setError(error, QStringLiteral("\"%1\" is locked by another program.").arg(path));
-            return held();
+            LockRefusal refusal; // held elsewhere
+            refusal.lockFile = lock.lockPath_;
+            return refusal;
         }
         clock.pauseSeconds(std::chrono::duration<double>(pause).count());
         pause = std::min(pause * 2, std::chrono::microseconds(20000));

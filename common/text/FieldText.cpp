@@ -29,14 +29,6 @@ template <class Each> void walk(QStringView text, Each&& each) {
 
 } // namespace
 
-bool holdsControlCharacter(QStringView text) {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-            c.category() == QChar::Separator_Paragraph)
-            return true;
-    return false;
-}
-
 bool usableInName(QStringView text) {
     bool usable = true;
     walk(text, [&](QStringView, char32_t, bool refused) { return usable = !refused; });

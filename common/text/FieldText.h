@@ -18,10 +18,6 @@
 
 namespace common::text {
 
-// True when `text` holds a control character (U+0000 to U+001F, U+007F to U+009F) or the line
-// or paragraph separator (U+2028, U+2029).
-bool holdsControlCharacter(QStringView text);
-
 // True when `text` may be a name: no control character, no line or paragraph separator, no
 // format character (bidirectional marks and overrides, zero-width characters) and no half of
 // a surrogate pair without its partner.

@@ -1,6 +1,6 @@
 // The names a package and a procedure's folders are given from a procedure's texts: any text
-// gives a name of one file within its folder, without a separator, a control character or a
-// way out of the folder, or no name at all.
+// gives a name of one file within its folder, without a separator, a character no name may hold
+// or a way out of the folder, or no name at all.
 #include "FuzzSupport.h"
 
 #include "common/files/FileLayer.h"
@@ -16,7 +16,7 @@ namespace {
 
 void requireOneName(const QString& name, const char* what) {
     require(!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')), what);
-    require(!common::text::holdsControlCharacter(name), what);
+    require(common::text::usableInName(name), what);
     require(name != QLatin1String(".") && name != QLatin1String(".."), what);
 }
 
