@@ -3,6 +3,7 @@
 #include "procedure-editor/library/core/ChosenProcedures.h"
 
 #include "procedure-editor/library/core/LibraryOperations.h"
+#include "procedure-editor/library/core/PendingFiles.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
 
@@ -14,6 +15,7 @@
 
 #include "common/db/Database.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <QDir>
@@ -686,8 +688,10 @@ TEST_F(LibraryTest, TwoCopiesAtOnceGetTwoNumbersEachRowDescribingItsFile) {
 }
 
 // A copy killed at any instant leaves no registry row without its whole file: each row added
-// names a file that opens whole with the copy's description, any file left without a row is
-// whole too (the next allocation sets it aside), and the next copy finds no half-made copy.
+// names a file that opens whole with the copy's description, or a copy killed between its row
+// and its name waits whole under its hidden name until the next start names it; any file left
+// without a row is whole too (the next allocation sets it aside), and the next copy finds no
+// half-made copy.
 TEST_F(LibraryTest, CopiesKilledAtRandomInstantsLeaveOnlyWholeCopies) {
     const RegistryRecord source = registered(2);
     const QString procPath = procedures();
@@ -710,6 +714,21 @@ TEST_F(LibraryTest, CopiesKilledAtRandomInstantsLeaveOnlyWholeCopies) {
         ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(2000, 150000)));
         ::kill(child, SIGKILL);
         testsupport::waitForChild(child);
+
+        const QStringList left = stenrowtest::folderEntries(procPath);
+        for (const QString& number : stenrowtest::registeredNumbers(procPath)) {
+            const QString name = QStringLiteral("proc%1.MDB").arg(number);
+            if (!left.contains(name)) {
+                EXPECT_TRUE(std::any_of(left.begin(), left.end(),
+                                        [&](const QString& entry) {
+                                            return entry.startsWith(QLatin1Char('.') + name +
+                                                                    QStringLiteral(".placing-"));
+                                        }))
+                    << "round " << round << ": a row without its copy, " << name.toStdString();
+            }
+        }
+        // What the next start does first.
+        FinishPendingFiles(procPath);
 
         common::repositories::Connections connections;
         common::repositories::ProcedureRepository files(connections, procPath);
