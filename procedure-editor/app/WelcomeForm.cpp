@@ -5,12 +5,14 @@
 #include "common/services/ErrorPolicy.h"
 #include "procedure-editor/library/core/EditorSettings.h"
 
+#include <algorithm>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -56,6 +58,68 @@ public:
     }
 };
 
+// A link of the screen: its text in navy bold, underlined while the pointer is over it. It is
+// a control of the screen like its buttons: Tab and its access key give it the keys, a click,
+// Enter or Space chooses it, and while it has the keys a dotted frame in its text's colour
+// stands round its text.
+class WelcomeLink : public QAbstractButton {
+public:
+    WelcomeLink(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+        setText(text);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    // The room the text takes, with its frame round it.
+    QSize sizeHint() const override {
+        return fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine, text()) +
+               QSize(2 * kFrameRoom, 2 * kFrameRoom);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(kNavy);
+        QStyleOption option;
+        option.initFrom(this);
+        const int flags =
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine |
+            (style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this) ? Qt::TextShowMnemonic
+                                                                             : Qt::TextHideMnemonic);
+        const QRect room = rect().adjusted(kFrameRoom, 0, -kFrameRoom, 0);
+        QRect drawn;
+        painter.drawText(room, flags, text(), &drawn);
+        if (!hasFocus())
+            return;
+        painter.setPen(QPen(kNavy, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        // Round the text, inside the widget's edge.
+        painter.drawRect(drawn.adjusted(-2, -1, 1, 0).intersected(rect().adjusted(0, 0, -1, -1)));
+    }
+
+    // Enter chooses the link as Space does (a dialog gives Enter only to its push buttons).
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            !(event->modifiers() & ~Qt::KeypadModifier)) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QAbstractButton::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QAbstractButton::focusOutEvent(event);
+        update();
+    }
+
+private:
+    static constexpr int kFrameRoom = 3; // between the text and the widget's edge
+};
+
 } // namespace
 
 WelcomeForm::WelcomeForm(StenrowContext& context, WelcomeLinks started, QWidget* parent)
@@ -87,29 +151,33 @@ WelcomeForm::WelcomeForm(StenrowContext& context, WelcomeLinks started, QWidget*
     shape(this, QStringLiteral("Shape3"), QRect(36, 196, WidthPx - 72, 44),
           QStringLiteral("background: #d4d4d4; border: 1px solid #a0a0a0;"));
 
+    // Made first, in the order they stand: Tab reaches them before the band's controls, and
+    // the screen opens with the keys on the first.
     const struct {
         const char* text;
         double points;
         QRect geometry;
     } links[4] = {
-        {"Create a NEW Procedure", 9.75, QRect(60, 72, 360, 24)},
-        {"Edit an EXISTING Procedure", 9.75, QRect(60, 106, 360, 24)},
-        {"Search for a Procedure", 9.75, QRect(60, 140, 360, 24)},
-        {"Start Procedure Builder Wizard", 12, QRect(60, 204, 380, 28)},
+        {"Create a &NEW Procedure", 9.75, QRect(60, 72, 360, 24)},
+        {"&Edit an EXISTING Procedure", 9.75, QRect(60, 106, 360, 24)},
+        {"&Search for a Procedure", 9.75, QRect(60, 140, 360, 24)},
+        {"Start Procedure Builder &Wizard", 12, QRect(60, 204, 380, 28)},
     };
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(links[i].text), this);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        auto* link = new WelcomeLink(QString::fromLatin1(links[i].text), this);
+        link->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         QFont font(QStringLiteral("Arial"));
         font.setPointSizeF(links[i].points);
         font.setBold(true);
-        label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kNavy.name()));
-        label->setGeometry(links[i].geometry);
-        label->setCursor(Qt::PointingHandCursor);
-        label->setMouseTracking(true);
-        label->installEventFilter(this);
-        links_[i] = label;
+        link->setFont(font);
+        link->setGeometry(links[i].geometry);
+        link->setMouseTracking(true);
+        link->installEventFilter(this);
+        const int index = i + 1;
+        connect(link, &QAbstractButton::clicked, this, [this, index] {
+            common::guard(QStringLiteral("Label%1").arg(index), [&] { clickLink(index); });
+        });
+        links_[i] = link;
     }
     setMouseTracking(true);
 
@@ -132,6 +200,11 @@ WelcomeForm::WelcomeForm(StenrowContext& context, WelcomeLinks started, QWidget*
     // Load: over the main window, the language, the box from WS.dat.
     centreOverParent();
     InitLang();
+    // Each link as wide as its text needs where the font or the language makes it wider than
+    // designed, within the screen.
+    for (QAbstractButton* link : links_)
+        link->resize(std::min(std::max(link->width(), link->sizeHint().width()), WidthPx - 16 - link->x()),
+                     link->height());
     check1_->setChecked(WelcomeSettingTicked(ctx_.CurrentFolder()));
     connect(check1_, &QCheckBox::clicked, this,
             [this](bool ticked) { common::guard(u"Check1", [&] { checkClicked(ticked); }); });
@@ -152,14 +225,14 @@ void WelcomeForm::InitLang() {
         links_[i]->setText(table.text(QString::fromLatin1(keys[i]), links_[i]->text()));
 }
 
-QLabel* WelcomeForm::link(int index) const {
+QAbstractButton* WelcomeForm::link(int index) const {
     return index >= 1 && index <= 4 ? links_[index - 1] : nullptr;
 }
 
-void WelcomeForm::setUnderlined(QLabel* label, bool on) {
-    QFont font = label->font();
+void WelcomeForm::setUnderlined(QAbstractButton* link, bool on) {
+    QFont font = link->font();
     font.setUnderline(on);
-    label->setFont(font);
+    link->setFont(font);
 }
 
 bool WelcomeForm::eventFilter(QObject* watched, QEvent* event) {
@@ -167,14 +240,10 @@ bool WelcomeForm::eventFilter(QObject* watched, QEvent* event) {
         if (watched != links_[i])
             continue;
         if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-            for (QLabel* other : links_)
+            for (QAbstractButton* other : links_)
                 setUnderlined(other, other == links_[i]);
         } else if (event->type() == QEvent::Leave) {
             setUnderlined(links_[i], false);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const int index = i + 1;
-            common::guard(QStringLiteral("Label%1").arg(index), [&] { clickLink(index); });
-            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

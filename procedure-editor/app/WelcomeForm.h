@@ -3,16 +3,17 @@
 // Help > Show Welcome Screen. Its links start a new procedure, the procedure search or the
 // wizard chooser (once the screen has closed); its check box writes WS.dat.
 //
-// Controls (object names): Label1 to Label4 (the links), Check1, CloseBut, Shape1, Shape2,
-// Shape3.
+// Controls (object names): Label1 to Label4 (the links, each a control of its own: the mouse
+// or the keys choose it, Tab reaches it, an access key takes it), Check1, CloseBut, Shape1,
+// Shape2, Shape3.
 
 #include "procedure-editor/library/core/StenrowContext.h"
 
 #include <functional>
 #include <QDialog>
 
+class QAbstractButton;
 class QCheckBox;
-class QLabel;
 class QPushButton;
 
 namespace stenrow {
@@ -43,7 +44,8 @@ public:
 
     // The links: Label1 creates a procedure, Label2 and Label3 search, Label4 opens the wizard
     // chooser. Each closes the screen first; the command runs once it has closed
-    // (runPending). For an OPERATOR the links only close the screen.
+    // (runPending). For an OPERATOR the links only close the screen. A link is chosen with a
+    // click, Enter or Space while it has the keys, or its access key.
     void clickLink(int index);
     // Runs the command a link chose, after the screen has closed.
     void runPending();
@@ -52,7 +54,7 @@ public:
     void CreateNew();
     void EditProc();
 
-    QLabel* link(int index) const;
+    QAbstractButton* link(int index) const;
     QCheckBox* check1() const { return check1_; }
 
 protected:
@@ -61,12 +63,12 @@ protected:
 
 private:
     void centreOverParent();
-    void setUnderlined(QLabel* label, bool on);
+    void setUnderlined(QAbstractButton* link, bool on);
     void checkClicked(bool ticked);
 
     StenrowContext& ctx_;
     WelcomeLinks started_;
-    QLabel* links_[4] = {};
+    QAbstractButton* links_[4] = {};
     QCheckBox* check1_ = nullptr;
     QPushButton* closeBut_ = nullptr;
     std::function<void()> pending_;

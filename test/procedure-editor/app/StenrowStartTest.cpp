@@ -4,10 +4,14 @@
 #include "procedure-editor/app/PassForm.h"
 #include "procedure-editor/app/WelcomeForm.h"
 
+#include "KeyChecks.h"
 #include "QStringPrinter.h"
 #include "StenrowFixture.h"
 #include "Waits.h"
 
+#include "common/gui/KeyboardRules.h"
+
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -151,26 +155,86 @@ int starkChanges(const QImage& a, const QImage& b) {
     return changed;
 }
 
-// The welcome screen opens with the keys on its tick box, framed; Tab takes them to Close,
-// framed too: on the blue band each frame stands out, as a line round the control at least.
-TEST_F(StenrowStart, TheWelcomeScreensControlWithTheKeysStandsOutOnItsBand) {
+// The welcome screen opens with the keys on its first link; Tab takes them along the links and
+// on to the tick box and Close. Whichever control has them stands out by its frame, as a line
+// round the control at least: on the white of the links and on the blue band alike.
+TEST_F(StenrowStart, TheWelcomeScreensControlWithTheKeysStandsOut) {
     makeLabWithRegistry();
     ASSERT_TRUE(startProgram());
     stenrow::WelcomeForm welcome(ctx, *menu(), menu());
     ASSERT_TRUE(testsupport::showActive(welcome));
-    QWidget* close = welcome.findChild<QPushButton*>(QStringLiteral("CloseBut"));
-    // Each control as it shows on the screen, over the band.
+    // Each control as it shows on the screen, over the white or the band.
     const auto picture = [&welcome](QWidget* control) { return welcome.grab(control->geometry()).toImage(); };
-    ASSERT_EQ(QApplication::focusWidget(), welcome.check1());
-    const QImage boxFramed = picture(welcome.check1());
-    const QImage closePlain = picture(close);
-    QTest::keyClick(welcome.check1(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), close);
-    const QImage boxPlain = picture(welcome.check1());
-    const QImage closeFramed = picture(close);
-    EXPECT_GE(starkChanges(boxFramed, boxPlain), welcome.check1()->height())
-        << "no frame seen on the tick box";
-    EXPECT_GE(starkChanges(closeFramed, closePlain), close->height()) << "no frame seen on Close";
+    const QList<QWidget*> controls = {welcome.link(1),  welcome.link(2),
+                                      welcome.link(3),  welcome.link(4),
+                                      welcome.check1(), welcome.findChild<QPushButton*>("CloseBut")};
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        const QImage framed = picture(control);
+        QTest::keyClick(control, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), control);
+        EXPECT_GE(starkChanges(framed, picture(control)), control->height()) << "no frame seen";
+    }
+    EXPECT_EQ(QApplication::focusWidget(), welcome.link(1)) << "Tab comes round to the first link";
+}
+
+// The welcome screen's choices with the keys alone: Tab walks its controls as they stand,
+// each link has an access key that no other control of the screen has, and Enter, Space or
+// the access key chooses a link; the screen closes, then the link's command runs.
+TEST_F(StenrowStart, TheWelcomeScreensChoicesAreMadeWithTheKeysAlone) {
+    makeLabWithRegistry();
+    ASSERT_TRUE(startProgram());
+    {
+        stenrow::WelcomeForm welcome(ctx, *menu(), menu());
+        ASSERT_TRUE(testsupport::showActive(welcome));
+        const QList<QWidget*> walk = testsupport::tabWalk();
+        QStringList stops;
+        for (const QWidget* w : walk)
+            stops << w->objectName();
+        EXPECT_EQ(stops, (QStringList{"Label1", "Label2", "Label3", "Label4", "Check1", "CloseBut"}));
+        EXPECT_EQ(testsupport::tabOrderFaults(&welcome, walk), QStringList());
+        EXPECT_EQ(testsupport::repeatedAccessKeys(&welcome), QStringList());
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_FALSE(common::gui::accessKey(welcome.link(i)->text()).isNull())
+                << welcome.link(i)->text().toStdString();
+    }
+    enum class Opens { CreateQuestion, Search, WizardChooser };
+    const struct {
+        const char* how;
+        int tabs; // from the first link
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Opens opens;
+    } cases[] = {
+        {"Enter on the first link", 0, Qt::Key_Return, Qt::NoModifier, Opens::CreateQuestion},
+        {"Space on the third link", 2, Qt::Key_Space, Qt::NoModifier, Opens::Search},
+        {"Enter of the keypad on the fourth link", 3, Qt::Key_Enter, Qt::KeypadModifier,
+         Opens::WizardChooser},
+        {"the second link's access key", 0, Qt::Key_E, Qt::AltModifier, Opens::Search},
+        {"the fourth link's access key", 0, Qt::Key_W, Qt::AltModifier, Opens::WizardChooser},
+        {"the first link's access key, Close having the keys", 5, Qt::Key_N, Qt::AltModifier,
+         Opens::CreateQuestion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        stenrow::WelcomeForm welcome(ctx, *menu(), menu());
+        ASSERT_TRUE(testsupport::showActive(welcome));
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const size_t searches = hooks.searches.size();
+        const int choosers = hooks.wizardChoosers;
+        if (c.opens == Opens::CreateQuestion)
+            dialogs.expectMessage(QStringLiteral("Create New Procedure"), MsgAnswer::No);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        ASSERT_TRUE(testsupport::keyClicksDone());
+        EXPECT_FALSE(welcome.isVisible());
+        EXPECT_EQ(welcome.result(), QDialog::Accepted);
+        welcome.runPending();
+        dialogs.verify();
+        EXPECT_EQ(hooks.searches.size() - searches, c.opens == Opens::Search ? 1u : 0u);
+        EXPECT_EQ(hooks.wizardChoosers - choosers, c.opens == Opens::WizardChooser ? 1 : 0);
+    }
 }
 
 TEST_F(StenrowStart, TheAboutBoxListsTheSevenFolders) {
