@@ -5,12 +5,15 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace common::gui {
@@ -170,6 +173,34 @@ void collectControls(QLayout* layout, std::vector<QWidget*>& controls) {
     }
 }
 
+// Where a menu opened at `control` stands: its top left at the control's bottom left, or its
+// bottom left at the control's top left where the screen has no room below and has room above.
+QPoint menuPlace(QMenu* menu, QWidget* control) {
+    const QPoint below = control->mapToGlobal(QPoint(0, control->height()));
+    const QScreen* screen = control->screen();
+    if (!screen)
+        return below;
+    const QRect room = screen->availableGeometry();
+    const int height = menu->sizeHint().height();
+    const QPoint above = control->mapToGlobal(QPoint(0, 0)) - QPoint(0, height);
+    return below.y() + height > room.bottom() + 1 && above.y() >= room.top() ? above : below;
+}
+
+// The menu's first item that can be chosen is highlighted once it is up (an item made active
+// before the menu shows is not kept).
+void highlightFirstItemOnShow(QMenu* menu) {
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, once] {
+        QObject::disconnect(*once);
+        const QList<QAction*> items = menu->actions();
+        const auto first = std::find_if(items.begin(), items.end(), [](const QAction* item) {
+            return item->isVisible() && item->isEnabled() && !item->isSeparator();
+        });
+        if (first != items.end())
+            menu->setActiveAction(*first);
+    });
+}
+
 } // namespace
 
 void useDialogKeys(QWidget* screen, QAbstractButton* cancel) {
@@ -203,6 +234,16 @@ void tabOrderFromLayout(QWidget* screen) {
     collectControls(screen->layout(), controls);
     for (size_t i = 1; i < controls.size(); ++i)
         QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+void openMenuAt(QMenu* menu, QWidget* control) {
+    highlightFirstItemOnShow(menu);
+    menu->popup(menuPlace(menu, control));
+}
+
+QAction* chooseFromMenuAt(QMenu* menu, QWidget* control) {
+    highlightFirstItemOnShow(menu);
+    return menu->exec(menuPlace(menu, control));
 }
 
 } // namespace common::gui

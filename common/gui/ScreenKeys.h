@@ -1,12 +1,14 @@
 #pragma once
 // The keys of a screen as the engineer knows them from dialogs, for screens that are plain
-// widgets (a default button is pressed by Enter only inside a dialog), and the keys of the
-// lists a screen acts on.
+// widgets (a default button is pressed by Enter only inside a dialog), the keys of the
+// lists a screen acts on, and the menus its controls open.
 
 #include <functional>
 
 class QAbstractButton;
 class QAbstractItemView;
+class QAction;
+class QMenu;
 class QModelIndex;
 class QWidget;
 
@@ -34,5 +36,12 @@ void selectCurrentLine(QAbstractItemView* list, std::function<bool()> when = {})
 // places them (a grid row by row, left to right, the rows an item spans read as one band
 // column by column), a frame's or a stack's controls where the frame or stack stands.
 void tabOrderFromLayout(QWidget* screen);
+
+// A menu a control opens (a button's pop-up) opens at the control: below it, or above it where
+// the screen has no room below; its first item that can be chosen highlighted, so that the
+// arrow keys, Enter and Escape act on it at once. openMenuAt returns once the menu is up;
+// chooseFromMenuAt waits for the choice: the item chosen, none when the menu closed without one.
+void openMenuAt(QMenu* menu, QWidget* control);
+QAction* chooseFromMenuAt(QMenu* menu, QWidget* control);
 
 } // namespace common::gui

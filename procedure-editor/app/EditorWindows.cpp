@@ -1,5 +1,6 @@
 #include "procedure-editor/app/EditorWindows.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/gui/WindowFit.h"
 #include "procedure-editor/editor/forms/EditMainForm.h"
 #include "procedure-editor/editor/forms/EditorFieldWiring.h"
@@ -17,7 +18,7 @@
 #include "procedure-editor/wizards/forms/WizardPages.h"
 
 #include <algorithm>
-#include <QCursor>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -33,6 +34,16 @@ namespace {
 // 500 twips above its middle.
 void placeAboveMiddle(QMdiArea* /*area*/, QMdiSubWindow* window) {
     common::gui::PlaceInArea(window, 500);
+}
+
+// The control the report menu opens at: the window's button of that name while it is shown,
+// else the control that has the keys, else `otherwise`.
+QWidget* reportMenuControl(QWidget* window, const QString& button, QWidget* otherwise) {
+    if (window)
+        if (auto* control = window->findChild<QWidget*>(button); control && control->isVisible())
+            return control;
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus : otherwise;
 }
 
 } // namespace
@@ -54,9 +65,11 @@ EditorWindows::EditorWindows(StenrowContext& context) : ctx_(context), library_(
     };
     services.UpdateRegistrySchema = [this](const QString&) { stenrow::UpdateRegistrySchema(ctx_); };
     services.OpenTestEditor = [this](const TestEditorHandOver& handOver) { OpenTestEditor(handOver); };
+    // At the header editor's Print Procedure.
     services.PopupReportMenu = [this] {
         if (MenuForm* main = menu(); main && main->ReportMenu())
-            main->ReportMenu()->popup(QCursor::pos());
+            common::gui::openMenuAt(main->ReportMenu(), reportMenuControl(library_.HeaderWindow(),
+                                                                          QStringLiteral("PRINTBUT"), main));
     };
 }
 
@@ -212,9 +225,11 @@ OperationOutcome EditorWindows::ChooseReport(StenrowContext& /*ctx*/, const Row&
     MenuForm* main = menu();
     if (!main || !main->ReportMenu())
         return OperationOutcome::cancelled();
-    // The chosen report runs for CurrentProc as the menu's own item does.
-    return main->ReportMenu()->exec(QCursor::pos()) ? OperationOutcome::done()
-                                                    : OperationOutcome::cancelled();
+    // At the search's Accept; the chosen report runs for CurrentProc as the menu's own item does.
+    return common::gui::chooseFromMenuAt(main->ReportMenu(),
+                                         reportMenuControl(search_, QStringLiteral("SERRESACCBUT"), main))
+               ? OperationOutcome::done()
+               : OperationOutcome::cancelled();
 }
 
 void EditorWindows::ShowProcedureCostings() {

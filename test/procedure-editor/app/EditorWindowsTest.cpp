@@ -17,15 +17,19 @@
 #include "procedure-editor/library/forms/LSFORM.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 namespace editor_windows_test {
 
@@ -256,6 +260,92 @@ TEST_F(EditorWindowsTest, TheSearchComesBackWhenTheHeaderEditorCloses) {
 } // namespace editor_windows_test
 
 namespace editor_windows_test {
+
+// The report menu opens at the button that asked for it, with its first report highlighted so
+// that the keys work on it at once: below the header editor's Print Procedure, where Enter runs
+// that report for the procedure open, and below the search's Accept in Print mode.
+class ReportMenuTest : public EditorWindowsTest {
+protected:
+    void SetUp() override {
+        EditorWindowsTest::SetUp();
+        testsupport::makeRegisteredProcedure(procedures(), 1);
+        // Files of another kind: the viewer refuses them with its box.
+        for (const char* name : {"Calibration.rpt", "Summary.rpt"}) {
+            QFile report(at(QStringLiteral("Reports/Procedures/")) + QLatin1String(name));
+            ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+            report.write("not a report of this suite");
+        }
+        menu()->LoadReportMenu();
+        reports = menu()->ReportMenu();
+        ASSERT_TRUE(testsupport::showActive(*menu()));
+    }
+    // The menu at `button`: its left edge on the button's, its top on the button's bottom (its
+    // bottom on the button's top where the screen has no room below); the first report highlighted.
+    void expectAtButton(QWidget* button) const {
+        const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QRect shown = reports->geometry();
+        EXPECT_EQ(shown.left(), at.left());
+        EXPECT_TRUE(shown.top() == at.bottom() + 1 || shown.bottom() + 1 == at.top())
+            << "menu " << shown.top() << "-" << shown.bottom() << ", button " << at.top() << "-"
+            << at.bottom();
+        ASSERT_NE(reports->activeAction(), nullptr);
+        EXPECT_EQ(reports->activeAction()->objectName(), QStringLiteral("ReportMenuItem_1"));
+    }
+
+    QMenu* reports = nullptr;
+};
+
+TEST_F(ReportMenuTest, UnderTheHeaderEditorsPrintProcedure) {
+    ctx.CurrentProc = QStringLiteral("proc1");
+    ctx.CurrentMode = Mode::Edit;
+    dialogs.expectMessage(QStringLiteral("Error Locating StandardUncerts.MDB"));
+    ASSERT_TRUE(windows.Library().ShowProcedureHeader());
+    stenrow::HeaderForm* header = windows.Library().HeaderWindow();
+    ASSERT_TRUE(header);
+    auto* print = header->findChild<QPushButton*>(QStringLiteral("PRINTBUT"));
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(testsupport::waitUntil([header] { return header->isAncestorOf(QApplication::focusWidget()); },
+                                       QStringLiteral("the keys in the header editor")));
+    // Print Procedure by its access key, the keys alone.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(
+        testsupport::waitUntil([this] { return reports->isVisible(); }, QStringLiteral("the report menu")));
+    expectAtButton(print);
+    testsupport::savePicture(reports, QStringLiteral("stenrow report menu at Print Procedure"));
+    ASSERT_TRUE(reports->activeAction());
+    const QString first = reports->activeAction()->text();
+    dialogs.expectMessage(QStringLiteral("Problem Detected While Launching Report"));
+    QTest::keyClick(reports, Qt::Key_Return);
+    dialogs.verify();
+    EXPECT_TRUE(dialogs.last().text.contains(QLatin1Char('/') + first + QLatin1Char('\'')))
+        << dialogs.last().text.toStdString();
+    EXPECT_FALSE(reports->isVisible());
+    header->close();
+}
+
+TEST_F(ReportMenuTest, UnderTheSearchsAcceptInPrintMode) {
+    menu()->SearchFor(Mode::Print);
+    stenrow::SelProcForm* search = windows.Search();
+    ASSERT_TRUE(search);
+    search->StartSearch();
+    ASSERT_EQ(search->ShownLines().size(), 1);
+    QPushButton* accept = search->Button(QStringLiteral("SERRESACCBUT"));
+    bool shown = false;
+    testsupport::whenModalUp(
+        QStringLiteral("the report menu"),
+        [&](QWidget* up) {
+            shown = up == reports;
+            expectAtButton(accept);
+            testsupport::savePicture(reports, QStringLiteral("stenrow report menu at the search's Accept"));
+            QTest::keyClick(up, Qt::Key_Escape);
+        },
+        [] { return QApplication::activePopupWidget(); });
+    // Accept by Enter on the line the list shows chosen.
+    ASSERT_EQ(QApplication::focusWidget(), search->ShownList());
+    dialogs.expectMessage(stenrow::confirmationCaption(Mode::Print, false), common::MsgAnswer::Yes);
+    QTest::keyClick(search->ShownList(), Qt::Key_Return);
+    EXPECT_TRUE(shown);
+}
 
 // Picture (scripts/screenshots.sh): the header editor's box for a laboratory without the
 // statements file, as the program shows it, answered with the keys.
