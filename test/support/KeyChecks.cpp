@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -77,6 +78,11 @@ QStringList repeatedKeys(const QList<std::pair<QString, QString>>& captions) {
     return faults;
 }
 
+// Shown with `window` (a dialog the window owns has keys of its own).
+bool shownWith(QWidget* window, QWidget* w) {
+    return w->window() == window->window() && w->isVisibleTo(window);
+}
+
 } // namespace
 
 QList<QWidget*> tabWalk(int limit) {
@@ -120,8 +126,7 @@ QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk) {
 QStringList repeatedAccessKeys(QWidget* window) {
     QList<std::pair<QString, QString>> captions;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        // Shown with this window (a dialog the window owns has keys of its own).
-        if (w->window() != window->window() || !w->isVisibleTo(window))
+        if (!shownWith(window, w))
             continue;
         if (const auto* button = qobject_cast<QAbstractButton*>(w))
             captions.push_back(
@@ -146,6 +151,14 @@ QStringList repeatedAccessKeys(const QList<QAction*>& items) {
         if (!item->isSeparator())
             captions.push_back({item->text(), u'"' + item->text() + u'"'});
     return repeatedKeys(captions);
+}
+
+QStringList buttonsWithoutAccessKey(QWidget* window) {
+    QStringList faults;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (shownWith(window, button) && common::gui::accessKey(button->text()).isNull())
+            faults << keyedName(button) + QStringLiteral(" \"") + button->text() + u'"';
+    return faults;
 }
 
 } // namespace testsupport

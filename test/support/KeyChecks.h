@@ -3,7 +3,7 @@
 // - Tab walks the controls as the window lays them out: top to bottom, a row left to right, a
 //   frame's controls together where the frame stands;
 // - no access key is given twice among the captions shown together (a window's controls, a
-//   menu's items).
+//   menu's items), and a window's buttons each have one.
 
 #include <QList>
 #include <QStringList>
@@ -31,5 +31,9 @@ QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk);
 // and both captions.
 QStringList repeatedAccessKeys(QWidget* window);
 QStringList repeatedAccessKeys(const QList<QAction*>& items);
+
+// The push buttons `window` shows (as repeatedAccessKeys counts them) whose caption has no
+// access key, one line each naming the button and its caption.
+QStringList buttonsWithoutAccessKey(QWidget* window);
 
 } // namespace testsupport

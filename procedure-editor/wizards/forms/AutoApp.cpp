@@ -209,7 +209,7 @@ void AutoApp::buildResultsPanel() {
     row->addWidget(matchLab_);
     row->addStretch();
     const char* names[] = {"SERRESACCBUT", "SERRESCANBUT", "SERRESEXITBUT"};
-    const char* captions[] = {"&Accept", "Re-Search", "&Exit"};
+    const char* captions[] = {"&Accept", "&Re-Search", "&Exit"};
     for (size_t i = 0; i < resultButtons_.size(); ++i) {
         resultButtons_[i] = new QPushButton(QString::fromUtf8(captions[i]), resultsPanel_);
         resultButtons_[i]->setObjectName(QString::fromLatin1(names[i]));

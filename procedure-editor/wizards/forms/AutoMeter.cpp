@@ -95,7 +95,17 @@ AutoMeter::AutoMeter(StenrowContext& context, CreateView& main, bool process, QW
 
     auto* ranges = new QGroupBox(QStringLiteral("Range Information"), this);
     ranges->setObjectName(QStringLiteral("RangeFrame"));
-    auto* grid = new QGridLayout(ranges);
+    auto* rangeLayout = new QVBoxLayout(ranges);
+    // Until the display counts are chosen (in the Meter Display frame below) the range lists
+    // are empty: a line over them says so while they are, its room kept once they are filled,
+    // so that nothing moves.
+    rangeHint_ = meterCaption(ranges, QString(), QStringLiteral("RangeHintLab"));
+    QSizePolicy keepRoom = rangeHint_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    rangeHint_->setSizePolicy(keepRoom);
+    rangeLayout->addWidget(rangeHint_);
+    auto* grid = new QGridLayout;
+    rangeLayout->addLayout(grid);
     grid->setVerticalSpacing(2);
     buildRows(grid);
     body()->addWidget(ranges);
@@ -401,6 +411,7 @@ void AutoMeter::showChoices() {
         if (r.lin)
             r.lin->setChecked(c.linearity == info.id);
     }
+    showRangeHint();
     setEntries(linRange_, c.linRanges);
     linRange_->setCurrentIndex(static_cast<int>(c.linRanges.indexOf(c.linRange)));
     setEntries(linStep_, c.linSteps);
@@ -413,6 +424,21 @@ void AutoMeter::showChoices() {
         dmmOpt_->setChecked(!c.workstation);
     }
     showing_ = false;
+}
+
+void AutoMeter::showRangeHint() {
+    // Every row's lists are filled together.
+    const bool empty = logic_.choices.row(wizards::MeterRowId::DCV).ranges.isEmpty();
+    if (empty)
+        rangeHint_->setText(QStringLiteral("Choose the %1 (below) first: its counts fill the range lists.")
+                                .arg(findChild<QGroupBox*>(QStringLiteral("DispFrame"))->title()));
+    rangeHint_->setVisible(empty);
+}
+
+void AutoMeter::showEvent(QShowEvent* event) {
+    // The frame's caption in the page's language, read once the page has loaded it.
+    showRangeHint();
+    WizardForm::showEvent(event);
 }
 
 bool AutoMeter::eventFilter(QObject* watched, QEvent* event) {

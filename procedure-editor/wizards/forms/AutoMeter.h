@@ -4,7 +4,8 @@
 // function (<code>LOW, <code>HIGH, <code>READ, <code>RNG, <code>CNT, ACVFREQ and ACIFREQ,
 // the linearity options <code>LIN), LINRANGE and LINSTEP, the checks METCHK(0..2) and
 // IPTypeChk, over the multimeter page's logic. "!" anywhere on the page fills the sample
-// specification, and the key still reaches the control that has the focus.
+// specification, and the key still reaches the control that has the focus. While the range
+// lists are empty, RangeHintLab over them says that the Meter Display's counts fill them.
 //
 // AutoPC, "Procedure Builder Wizard : Process Control Calibrator", is the same page with the
 // source rows DCVS and DCIS and the read-back choice CTypeOpt(0) "DMM" / CTypeOpt(1)
@@ -45,6 +46,7 @@ protected:
     void showChoices() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct RowControls {
@@ -59,9 +61,12 @@ private:
     // Runs a page event on the logic with the controls read first and shown after.
     template <class F> void onLogic(F&& change);
     void buildRows(class QGridLayout* grid);
+    // RangeHintLab shown while the range lists are empty, naming the Meter Display's frame.
+    void showRangeHint();
 
     std::array<RowControls, wizards::kMeterRows> rows_{};
     QComboBox* resList_ = nullptr;
+    QLabel* rangeHint_ = nullptr;
     QWidget* spinPanel_ = nullptr;
     QLabel* valLab_ = nullptr;
     QComboBox* multCombo_ = nullptr;

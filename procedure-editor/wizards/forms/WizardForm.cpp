@@ -98,7 +98,7 @@ WizardForm::WizardForm(StenrowContext& context, CreateView& main, wizards::Wizar
     auto* buttons = new QHBoxLayout;
     buildBut_ = new QPushButton(QStringLiteral("&Build Procedure"), this);
     buildBut_->setObjectName(QStringLiteral("BUILDBUT"));
-    auto* exitBut = new QPushButton(QStringLiteral("Exit"), this);
+    auto* exitBut = new QPushButton(QStringLiteral("&Exit"), this);
     exitBut->setObjectName(QStringLiteral("EXITBUT"));
     buttons->addStretch();
     buttons->addWidget(buildBut_);

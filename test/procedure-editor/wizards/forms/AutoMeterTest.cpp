@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,40 @@ TEST_F(AutoMeterTest, TheListsFollowTheCountsTheSpinAndTheLinearityOption) {
     EXPECT_EQ(counts->currentText(), "49999");
 }
 
+// Until the display counts are chosen the range lists are empty, and a line over them, in
+// their frame, says to choose the Meter Display first (named as its frame is). Once the counts
+// fill the lists the line goes, its room kept: nothing on the page moves.
+TEST_F(AutoMeterTest, OverTheEmptyRangeListsALineSaysToChooseTheMeterDisplayFirst) {
+    for (const Wizard w : {Wizard::Meter, Wizard::ProcessControl}) {
+        SCOPED_TRACE(static_cast<int>(w));
+        windows.ShowWizard(w);
+        auto* page = openPage<stenrow::AutoMeter>();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(testsupport::showActive(*menu()));
+        auto* hint = page->findChild<QLabel*>("RangeHintLab");
+        ASSERT_TRUE(hint);
+        auto* low = child<QComboBox>(page, "DCVLOW");
+        ASSERT_EQ(low->count(), 0);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_TRUE(hint->text().contains("Meter Display")) << hint->text().toStdString();
+        EXPECT_TRUE(child<QWidget>(page, "RangeFrame")->isAncestorOf(hint));
+        const auto inPage = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+        EXPECT_LT(inPage(hint).bottom(), inPage(child<QWidget>(page, "FuncLab")).top());
+        EXPECT_GE(hint->width(), hint->minimumSizeHint().width()) << "the line shown whole";
+        if (w == Wizard::Meter)
+            screenshot(menu(), QStringLiteral("AutoMeter-before-counts.png"));
+
+        const QRect lowBefore = inPage(low);
+        chooseCounts(page, "1999");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_GT(low->count(), 0);
+        EXPECT_FALSE(hint->isVisible());
+        EXPECT_EQ(inPage(low), lowBefore);
+        page->Exit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(AutoMeterTest, ExclamationFillsTheSampleAndStillReachesTheBox) {
     windows.ShowWizard(Wizard::ProcessControl);
     auto* page = openPage<stenrow::AutoPC>();
@@ -206,9 +241,10 @@ TEST_F(AutoMeterTest, ThePcPageReadsItsMeterChoiceAndTheCaptionsComeFromTheLangu
     {
         auto db = common::db::Database::create(languages);
         db.exec("CREATE TABLE [SRScreen 2] ([Language Type] TEXT(50), [Process Control Calibrator] TEXT(80), "
-                "[Diode Test] TEXT(80), [% Of Reading] TEXT(80), [Linearity] TEXT(80))");
+                "[Diode Test] TEXT(80), [% Of Reading] TEXT(80), [Linearity] TEXT(80), [Meter Display] "
+                "TEXT(80))");
         db.exec("INSERT INTO [SRScreen 2] VALUES ('French', 'Assistant : calibrateur de process', "
-                "'Test de diode', '% de la lecture', 'Linéarité')");
+                "'Test de diode', '% de la lecture', 'Linéarité', 'Afficheur')");
     }
     ctx.LangName = "French";
     ctx.LangDbFile = languages;
@@ -219,6 +255,10 @@ TEST_F(AutoMeterTest, ThePcPageReadsItsMeterChoiceAndTheCaptionsComeFromTheLangu
     EXPECT_EQ(child<QCheckBox>(page, "METCHK_1")->text(), "Test de diode");
     EXPECT_EQ(child<QLabel>(page, "ReadLab")->text(), "% de la lecture");
     EXPECT_EQ(child<QCheckBox>(page, "METCHK_0")->text(), "Continuity Bleeper");
+    // The line over the empty range lists names the display's frame as the page shows it.
+    const auto* hint = page->findChild<QLabel*>("RangeHintLab");
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->text().contains("Afficheur")) << hint->text().toStdString();
     expectNothingClipped(page);
     screenshot(page, QStringLiteral("AutoPC-French.png"));
 

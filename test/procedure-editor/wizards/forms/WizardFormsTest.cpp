@@ -6,6 +6,7 @@
 #include "procedure-editor/wizards/forms/AutoSelForm.h"
 #include "procedure-editor/wizards/forms/WizardPages.h"
 
+#include "KeyChecks.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
 #include "StenrowLibrary.h"
@@ -204,6 +205,8 @@ TEST_F(AutoAppTest, ListsEveryProcedureInNumericOrderAndAcceptsTheFirstLine) {
     for (const QString& line : got)
         EXPECT_EQ(line.size(), 82);
     EXPECT_EQ(search.findChild<QLabel*>("MATCHLAB")->text(), "3 Match(es) Found.");
+    // Accept, Re-Search and Exit each have an access key.
+    EXPECT_EQ(testsupport::buttonsWithoutAccessKey(search.findChild<QWidget*>("SERRESPANEL")), QStringList());
     screenshot(&search, QStringLiteral("AutoApp.png"));
 
     // Accept without a line: the box, and the list usable again.

@@ -7,6 +7,8 @@
 #include "procedure-editor/wizards/forms/AutoScope.h"
 #include "procedure-editor/wizards/forms/GraphForm.h"
 
+#include "common/gui/KeyboardRules.h"
+
 #include "KeyChecks.h"
 #include "QStringPrinter.h"
 #include "StenrowWindows.h"
@@ -121,7 +123,7 @@ TEST_F(WizardPagesTest, EveryPageOpensFromTheChooserWithItsLayout) {
 
 // Tab walks each page as it is laid out, from the header row: the options, the page's own
 // frames (the range grid first) top to bottom and a row left to right, then Build and Exit.
-// No page gives an access key twice.
+// Build and Exit each have an access key; no page gives one twice.
 TEST_F(WizardPagesTest, TabWalksEachPageAsItIsLaidOutAndReachesBuildAndExitLast) {
     for (const Wizard w : {Wizard::Meter, Wizard::Scope, Wizard::PowerSupply, Wizard::ContinuityInsulation,
                            Wizard::Rcd, Wizard::Loop, Wizard::Pat, Wizard::ProcessControl,
@@ -146,6 +148,8 @@ TEST_F(WizardPagesTest, TabWalksEachPageAsItIsLaidOutAndReachesBuildAndExitLast)
         EXPECT_EQ(stops.mid(stops.size() - 2), QStringList({"BUILDBUT", "EXITBUT"}));
         EXPECT_EQ(testsupport::tabOrderFaults(page, walk), QStringList());
         EXPECT_EQ(testsupport::repeatedAccessKeys(page), QStringList());
+        for (const char* button : {"BUILDBUT", "EXITBUT"})
+            EXPECT_FALSE(common::gui::accessKey(child<QPushButton>(page, button)->text()).isNull()) << button;
         page->Exit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
