@@ -7,6 +7,7 @@
 #include "common/text/FieldText.h"
 
 #include <algorithm>
+#include <QSet>
 
 namespace common::repositories {
 
@@ -353,6 +354,26 @@ Result<std::vector<RegistryRecord>> RegistryRepository::rows() {
         detail::reserveFromCount(count, out);
         detail::readAll(st, out);
         return out;
+    });
+}
+
+Result<QStringList> RegistryRepository::manufacturers() {
+    return guarded<QStringList>([&] {
+        auto st =
+            connections_.open(folder_, schema::kRegistryFile, mode_)
+                .prepare(QStringLiteral("SELECT MANUFACTURER FROM INSTINFO WHERE TRIM(MANUFACTURER) <> '' "
+                                        "ORDER BY rowid"));
+        QStringList names;
+        QSet<QString> seen;
+        while (st.next()) {
+            const QString name = st.text(0);
+            if (!seen.contains(name.toCaseFolded())) {
+                seen.insert(name.toCaseFolded());
+                names << name;
+            }
+        }
+        st.reset();
+        return names;
     });
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace common::repositories {
@@ -123,6 +124,10 @@ public:
 
     // Every row in stored order, all fields.
     Result<std::vector<RegistryRecord>> rows();
+    // The manufacturers the procedures name, as stored (a search for one finds its procedures),
+    // in stored order: each once without regard to case, the first spelling kept; none that is
+    // Null or blank.
+    Result<QStringList> manufacturers();
     // Writes DESCRIPTION, MANUFACTURER, MODEL, VERSION, IDNUMBER and Stock Code of `entry`
     // (nullopt: Null) into the procedure's rows in one statement, under the registry's
     // lock. NotFound when the procedure has no row; Refused, nothing written, when a value

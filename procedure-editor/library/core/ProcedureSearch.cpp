@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/ProcedureSearch.h"
 
 #include <algorithm>
+#include <QSet>
 
 namespace stenrow {
 
@@ -220,6 +221,21 @@ QString searchCaption(Mode mode, const LanguageTable& lang) {
 
 QString fixedWidth(const QString& text, int width) {
     return text.leftJustified(width, QLatin1Char(' '), true);
+}
+
+QStringList manufacturerPickList(const QStringList& listed, const QStringList& registered) {
+    QStringList items = listed;
+    QSet<QString> known;
+    const auto key = [](const QString& name) { return name.trimmed().toCaseFolded(); };
+    for (const QString& item : listed)
+        known.insert(key(item));
+    for (const QString& name : registered) {
+        if (!known.contains(key(name))) {
+            known.insert(key(name));
+            items << name;
+        }
+    }
+    return items;
 }
 
 QString resultLine(const RegistryRecord& row) {

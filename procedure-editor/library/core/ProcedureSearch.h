@@ -66,6 +66,11 @@ SearchMessage noMatchMessage(const SearchEntries& entries, Mode mode, const Lang
 // language the edit, delete, copy and export captions are built from the row's words.
 QString searchCaption(Mode mode, const LanguageTable& lang = {});
 
+// The manufacturers' pick list of the search: the items of the laboratory's own list
+// (Manufacturers.txt), then each manufacturer the registry's procedures name that the list
+// lacks (compared trimmed, without regard to case), as the registry holds it.
+QStringList manufacturerPickList(const QStringList& listed, const QStringList& registered);
+
 // The line of a registry row in the result list: 82 characters, columns separated by "¦ ":
 // number in 5, description in 29 (a description over 30 characters shows its first 26 and
 // " > "), manufacturer in 20, model in 10, version in 10. Null counts as empty.

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -240,13 +241,14 @@ SearchEntries SelProcSearchFace::Entries() const {
     return e;
 }
 
-void SelProcSearchFace::fillPickLists(const QString& resultsPath) {
+void SelProcSearchFace::fillPickLists(const QString& resultsPath, const QStringList& registered) {
     for (const auto& [name, file] :
          {std::pair{"MANULIST", "Manufacturers.txt"}, std::pair{"TYPELIST", "Descriptions.txt"}}) {
         auto* list = controls_.get<QListWidget>(QString::fromLatin1(name));
         list->clear();
-        if (const auto items = common::settings::readListFile(resultsPath, QString::fromLatin1(file)))
-            list->addItems(*items);
+        const QStringList items =
+            common::settings::readListFile(resultsPath, QString::fromLatin1(file)).value_or(QStringList());
+        list->addItems(QLatin1String(name) == u"MANULIST" ? manufacturerPickList(items, registered) : items);
     }
 }
 
@@ -405,7 +407,11 @@ void SelProcResultsFace::build() {
 
     c.label(this, QStringLiteral("OrderLab"), QStringLiteral("Ordered By Procedure Number"))
         ->setGeometry(twips(135, 4155, 4605, 225));
-    c.label(this, QStringLiteral("LightPic"), QStringLiteral("i"))->setGeometry(twips(120, 4425, 240, 240));
+    // The hints' picture: the style's sign for information, the size of the place kept for it.
+    auto* light = c.label(this, QStringLiteral("LightPic"), QString());
+    const QRect lightPlace = twips(120, 4425, 240, 240);
+    light->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(lightPlace.size()));
+    light->setGeometry(lightPlace);
     c.label(this, QStringLiteral("MultiLab_0"),
             QStringLiteral("To select more than one procedure, press shift while highlighting choices."))
         ->setGeometry(twips(420, 4440, 6900, 255));
@@ -426,8 +432,8 @@ void SelProcResultsFace::build() {
         // Made in the order Tab reaches them: as they stand, a row left to right.
         {"PrintBut", "&Print List", twips(7425, 4155, 1650, 420)},
         {"SERRESEXITBUT", "&Exit", twips(105, 5200, 1650, 420)},
-        {"SERRESCANBUT", "Re-Search", twips(2100, 5200, 1650, 420)},
-        {"UpdateBut", "Update", twips(4155, 5205, 885, 420)},
+        {"SERRESCANBUT", "&Re-Search", twips(2100, 5200, 1650, 420)},
+        {"UpdateBut", "&Update", twips(4155, 5205, 885, 420)},
         {"SERRESACCALLBUT", "A&ccept All", twips(5400, 5200, 1650, 420)},
         {"SERRESACCBUT", "&Accept", twips(7425, 5200, 1650, 420)},
     };

@@ -32,9 +32,10 @@ public:
     void SetTicks(bool standard, bool accredited);
     void SetOrder(Criterion order);
     SearchEntries Entries() const;
-    // The pick lists of Manufacturers.txt and Descriptions.txt in the certificates folder; a
-    // list that cannot be read stays empty.
-    void fillPickLists(const QString& resultsPath);
+    // The pick lists of Manufacturers.txt and Descriptions.txt in the certificates folder, the
+    // manufacturers with those the registry names (`registered`) that the file lacks; a file
+    // that cannot be read gives no items.
+    void fillPickLists(const QString& resultsPath, const QStringList& registered);
     // FINDBUT reads `searching` while a search runs, and its own caption again afterwards.
     void showSearching(const QString& searching);
     void showSearchDone();

@@ -65,9 +65,21 @@ void SelProcForm::Load() {
     main_.DisableMainMenu();
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
     InitLang();
-    search_->fillPickLists(ctx_.ResultsPath());
+    search_->fillPickLists(ctx_.ResultsPath(), registeredManufacturers());
     accept_.ExportFolderPending = ctx_.CurrentMode == Mode::Save || ctx_.CurrentMode == Mode::GenWeb;
     state_.loaded = true;
+}
+
+QStringList SelProcForm::registeredManufacturers() const {
+    repos::RegistryRepository registry(*ctx_.Databases, ctx_.ProcPath());
+    auto names = registry.manufacturers();
+    if (names)
+        return std::move(names).value();
+    // The list keeps the laboratory's own names: Start Search reads the registry again and
+    // says in its box what fails, a missing registry too.
+    if (!names.error().fileMissing())
+        common::reportError(u"SELPROC MANULIST", names.error().message);
+    return {};
 }
 
 void SelProcForm::InitLang() {

@@ -84,6 +84,8 @@ private:
     // One face at a time: the other is hidden, so that none of its keys is reached.
     void showResults(bool results);
     void closeWindow(bool welcome);
+    // The manufacturers the registry names, for the pick list; none where it cannot be read.
+    QStringList registeredManufacturers() const;
 
     StenrowContext& ctx_;
     CreateView& main_;

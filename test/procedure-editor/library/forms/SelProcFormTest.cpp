@@ -301,7 +301,8 @@ TEST_F(SelProcFormTest, TheLineDrawnCurrentIsTheOneAcceptTakes) {
 }
 
 // Tab walks the results face as it stands: the list, Print List below it, then the bottom row
-// left to right, with the buttons each mode shows.
+// left to right, with the buttons each mode shows. On either face every button has an access
+// key, none given twice.
 TEST_F(SelProcFormTest, TabWalksTheResultsAsTheyStand) {
     addLibrary();
     const struct {
@@ -316,8 +317,11 @@ TEST_F(SelProcFormTest, TabWalksTheResultsAsTheyStand) {
         SCOPED_TRACE(modeWord(c.mode).toStdString());
         open(c.mode);
         ASSERT_TRUE(testsupport::showActive(*form));
+        EXPECT_EQ(testsupport::buttonsWithoutAccessKey(form.get()), QStringList());
+        EXPECT_EQ(testsupport::repeatedAccessKeys(form.get()), QStringList());
         form->StartSearch();
         ASSERT_EQ(QApplication::focusWidget(), form->ShownList());
+        EXPECT_EQ(testsupport::buttonsWithoutAccessKey(form.get()), QStringList());
         const QList<QWidget*> walk = testsupport::tabWalk();
         QStringList stops;
         for (const QWidget* w : walk)
@@ -533,6 +537,46 @@ TEST_F(SelProcFormTest, PickListsFromTheCertificatesFolder) {
     EXPECT_EQ(child<QListWidget>("TYPELIST")->count(), 0);
     EXPECT_TRUE(QFile::exists(certificates() + QStringLiteral("/Descriptions.txt")));
     EXPECT_EQ(child<QLineEdit>("TYPETEXT")->maxLength(), 40);
+}
+
+// The manufacturers' list offers the laboratory's own names and every manufacturer the
+// registry's procedures name besides, as stored, once whatever its letter case and never a
+// blank one; a name chosen from it finds that manufacturer's procedures.
+TEST_F(SelProcFormTest, TheManufacturersListAlsoOffersTheRegistrysManufacturers) {
+    writeFile(certificates() + QStringLiteral("/Manufacturers.txt"), "Keysight\r\n  FLUKE\r\n");
+    addLibrary(); // Fluke, Tektronix, Thurlby
+    addRegistryRow(procedures(), "4", "Oscilloscope", "TEKTRONIX", "TDS 220", "1.0");
+    addRegistryRow(procedures(), "5", "Decade box", "   ", "D1", "1.0");
+    addRegistryRow(procedures(), "6", "Counter", QVariant(), "C1", "1.0");
+    open(Mode::Edit);
+    auto* makers = child<QListWidget>("MANULIST");
+    QStringList offered;
+    for (int i = 0; i < makers->count(); ++i)
+        offered << makers->item(i)->text();
+    EXPECT_EQ(offered, (QStringList{"FLUKE", "Keysight", "Tektronix", "Thurlby"}));
+
+    emit makers->itemClicked(makers->findItems(QStringLiteral("Thurlby"), Qt::MatchExactly).value(0));
+    form->ToggleCriterion(Criterion::Manufacturer);
+    form->StartSearch();
+    ASSERT_EQ(form->ShownLines().size(), 1);
+    EXPECT_TRUE(form->ShownLines()[0].startsWith(QStringLiteral("3    \u00A6 Power Supply")));
+}
+
+// The modes that choose several lines show their hint after the sign for information, a
+// picture within its place: not a letter standing alone.
+TEST_F(SelProcFormTest, TheMultipleChoiceHintFollowsTheInformationSign) {
+    addLibrary();
+    open(Mode::Delete);
+    form->StartSearch();
+    auto* sign = child<QLabel>("LightPic");
+    ASSERT_TRUE(sign->isVisible());
+    EXPECT_EQ(sign->text(), QString());
+    ASSERT_FALSE(sign->pixmap().isNull());
+    const QSize drawn = sign->pixmap().deviceIndependentSize().toSize();
+    EXPECT_GT(drawn.width(), 0);
+    EXPECT_LE(drawn.width(), sign->width());
+    EXPECT_LE(drawn.height(), sign->height());
+    EXPECT_LT(sign->geometry().right(), child<QLabel>("MultiLab_0")->geometry().left());
 }
 
 TEST_F(SelProcFormTest, PrintListPrintsTheShownList) {
