@@ -23,7 +23,14 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "Runval needs a graphical display, and this shell has none (DISPLAY is not set)." >&2
   echo "Run this command in a terminal of a desktop session, over ssh -X, or on a virtual" >&2
-  echo "display once the packages are installed: xvfb-run -a scripts/run-demo.sh" >&2
+  if command -v xvfb-run >/dev/null 2>&1; then
+    echo "display:" >&2
+    echo "  xvfb-run -a scripts/run-demo.sh" >&2
+  else
+    # A fresh machine has xvfb-run only once the set-up has installed the packages (xvfb).
+    echo "display with xvfb-run, which the set-up installs with the other packages:" >&2
+    echo "  bash scripts/setup.sh && xvfb-run -a scripts/run-demo.sh" >&2
+  fi
   exit 1
 fi
 

@@ -37,7 +37,7 @@ fi
 
 echo "Missing Debian packages: ${missing[*]}"
 # What an administrator runs as root when this user cannot install them (no sudo, not in the
-# sudoers file, a refused password, no network to the package mirror).
+# sudoers file, a refused password).
 tell_administrator() {
   echo "The packages could not be installed from here. Run this as root (or hand it to your" >&2
   echo "administrator), then run this command again:" >&2
@@ -52,9 +52,90 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "This user is not root and has no sudo." >&2
     tell_administrator
   fi
+  # The password is asked for now, not after a wait for the package manager.
+  sudo -v || tell_administrator
   install=(sudo "${install[@]}")
   how="sudo apt-get"
 fi
-echo "Installing them with $how (a few minutes on a fresh machine, more on a slow mirror)..."
-"${install[@]}" apt-get update -qq || tell_administrator
-"${install[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || tell_administrator
+
+# apt and dpkg hold fcntl locks on these files while they change the package lists, the
+# downloaded packages or the installed ones: another apt-get, a package manager's window, or
+# the automatic updates, which often run for minutes after a desktop starts. apt-get stops at
+# once when one is held, so each step waits here first, at most lock_wait_limit seconds in all.
+apt_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+  /var/cache/apt/archives/lock)
+lock_wait_limit=300
+lock_waited=0
+
+# Prints "PROGRAM (process N) holds FILE" for the first of the locks another process holds,
+# read from /proc/locks (which every user may read); fails when none is held.
+lock_holder() {
+  [ -r /proc/locks ] || return 1
+  local file dev id pid name
+  for file in "${apt_locks[@]}"; do
+    dev=$(stat -c %d "$file" 2>/dev/null) || continue
+    # /proc/locks names a file by its device's major and minor numbers (hex) and its inode.
+    printf -v id '%02x:%02x:%s' $(((dev >> 8 & 0xfff) | (dev >> 32 & ~0xfff))) \
+      $(((dev & 0xff) | (dev >> 12 & ~0xff))) "$(stat -c %i "$file")"
+    # "1: POSIX  ADVISORY  WRITE 812 fe:00:408225 0 EOF"; a process waiting for it is marked "->".
+    pid=$(awk -v id="$id" '($2 == "POSIX" || $2 == "OFDLCK") && $6 == id { print $5; exit }' /proc/locks)
+    if [ -n "$pid" ]; then
+      if [ "$pid" -gt 0 ] && name=$(cat "/proc/$pid/comm" 2>/dev/null); then
+        echo "$name (process $pid) holds $file"
+      else
+        echo "another program holds $file"
+      fi
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Waits while another program holds the package manager's locks; ends the set-up, saying who
+# holds which, once the wait has lasted lock_wait_limit seconds.
+wait_for_package_manager() {
+  local holder shown=""
+  while holder=$(lock_holder); do
+    if [ "$lock_waited" -ge "$lock_wait_limit" ]; then
+      echo "The package manager is still busy after $((lock_wait_limit / 60)) minutes: $holder." >&2
+      echo "Let that program finish (automatic updates end on their own) or close it, then run this" >&2
+      echo "command again." >&2
+      exit 1
+    fi
+    if [ "$holder" != "$shown" ]; then
+      echo "Another program is using the package manager: $holder."
+      echo "Waiting for it to finish (at most $((lock_wait_limit / 60)) minutes)..."
+      shown=$holder
+    elif [ $((lock_waited % 60)) -eq 0 ]; then
+      echo "Still waiting ($((lock_waited / 60)) of at most $((lock_wait_limit / 60)) minutes)..."
+    fi
+    sleep 5
+    lock_waited=$((lock_waited + 5))
+  done
+}
+
+# Runs apt-get with these arguments (the first names the step) once the package manager is
+# free, again when another program took a lock between the wait and apt-get's start, and says
+# what failed when it still fails.
+run_apt() {
+  local status
+  for _ in 1 2 3 4 5; do
+    wait_for_package_manager
+    status=0
+    "${install[@]}" apt-get "$@" || status=$?
+    [ "$status" -eq 0 ] && return 0
+    lock_holder >/dev/null || break
+  done
+  # apt-get ends with 100 on its own errors; anything else under sudo is sudo refusing.
+  if [ "$status" -ne 100 ] && [ "$how" = "sudo apt-get" ]; then
+    tell_administrator
+  fi
+  echo "\"$how $1\" failed (its message is above). Mend what it names, then run this command" >&2
+  echo "again. A package that cannot be found or fetched points to the network or to the package" >&2
+  echo "sources (/etc/apt/sources.list and /etc/apt/sources.list.d/)." >&2
+  exit 1
+}
+
+echo "Installing them with $how (on a fresh machine from under a minute to about 10 minutes)..."
+run_apt update -qq
+run_apt install -y -qq --no-install-recommends "${missing[@]}"
