@@ -9,7 +9,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -146,6 +149,16 @@ QStringList repeatedAccessKeys(const QList<QAction*>& items) {
         if (!item->isSeparator())
             captions.push_back({item->text(), u'"' + item->text() + u'"'});
     return repeatedKeys(captions);
+}
+
+QStringList repeatedMenuAccessKeys(QMainWindow* window) {
+    QStringList faults;
+    for (const QString& fault : repeatedAccessKeys(window->menuBar()->actions()))
+        faults << QStringLiteral("menu bar: ") + fault;
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        for (const QString& fault : repeatedAccessKeys(menu->actions()))
+            faults << QStringLiteral("%1: %2").arg(menu->title(), fault);
+    return faults;
 }
 
 } // namespace testsupport
