@@ -40,7 +40,7 @@ namespace {
 const QStringList kNoSignatoriesLines{
     QStringLiteral("No signatories are set up for this laboratory: they are entered in Bramik, under "
                    "File > Certificate Information."),
-    QStringLiteral("Close this window to file the certificate without a signatory.")};
+    QStringLiteral("Close the signatory window (Escape) to file the certificate without a signatory.")};
 
 } // namespace
 
