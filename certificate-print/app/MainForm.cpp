@@ -124,7 +124,7 @@ void MainForm::buildMenus() {
          [this] { configureLabelPrinter(); });
     item(options, "EditConformText", QStringLiteral("&Edit Certificate of Conformance Text"),
          [this] { editConformanceText(); });
-    item(options, "EditFooterMenu", QStringLiteral("&Edit Certificate Footer Text"),
+    item(options, "EditFooterMenu", QStringLiteral("Edit Certificate &Footer Text"),
          [this] { editFooterText(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));

@@ -34,6 +34,16 @@ QStringList loadSignatories(const QString& programsFolder, common::DialogService
     return out;
 }
 
+namespace {
+
+// What the window says when the laboratory has no signatories, line by line.
+const QStringList kNoSignatoriesLines{
+    QStringLiteral("No signatories are set up for this laboratory: they are entered in Bramik, under "
+                   "File > Certificate Information."),
+    QStringLiteral("Close the signatory window (Escape) to file the certificate without a signatory.")};
+
+} // namespace
+
 GetSigForm::GetSigForm(const QStringList& signatories, common::DialogService& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("GetSigForm"));
@@ -44,13 +54,20 @@ GetSigForm::GetSigForm(const QStringList& signatories, common::DialogService& di
     label->setObjectName(QStringLiteral("Label1"));
     combo_ = new QComboBox(this);
     combo_->setObjectName(QStringLiteral("SigCombo"));
-    combo_->addItem(QString());
     combo_->addItems(signatories);
+    combo_->setCurrentIndex(-1); // nothing chosen yet
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("OKBut"));
     ok->setDefault(true);
     layout->addWidget(label);
     layout->addWidget(combo_);
+    if (signatories.isEmpty()) {
+        combo_->setEnabled(false);
+        auto* none = new QLabel(kNoSignatoriesLines.join(QLatin1Char('\n')), this);
+        none->setObjectName(QStringLiteral("NoSigLab"));
+        none->setWordWrap(true);
+        layout->addWidget(none);
+    }
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, &GetSigForm::pressOk);
     setMinimumWidth(320);
@@ -61,6 +78,11 @@ QString GetSigForm::chosen() const {
 }
 
 void GetSigForm::pressOk() {
+    if (combo_->count() == 0) {
+        dialogs_.show(QStringLiteral("Certificate Signatory"), kNoSignatoriesLines.join(CR),
+                      common::MsgIcon::Information);
+        return;
+    }
     if (chosen().isEmpty()) {
         dialogs_.show(QStringLiteral("Certificate Signatory"),
                       QStringLiteral("Please select a signatory from the list.") + CR +

@@ -1,7 +1,8 @@
 #pragma once
 // "Enter Certificate Signatory": the laboratory's signatories (Sig1 to Sig5 of the setup
 // database) to choose the one a PDF certificate is signed by. OK without a choice is told and
-// the window stays.
+// the window stays. A laboratory without signatories is told, in the window and by OK, where
+// they are entered and that closing the window files the certificate without one.
 
 #include "common/services/DialogService.h"
 

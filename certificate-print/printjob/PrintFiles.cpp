@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/text/ControlChars.h"
+#include "common/text/FieldText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,15 +18,7 @@ namespace {
 const QString kCalDueFile = QStringLiteral("LDOpt.dat");
 const QString kDefaultPrinterFile = QStringLiteral("PDefault.dat");
 
-// The name made safe and trimmed; empty when nothing but blanks and dots is left.
-QString safeName(QString name) {
-    name = name.trimmed();
-    common::helpers::SafeFileName(name);
-    const bool onlyDots = !name.isEmpty() && name.count(QLatin1Char('.')) == name.size();
-    if (onlyDots || !files::usableAsFileName(name))
-        return {};
-    return name;
-}
+const QString kCustomerFolderSuffix = QStringLiteral(" PDF Certificates");
 
 } // namespace
 
@@ -103,13 +96,22 @@ QString certificateDocumentTitle(const common::repositories::InstrumentRecord& i
 }
 
 CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QString& customerName) {
-    const QString safe = safeName(customerName);
-    if (safe.isEmpty())
+    QString customer = customerName.trimmed();
+    common::helpers::SafeFileName(customer);
+    // A unit without a customer has its PDFs in "PDF Certificates", not in a folder whose
+    // name starts with a blank.
+    const QString folder = (customer + kCustomerFolderSuffix).trimmed();
+    if (!files::usableAsFileName(folder))
         return {{},
-                QStringLiteral("The customer name '%1' cannot name a folder for PDF certificates.\n\n"
-                               "Please correct the customer name of the instrument.")
-                    .arg(customerName)};
-    return {files::join(certificatesFolder, safe + QStringLiteral(" PDF Certificates")), {}};
+                QStringLiteral("The customer name '%1' cannot name a folder for PDF certificates: it "
+                               "holds a line break, a tab or a character that cannot be seen (such as a "
+                               "direction mark).")
+                        .arg(common::text::shownName(customerName)) +
+                    common::CR + common::CR +
+                    QStringLiteral("The unit's customer name is taken from Runval's Calibration "
+                                   "Information window at each calibration: correct it in its Customer "
+                                   "Name box when the unit is next calibrated.")};
+    return {files::join(certificatesFolder, folder), {}};
 }
 
 QString pdfFiledText(const QStringList& pdfs) {

@@ -47,8 +47,10 @@ QString pdfFileName(const common::repositories::InstrumentRecord& instrument, co
 QString certificateDocumentTitle(const common::repositories::InstrumentRecord& instrument,
                                  const QString& certNo);
 
-// The customer's PDF folder, "<certificates folder>/<customer> PDF Certificates", or why the
-// customer's name cannot name one (it is empty, or only dots, once made safe).
+// The customer's PDF folder, "<certificates folder>/<customer> PDF Certificates" (the name
+// trimmed and made safe; "PDF Certificates" for a unit without a customer), or why the
+// customer's name cannot name one: it holds a character no name may hold (FieldText's rule),
+// and the box says where the name is corrected.
 struct CustomerFolder {
     QString path;
     QString problem; // the box's text; empty when `path` is usable

@@ -14,7 +14,13 @@ namespace common::gui {
 
 namespace {
 
+// The property that marks a reading.
+constexpr const char* kReadingProperty = "suiteReading";
+
+// A reading's text selected; any other control is left as it stands.
 void selectText(QWidget* control) {
+    if (!isReading(control))
+        return;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->selectAll();
     } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
@@ -36,7 +42,7 @@ QPointer<QWidget>& keysHolder() {
     return holder;
 }
 
-// The text box given the keys back whose text stays selected until the engineer types or
+// The reading given the keys back whose text stays selected until the engineer types or
 // clicks: a window manager may take the keys away and give them back more than once while the
 // windows settle, and a box losing the keys to another window can lose its selection too.
 QPointer<QWidget>& selectedUntilUsed() {
@@ -78,6 +84,14 @@ private:
 
 } // namespace
 
+void markAsReading(QWidget* box) {
+    box->setProperty(kReadingProperty, true);
+}
+
+bool isReading(const QWidget* box) {
+    return box && box->property(kReadingProperty).toBool();
+}
+
 FocusReturn::FocusReturn() : control_(QApplication::focusWidget()) {}
 
 FocusReturn::~FocusReturn() {
@@ -92,7 +106,7 @@ void giveFocusBack(QWidget* control) {
     QWidget* window = control->window();
     control->setFocus(Qt::OtherFocusReason);
     selectText(control);
-    selectedUntilUsed() = control;
+    selectedUntilUsed() = isReading(control) ? control : nullptr;
     if (window->isActiveWindow())
         return;
     new FocusOnActivation(window, control);

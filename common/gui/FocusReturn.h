@@ -8,9 +8,16 @@
 
 namespace common::gui {
 
+// Marks `box` (a text box, an editable list or a spin box) as a reading: a box whose value the
+// next one typed replaces, such as a test screen's reading. Given the keys back, a reading has
+// its text selected; any other box keeps its text as it stands, nothing selected, so that a
+// key pressed next does not wipe it.
+void markAsReading(QWidget* box);
+bool isReading(const QWidget* box);
+
 // Remembers the control that has the focus when it is made; when it goes, that control's
 // window is brought to the front and made active again, the control takes the focus back,
-// and a text box has its text selected, so that what is typed next replaces it. Nothing
+// and a reading has its text selected, so that what is typed next replaces it. Nothing
 // is done when no control had the focus or when the control has gone, is hidden or is
 // disabled by then.
 class FocusReturn {
@@ -24,10 +31,10 @@ private:
     QPointer<QWidget> control_;
 };
 
-// Gives `control` the focus in its window, the window made active and its text selected
-// (text boxes, editable lists, spin boxes); the focus follows once the window manager
-// has activated the window. While returnKeysAfterWindows() rules, the text is selected again
-// each time the control takes the keys until the engineer next presses a key or clicks.
+// Gives `control` the focus in its window, the window made active and, for a reading
+// (markAsReading), its text selected; the focus follows once the window manager has activated
+// the window. While returnKeysAfterWindows() rules, a reading's text is selected again each
+// time it takes the keys until the engineer next presses a key or clicks.
 void giveFocusBack(QWidget* control);
 
 // The first control of `screen` in the tab order that takes the keys (enabled, not hidden

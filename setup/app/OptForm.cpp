@@ -62,10 +62,10 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
     QGroupBox* start = optionFrame(this, 1, QStringLiteral("Runval Default Startup Screen"));
     startScreen_ =
         optionGroup(start, QStringLiteral("StartScreenOpt"),
-                    {QStringLiteral("No &Default Screen On Startup"),
+                    {QStringLiteral("No Defa&ult Screen On Startup"),
                      QStringLiteral("Show 'Calibrate An Instrument By &Laboratory ID'"),
                      QStringLiteral("Show 'Calibrate An Instrument By &Serial Number'"),
-                     QStringLiteral("Show 'Calibrate An Instrument By Previous &Certificate Number'"),
+                     QStringLiteral("Show 'Calibrate An Instrument By &Previous Certificate Number'"),
                      QStringLiteral("Show 'Calibrate An Instrument By &Job Number'"),
                      QStringLiteral("Show 'Instrument Calibration Priority List'"),
                      QStringLiteral("Show 'Search for a Procedure (Calibrate Instrument)'")});
@@ -77,11 +77,11 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
                             QStringLiteral("Select 'After &Adjustment'")});
     QGroupBox* print = optionFrame(this, 4, QStringLiteral("Print Defaults"));
     printDefault_[0] = checkBox(print, QStringLiteral("PrintDefaultChk_0"),
-                                QStringLiteral("Show Certificate Printing &Dialog"));
+                                QStringLiteral("Show Certificate Printing Dialo&g"));
     printDefault_[1] =
-        checkBox(print, QStringLiteral("PrintDefaultChk_1"), QStringLiteral("Calibration C&ertificates"));
+        checkBox(print, QStringLiteral("PrintDefaultChk_1"), QStringLiteral("Calibration Cer&tificates"));
     printDefault_[2] =
-        checkBox(print, QStringLiteral("PrintDefaultChk_2"), QStringLiteral("Calibration &Labels"));
+        checkBox(print, QStringLiteral("PrintDefaultChk_2"), QStringLiteral("Calibration La&bels"));
     cofc_ = checkBox(print, QStringLiteral("PrintCofCChk"),
                      QStringLiteral("Print Certificate of Conformance(s)"));
     QGroupBox* lastCal = optionFrame(this, 5, QStringLiteral("Last Calibration Information"));
@@ -89,17 +89,17 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
                         QStringLiteral("Show Last Cal. &Inst. Information"));
     QGroupBox* fail = optionFrame(this, 6, QStringLiteral("Test Fail Message Options"));
     failMessage_ = optionGroup(fail, QStringLiteral("FailMsgOpt"),
-                               {QStringLiteral("&No Test Fail Message"),
+                               {QStringLiteral("No Test Fail &Message"),
                                 QStringLiteral("Test Fail Message (Ignore &Disabled)"),
                                 QStringLiteral("Test Fail Message (Ignore &Enabled)")});
     QGroupBox* recall = optionFrame(this, 7, QStringLiteral("Certificate Recall"));
     recall_ = checkBox(recall, QStringLiteral("RecallFuncChk"),
-                       QStringLiteral("&Enable Certificate Recall Function"));
+                       QStringLiteral("Enable Certificate &Recall Function"));
     QGroupBox* status = optionFrame(this, 8, QStringLiteral("Instrument Status"));
     status_ = checkBox(status, QStringLiteral("StatCheck"),
                        QStringLiteral("Check status is OK before beginning calibration"));
     QGroupBox* reports = optionFrame(this, 9, QStringLiteral("Report Settings"));
-    crystal_ = checkBox(reports, QStringLiteral("CryCheck"), QStringLiteral("&Enable Crystal Reports\u00AE"));
+    crystal_ = checkBox(reports, QStringLiteral("CryCheck"), QStringLiteral("Enable Cr&ystal Reports\u00AE"));
     auto* reportRow = new QGridLayout;
     report_ = new QComboBox(reports);
     report_->setObjectName(QStringLiteral("ReportCombo"));

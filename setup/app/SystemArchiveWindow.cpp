@@ -1,14 +1,18 @@
 #include "setup/app/SystemArchiveWindow.h"
 
+#include "common/gui/Centering.h"
 #include "common/gui/InfoForm.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "setup/core/BramikContext.h"
 #include "setup/core/SystemArchive.h"
 
+#include <algorithm>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 
 namespace bramik {
 
@@ -16,9 +20,69 @@ namespace {
 
 constexpr QChar kCR(u'\r');
 
+// The information window's step (InfoLab) over the file in hand (ActionLab), the window as
+// large as their texts need in any font, never smaller than designed; it grows, and is centred
+// again, when a text needs more room, and keeps its size for shorter ones, so that it does not
+// jump from file to file. A text wider than the screen is shortened in its middle.
+class ArchiveNoteLayout {
+public:
+    explicit ArchiveNoteLayout(common::gui::Infoform& window)
+        : window_(window), designed_(window.size()), action_(new QLabel(&window)) {
+        action_->setObjectName(QStringLiteral("ActionLab"));
+        QFont font = window.infoLab()->font();
+        font.setBold(false);
+        action_->setFont(font);
+        action_->setPalette(window.infoLab()->palette());
+        action_->hide();
+    }
+
+    void show(const QString& step, const QString& action) {
+        QLabel* info = window_.infoLab();
+        info->setText(step);
+        action_->setText(action);
+        action_->setVisible(!action.isEmpty());
+        const int left = info->x();
+        const int margin = kMargin;
+        const int room = maxWidth() - left - margin;
+        for (QLabel* label : {info, action_})
+            if (label->sizeHint().width() > room)
+                label->setText(label->fontMetrics().elidedText(label->text(), Qt::ElideMiddle, room));
+        const QSize infoSize = info->sizeHint();
+        const QSize actionSize = action.isEmpty() ? QSize(0, 0) : action_->sizeHint();
+        const int textWidth = std::max(infoSize.width(), actionSize.width());
+        const int textHeight = infoSize.height() + (action.isEmpty() ? 0 : kGap + actionSize.height());
+        const QSize needed(std::max({designed_.width(), window_.width(), left + textWidth + margin}),
+                           std::max({designed_.height(), window_.height(), textHeight + 2 * margin}));
+        const int top = (needed.height() - textHeight) / 2;
+        info->setGeometry(left, top, needed.width() - left - margin, infoSize.height());
+        action_->setGeometry(left, top + infoSize.height() + kGap, needed.width() - left - margin,
+                             actionSize.height());
+        if (QWidget* picture = window_.findChild<QWidget*>(QStringLiteral("InfoPicture")))
+            picture->move(picture->x(), (needed.height() - picture->height()) / 2);
+        if (needed != window_.size()) {
+            window_.setFixedSize(needed);
+            common::gui::CenterForm(&window_);
+        }
+    }
+
+private:
+    static constexpr int kMargin = 8;
+    static constexpr int kGap = 2;
+
+    int maxWidth() const {
+        const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry().width() : designed_.width();
+    }
+
+    common::gui::Infoform& window_;
+    const QSize designed_;
+    QLabel* action_;
+};
+
 class InfoArchiveView final : public ArchiveView {
 public:
-    InfoArchiveView(common::DialogService& dialogs, QWidget* parent) : dialogs_(dialogs), window_(parent) {
+    InfoArchiveView(common::DialogService& dialogs, QWidget* parent)
+        : dialogs_(dialogs), window_(parent), note_(window_) {
         window_.setObjectName(QStringLiteral("Infoform"));
         window_.progBar()->hide();
         window_.show();
@@ -44,11 +108,12 @@ public:
 
 private:
     void refresh() {
-        window_.infoLab()->setText(action_.isEmpty() ? step_ : step_ + QLatin1Char('\n') + action_);
+        note_.show(step_, action_);
         window_.repaint();
     }
     common::DialogService& dialogs_;
     common::gui::Infoform window_;
+    ArchiveNoteLayout note_;
     QString step_;
     QString action_;
 };

@@ -138,7 +138,7 @@ UncTempForm::UncTempForm(BramikContext& context, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* view = new QPushButton(QStringLiteral("&View Uncertainty Evaluation"), this);
     view->setObjectName(QStringLiteral("ViewSourceBut"));
-    auto* manual = new QPushButton(QStringLiteral("&View Procedure Manual"), this);
+    auto* manual = new QPushButton(QStringLiteral("View Procedure &Manual"), this);
     manual->setObjectName(QStringLiteral("ViewBut"));
     auto* help = new QPushButton(QStringLiteral("?"), this);
     help->setObjectName(QStringLiteral("HelpBut"));

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace bramik {
@@ -43,7 +45,7 @@ QLabel* heading(const QString& text, QWidget* parent) {
 } // namespace
 
 UserForm::UserForm(BramikContext& context, QWidget* parent)
-    : QWidget(parent), ctx_(context), admin_(context.ResultsPath) {
+    : PlacedSettingsWindow(parent, -500), ctx_(context), admin_(context.ResultsPath) {
     setObjectName(QStringLiteral("UserForm"));
     setWindowTitle(QStringLiteral("User Access Permissions"));
     resize(kFormWidth, kFormHeight);
@@ -67,6 +69,14 @@ UserForm::UserForm(BramikContext& context, QWidget* parent)
     list_->setFont(fixedPitch());
     // The ID at the end of each line is the line's key, not a column to read: no sideways scrolling.
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Wide enough for a whole line, so that a new user's line (blank but for its ID) shows
+    // its ID rather than being cut short.
+    const int textMargin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+    list_->setMinimumWidth(QFontMetrics(list_->font()).horizontalAdvance(UserListLine({}, {}, true, 32767)) +
+                           2 * (textMargin + list_->frameWidth()) +
+                           list_->verticalScrollBar()->sizeHint().width());
+    // The list holding the keys is framed as a box holding them is, even when it has no line.
+    list_->setStyleSheet(QStringLiteral("QListWidget:focus { border: 2px solid palette(highlight); }"));
 
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("UserNameText"));

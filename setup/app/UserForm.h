@@ -3,12 +3,12 @@
 // passwords, over UserAdmin. Edits show in the list at once and are stored when another
 // user is chosen, a user is added or deleted, and when the window closes; a store that
 // would break a rule (no administrator, a name missing or repeated) is refused with a box
-// and keeps the window open.
+// and keeps the window open. It opens centred over the main window, its list as wide as a
+// whole line.
 
+#include "setup/app/SettingsWindows.h"
 #include "setup/core/BramikContext.h"
 #include "setup/core/UserAdmin.h"
-
-#include <QWidget>
 
 class QComboBox;
 class QLineEdit;
@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace bramik {
 
-class UserForm : public QWidget {
+class UserForm : public PlacedSettingsWindow {
     Q_OBJECT
 public:
     explicit UserForm(BramikContext& context, QWidget* parent = nullptr);

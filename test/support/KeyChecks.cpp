@@ -9,7 +9,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -158,6 +161,16 @@ QStringList buttonsWithoutAccessKey(QWidget* window) {
     for (QPushButton* button : window->findChildren<QPushButton*>())
         if (shownWith(window, button) && common::gui::accessKey(button->text()).isNull())
             faults << keyedName(button) + QStringLiteral(" \"") + button->text() + u'"';
+    return faults;
+}
+
+QStringList repeatedMenuAccessKeys(QMainWindow* window) {
+    QStringList faults;
+    for (const QString& fault : repeatedAccessKeys(window->menuBar()->actions()))
+        faults << QStringLiteral("menu bar: ") + fault;
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        for (const QString& fault : repeatedAccessKeys(menu->actions()))
+            faults << QStringLiteral("%1: %2").arg(menu->title(), fault);
     return faults;
 }
 

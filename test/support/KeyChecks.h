@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QAction;
+class QMainWindow;
 class QWidget;
 
 namespace testsupport {
@@ -31,6 +32,9 @@ QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk);
 // and both captions.
 QStringList repeatedAccessKeys(QWidget* window);
 QStringList repeatedAccessKeys(const QList<QAction*>& items);
+// The access keys given twice on `window`'s menu bar or within any one of its menus (sub-menus
+// and menus made late included, once they exist), each line naming the menu.
+QStringList repeatedMenuAccessKeys(QMainWindow* window);
 
 // The push buttons `window` shows (as repeatedAccessKeys counts them) whose caption has no
 // access key, one line each naming the button and its caption.

@@ -3,6 +3,7 @@
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens-forms/UncertaintyFlash.h"
 #include "calibration-run/testing/screens/MulFormCalibrator.h"
+#include "common/gui/FocusReturn.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QComboBox>
@@ -85,6 +86,7 @@ void MulFormParts::createScale(QWidget& form) {
 void MulFormParts::createEntries(QWidget& form) {
     manEnt = new QLineEdit(&form);
     manEnt->setObjectName(QStringLiteral("ManEnt"));
+    common::gui::markAsReading(manEnt);
     apvBox = new QLineEdit(&form);
     apvBox->setObjectName(QStringLiteral("APVBox"));
     uncertBox = new QLineEdit(&form);

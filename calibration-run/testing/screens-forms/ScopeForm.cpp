@@ -7,6 +7,7 @@
 
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/ValueFormLogic.h"
+#include "common/gui/FocusReturn.h"
 #include "common/services/DialogService.h"
 
 #include <QGridLayout>
@@ -39,6 +40,7 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
     apvBox_->setReadOnly(true); // editable once the test shows it is typed
     manEnt_ = new QLineEdit(this);
     manEnt_->setObjectName(QStringLiteral("ManEnt"));
+    common::gui::markAsReading(manEnt_);
     adjust_ = new QScrollBar(Qt::Horizontal, this);
     adjust_->setObjectName(QStringLiteral("AdjustScroll"));
     adjust_->setRange(0, 7000);

@@ -7,6 +7,7 @@
 
 #include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
+#include "common/gui/FocusReturn.h"
 #include "common/services/DialogService.h"
 
 #include <QGridLayout>
@@ -38,6 +39,7 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     manInputLab_ = NamedLabel("ManInputLab", QStringLiteral("Manual Input  >"), this);
     manEnt_ = new QLineEdit(this);
     manEnt_->setObjectName(QStringLiteral("ManEnt"));
+    common::gui::markAsReading(manEnt_);
     auto* grid = new QGridLayout;
     grid->addWidget(NamedLabel("Label2", QStringLiteral("FAIL (LOW)"), this), 0, 0);
     grid->addWidget(nomBox_, 0, 1, Qt::AlignCenter);

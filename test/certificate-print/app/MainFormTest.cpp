@@ -5,6 +5,8 @@
 #include "certificate-print/app/TolmereContext.h"
 #include "common/settings/LabelPrinterSettings.h"
 #include "FakeDesktop.h"
+#include "KeyChecks.h"
+#include "QStringPrinter.h"
 #include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -350,6 +353,16 @@ TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_TRUE(window->menuButton(0)->isEnabled());
     EXPECT_FALSE(window->menuButton(1)->isEnabled());
     EXPECT_FALSE(window->searchForm()->isVisible());
+}
+
+// Within each menu of the main window, and on its menu bar, every access key is one entry's,
+// and the captions keep their words.
+TEST_F(TolmereWindow, NoAccessKeyIsSharedWithinAMenu) {
+    ASSERT_GE(window->findChildren<QMenu*>().size(), 4);
+    EXPECT_EQ(testsupport::repeatedMenuAccessKeys(window.get()), QStringList());
+    auto* footer = window->findChild<QAction*>(QStringLiteral("EditFooterMenu"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->text().remove(QLatin1Char('&')), QStringLiteral("Edit Certificate Footer Text"));
 }
 
 // The toolbar's action line is drawn in grey (#808080), not in the window's black: its pen is

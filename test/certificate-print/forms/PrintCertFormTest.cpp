@@ -304,13 +304,40 @@ TEST_F(PrintDialogTest, WithoutAPrinterThePdfPrinterIsOffered) {
 
 TEST_F(PrintDialogTest, TheSignatoryMustBeChosen) {
     GetSigForm form({"A. Smith", "B. Jones"}, dialogs);
-    dialogs.expectMessage(QStringLiteral("Certificate Signatory"));
+    dialogs.expectMessage(QStringLiteral("Please select a signatory from the list."));
     form.pressOk();
     EXPECT_EQ(form.result(), QDialog::Rejected);
-    form.findChild<QComboBox*>("SigCombo")->setCurrentIndex(2);
+    form.findChild<QComboBox*>("SigCombo")->setCurrentIndex(1);
     form.pressOk();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.chosen(), "B. Jones");
+}
+
+// The list holds the laboratory's signatories and nothing else, none chosen at first; a
+// laboratory without any is told where they are entered, in the window and by OK, which then
+// leaves the window open.
+TEST_F(PrintDialogTest, TheSignatoryListHoldsOnlyTheSignatories) {
+    for (const QStringList& signatories : {QStringList{"A. Smith", "B. Jones"}, QStringList{}}) {
+        SCOPED_TRACE(signatories.size());
+        GetSigForm form(signatories, dialogs);
+        auto* list = child<QComboBox>(form, "SigCombo");
+        ASSERT_NE(list, nullptr);
+        QStringList listed;
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->itemText(i);
+        EXPECT_EQ(listed, signatories);
+        EXPECT_EQ(form.chosen(), QString());
+        auto* note = form.findChild<QLabel*>("NoSigLab");
+        EXPECT_EQ(note != nullptr, signatories.isEmpty());
+        if (note)
+            EXPECT_TRUE(note->text().contains(QStringLiteral("entered in Bramik")))
+                << note->text().toStdString();
+        dialogs.expectMessage(signatories.isEmpty() ? QStringLiteral("entered in Bramik")
+                                                    : QStringLiteral("Please select a signatory"));
+        form.pressOk();
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        dialogs.verify();
+    }
 }
 
 TEST_F(PrintDialogTest, Screenshot) {
@@ -341,6 +368,10 @@ TEST_F(PrintDialogTest, Screenshot) {
     sig.show();
     QApplication::processEvents();
     EXPECT_TRUE(sig.grab().save(folder + "/getsigform.png"));
+    GetSigForm none({}, dialogs);
+    none.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(none.grab().save(folder + "/getsigform-none.png"));
 }
 
 TEST_F(PrintDialogTest, TheRunProgramsReportChoiceIsRecordedWithTheCertificate) {

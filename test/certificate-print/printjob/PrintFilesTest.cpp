@@ -42,6 +42,9 @@ TEST(PdfFileName, JoinsTheSetFieldsAndMakesTheNameSafe) {
             << c.expected;
 }
 
+// Every customer name that a folder can hold gives one inside the certificates folder, a unit
+// without a customer included; a name with a character no name may hold is refused, the box
+// showing the character and where the name is corrected.
 TEST(CustomerPdfFolder, StaysInsideTheCertificatesFolderOrIsRefused) {
     const QString root = QStringLiteral("/lab/Certificates");
     const struct {
@@ -52,24 +55,27 @@ TEST(CustomerPdfFolder, StaysInsideTheCertificatesFolderOrIsRefused) {
         {"  Spaced Ltd  ", "Spaced Ltd PDF Certificates"},
         {"../../etc", ".._.._etc PDF Certificates"},
         {"A/B\\C:D", "A_B_C_D PDF Certificates"},
-        {"", nullptr},
-        {"   ", nullptr},
-        {".", nullptr},
-        {"..", nullptr},
-        {" ... ", nullptr},
+        {"", "PDF Certificates"},
+        {"   ", "PDF Certificates"},
+        {".", ". PDF Certificates"},
+        {" ... ", "... PDF Certificates"},
         {"a\u200Fb", nullptr}, // a direction mark hides what the name reads as
+        {"Line\nBreak Ltd", nullptr},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.customer);
         const CustomerFolder f = customerPdfFolder(root, QString::fromUtf8(c.customer));
         if (c.folder) {
-            EXPECT_TRUE(f.ok()) << c.customer;
+            EXPECT_TRUE(f.ok()) << f.problem.toStdString();
             EXPECT_EQ(f.path, root + QLatin1Char('/') + QString::fromUtf8(c.folder));
-            EXPECT_EQ(QDir::cleanPath(f.path).section(QLatin1Char('/'), 0, -2), root) << c.customer;
+            EXPECT_EQ(QDir::cleanPath(f.path).section(QLatin1Char('/'), 0, -2), root);
         } else {
-            EXPECT_FALSE(f.ok()) << c.customer;
+            EXPECT_FALSE(f.ok());
             EXPECT_TRUE(f.path.isEmpty());
             EXPECT_TRUE(f.problem.contains(QStringLiteral("cannot name a folder")))
                 << f.problem.toStdString();
+            EXPECT_TRUE(f.problem.contains(QStringLiteral("<U+"))) << "the hidden character shown";
+            EXPECT_TRUE(f.problem.contains(QStringLiteral("Customer Name box"))) << "where it is corrected";
         }
     }
 }

@@ -1,6 +1,6 @@
 // The print job on the demo laboratory: certificates filed as PDFs in the customer's folder
 // (text read back by pdftotext), the signatory asked once and stored, the overwrite question,
-// bad customer names, and the job loop on a printer double (copies, documents, a printer that
+// customer names of every kind, and the job loop on a printer double (copies, documents, a printer that
 // disappears).
 #include "certificate-print/printjob/PrintJob.h"
 #include "../PrinterDouble.h"
@@ -247,27 +247,55 @@ TEST_F(PrintJobTest, PdfPagesKeepAPrintersMargins) {
         << "the conformance frame starts at the margin";
 }
 
-TEST_F(PrintJobTest, CustomerNamesWithPathCharactersStayInsideTheTree) {
+// Each certificate is filed in its customer's folder inside the certificates folder, a unit
+// without a customer in "PDF Certificates"; only a name that no folder can hold is refused, and
+// that certificate alone prints nothing.
+TEST_F(PrintJobTest, EveryCustomerNameFilesInsideTheTreeOrIsRefused) {
     hooks.signatory = std::nullopt; // no signatory chosen: nothing stored, no signature drawn
+    const struct {
+        PrintItem item;
+        std::optional<QString> customer; // nullopt: Null
+        const char* folder;              // below the certificates folder; nullptr: refused
+    } cases[] = {
+        {kThree[0], QStringLiteral("../../outside"), ".._.._outside PDF Certificates"},
+        {kThree[1], std::nullopt, "PDF Certificates"},
+        {kThree[2], QStringLiteral("Demo\u200FLtd"), nullptr},
+    };
     const QStringList before = filesBelow(lab.root());
-    lab.execResults(
-        QStringLiteral("UPDATE Instruments SET Cust_Name = '../../outside' WHERE Inst_ID = 'P0000001'"));
-    lab.execResults(QStringLiteral("UPDATE Instruments SET Cust_Name = ' .. ' WHERE Inst_ID = 'P0000002'"));
-    lab.execResults(QStringLiteral("UPDATE Instruments SET Cust_Name = Null WHERE Inst_ID = 'P0000003'"));
-    dialogs.expectMessage(QStringLiteral("' .. ' cannot name a folder"))
-        .expectMessage(QStringLiteral("'' cannot name a folder"));
-    const PrintJobOutcome out = runPrintJob(input(QStringLiteral("PDF"), kThree), hooks);
+    std::vector<PrintItem> items;
+    for (const auto& c : cases) {
+        lab.execResults(QStringLiteral("UPDATE Instruments SET Cust_Name = :n WHERE Inst_ID = :id"),
+                        {{"n", c.customer ? QVariant(*c.customer) : QVariant()}, {"id", c.item.instId}});
+        items.push_back(c.item);
+        if (!c.folder)
+            dialogs.expectMessage(QStringLiteral("'Demo<U+200F>Ltd' cannot name a folder"));
+    }
+    const PrintJobOutcome out = runPrintJob(input(QStringLiteral("PDF"), items), hooks);
 
-    ASSERT_EQ(out.pdfs.size(), 1);
-    EXPECT_EQ(QFileInfo(out.pdfs[0]).absolutePath(),
-              lab.certificates() + QStringLiteral("/.._.._outside PDF Certificates"));
-    EXPECT_EQ(hooks.labels.size(), 2u); // refused certificates print nothing, labels included
+    QStringList expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item.certNo.toStdString());
+        const auto filed = std::find_if(out.pdfs.begin(), out.pdfs.end(), [&](const QString& pdf) {
+            return pdf.endsWith(QLatin1Char(' ') + QString(c.item.certNo).replace(QLatin1Char('/'), '_') +
+                                QStringLiteral(".pdf"));
+        });
+        if (!c.folder) {
+            EXPECT_EQ(filed, out.pdfs.end());
+            continue;
+        }
+        ASSERT_NE(filed, out.pdfs.end());
+        EXPECT_EQ(QFileInfo(*filed).absolutePath(), lab.certificates() + QLatin1Char('/') + c.folder);
+        EXPECT_TRUE(testsupport::pdfText(*filed).contains(c.item.certNo));
+        expected << QDir(lab.root()).relativeFilePath(*filed);
+    }
+    EXPECT_EQ(out.pdfs.size(), 2);
+    EXPECT_EQ(hooks.labels.size(), 4u); // a refused certificate prints nothing, labels included
     EXPECT_EQ(storedSignatory("P0000001", "C1001"), std::nullopt);
     QStringList after = filesBelow(lab.root());
     for (const QString& f : before)
         after.removeOne(f);
-    ASSERT_EQ(after.size(), 1);
-    EXPECT_TRUE(after[0].startsWith(QStringLiteral("Certificates/.._.._outside PDF Certificates/")));
+    expected.sort();
+    EXPECT_EQ(after, expected);
     EXPECT_FALSE(QFileInfo::exists(lab.root() + QStringLiteral("/../outside PDF Certificates")));
 }
 

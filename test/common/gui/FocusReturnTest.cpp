@@ -16,13 +16,16 @@
 
 namespace {
 
-// A window with two text boxes, the first holding "1.5" and the keys.
+// A window with two text boxes, the first holding "1.5" and the keys: a reading unless told
+// it is a plain box.
 struct TwoBoxWindow {
-    explicit TwoBoxWindow(QWidget* owner = nullptr) {
+    explicit TwoBoxWindow(QWidget* owner = nullptr, bool firstIsReading = true) {
         if (owner)
             widget.setParent(owner, Qt::Window);
         auto* layout = new QVBoxLayout(&widget);
         first = new QLineEdit(QStringLiteral("1.5"));
+        if (firstIsReading)
+            common::gui::markAsReading(first);
         second = new QLineEdit(QStringLiteral("2"));
         layout->addWidget(first);
         layout->addWidget(second);
@@ -204,6 +207,43 @@ TEST(KeysAfterWindows, TheTextHandedBackStaysSelectedUntilTheEngineerTypes) {
     ASSERT_EQ(window.first->text(), QStringLiteral("2"));
     ASSERT_TRUE(awayAndBack());
     EXPECT_FALSE(window.first->hasSelectedText()) << "the engineer's own text selected again";
+}
+
+// Only a reading has its text selected when the keys come back, so that the next reading
+// replaces it; a plain box keeps its text and its cursor, and what is typed next goes where the
+// cursor was (a "No" to a question over a form must not let the next key wipe the box).
+TEST(KeysAfterWindows, OnlyAReadingHasItsTextSelectedWhenTheKeysComeBack) {
+    common::gui::returnKeysAfterWindows();
+    const struct {
+        bool reading;
+        const char* selected;
+        const char* afterTyping;
+    } cases[] = {
+        {true, "1.5", "7"},
+        {false, "", "1.75"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading ? "reading" : "plain box");
+        QWidget main;
+        main.resize(400, 300);
+        main.show();
+        TwoBoxWindow window(&main, c.reading);
+        window.first->setCursorPosition(2);
+        ContinueDialog question(&main);
+        testsupport::whenModalUp(
+            QStringLiteral("the question"),
+            [&](QWidget*) { QTest::keyClick(question.button, Qt::Key_Space); },
+            [&]() -> QWidget* {
+                QDialog& dialog = question.dialog;
+                return dialog.isVisible() && QApplication::activeWindow() == &dialog ? &dialog : nullptr;
+            });
+        EXPECT_EQ(question.dialog.exec(), QDialog::Accepted);
+        ASSERT_TRUE(keysReachIn(window.first)) << "keys in " << nameWithKeys().toStdString();
+        ASSERT_TRUE(handOversDone());
+        EXPECT_EQ(window.first->selectedText(), QLatin1String(c.selected));
+        QTest::keyClicks(window.first, QStringLiteral("7"));
+        EXPECT_EQ(window.first->text(), QLatin1String(c.afterTyping));
+    }
 }
 
 // Where the keys go when a window closes: back to the control they came from, to its window

@@ -1,6 +1,7 @@
 // The real boxes: the texts' carriage returns shown as line breaks, the keys given back to the
 // screen the box stood over, the title whole.
 #include "common/gui/QtDialogService.h"
+#include "common/gui/FocusReturn.h"
 
 #include "KeyedBoxes.h"
 #include "Waits.h"
@@ -59,6 +60,7 @@ struct OwnedScreen {
         auto* layout = new QVBoxLayout(&screen);
         reading = new QLineEdit(QStringLiteral("1.5"), &screen);
         reading->setObjectName(QStringLiteral("ManEnt"));
+        common::gui::markAsReading(reading);
         layout->addWidget(reading);
         layout->addWidget(new QPushButton(QStringLiteral("&Next >>"), &screen));
         EXPECT_TRUE(testsupport::showActive(screen));

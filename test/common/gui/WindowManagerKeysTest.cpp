@@ -3,6 +3,7 @@
 // too (the window manager hands the keys to a closing dialog's owner, the main window), and
 // Alt+letters that nothing answers. ctest runs the suite through
 // test/support/under-window-manager.sh; on any other platform it skips itself.
+#include "common/gui/FocusReturn.h"
 #include "RequiredTools.h"
 #include "WindowManagerTools.h"
 
@@ -45,6 +46,7 @@ TEST_F(WindowManagerKeys, AfterADialogTheKeysAreInTheScreenTypedInAndAnAltLetter
     screen.setWindowTitle(QStringLiteral("Screen"));
     auto* layout = new QVBoxLayout(&screen);
     auto* reading = new QLineEdit;
+    common::gui::markAsReading(reading);
     layout->addWidget(reading);
     layout->addWidget(new QPushButton(QStringLiteral("&Enter")));
     ASSERT_TRUE(showActive(screen));

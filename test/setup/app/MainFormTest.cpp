@@ -409,12 +409,8 @@ TEST_F(BramikWindow, PrintErrorIsReportedAndTheProgramGoesOn) {
 TEST_F(BramikWindow, NoAccessKeyIsSharedWithinAMenu) {
     makeLab();
     openMainForm(QStringLiteral("ADMINISTRATOR"));
-    std::vector<std::pair<QString, QList<QAction*>>> menus{{"menu bar", form->menuBar()->actions()}};
-    for (QMenu* menu : form->findChildren<QMenu*>())
-        menus.emplace_back(menu->objectName(), menu->actions());
-    ASSERT_GE(menus.size(), 4u);
-    for (const auto& [menu, actions] : menus)
-        EXPECT_EQ(testsupport::repeatedAccessKeys(actions), QStringList()) << menu.toStdString();
+    ASSERT_GE(form->findChildren<QMenu*>().size(), 3);
+    EXPECT_EQ(testsupport::repeatedMenuAccessKeys(form.get()), QStringList());
     // The captions keep their words.
     EXPECT_EQ(form->Command(QStringLiteral("UncTempDataView"))->text(),
               QStringLiteral("View Uncertainty &Templates"));

@@ -14,8 +14,10 @@
 #include "setup/app/SysSet.h"
 
 #include "DemoLabBramik.h"
+#include "KeyChecks.h"
 #include "LabFixture.h"
 #include "PtyPeer.h"
+#include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 #include "Waits.h"
@@ -558,6 +560,59 @@ TEST_F(ChildWindowKeys, AltOPressesTheWindowsOkAndEscapeFromAMenuKeepsItsBox) {
         EXPECT_FALSE(isOpen(QString::fromLatin1(c.name))) << "OK closed the window";
         main.reset();
     }
+}
+
+// Within a settings window each access key is one control's, for an administrator and
+// view-only alike, and Alt+C is the window's Cancel (its Close when view-only); the captions
+// keep their words wherever their key moved to.
+TEST_F(ChildWindowKeys, EachAccessKeyIsOneControlsAndAltCCancels) {
+    const struct {
+        const char* entry;
+        const char* name;
+        QString level;
+        bool altCCloses;
+    } cases[] = {
+        {"FileProgOpt", "OptForm", common::users::kAdministrator, true},
+        {"FileProgOpt", "OptForm", common::users::kEngineer, true},
+        {"UncTempDataEdit", "UncTempForm", common::users::kAdministrator, false},
+        {"UncTempDataView", "UncTempForm", common::users::kAdministrator, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entry << " as " << c.level.toStdString());
+        ctx.session.CurrentUserLevel = c.level;
+        bramik::MainFormHooks hooks = bramik::SettingsWindowHooks(ctx);
+        hooks.ArchiveSystemData = [] { return true; }; // the archive is not this test's
+        main = std::make_unique<bramik::MainForm>(ctx, hooks);
+        main->Load();
+        ASSERT_TRUE(testsupport::showActive(*main));
+        if (QLatin1String(c.entry) == QLatin1String("UncTempDataEdit"))
+            dialogs.expectMessage(QStringLiteral("Edit System Data"), MsgAnswer::Yes);
+        QWidget* w = open(c.entry, QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(testsupport::repeatedAccessKeys(w), QStringList());
+        if (c.altCCloses) {
+            ASSERT_TRUE(testsupport::waitUntil([w] { return w->isAncestorOf(QApplication::focusWidget()); },
+                                               QStringLiteral("the keys in the window")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+            EXPECT_TRUE(testsupport::keyClicksDone());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(isOpen(QString::fromLatin1(c.name))) << "Alt+C closed the window";
+        }
+        main.reset();
+    }
+    ctx.session.CurrentUserLevel = common::users::kAdministrator;
+    QStringList captions;
+    for (const auto* button : open("FileProgOpt", "OptForm")->findChildren<QAbstractButton*>())
+        captions << button->text().remove(QLatin1Char('&'));
+    for (const char* words :
+         {"No Default Screen On Startup", "Show 'Calibrate An Instrument By Previous Certificate Number'",
+          "Show Certificate Printing Dialog", "Calibration Certificates", "Calibration Labels",
+          "No Test Fail Message", "Enable Certificate Recall Function", "Enable Crystal Reports\u00AE"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(words))) << words;
+    QStringList templateCaptions;
+    for (const auto* button : open("UncTempDataView", "UncTempForm")->findChildren<QAbstractButton*>())
+        templateCaptions << button->text().remove(QLatin1Char('&'));
+    EXPECT_TRUE(templateCaptions.contains(QStringLiteral("View Procedure Manual")));
 }
 
 using CertInfoWindow = SettingsWindowsOnDemoLab;

@@ -1,6 +1,7 @@
 // The "User Access Permissions" window in the main window, driven through its controls.
 #include "BramikFixture.h"
 #include "Waits.h"
+#include "WindowChecks.h"
 
 #include "setup/app/MainForm.h"
 #include "setup/app/SettingsWindowHooks.h"
@@ -11,8 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -208,6 +211,46 @@ TEST_F(UserWindow, EmptyTableAddsTheFirstUser) {
     ASSERT_EQ(stored().size(), 1u);
     EXPECT_EQ(stored()[0].ID, 1);
     EXPECT_EQ(stored()[0].UserLevel, "ADMINISTRATOR");
+}
+
+// The window opens centred over the main window; its list shows that it holds the keys, with
+// lines or none, and is wide enough for a whole line: a new user's line, blank but for its ID,
+// shows the ID.
+TEST_F(UserWindow, OpensOverTheMainWindowWithItsListMarkedAndEachLineWhole) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "no users" : "users");
+        if (empty) {
+            QFile::remove(certificates() + "/UserDB.MDB");
+            ASSERT_TRUE(common::schema::CreateUserDatabase(certificates()).ok);
+        }
+        openMain("ADMINISTRATOR");
+        main->resize(1200, 800);
+        ASSERT_TRUE(testsupport::showActive(*main));
+        UserForm* form = openUsers();
+        ASSERT_NE(form, nullptr);
+        QCoreApplication::processEvents(); // placed once framed
+        auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        const QRect area = frame->parentWidget()->rect();
+        EXPECT_NEAR(frame->geometry().center().x(), area.center().x(), 2) << "centred across";
+        EXPECT_LE(frame->geometry().center().y(), area.center().y()) << "not below the middle";
+
+        auto* list = child<QListWidget>(form, "UserList");
+        ASSERT_TRUE(testsupport::waitUntil([list] { return QApplication::focusWidget() == list; },
+                                           QStringLiteral("the keys in the list")));
+        const QImage withKeys = list->grab().toImage();
+        child<QPushButton>(form, "AddBut")->setFocus();
+        ASSERT_FALSE(list->hasFocus());
+        EXPECT_NE(list->grab().toImage(), withKeys) << "nothing shows that the list has the keys";
+
+        child<QPushButton>(form, "AddBut")->click();
+        ASSERT_GT(list->count(), 0);
+        EXPECT_GT(bramik::UserIdOfLine(list->currentItem()->text()), 0);
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0)) << "the line is cut short";
+        testsupport::savePicture(form, empty ? QStringLiteral("bramik UserForm first user")
+                                             : QStringLiteral("bramik UserForm new user"));
+        main.reset();
+    }
 }
 
 } // namespace

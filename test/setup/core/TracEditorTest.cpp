@@ -1,5 +1,6 @@
 // The register editor's state without its window: what a slot puts on display, the
 // description rules of fixed and linked slots, and the store of the slot shown.
+#include "common/schema/StandardSlots.h"
 #include "setup/core/ServerCopyFixture.h"
 
 #include "setup/core/TracEditor.h"

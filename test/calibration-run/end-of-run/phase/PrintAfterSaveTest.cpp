@@ -10,6 +10,7 @@
 
 #include "PtyPeer.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -74,6 +75,27 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
     EXPECT_TRUE(printed.contains(QStringLiteral("R00777"))) << printed.left(2000).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("CERTIFICATE of CONFORMANCE")));
     EXPECT_TRUE(printed.contains(QStringLiteral("The unit conforms.")));
+}
+
+// A unit calibrated without a customer name has its certificate filed in "PDF Certificates".
+TEST_F(PrintAfterSave, AUnitWithoutACustomerIsFiledInPdfCertificates) {
+    setup().CustFields[1].clear(); // the Customer Name box left empty
+    run.Options.OptPrintDialog = 1;
+    run.Options.OptPrintChoice = 1; // certificates only: no labels
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    EndOfRunPhase& phase = *host->endOfRun();
+    phase.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) { form.print(); });
+    phase.screens().ShowCertificateNumber();
+    flush();
+    ASSERT_NE(phase.screens().setCertForm(), nullptr);
+    child<QLineEdit>(phase.screens().setCertForm(), "CertNoBox")->setText(QStringLiteral("R00780"));
+    click(phase.screens().setCertForm(), "FinBut");
+    flush();
+
+    const QDir folder(lab.certificates() + QStringLiteral("/PDF Certificates"));
+    const QStringList files = folder.entryList(QDir::Files);
+    ASSERT_EQ(files, QStringList{"Demo Instruments Digital multimeter DM-100 DM100-0001 R00780.pdf"});
+    EXPECT_TRUE(testsupport::pdfText(folder.filePath(files[0])).contains(QStringLiteral("R00780")));
 }
 
 // The label of the saved certificate goes to the laboratory's label printer with the job.
