@@ -2,10 +2,12 @@
 
 #include <map>
 #include <optional>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -292,6 +294,27 @@ EditorCommand desktopEntryCommand(const QString& id, const QString& file) {
     return {};
 }
 
+// The busy pointer over the program's windows while the object lives, when the program has
+// windows and this is their thread; nothing otherwise.
+class BusyPointer {
+public:
+    BusyPointer() {
+        const auto* windows = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        shown_ = windows && QThread::currentThread() == windows->thread();
+        if (shown_)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyPointer() {
+        if (shown_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool shown_ = false;
+};
+
 } // namespace
 
 QStringList desktopExecArguments(const QString& exec, const QString& file, const QString& name) {
@@ -331,6 +354,9 @@ QStringList desktopExecArguments(const QString& exec, const QString& file, const
 }
 
 EditorCommand textEditorCommand(ProcessService& processes, const QString& file) {
+    // The desktop's answer may take seconds (xdg-mime asks the session first): the pointer shows
+    // the program busy meanwhile.
+    const BusyPointer busy;
     // The desktop's own choice first: xdg-mime answers one or more entry names.
     if (const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime")); !query.isEmpty()) {
         const ProgramOutput answer = processes.runForOutput(

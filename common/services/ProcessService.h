@@ -71,7 +71,8 @@ const QStringList& desktopTextEditors();
 // applications folders of the XDG data folders, run by its Exec line), else the first known
 // editor on the path. An entry that runs in a terminal, is hidden, or whose program is not
 // installed does not count. Empty when there is no editor: nothing would open the file
-// (the desktop's opener, xdg-open, fails without a program for text).
+// (the desktop's opener, xdg-open, fails without a program for text). The desktop's answer may
+// take seconds: meanwhile the pointer over the program's windows shows it busy.
 EditorCommand textEditorCommand(ProcessService& processes, const QString& file);
 // The arguments a desktop entry's Exec line runs `file` with, its program first: the line's
 // escapes and quotes undone, %f %F %u %U replaced by the file (the file is added at the end

@@ -60,6 +60,8 @@ void EditorMoves::fillCache() {
 }
 
 void EditorMoves::TestsChanged(int current) {
+    // The test shown after an insert or a delete arrives unmarked, as after a move.
+    checks_.ResetFieldColours();
     fillCache();
     navigator_.SetTests(host_.Session().testCount(), current);
     drawTestList(current);

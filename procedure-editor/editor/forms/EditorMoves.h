@@ -23,7 +23,7 @@ public:
     // The procedure was loaded and test 1 shown: the list filled.
     void Loaded();
     // Another part of the editor (insert, delete) changed the procedure's tests: the list is
-    // read again, `current` is the test on screen.
+    // read again, `current` is the test on screen, which arrives unmarked.
     void TestsChanged(int current);
     // Each BLOBFLASH tick: the Next caption and the 4-Wire and Peak captions blink, then the
     // move chosen since the last tick.

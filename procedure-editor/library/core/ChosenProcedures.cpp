@@ -391,6 +391,9 @@ AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines,
             main_.SetProgress(*value);
     }
     main_.SetProgress(100);
+    // The work is done: the status line no longer names the procedure last worked on while the
+    // box that ends the click is up.
+    main_.SetStatusText(QString());
     if (isExport(mode) && !written.isEmpty())
         ctx_.dialogs->show(QStringLiteral("Export Procedure(s)"),
                            QStringLiteral("The export has written :\r") + written.join(QLatin1Char('\r')),
@@ -398,7 +401,6 @@ AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines,
     if (mode == Mode::UConv || mode == Mode::SConv)
         ctx_.dialogs->show(QStringLiteral("Procedure Conversion"),
                            QStringLiteral("Procedure conversion completed."), MsgIcon::Information);
-    main_.SetStatusText(QString());
     main_.SetProgress(0);
     main_.SetBusy(false);
     return AcceptEnd::CloseSearch;

@@ -397,14 +397,12 @@ void HeaderFace::EditCommentFile(int k) {
         return;
     }
     const QString file = common::files::resolveForWrite(ctx_.ResultsPath(), name);
-    // A start that raised an error has shown its own box.
+    // A start that raised an error has shown its own box. The list was loaded: only the editor
+    // is missing, and the box says so.
     if (common::helpers::StartCommand(*ctx_.processes, *ctx_.dialogs, QStringLiteral("NOTEPAD.EXE ") + file,
                                       common::helpers::kNoWait) == common::helpers::StartResult::NotStarted)
         ctx_.dialogs->show(QStringLiteral("Error Loading Comment Line %1 File").arg(k + 1),
-                           common::launchFailureText(common::Launch::TextEditor, file,
-                                                     QStringLiteral("The file '") + name +
-                                                         QStringLiteral("' could not be loaded.")),
-                           MsgIcon::Exclamation);
+                           common::launchFailureText(common::Launch::TextEditor, file), MsgIcon::Exclamation);
 }
 
 void HeaderFace::ImportComments() {

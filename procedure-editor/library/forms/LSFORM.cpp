@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,11 +38,12 @@ constexpr int kDiskCounts = 10;
 
 } // namespace
 
-// The folder list. Once the user has acted in it (a click, the wheel, a key, its scroll bars) it
-// never moves by itself: the folders go on loading in the background and take their places in the list, and
-// each time the list lays its lines out again the line the user is at (the current line when
-// it is in view, else the top line) is put back where the user last saw it, across as well, so
-// that a click lands on the folder the user saw there.
+// The folder list. Once it holds its lines (see LSFORM::showTree) or the user has acted in it (a
+// click, the wheel, a key, its scroll bars) it never moves by itself: folders that go on loading
+// in the background take their places in the list, and each time the list lays its lines out
+// again the line the user is at (the current line when it is in view, else the top line) is put
+// back where the user last saw it, across as well, so that a click lands on the folder the user
+// saw there.
 class FolderTree : public QTreeView {
 public:
     explicit FolderTree(QWidget* parent) : QTreeView(parent) {
@@ -53,7 +55,18 @@ public:
             });
     }
 
-    bool held() const { return held_; }
+    // The lines laid out now, the column as wide as the names in view and the scroll bars'
+    // ranges set by it (the list does all this later by itself, after it has been drawn).
+    void settle() {
+        executeDelayedItemsLayout();
+        header()->resizeSections(QHeaderView::ResizeToContents);
+        updateGeometries();
+    }
+    // From here on the list stays as it is drawn now, as after an act of the user.
+    void hold() {
+        held_ = true;
+        keepLine();
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -121,18 +134,17 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
     headLab_->setObjectName(QStringLiteral("HeadLab"));
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    // Every folder the model has listed, as it names them.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
+        listed_.insert(folder);
+        showTree();
+    });
     folders_->setRootPath(QStringLiteral("/"));
     dir1_ = new FolderTree(this);
     dir1_->setObjectName(QStringLiteral("Dir1"));
-    dir1_->setModel(folders_);
-    for (int column = 1; column < folders_->columnCount(); ++column)
-        dir1_->hideColumn(column);
+    // The list gets its folders in showTree; until then it is empty, under a busy pointer.
+    dir1_->viewport()->setCursor(Qt::BusyCursor);
     dir1_->header()->hide();
-    // The names whole, however deep the folder: the column as wide as its widest name, and a
-    // scroll bar across when that is wider than the list (a narrower column would cut the
-    // names, and hide a deep folder's name behind its indentation).
-    dir1_->header()->setStretchLastSection(false);
-    dir1_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     dir1_->setTextElideMode(Qt::ElideNone);
     dir1_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     dir1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -211,17 +223,6 @@ LSFORM::LSFORM(StenrowContext& context, CreateView& view, Mode mode, QWidget* pa
     // Both modes as wide as the dialog is drawn: the export's folder list alone takes it.
     resize(std::max(kWidth, sizeHint().width()), kHeight);
 
-    connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) {
-                common::guard(u"LSFORM Dir1", [&] { ShowFolder(folders_->filePath(index)); });
-            });
-    // The folders load in the background: once the folders on the way are in, the current one
-    // is shown; until the user acts in the list, after which it stays as the user saw it.
-    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString&) {
-        const QModelIndex index = folders_->index(folder_);
-        if (index.isValid() && !dir1_->held())
-            bringIntoView(index);
-    });
     connect(okBut_, &QPushButton::clicked, this, [this] { common::guard(u"LSFORM OKBUT", [&] { Ok(); }); });
     connect(cancelBut_, &QPushButton::clicked, this,
             [this] { common::guard(u"LSFORM LOADCANBUT", [&] { Cancel(); }); });
@@ -245,16 +246,79 @@ void LSFORM::InitLang() {
 void LSFORM::ShowFolder(const QString& folder) {
     folder_ = common::files::withoutTrailingSeparator(folder);
     dirDispLab_->setText(folder_);
-    const QModelIndex index = folders_->index(folder_);
-    if (index.isValid() && dir1_->currentIndex() != index) {
-        dir1_->setCurrentIndex(index);
-        bringIntoView(index);
+    if (treeShown_) {
+        const QModelIndex index = folders_->index(folder_);
+        if (index.isValid() && dir1_->currentIndex() != index) {
+            dir1_->setCurrentIndex(index);
+            bringIntoView(index);
+            dir1_->hold();
+        }
+    } else {
+        // The folders on the way are listed before the list shows any of them.
+        for (const QModelIndex& folderOnTheWay : wayTo(folder_))
+            if (folders_->canFetchMore(folderOnTheWay))
+                folders_->fetchMore(folderOnTheWay);
+        showTree();
     }
     refreshFiles();
 }
 
+std::vector<QModelIndex> LSFORM::wayTo(const QString& folder) const {
+    // A folder that is not there: the way to the nearest one above it that is.
+    QString shown = folder;
+    QModelIndex index = folders_->index(shown);
+    while (!index.isValid() && QFileInfo(shown).path() != shown) {
+        shown = QFileInfo(shown).path();
+        index = folders_->index(shown);
+    }
+    std::vector<QModelIndex> way;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        way.push_back(above);
+    return way;
+}
+
+void LSFORM::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    showTree();
+}
+
+void LSFORM::showTree() {
+    if (treeShown_ || !isVisible())
+        return;
+    const std::vector<QModelIndex> way = wayTo(folder_);
+    if (!std::all_of(way.begin(), way.end(), [this](const QModelIndex& index) {
+            return listed_.contains(folders_->filePath(index));
+        }))
+        return;
+    treeShown_ = true;
+    // Every folder on the way in its place before the list draws any: a sort still to come
+    // would move the lines under the pointer.
+    folders_->sort(0, Qt::AscendingOrder);
+    dir1_->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column)
+        dir1_->hideColumn(column);
+    // The names whole, however deep the folder: the column as wide as its widest name, and a
+    // scroll bar across when that is wider than the list (a narrower column would cut the
+    // names, and hide a deep folder's name behind its indentation).
+    dir1_->header()->setStretchLastSection(false);
+    dir1_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                common::guard(u"LSFORM Dir1", [&] { ShowFolder(folders_->filePath(index)); });
+            });
+    // The current folder comes into view once, as the list gets its lines; from then on the
+    // list moves only as the user moves it.
+    if (const QModelIndex index = folders_->index(folder_); index.isValid()) {
+        dir1_->setCurrentIndex(index);
+        bringIntoView(index);
+    }
+    dir1_->hold();
+    dir1_->viewport()->unsetCursor();
+}
+
 void LSFORM::bringIntoView(const QModelIndex& index) {
     dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    dir1_->settle();
     // Across as well: the folder's name wholly in view, its start when it is the longer.
     const QRect item = dir1_->visualRect(index);
     if (!item.isValid())

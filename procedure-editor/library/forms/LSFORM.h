@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <QDialog>
+#include <QSet>
+#include <vector>
 
 class QComboBox;
 class QFileSystemModel;
@@ -52,10 +54,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void InitLang();
     void refreshFiles();
+    // The folders above `folder` (or above the nearest folder above it that is there), the
+    // nearest first.
+    std::vector<QModelIndex> wayTo(const QString& folder) const;
+    // Once the dialog is shown and every folder on the way to the current one is listed, the
+    // list gets its folders, sorted, with the current folder in view: no line the user sees
+    // moves as the folders on the way come in.
+    void showTree();
     // Scrolls the folder list until the folder's name is in view, down and across.
     void bringIntoView(const QModelIndex& index);
     void finish(bool accepted);
@@ -65,6 +75,8 @@ private:
     Mode mode_;
     QString folder_;
     bool finished_ = false;
+    QSet<QString> listed_; // the folders the model has listed
+    bool treeShown_ = false;
 
     QLabel* headLab_ = nullptr;
     QFileSystemModel* folders_ = nullptr;

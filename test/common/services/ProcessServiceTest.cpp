@@ -7,8 +7,12 @@
 #include "Waits.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
+#include <vector>
 
 using common::EditorCommand;
 using common::SystemProcessService;
@@ -161,6 +165,31 @@ TEST_F(DesktopEditor, TheDesktopsDefaultForTextComesFirstThenAKnownEditor) {
                   c.program.isEmpty() ? QString() : fresh.bin() + QLatin1Char('/') + c.program);
         EXPECT_EQ(found.arguments, c.arguments);
         EXPECT_EQ(processes.textEditorAvailable(), !c.program.isEmpty());
+    }
+}
+
+// The desktop's answer may take seconds: the pointer shows the program busy while the desktop
+// is asked, and is the program's own again once the answer is in, whatever it was.
+TEST_F(DesktopEditor, ThePointerShowsTheProgramBusyWhileTheDesktopIsAsked) {
+    class Asking : public SystemProcessService {
+    public:
+        common::ProgramOutput runForOutput(const QString& program, const QStringList& arguments,
+                                           int timeoutMs) override {
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            shapes.push_back(pointer ? std::optional<Qt::CursorShape>(pointer->shape()) : std::nullopt);
+            return SystemProcessService::runForOutput(program, arguments, timeoutMs);
+        }
+        std::vector<std::optional<Qt::CursorShape>> shapes; // while asked; nullopt: the program's own
+    };
+    desktop.program(QStringLiteral("gedit"));
+    for (const QByteArray& answer : {QByteArray("fancy.desktop"), QByteArray()}) {
+        SCOPED_TRACE(answer.isEmpty() ? "no default" : "a default");
+        desktop.defaultTextProgram(answer);
+        Asking asking;
+        ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(common::textEditorCommand(asking, kFile).program, installed(QStringLiteral("gedit")));
+        EXPECT_EQ(asking.shapes, (std::vector<std::optional<Qt::CursorShape>>{Qt::WaitCursor}));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 }
 

@@ -360,6 +360,63 @@ TEST_F(EditorNavigationTest, CopyPasteAndUndoOfWholeTests) {
     dialogs.verify();
 }
 
+// The blank test Next adds after the last is stored as it is added, every field Null but its
+// number. A paste into it and an undo give the file back that row exactly. A blank test does
+// not pass the check, so Back refuses it until it is filled or deleted; the delete shows the
+// test before it unmarked, and Back then leaves the procedure without the blank test.
+TEST_F(EditorNavigationTest, PasteAndUndoOnTheAddedBlankTestGiveBackItsRowAndDeleteLeavesNoMark) {
+    make({validMeter(1), validMeter(2, "20mV")});
+    EditMainForm& f = open();
+    // Every field of a stored test, by name (Null as "<Null>").
+    const auto row = [this](int number) {
+        QStringList fields;
+        for (const QLatin1String name : common::repositories::RecordLayout<TestInformation>::names()) {
+            const QString field(name);
+            fields << field + QLatin1Char('=') +
+                          (storedNull(number, field) ? QStringLiteral("<Null>") : stored(number, field));
+        }
+        return fields;
+    };
+    const QStringList second = row(2);
+    click("COPYBUT");
+    moveTo(2);
+    click("NextBut");
+    ASSERT_EQ(f.Session().currentTestNumber(), 3);
+    ASSERT_EQ(storedCount(), 3);
+    const QStringList added = row(3);
+    for (const QString& field : added)
+        EXPECT_TRUE(field == QStringLiteral("TEST_NUMBER=3") || field.endsWith(QStringLiteral("=<Null>")))
+            << field.toStdString();
+
+    click("PASTEBUT"); // a blank test: no question
+    EXPECT_EQ(stored(3, "TEST_TITLE"), "Test 1");
+    EXPECT_EQ(stored(3, "TEST_NUMBER"), "3");
+    dialogs.expectMessage("Undo Test Changes", MsgAnswer::Yes);
+    click("UNDOBUT");
+    dialogs.verify();
+    EXPECT_EQ(row(3), added);
+    EXPECT_EQ(storedCount(), 3);
+
+    dialogs.expectMessage("Missing Data Detected");
+    EXPECT_FALSE(f.Back());
+    dialogs.verify();
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(markedBad("TestTypeList"));
+
+    dialogs.expectMessage("Delete Test", MsgAnswer::Yes);
+    click("DELBUT");
+    f.Tick();
+    dialogs.verify();
+    ASSERT_EQ(f.Session().currentTestNumber(), 2);
+    EXPECT_EQ(storedCount(), 2);
+    EXPECT_FALSE(markedBad("TestTypeList"));
+    EXPECT_TRUE(f.Navigation().Marks() == FieldMarks()) << "a field is still marked";
+    ASSERT_TRUE(f.Back());
+    EXPECT_EQ(exits, std::vector<EditorExit>{EditorExit::Back});
+    EXPECT_EQ(storedCount(), 2);
+    EXPECT_EQ(row(2), second);
+}
+
 TEST_F(EditorNavigationTest, AFailedWriteIsReportedAndTheEditorStillMoves) {
     using common::repositories::ProcedureRepository;
     make({validMeter(1), validMeter(2, "20mV")});

@@ -264,6 +264,39 @@ TEST_F(AcceptTest, EachModeCallsItsOperationOnEveryChosenLineInOrder) {
     }
 }
 
+// The box that ends an export or a conversion comes once the work is done: the status line
+// no longer names the work (the package last written) while it is up.
+TEST_F(AcceptTest, TheStatusLineIsClearedBeforeTheBoxThatEndsTheWork) {
+    const struct {
+        Mode mode;
+        const char* box;
+    } cases[] = {
+        {Mode::Save, "The export has written"},
+        {Mode::GenWeb, "The export has written"},
+        {Mode::UConv, "Procedure Conversion"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(modeWord(c.mode).toStdString());
+        view = RecordingView();
+        OperationOutcome written = OperationOutcome::done();
+        written.message = QStringLiteral("/export/Maker 1 Digital Multimeter 8846A.MD_");
+        operations.outcomes = {written, written};
+        QStringList statusAtBox;
+        dialogs.onMessage = [&](const testsupport::ShownPrompt& shown) {
+            if (shown.title != confirmationCaption(c.mode, true))
+                statusAtBox << view.status.value(view.status.size() - 1, QStringLiteral("<none>"));
+        };
+        dialogs.expectMessage(confirmationCaption(c.mode, true), MsgAnswer::Yes)
+            .expectMessage(QString::fromLatin1(c.box));
+        EXPECT_EQ(run(c.mode, linesOf(2), true), AcceptEnd::CloseSearch);
+        dialogs.verify();
+        EXPECT_EQ(statusAtBox, QStringList{QString()});
+        EXPECT_EQ(view.status.last(), QString());
+        EXPECT_EQ(view.progress.back(), 0);
+    }
+    dialogs.onMessage = nullptr;
+}
+
 TEST_F(AcceptTest, NothingChosenOrNoAnswerLeavesTheListUsable) {
     dialogs.expectMessage(QStringLiteral("Error - No Procedures Selected"));
     EXPECT_EQ(run(Mode::Delete, {}, false), AcceptEnd::KeepOpen);

@@ -124,7 +124,8 @@ TEST_F(HeaderFormTest, InTheLaboratorysLanguageTheEditorUsesItsRow) {
 }
 
 // Each comment line's "..." button opens its list in the text editor; when nothing could open
-// it, a box names the file and what to do, instead of nothing happening.
+// it, a box says that no text editor could open the file (the list itself was loaded), names
+// the file and what to do, instead of nothing happening.
 TEST_F(HeaderFormTest, TheCommentButtonsSayWhenNoEditorOpensTheirList) {
     addProcedure(6, {{"MODEL_NUMBER", "M"}, {"IDENT/STORES_NUMBER", "01/01/01"}});
     auto form = edit(6);
@@ -144,10 +145,9 @@ TEST_F(HeaderFormTest, TheCommentButtonsSayWhenNoEditorOpensTheirList) {
         dialogs.expectMessage(QStringLiteral("Error Loading Comment Line %1 File").arg(k + 1));
         child<QPushButton>(*form, QStringLiteral("ComBut_%1").arg(k))->click();
         dialogs.verify();
-        EXPECT_EQ(dialogs.last().text,
-                  common::launchFailureText(common::Launch::TextEditor, file,
-                                            QStringLiteral("The file '") + name +
-                                                QStringLiteral("' could not be loaded.")));
+        EXPECT_EQ(dialogs.last().text, common::launchFailureText(common::Launch::TextEditor, file));
+        EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("No text editor could open the file :\r")))
+            << dialogs.last().text.toStdString();
         EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
 
         // A start that raises an error says so in its own box, and only there.

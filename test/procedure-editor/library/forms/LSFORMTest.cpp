@@ -8,13 +8,16 @@
 #include "procedure-editor/library/core/Packages.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
+#include <vector>
 
 namespace {
 
@@ -53,16 +56,17 @@ public:
     void expectFolderInView(LSFORM& form) {
         form.show();
         auto* tree = child<QTreeView>(form, "Dir1");
-        EXPECT_TRUE(testsupport::waitUntil(
-            [&] {
-                const QRect name = nameRect(tree, tree->currentIndex());
-                const QRect viewport = tree->viewport()->rect();
-                const QRect shown = name & viewport;
-                return name.isValid() && shown.left() == name.left() && shown.height() == name.height() &&
-                       shown.width() == std::min(name.width(), viewport.width());
-            },
-            QStringLiteral("the folder's name in view")))
+        EXPECT_TRUE(testsupport::waitUntil([&] { return nameInView(tree, tree->currentIndex()); },
+                                           QStringLiteral("the folder's name in view")))
             << form.Folder().toStdString();
+    }
+    // As much of the folder's name in view as the list can show, from its start.
+    static bool nameInView(QTreeView* tree, const QModelIndex& index) {
+        const QRect name = nameRect(tree, index);
+        const QRect viewport = tree->viewport()->rect();
+        const QRect shown = name & viewport;
+        return name.isValid() && shown.left() == name.left() && shown.height() == name.height() &&
+               shown.width() == std::min(name.width(), viewport.width());
     }
     template <class W> W* child(LSFORM& form, const char* name) {
         return form.findChild<W*>(QString::fromLatin1(name));
@@ -218,80 +222,114 @@ TEST_F(PackageDialog, TwoFolderNamesAlikeInTheirStartAreShownWholeAndAClickOnANa
     EXPECT_GE(form.width(), import.width() * 9 / 10);
 }
 
-// A deep tree, each folder on the way with thirty others beside it, whose folders are still
-// loading in the background while the user acts in the list (clicks, or moves with the keys):
-// the folder chosen is the one clicked, and from the user's first act on the list does not
-// move by itself. The lines the loading adds take their places around the user's line, which
-// stays where it was drawn, so that a second click where the first was chooses the same folder.
-TEST_F(PackageDialog, WhileTheFoldersLoadTheFolderClickedIsChosenAndTheListStaysAsTheUserSawIt) {
+// A deep tree, each folder on the way with thirty others beside it and one of them with
+// twelve hundred, so that its listing comes in parts: the folders load in the background while
+// the dialog is up. Every line the list shows is read where it is drawn, from the dialog's
+// showing until everything on the way has loaded and after: none ever moves, so that a first
+// click lands on the folder the user saw there. The list shows the chosen folder once its way
+// is in. Later loading (the folder opened, its own subfolders coming in) moves no line at or
+// above it either.
+TEST_F(PackageDialog, TheFolderListShowsItsFoldersOnceTheWayIsLoadedAndNoLineMovesUnderThePointer) {
     QString deep = at(QStringLiteral("Deep tree"));
     QStringList onTheWay;
     for (int level = 0; level < 10; ++level) {
-        for (int i = 0; i < 30; ++i)
+        const int beside = level == 4 ? 1200 : 30;
+        for (int i = 0; i < beside; ++i)
             ASSERT_TRUE(QDir().mkpath(
-                deep + QStringLiteral("/Folder %1-%2").arg(level).arg(i, 2, 10, QLatin1Char('0'))));
+                deep + QStringLiteral("/Folder %1-%2").arg(level).arg(i, 4, 10, QLatin1Char('0'))));
         onTheWay << deep;
-        deep += QStringLiteral("/Folder %1-15").arg(level);
+        deep += QStringLiteral("/Folder %1-0015").arg(level);
     }
-    enum class FirstAct { Click, Key };
-    for (const FirstAct act : {FirstAct::Click, FirstAct::Key}) {
-        SCOPED_TRACE(act == FirstAct::Click ? "a click" : "a key");
-        LSFORM form(ctx, view, Mode::Save);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(QDir().mkpath(deep + QStringLiteral("/Inside %1").arg(i, 3, 10, QLatin1Char('0'))));
+
+    for (const Mode mode : {Mode::Save, Mode::Load}) {
+        SCOPED_TRACE(mode == Mode::Save ? "export" : "import");
+        LSFORM form(ctx, view, mode);
         auto* tree = child<QTreeView>(form, "Dir1");
-        auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
+        auto* folders = form.findChild<QFileSystemModel*>();
         ASSERT_TRUE(folders);
         QStringList loaded;
         QObject::connect(folders, &QFileSystemModel::directoryLoaded, &form,
                          [&](const QString& folder) { loaded << folder; });
         form.ShowFolder(deep);
         form.show();
-        // Nothing has loaded yet: the folders on the way come in from here on, while the user acts.
-        ASSERT_TRUE(loaded.isEmpty());
 
-        // The user's line: a folder on the way, above the current one and off the middle, so
-        // that a list brought back to its current folder would move it.
-        QPersistentModelIndex line;
-        QPoint at;
-        if (act == FirstAct::Click) {
-            for (QModelIndex i = tree->currentIndex().parent().parent().parent(); i.isValid();
-                 i = i.parent()) {
-                const QRect name = nameRect(tree, i);
-                if (tree->viewport()->rect().contains(name))
-                    line = i;
-                else
-                    break;
+        // Each line drawn, where it was first seen; a line seen again elsewhere has moved. Only
+        // the lines at or above `highest` count once it is set (the lines below an opened folder
+        // make room for its subfolders).
+        struct Seen {
+            QPersistentModelIndex line;
+            QString name;
+            int top;
+            int across;
+        };
+        std::vector<Seen> seen;
+        QStringList moved;
+        QPersistentModelIndex highest;
+        const auto look = [&] {
+            if (!tree->model())
+                return;
+            for (const Seen& s : seen) {
+                const QRect now = tree->visualRect(s.line);
+                if (s.line.isValid() &&
+                    (now.top() != s.top || tree->horizontalScrollBar()->value() != s.across))
+                    moved << QStringLiteral("%1 from %2 to %3").arg(s.name).arg(s.top).arg(now.top());
             }
-            ASSERT_TRUE(line.isValid()) << "no folder of the way is in view";
-            at = nameRect(tree, line).center();
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-        } else {
-            line = tree->currentIndex().parent();
-            QTest::keyClick(tree, Qt::Key_Up);
-            at = nameRect(tree, line).center();
-        }
-        const QString chosen = folders->filePath(line);
-        EXPECT_EQ(form.Folder(), chosen);
-        const int top = tree->visualRect(line).top();
-        const int across = tree->horizontalScrollBar()->value();
-
-        // Each time a folder on the way has loaded: the line where it was, the list not moved
-        // across, and a click where the first one was chooses the same folder.
-        const auto allLoaded = [&] {
+            const QRect area = tree->viewport()->rect();
+            for (QModelIndex i = tree->indexAt(area.topLeft());
+                 i.isValid() && tree->visualRect(i).top() < area.bottom(); i = tree->indexBelow(i)) {
+                if (highest.isValid() && tree->visualRect(i).top() > tree->visualRect(highest).top())
+                    break;
+                if (std::none_of(seen.begin(), seen.end(), [&](const Seen& s) { return s.line == i; }))
+                    seen.push_back({i, i.data().toString(), tree->visualRect(i).top(),
+                                    tree->horizontalScrollBar()->value()});
+            }
+        };
+        const auto wayLoaded = [&] {
+            look();
             return std::all_of(onTheWay.begin(), onTheWay.end(),
                                [&](const QString& folder) { return loaded.contains(folder); });
         };
-        for (qsizetype seen = 0; !allLoaded();) {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return loaded.size() > seen; },
-                                               QStringLiteral("the next folder loaded")))
-                << "the folders stopped loading: " << loaded.join(u'|').toStdString();
-            seen = loaded.size();
-            EXPECT_EQ(tree->visualRect(line).top(), top) << loaded.last().toStdString();
-            EXPECT_EQ(tree->horizontalScrollBar()->value(), across) << loaded.last().toStdString();
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-            EXPECT_EQ(tree->currentIndex(), line) << loaded.last().toStdString();
-            EXPECT_EQ(form.Folder(), chosen) << loaded.last().toStdString();
-        }
-        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(testsupport::waitUntil(wayLoaded, QStringLiteral("the folders on the way loaded")))
+            << loaded.join(u'|').toStdString();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                look();
+                return tree->model() != nullptr;
+            },
+            QStringLiteral("the list showing its folders")));
+        QCoreApplication::processEvents();
+        look();
+        EXPECT_TRUE(moved.isEmpty()) << moved.join(u'\n').toStdString();
+        EXPECT_FALSE(seen.empty()) << "no line was ever drawn";
+
+        // The chosen folder is in view, its name whole, and a click where it is drawn chooses it.
+        const QModelIndex current = tree->currentIndex();
+        ASSERT_EQ(folders->filePath(current), deep);
+        EXPECT_TRUE(nameInView(tree, current));
+        const QRect name = nameRect(tree, current);
+        ASSERT_TRUE(tree->viewport()->rect().contains(name.center()));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, name.center());
+        EXPECT_EQ(form.Folder(), deep);
+        EXPECT_EQ(tree->currentIndex(), current);
+
+        // The folder opened with the keys: its two hundred subfolders come in below it.
+        highest = current;
+        std::erase_if(seen, [&](const Seen& s) { return s.top > tree->visualRect(current).top(); });
+        QTest::keyClick(tree, Qt::Key_Right);
+        ASSERT_TRUE(tree->isExpanded(current));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                look();
+                return loaded.contains(deep) && folders->rowCount(current) == 200;
+            },
+            QStringLiteral("the opened folder's subfolders loaded")));
+        QCoreApplication::processEvents();
+        look();
+        EXPECT_TRUE(moved.isEmpty()) << moved.join(u'\n').toStdString();
+        EXPECT_EQ(form.Folder(), deep);
+        form.Cancel();
     }
 }
 
