@@ -455,6 +455,10 @@ bool Database::fileReplaced() const {
     return st.st_dev != d->fileDevice || st.st_ino != d->fileInode;
 }
 
+bool Database::writeRefused() const {
+    return d && d->writeRefused;
+}
+
 void Database::setBusyTimeout(int milliseconds) {
     d->ensureOpen();
     sqlite3_busy_timeout(d->handle, milliseconds < 0 ? 0 : milliseconds);

@@ -182,6 +182,11 @@ public:
     // renamed, or replaced by another file (device and inode differ). A connection kept
     // open for a program's life checks this before use and reopens the file.
     bool fileReplaced() const;
+    // True once a write on this connection was refused because the engine holds the file
+    // read-only: a read-write open of a file this user could not then write is read-only for
+    // the connection's life, so that a connection kept for a program's life is opened again
+    // before the next write, which may then succeed.
+    bool writeRefused() const;
 
     // How long a statement waits for another program's lock before DbError::Busy (default 5000).
     void setBusyTimeout(int milliseconds);

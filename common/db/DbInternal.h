@@ -39,6 +39,8 @@ struct Connection {
     QByteArray encodedPath; // `path` as the system's calls take it, made once
     dev_t fileDevice = 0;
     ino_t fileInode = 0;
+    // A write was refused as one to a file the engine holds read-only (Database::writeRefused).
+    bool writeRefused = false;
     // Notes the identity of the file at `path` as it stands now.
     void noteIdentity();
     // Statements prepared by Database::prepare(), by SQL text; every core made on this

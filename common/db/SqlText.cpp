@@ -116,6 +116,7 @@ DbError makeError(Connection& conn, int extendedCode, const QString& engineText,
                        QStringLiteral("The file '%1' is not a database.").arg(conn.path));
     case SQLITE_READONLY:
         logStatement(conn, engineText, sql);
+        conn.writeRefused = true;
         return DbError(DbError::Kind::Sql,
                        QStringLiteral("%1 could not be changed: this program may only read it. Nothing was "
                                       "saved. Check that this user may write the file and its folder, and "

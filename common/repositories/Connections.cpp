@@ -35,11 +35,16 @@ DbError missing(const QString& path) {
 
 // A kept connection serves while its file is the one it opened. A read-only one is also
 // opened again when a journal lies beside the file: a writer that crashed leaves a hot
-// journal that only a read-write open rolls back (Database::open does so).
+// journal that only a read-write open rolls back (Database::open does so). A read-write one
+// whose write was refused (the engine opened the file read-only: this user could not write
+// it then) is opened again, so that the write tried again once the file may be written
+// succeeds; never under a transaction still open on it.
 bool usable(const std::optional<Database>& db, const QString& path, Database::Mode mode) {
     if (!db || !db->isOpen() || db->fileReplaced())
         return false;
-    return mode != Database::Mode::ReadOnly || !QFileInfo::exists(path + QStringLiteral("-journal"));
+    if (mode == Database::Mode::ReadWrite)
+        return !db->writeRefused() || db->inTransaction();
+    return !QFileInfo::exists(path + QStringLiteral("-journal"));
 }
 
 } // namespace

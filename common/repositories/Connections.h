@@ -10,7 +10,9 @@
 // replaced by another (device and inode differ) closes the connection and the file is found
 // again; a missing file is reported (DbError Missing), never created. A read-only connection
 // is also opened again while a journal lies beside its file (a writer that crashed leaves a
-// hot journal, which Database::open rolls back).
+// hot journal, which Database::open rolls back), and a read-write one after a write it could
+// not make (the engine opened the file read-only: this user could not write it then), so that
+// the write tried again once the file may be written succeeds.
 
 #include "common/db/Database.h"
 

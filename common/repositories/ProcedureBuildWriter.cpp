@@ -198,16 +198,11 @@ Result<int> ProcedureRepository::appendTests(const QString& procName,
             return *unknown;
         auto t = db.transaction();
         // Read inside the transaction, so that no other writer numbers between.
-        const qint64 last = countOf(
-            db,
-            QStringLiteral("SELECT coalesce(max(CAST(TEST_NUMBER AS INTEGER)), 0) FROM TEST_INFORMATION"));
+        const auto highest = highestMovingTest(db, procName, std::nullopt, static_cast<qint64>(tests.size()));
+        if (!highest)
+            return highest.error();
+        const qint64 last = *highest;
         const qint64 first = last + 1;
-        if (last + static_cast<qint64>(tests.size()) > 32767)
-            return Error::refused(QStringLiteral("TEST_NUMBER"),
-                                  QStringLiteral("Procedure %1 cannot take %2 more tests after test %3.")
-                                      .arg(procName)
-                                      .arg(tests.size())
-                                      .arg(last));
         const auto numberOf = [first](size_t i, const TestInformation&) -> Text {
             return QString::number(first + static_cast<qint64>(i));
         };

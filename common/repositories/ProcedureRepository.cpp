@@ -4,6 +4,7 @@
 #include "common/files/FileLayer.h"
 #include "common/repositories/Reading.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/CheckedNumbers.h"
 
 #include <algorithm>
 
@@ -390,6 +391,35 @@ Status ProcedureRepository::writeVersion(const QString& procName, const QString&
             return Error::noCurrentRecord();
         return std::nullopt;
     });
+}
+
+Result<qint64> ProcedureRepository::highestMovingTest(Database& db, const QString& procName,
+                                                      std::optional<int> from, qint64 by) {
+    // TEST_NUMBER is a 16-bit field; a number cast as the append always took it.
+    constexpr text::WholeRange<qint64> field{-32768, 32767};
+    auto highest = db.prepare(
+        from ? QStringLiteral("SELECT TEST_NUMBER, CAST(TEST_NUMBER AS INTEGER) AS n FROM TEST_INFORMATION "
+                              "WHERE n IS NOT NULL AND TEST_NUMBER >= :from ORDER BY n DESC LIMIT 1")
+             : QStringLiteral("SELECT TEST_NUMBER, CAST(TEST_NUMBER AS INTEGER) AS n FROM TEST_INFORMATION "
+                              "WHERE n IS NOT NULL ORDER BY n DESC LIMIT 1"));
+    if (from)
+        highest.bind(QStringLiteral("from"), *from);
+    if (!highest.next())
+        return qint64(0);
+    const QString stored = highest.text(0);
+    const qint64 number = highest.integer(1);
+    highest.reset();
+    if (number < field.lowest || number > field.highest)
+        return Error::refused(QStringLiteral("TEST_NUMBER"),
+                              text::unusableNumberText(QStringLiteral("the last test of ") + procName,
+                                                       QStringLiteral("TEST_NUMBER"), stored, field));
+    if (number > field.highest - by)
+        return Error::refused(QStringLiteral("TEST_NUMBER"),
+                              QStringLiteral("Procedure %1 cannot take %2 after test %3.")
+                                  .arg(procName, by == 1 ? QStringLiteral("another test")
+                                                         : QStringLiteral("%1 more tests").arg(by))
+                                  .arg(number));
+    return number;
 }
 
 } // namespace common::repositories

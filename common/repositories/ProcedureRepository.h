@@ -166,7 +166,8 @@ public:
     // Puts `test` (its TEST_NUMBER ignored; only fields the file has, Null ones left out) in
     // front of test `before`, which with every test after it goes up by one; `before` one
     // past the last test appends. NotFound when there is no file; Refused when `before` is
-    // not from 1 to one past the last test, or a value does not fit its field.
+    // not from 1 to one past the last test, a value does not fit its field, or a test that
+    // moves would be numbered past 32767 (or holds a number its field cannot).
     Status insertTest(const QString& procName, int before, const TestInformation& test,
                       const TestEditProgress& progress = {});
     // Removes test `number` (the first row of that number); the tests after it go down by
@@ -192,8 +193,8 @@ public:
     // Appends `tests` numbered on from the procedure's last TEST_NUMBER (0 when it has no
     // test); the numbers given are not used, and the test references of their formulas
     // ("T3": the third test given) move with them. The result is the first number written. Refused
-    // when the numbers would pass 32767. Needs a ReadWrite repository. NotFound when there is
-    // no file.
+    // when the numbers would pass 32767, or the last test holds a number its field cannot.
+    // Needs a ReadWrite repository. NotFound when there is no file.
     Result<int> appendTests(const QString& procName, const std::vector<TestInformation>& tests,
                             const std::function<void(int)>& written = {});
     static void setProcedureWriteFaultHook(ProcedureWriteFaultHook hook); // empty: no faults
@@ -221,6 +222,12 @@ public:
     static void redescribeCopy(db::Database& copy, const std::function<QString(const QString&)>& describe);
 
 private:
+    // The highest TEST_NUMBER of the tests that move on by `by` (every test, or those numbered
+    // `from` and after), 0 when there are none; Refused when they cannot: a stored number
+    // outside the field's range is named with its test and field, one the field holds but
+    // `by` more would pass says how many tests the procedure cannot take.
+    static Result<qint64> highestMovingTest(db::Database& db, const QString& procName,
+                                            std::optional<int> from, qint64 by);
     // Writes one field (its name quoted for SQL, a constant of this class) of the first
     // INSTRUMENT_INFORMATION row.
     Status writeHeaderField(const QString& procName, const QString& quotedField, const QString& value);

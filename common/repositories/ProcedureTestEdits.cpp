@@ -117,6 +117,8 @@ Status ProcedureRepository::insertTest(const QString& procName, int before, cons
                                   QStringLiteral("There is no test %1 in %2 to insert a test in front of.")
                                       .arg(before)
                                       .arg(procName));
+        if (const auto moving = highestMovingTest(db, procName, before, 1); !moving)
+            return moving.error();
         const std::vector<FormulaChange> changes = formulaChanges(db, +1, before);
         const int total = 2 + static_cast<int>(changes.size());
         int stepsDone = 0;

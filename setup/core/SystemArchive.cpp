@@ -5,9 +5,12 @@
 #include "common/helpers/SharedHelpers.h"
 #include "setup/core/TracRules.h"
 
+#include <cerrno>
 #include <functional>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace bramik {
 
@@ -31,8 +34,18 @@ void guarded(ArchiveView& view, ArchiveReport& report, const QString& what,
 QString makeFolder(const QString& path) {
     if (QFileInfo(path).isDir())
         return QStringLiteral("The folder \"%1\" exists already.").arg(path);
-    return QDir().mkdir(path) ? QString()
-                              : QStringLiteral("The folder \"%1\" could not be created.").arg(path);
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return {};
+    return QStringLiteral("The folder \"%1\" could not be created (%2).").arg(path, qt_error_string(errno));
+}
+
+// What is not archived into an archive folder that was not made: its copies are not tried
+// (each would fail, and ask again, for the one reason already given).
+bool archiveFolderMissing(ArchiveReport& report, const QString& target, const QString& what) {
+    if (QFileInfo(target).isDir())
+        return false;
+    report.skipped << what + QStringLiteral(" (the archive folder was not made)");
+    return true;
 }
 
 bool isDatabase(const QString& name) {
@@ -78,6 +91,12 @@ void archiveFolder(ArchiveView& view, ArchiveReport& report, const QString& capt
         files = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
         return {};
     });
+    if (files.isEmpty() ||
+        archiveFolderMissing(report, target,
+                             files.size() == 1
+                                 ? QStringLiteral("the file ") + common::files::join(folder, files[0])
+                                 : QStringLiteral("the %1 files of %2").arg(files.size()).arg(folder)))
+        return;
     for (const QString& name : files) {
         view.showAction(QStringLiteral("Archiving File : ") + name);
         guarded(view, report, common::files::join(folder, name),
@@ -105,23 +124,28 @@ ArchiveReport ArchiveSystemData(const ArchiveFolders& folders, const QDateTime& 
         report.name);
     guarded(view, report, QStringLiteral("the archive folder ") + report.setupArchive,
             [&] { return makeFolder(report.setupArchive); });
-    guarded(view, report, QStringLiteral("the setup database"), [&]() -> QString {
-        const auto local = common::files::resolve(folders.setupFolder, QStringLiteral("ZynInit.MDB"));
-        if (!local)
-            return QStringLiteral("The setup database of \"%1\" was not found.").arg(folders.setupFolder);
-        return copyInto(*local, report.setupArchive, QStringLiteral("ZynInit [Local].mdb"));
-    });
     // The shared setup database of a certificates folder on a server, when it is another file.
     const QString server =
         ServerLinkAvailable(folders.resultsPath) ? ServerSetupFolder(folders.resultsPath) : QString();
-    if (!server.isEmpty() &&
-        QFileInfo(server).canonicalFilePath() != QFileInfo(folders.setupFolder).canonicalFilePath())
-        guarded(view, report, QStringLiteral("the shared setup database"), [&]() -> QString {
-            const auto shared = common::files::resolve(server, QStringLiteral("ZynInit.MDB"));
-            if (!shared)
-                return QStringLiteral("The shared setup database of \"%1\" was not found.").arg(server);
-            return copyInto(*shared, report.setupArchive, QStringLiteral("ZynInit [Server].mdb"));
+    const bool shared = !server.isEmpty() && QFileInfo(server).canonicalFilePath() !=
+                                                 QFileInfo(folders.setupFolder).canonicalFilePath();
+    if (!archiveFolderMissing(report, report.setupArchive,
+                              shared ? QStringLiteral("the setup database and the shared one")
+                                     : QStringLiteral("the setup database"))) {
+        guarded(view, report, QStringLiteral("the setup database"), [&]() -> QString {
+            const auto local = common::files::resolve(folders.setupFolder, QStringLiteral("ZynInit.MDB"));
+            if (!local)
+                return QStringLiteral("The setup database of \"%1\" was not found.").arg(folders.setupFolder);
+            return copyInto(*local, report.setupArchive, QStringLiteral("ZynInit [Local].mdb"));
         });
+        if (shared)
+            guarded(view, report, QStringLiteral("the shared setup database"), [&]() -> QString {
+                const auto found = common::files::resolve(server, QStringLiteral("ZynInit.MDB"));
+                if (!found)
+                    return QStringLiteral("The shared setup database of \"%1\" was not found.").arg(server);
+                return copyInto(*found, report.setupArchive, QStringLiteral("ZynInit [Server].mdb"));
+            });
+    }
     archiveFolder(view, report, QStringLiteral("Archiving...Uncertainty Files"), folders.uncertaintiesFolder);
     archiveFolder(view, report, QStringLiteral("Archiving...Uncertainty Templates"), folders.templatesFolder);
     archiveFolder(view, report, QStringLiteral("Archiving...Uncertainty Evaluations"),

@@ -8,11 +8,15 @@
 #include "common/services/ErrorPolicy.h"
 #include "procedure-editor/library/core/PendingFiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <unistd.h>
 
 namespace stenrow {
 
@@ -171,6 +175,33 @@ QString inUseText(const QString& name) {
     return QStringLiteral("%1 is in use by another window or workstation - it was left unchanged.").arg(name);
 }
 
+QString leftUnchanged(const QString& name) {
+    return name + QStringLiteral(" was left unchanged");
+}
+
+// The failure of a procedure left unchanged: what was not done and why, and what to check.
+void failUnchanged(UpkeepResult& result, const QString& name, const files::LockRefusal& refusal) {
+    NotDone why = notDoneParts(leftUnchanged(name), refusal);
+    result.fail(kPathAccess, why.what);
+    result.advice = std::move(why.check);
+}
+
+// Why the procedure file `path` may not be written by this user (its owner made it read-only,
+// a read-only drive), in the words of a file that cannot be opened for writing; nullopt when
+// it may. Every writer of a procedure opens its file for writing, and so refuses such a file:
+// the compaction, which replaces the file by a copy, asks first.
+std::optional<files::LockRefusal> unwritableFile(const QString& path) {
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
+        return std::nullopt;
+    files::LockRefusal refusal;
+    refusal.kind = files::LockRefusal::Kind::CannotCreate;
+    refusal.lockFile = path;
+    refusal.unwritable = path;
+    refusal.code = errno;
+    refusal.reason = qt_error_string(refusal.code);
+    return refusal;
+}
+
 } // namespace
 
 void UpkeepResult::fail(int number, const QString& text) {
@@ -234,6 +265,10 @@ UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& list
         result.restored = true;
         mdb = target;
     }
+    if (const auto refusal = unwritableFile(*mdb)) {
+        failUnchanged(result, name, *refusal);
+        return result;
+    }
     const QString base = QFileInfo(*mdb).completeBaseName();
     const QString newName = base + QStringLiteral(".NEW");
     const QString newPath = files::join(folder, newName);
@@ -263,7 +298,13 @@ UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& list
         files::removeListedFile(listing, bakName, &error) && files::linkAs(*mdb, bakPath, &error);
     if (kept)
         listing.noteAdded(bakName);
-    if (!kept || !files::renameReplacing(newPath, *mdb, &error, swapSync)) {
+    if (!kept) {
+        files::removeListedFile(listing, newName);
+        result.fail(kPathAccess,
+                    leftUnchanged(name) + QStringLiteral(": ") + error.left(1).toLower() + error.mid(1));
+        return result;
+    }
+    if (!files::renameReplacing(newPath, *mdb, &error, swapSync)) {
         files::removeListedFile(listing, newName);
         result.fail(kPathAccess, error);
         return result;
@@ -376,13 +417,10 @@ UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QSt
     auto claim = ProcedureClaim::tryTake(procPath, name);
     if (!claim) {
         UpkeepResult refused;
-        if (claim.heldElsewhere()) {
+        if (claim.heldElsewhere())
             refused.fail(kLocked, inUseText(name));
-        } else {
-            NotDone why = notDoneParts(name + QStringLiteral(" was left unchanged"), claim.refusal());
-            refused.fail(kPathAccess, why.what);
-            refused.advice = std::move(why.check);
-        }
+        else
+            failUnchanged(refused, name, claim.refusal());
         return refused;
     }
     // Both tables with one opening of the file and one commit, made in the compacted copy

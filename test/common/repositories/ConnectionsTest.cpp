@@ -2,6 +2,7 @@
 // is held between calls, a replaced or deleted file is noticed, a missing one never created.
 #include "common/repositories/RegistryRepository.h"
 #include "common/repositories/ResultsRepository.h"
+#include "OrdinaryUser.h"
 #include "RepoFixture.h"
 
 #include <QDir>
@@ -111,6 +112,29 @@ TEST_F(ConnectionsTest, AReadOnlyConnectionIsOpenedAgainWhileAJournalLiesBesideI
     EXPECT_EQ(connections.opened(), 2);
     ASSERT_TRUE(QFile::remove(dir.file("Qref.MDB-journal")));
     ASSERT_TRUE(registry.search({}).ok());
+    EXPECT_EQ(connections.opened(), 2);
+}
+
+// The engine opens a file this user may only read read-only, even for a writer: the write is
+// refused. Once the file may be written, the write tried again succeeds, on a connection
+// opened again.
+TEST_F(ConnectionsTest, AWriteRefusedByAReadOnlyFileSucceedsWhenTriedAgainOnceTheFileMayBeWritten) {
+    testsupport::OrdinaryUser user({dir.path()});
+    SKIP_UNLESS_ORDINARY_USER(user);
+    const QString file = dir.file("ZynResDB.MDB");
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readable));
+    ASSERT_TRUE(repo().instrument("U1").ok());
+    const auto refused = repo().setInstrumentStatus("U1", "M");
+    ASSERT_TRUE(refused.databaseError());
+    EXPECT_TRUE(refused.error().message.contains("could not be changed: this program may only read it"))
+        << refused.error().message.toStdString();
+
+    ASSERT_TRUE(QFile::setPermissions(file, readable | QFileDevice::WriteOwner));
+    const auto saved = repo().setInstrumentStatus("U1", "M");
+    ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+    auto other = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+    EXPECT_EQ(other.scalar("SELECT Status FROM Instruments WHERE Inst_ID = 'U1'").toString(), "M");
     EXPECT_EQ(connections.opened(), 2);
 }
 

@@ -211,6 +211,77 @@ TEST_F(TestEdits, RefusalsChangeNothing) {
     EXPECT_EQ(everything(), before);
 }
 
+// TEST_NUMBER is a 16-bit field: an insert or append that would move a test past 32767 is
+// refused and writes nothing. A last test whose stored number no test number can hold is named
+// with its field, as a stored number outside its range is read anywhere; one the field holds
+// says how many tests the procedure cannot take.
+TEST_F(TestEdits, InsertAndAppendAtTheLimitsOfTheTestNumberAreRefusedWithNothingWritten) {
+    const QString kCannotTake = QStringLiteral("Procedure proc4 cannot take %1 after test %2.");
+    const QString kUnusable =
+        QStringLiteral("The field TEST_NUMBER of the last test of proc4 holds \"%1\", which "
+                       "is not a whole number from -32768 to 32767.");
+    struct Case {
+        const char* operation; // "insert" in front of test 2, or "append" of `appended` tests
+        QVariant last;         // the second and last test's number as stored
+        int appended;
+        QString refusal; // empty: done
+    };
+    const Case cases[] = {
+        {"insert", 32766, 0, {}},
+        {"insert", 32767, 0, kCannotTake.arg("another test", "32767")},
+        {"insert", 2147483647, 0, kUnusable.arg("2147483647")},
+        {"insert", Q_INT64_C(9223372036854775807), 0, kUnusable.arg("9223372036854775807")},
+        {"insert", 1e30, 0, kUnusable.arg("1e+30")},
+        {"append", 32766, 1, {}},
+        {"append", 32765, 2, {}},
+        {"append", 32766, 2, kCannotTake.arg("2 more tests", "32766")},
+        {"append", 32767, 1, kCannotTake.arg("another test", "32767")},
+        {"append", 2147483647, 1, kUnusable.arg("2147483647")},
+        {"append", Q_INT64_C(9223372036854775807), 1, kUnusable.arg("9223372036854775807")},
+        {"append", QStringLiteral("99999999999999999999"), 1, kUnusable.arg("1e+20")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.operation << " " << c.last.toString().toStdString());
+        connections.closeAll();
+        QFile::remove(dir.file("proc4.MDB"));
+        SetUp();
+        makeTests(2);
+        {
+            auto db = schema::openDatabase(dir.path(), "proc4.MDB");
+            db.query("UPDATE TEST_INFORMATION SET TEST_NUMBER = :n WHERE TEST_TITLE = 't2'")
+                .bind("n", c.last)
+                .exec();
+        }
+        const auto before = everything();
+        std::optional<Error> refused;
+        if (QLatin1String(c.operation) == QLatin1String("insert")) {
+            const auto inserted = repo().insertTest("proc4", 2, {});
+            if (!inserted)
+                refused = inserted.error();
+        } else {
+            const auto appended =
+                repo().appendTests("proc4", std::vector<TestInformation>(size_t(c.appended)));
+            if (appended)
+                EXPECT_EQ(*appended, c.last.toLongLong() + 1);
+            else
+                refused = appended.error();
+        }
+        if (c.refusal.isEmpty()) {
+            EXPECT_FALSE(refused) << refused->message.toStdString();
+            EXPECT_EQ(rows().size(), 2u + (c.appended ? size_t(c.appended) : 1u));
+            continue;
+        }
+        if (!refused) {
+            ADD_FAILURE() << "not refused";
+            continue;
+        }
+        EXPECT_EQ(refused->kind, Failure::Refused);
+        EXPECT_EQ(refused->field, QStringLiteral("TEST_NUMBER"));
+        EXPECT_EQ(refused->message.toStdString(), c.refusal.toStdString());
+        EXPECT_EQ(everything(), before);
+    }
+}
+
 TEST_F(TestEdits, AFailingStepLeavesTheTableAsItWas) {
     struct Case {
         bool insert;

@@ -6,6 +6,7 @@
 #include "common/schema/Creators.h"
 #include "common/schema/DatabaseDump.h"
 
+#include "OrdinaryUser.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 
@@ -98,6 +99,37 @@ TEST(SystemArchive, SkippedStepsAreReportedAndRetriesCarryOn) {
     mended.onFailure = [&] { return QDir().mkpath(lab.at("Evaluations")); };
     report = ArchiveSystemData(lab.folders, kNow.addSecs(5), mended);
     EXPECT_TRUE(report.complete()) << report.skipped.join("\n").toStdString();
+}
+
+// Folders this user may only read: each archive folder that cannot be made is asked about once,
+// with the system's reason, and what was to be copied into it is reported as not archived,
+// without a question for each file.
+TEST(SystemArchive, AnArchiveFolderThatCannotBeMadeIsAskedAboutOnceWithTheSystemsReason) {
+    ArchiveLab lab;
+    testsupport::writeBytes(lab.at("Uncertainties/more notes.txt"), "more");
+    testsupport::OrdinaryUser user({lab.dir.path()});
+    SKIP_UNLESS_ORDINARY_USER(user);
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const char* f : {"Programs", "Uncertainties", "Templates", "Evaluations"})
+        ASSERT_TRUE(QFile::setPermissions(lab.at(f), readOnly)) << f;
+    RecordingArchiveView view;
+    const ArchiveReport report = ArchiveSystemData(lab.folders, kNow, view);
+    const auto archive = [&](const char* folder) { return lab.at(QString(folder) + "/" + report.name); };
+    QStringList asked;
+    for (const char* folder : {"Programs", "Uncertainties", "Templates", "Evaluations"})
+        asked << QStringLiteral("The folder \"%1\" could not be created (Permission denied).")
+                     .arg(archive(folder));
+    EXPECT_EQ(view.failures.join('\n').toStdString(), asked.join('\n').toStdString());
+    const QString notMade = QStringLiteral(" (the archive folder was not made)");
+    const QStringList notArchived{"the archive folder " + archive("Programs") + " (" + asked[0] + ")",
+                                  "the setup database" + notMade,
+                                  "the archive folder " + archive("Uncertainties") + " (" + asked[1] + ")",
+                                  "the 3 files of " + lab.at("Uncertainties") + notMade,
+                                  "the archive folder " + archive("Templates") + " (" + asked[2] + ")",
+                                  "the file " + lab.at("Templates/DCV Source.mdb.txt") + notMade,
+                                  "the archive folder " + archive("Evaluations") + " (" + asked[3] + ")"};
+    EXPECT_EQ(report.skipped.join('\n').toStdString(), notArchived.join('\n').toStdString());
 }
 
 TEST(SystemArchive, NamesAndDatabaseCopies) {

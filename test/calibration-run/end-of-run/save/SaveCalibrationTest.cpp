@@ -4,7 +4,10 @@
 
 #include "common/repositories/ResultsRepository.h"
 #include "common/settings/NumberingFiles.h"
+#include "OrdinaryUser.h"
 #include "RunPhases.h"
+
+#include <QFileInfo>
 
 using namespace savetest;
 using common::repositories::ResultsRepository;
@@ -111,6 +114,29 @@ TEST_F(SaveTest, ADatabaseErrorAtAnyWriterLeavesNothingAndTheRunCanBeSavedAgain)
     }
     ASSERT_EQ(save("00100"), SaveOutcome::Saved);
     EXPECT_EQ(autoNumField(file("AutoNum.Txt"), 41), QByteArray("00100").leftJustified(20));
+}
+
+// A results database this user may only read: the save is refused with the box that says so
+// and the run is kept; once the file may be written, saving again stores the certificate.
+TEST_F(SaveTest, ASaveRefusedByAReadOnlyResultsFileSucceedsWhenTriedAgainOnceItMayBeWritten) {
+    testsupport::OrdinaryUser user({QFileInfo(lab.root()).path()}); // the lab's temporary folder
+    SKIP_UNLESS_ORDINARY_USER(user);
+    const auto file = common::files::resolve(lab.certificates(), common::schema::kResultsDatabaseFile);
+    ASSERT_TRUE(file);
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(*file, readOnly));
+    const QString before = counts();
+    dialogs.expectMessage("An Error Occurred During Saving");
+    EXPECT_EQ(save("00300"), SaveOutcome::NotSaved);
+    EXPECT_TRUE(dialogs.last().text.contains("could not be changed: this program may only read it"))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(hooks.runsEnded, 0);
+
+    ASSERT_TRUE(QFile::setPermissions(*file, readOnly | QFileDevice::WriteOwner));
+    ASSERT_EQ(save("00300"), SaveOutcome::Saved);
+    EXPECT_EQ(results("SELECT count(*) FROM Results WHERE Cert_No = '00300'").toInt(), run.Tests.TestCount);
+    EXPECT_EQ(hooks.runsEnded, 1);
 }
 
 TEST_F(SaveTest, AValueThatDoesNotFitIsNamedAndTheEngineerDecides) {

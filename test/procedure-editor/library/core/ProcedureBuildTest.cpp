@@ -3,6 +3,7 @@
 #include "ChildProcesses.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "HeaderLab.h"
+#include "OrdinaryUser.h"
 
 #include <QDir>
 
@@ -192,6 +193,27 @@ TEST_F(ProcedureBuildTest, AnAppendThatFailsOrFindsTheTargetOpenLeavesItAsItWas)
         EXPECT_EQ(testLines(5), before);
     }
     EXPECT_TRUE(AppendToProcedure(ctx, "proc5", {titleLine("A")}).ok);
+}
+
+// A procedure file this user may only read: the append is refused and says why; once the file
+// may be written, the append tried again writes the tests.
+TEST_F(ProcedureBuildTest, AnAppendRefusedByAReadOnlyFileSucceedsWhenTriedAgainOnceItMayBeWritten) {
+    testsupport::OrdinaryUser user({temp.path()});
+    SKIP_UNLESS_ORDINARY_USER(user);
+    addProcedure(5, {{"MODEL_NUMBER", "M"}});
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(procFile(5), readOnly));
+    const auto refused = AppendToProcedure(ctx, "proc5", {titleLine("A")});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.failedStep, BuildStep::Write);
+    EXPECT_TRUE(refused.reason.contains("could not be changed: this program may only read it"))
+        << refused.reason.toStdString();
+    EXPECT_EQ(testLines(5), QStringList());
+
+    ASSERT_TRUE(QFile::setPermissions(procFile(5), readOnly | QFileDevice::WriteOwner));
+    const auto appended = AppendToProcedure(ctx, "proc5", {titleLine("A")});
+    ASSERT_TRUE(appended.ok) << appended.reason.toStdString();
+    EXPECT_EQ(testLines(5), QStringList{"1 6 A"});
 }
 
 TEST_F(ProcedureBuildTest, AnAppendToAMissingProcedureSaysSo) {

@@ -3,6 +3,7 @@
 #include "procedure-editor/library/core/ProcedureUpkeep.h"
 
 #include "ChildProcesses.h"
+#include "OrdinaryUser.h"
 #include "ProcedureLibrary.h"
 #include "StenrowFixture.h"
 
@@ -196,6 +197,82 @@ TEST_F(ProcedureUpkeep, AFailedSwapLeavesTheProcedureAsItWasAndAProcedureRenamed
     const auto restored = stenrow::CompactProcedure(*claim, procedures(), view);
     EXPECT_TRUE(restored.ok && restored.restored) << restored.failure().toStdString();
     EXPECT_EQ(procedureRows(proc("proc2.MDB")), rows);
+}
+
+// A procedure file its owner made read-only, in a folder this user may write: the upkeep
+// refuses it as every other writer does, leaves it as it was (its bytes and mode, no second
+// name, no copy) and says so, naming the file, the system's reason and what to check.
+TEST_F(ProcedureUpkeep, AReadOnlyProcedureFileIsLeftAsItWasAndTheBoxSaysWhy) {
+    testsupport::OrdinaryUser user({temp.path()});
+    SKIP_UNLESS_ORDINARY_USER(user);
+    testsupport::makeRegisteredProcedure(procedures(), 3);
+    const QString file = proc("proc3.MDB");
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+    const QByteArray bytes = readFile(file);
+    const QString why =
+        QStringLiteral(" was left unchanged: the file \"%1\" cannot be written (Permission denied)")
+            .arg(file);
+    const QString check = QStringLiteral("Check that this user may write to that file and its folder");
+    struct Case {
+        const char* what;
+        std::function<QString()> run; // what the box said
+        const char* name;             // the procedure as the box names it
+    };
+    const Case cases[] = {
+        {"compact all",
+         [&] {
+             dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
+                 .expectMessage(QStringLiteral("Compact & Update Procedures"));
+             const auto report = stenrow::CompactAllProcedures(ctx, view);
+             EXPECT_EQ(report.failures.size(), 1);
+             EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+             return dialogs.last().text;
+         },
+         "PROC3"},
+        {"update one",
+         [&] {
+             dialogs.expectMessage(QStringLiteral("Update Procedure"));
+             EXPECT_FALSE(stenrow::UpdateOneProcedure(ctx, view, 3).ok);
+             return dialogs.last().text;
+         },
+         "proc3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString said = c.run();
+        EXPECT_TRUE(said.contains(QLatin1String(c.name) + why)) << said.toStdString();
+        EXPECT_TRUE(said.contains(check)) << said.toStdString();
+        dialogs.verify();
+        EXPECT_TRUE(readFile(file) == bytes);
+        const auto userFlags = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        EXPECT_EQ(QFile::permissions(file) & ~userFlags, readOnly);
+        for (const char* left : {"proc3.BAK", "proc3.NEW"})
+            EXPECT_FALSE(common::files::exists(procedures(), QLatin1String(left))) << left;
+    }
+}
+
+// A second name that cannot be made for the file as it was: the copy does not take its place,
+// and the box says the procedure was left unchanged and why.
+TEST_F(ProcedureUpkeep, ASecondNameThatCannotBeMadeLeavesTheProcedureUnchangedAndSaysSo) {
+    testsupport::makeRegisteredProcedure(procedures(), 3);
+    const QByteArray bytes = readFile(proc("proc3.MDB"));
+    // The only file the update opens through the file layer is the second name.
+    common::files::setWriteFaultHook(
+        [](common::files::WriteStep step) { return step != common::files::WriteStep::Open; });
+    dialogs.expectMessage(QStringLiteral("Update Procedure"));
+    const auto result = stenrow::UpdateOneProcedure(ctx, view, 3);
+    common::files::setWriteFaultHook({});
+    EXPECT_FALSE(result.ok);
+    const QString said = dialogs.last().text;
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("proc3 was left unchanged: could not make \"%1\" a second name of "
+                                     "\"%2\": Input/output error")
+                          .arg(proc("proc3.BAK"), proc("proc3.MDB"))))
+        << said.toStdString();
+    EXPECT_TRUE(readFile(proc("proc3.MDB")) == bytes);
+    for (const char* left : {"proc3.BAK", "proc3.NEW"})
+        EXPECT_FALSE(common::files::exists(procedures(), QLatin1String(left))) << left;
 }
 
 TEST_F(ProcedureUpkeep, AllProceduresLogsEachOutcomeListsTheFailuresAndRewritesTheLog) {

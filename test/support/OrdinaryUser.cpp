@@ -1,0 +1,96 @@
+#include "OrdinaryUser.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <pwd.h>
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+uid_t nobodyUid = 0;
+gid_t nobodyGid = 0;
+
+int giveToNobody(const char* path, const struct stat*, int, struct FTW*) {
+    return ::lchown(path, nobodyUid, nobodyGid) == 0 ? 0 : errno;
+}
+
+QString systemText(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
+OrdinaryUser::OrdinaryUser(const QStringList& folders) {
+    if (::geteuid() != 0)
+        return;
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) {
+        why_ = QStringLiteral("there is no user \"nobody\" to run as");
+        return;
+    }
+    nobodyUid = nobody->pw_uid;
+    nobodyGid = nobody->pw_gid;
+    for (const QString& folder : folders)
+        if (const int failed = ::nftw(QFile::encodeName(folder).constData(), giveToNobody, 16, FTW_PHYS);
+            failed != 0) {
+            why_ = QStringLiteral("\"%1\" could not be handed to \"nobody\" (%2)")
+                       .arg(folder, systemText(failed > 0 ? failed : errno));
+            return;
+        }
+    const int count = ::getgroups(0, nullptr);
+    groups_.resize(static_cast<size_t>(count > 0 ? count : 0));
+    if (count > 0 && ::getgroups(count, groups_.data()) != count) {
+        why_ = QStringLiteral("the superuser's groups could not be read (%1)").arg(systemText(errno));
+        return;
+    }
+    // Each id taken is given back by restore(), in the reverse order.
+    const gid_t gid = nobodyGid;
+    if (::setgroups(1, &gid) != 0) {
+        why_ = QStringLiteral("the groups of \"nobody\" could not be taken (%1)").arg(systemText(errno));
+        return;
+    }
+    taken_ = Taken::Groups;
+    if (::setegid(gid) != 0) {
+        why_ = QStringLiteral("the group of \"nobody\" could not be taken (%1)").arg(systemText(errno));
+        restore();
+        return;
+    }
+    taken_ = Taken::Group;
+    if (::seteuid(nobodyUid) != 0) {
+        why_ = QStringLiteral("the id of \"nobody\" could not be taken (%1)").arg(systemText(errno));
+        restore();
+        return;
+    }
+    taken_ = Taken::User;
+    for (const QString& folder : folders)
+        if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), R_OK | W_OK | X_OK, AT_EACCESS) !=
+            0) {
+            why_ = QStringLiteral("\"nobody\" cannot reach \"%1\" (%2)").arg(folder, systemText(errno));
+            restore();
+            return;
+        }
+}
+
+OrdinaryUser::~OrdinaryUser() {
+    restore();
+}
+
+void OrdinaryUser::restore() {
+    // The superuser's id first: its rights come back with it, then its group and groups.
+    const bool back = (taken_ < Taken::User || ::seteuid(0) == 0) &&
+                      (taken_ < Taken::Group || ::setegid(0) == 0) &&
+                      (taken_ < Taken::Groups ||
+                       ::setgroups(groups_.size(), groups_.empty() ? nullptr : groups_.data()) == 0);
+    if (!back)
+        ADD_FAILURE() << "the superuser's ids could not be taken back: " << systemText(errno).toStdString();
+    taken_ = Taken::Nothing;
+}
+
+} // namespace testsupport
