@@ -329,9 +329,10 @@ TEST_F(PrintDialogTest, TheSignatoryListHoldsOnlyTheSignatories) {
         EXPECT_EQ(form.chosen(), QString());
         auto* note = form.findChild<QLabel*>("NoSigLab");
         EXPECT_EQ(note != nullptr, signatories.isEmpty());
-        if (note)
+        if (note) {
             EXPECT_TRUE(note->text().contains(QStringLiteral("entered in Bramik")))
                 << note->text().toStdString();
+        }
         dialogs.expectMessage(signatories.isEmpty() ? QStringLiteral("entered in Bramik")
                                                     : QStringLiteral("Please select a signatory"));
         form.pressOk();
