@@ -1,7 +1,7 @@
 #pragma once
 // The keys of a screen as the engineer knows them from dialogs, for screens that are plain
-// widgets (a default button is pressed by Enter only inside a dialog), and the keys of the
-// lists a screen acts on.
+// widgets (a default button is pressed by Enter only inside a dialog), the keys of the
+// lists a screen acts on, and where the keys start among a screen's options.
 
 #include <functional>
 
@@ -34,5 +34,13 @@ void selectCurrentLine(QAbstractItemView* list, std::function<bool()> when = {})
 // places them (a grid row by row, left to right, the rows an item spans read as one band
 // column by column), a frame's or a stack's controls where the frame or stack stands.
 void tabOrderFromLayout(QWidget* screen);
+
+// The keys of `screen` start on its chosen option: when the control that takes them first
+// (the one given them already, else the first in the tab order) is an option that is not
+// chosen, of a set of which only one can be (an exclusive button group, or options that
+// uncheck each other), the set's chosen option takes them, so that the focus frame stands
+// on the choice the screen goes on with. Nothing changes when none is chosen. Call once
+// the options show the screen's choice, before or after the screen shows.
+void keysOnChosenOption(QWidget* screen);
 
 } // namespace common::gui
