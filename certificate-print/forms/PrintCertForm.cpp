@@ -5,6 +5,7 @@
 #include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/lang/LanguageTable.h"
 #include "common/settings/LabelPrinterSettings.h"
 #include "common/text/ControlChars.h"
@@ -196,11 +197,10 @@ void PrintCertForm::buildWindow() {
     resLab_->setObjectName(QStringLiteral("ResLab"));
     resLab_->setWordWrap(true);
     cofc_ = check("CofCCheck", QStringLiteral("Print Certificate of Co&nformance(s)"), false);
-    // The certificate utility offers labels ticked only where the laboratory has set a label
-    // printer up: without one every print would end in the label's error.
-    labChk_ =
-        check("LABCHK", QStringLiteral("Print &Label(s)"),
-              runProgram() || common::settings::ReadLabelPrinterSettings(setup_.programsFolder).has_value());
+    // Labels are offered ticked only where the laboratory has set a label printer up: without
+    // one every print would end in the label's error.
+    labelPrinterSetUp_ = common::settings::ReadLabelPrinterSettings(setup_.programsFolder).has_value();
+    labChk_ = check("LABCHK", QStringLiteral("Print &Label(s)"), labelPrinterSetUp_);
     dateChk_ = check("DateChk", QStringLiteral("Print Cal &Due?"), false);
     grid->addWidget(certChk_, 0, 0, 1, -1);
     grid->addWidget(advCov_, 1, 1, 1, 2);
@@ -281,7 +281,7 @@ void PrintCertForm::buildWindow() {
 }
 
 void PrintCertForm::applyPresets(const PrintPresets& presets) {
-    labChk_->setChecked(presets.labels);
+    labChk_->setChecked(presets.labels && labelPrinterSetUp_);
     certChk_->setChecked(presets.certificates);
     cofc_->setChecked(presets.conformance);
     const int option = std::clamp(presets.copyOption, 0, 3);
@@ -291,6 +291,7 @@ void PrintCertForm::applyPresets(const PrintPresets& presets) {
         noCopyCombo_->setEditText(QString::number(presets.copies));
         copiesTyped();
     }
+    common::gui::keysOnChosenOption(this);
 }
 
 void PrintCertForm::chooseCopies(int option) {

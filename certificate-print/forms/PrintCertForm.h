@@ -70,7 +70,7 @@ PrintDialogSetup printDialogSetup(common::repositories::ResultsRepository& resul
 
 // The run program's presets of the dialog after a save.
 struct PrintPresets {
-    bool labels = true;
+    bool labels = true; // ticked where the laboratory has a label printer set up
     bool certificates = true;
     int copyOption = 0; // 0..2: 1, 2 or 3 copies; 3: "&More" with `copies`
     int copies = 1;
@@ -121,6 +121,7 @@ private:
     PrintDialogSetup setup_;
     int copyCount_ = 1;
     bool advancedShown_ = false;
+    bool labelPrinterSetUp_ = false; // LabPrintOpt.dat, as the dialog opened
     PrintJobOutcome outcome_;
     CertificateState lastLoaded_; // as the advanced settings last loaded it
     std::vector<QPointer<common::gui::CRForm>> viewers_;

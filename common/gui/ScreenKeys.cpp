@@ -1,6 +1,9 @@
 #include "common/gui/ScreenKeys.h"
 
+#include "common/gui/FocusReturn.h"
+
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -201,6 +204,21 @@ void highlightFirstItemOnShow(QMenu* menu) {
     });
 }
 
+// The options `option` is chosen among: its exclusive button group, else the options of its
+// parent that uncheck each other with it; none when it stands alone.
+QList<QAbstractButton*> optionSet(QAbstractButton* option) {
+    if (const QButtonGroup* group = option->group())
+        return group->exclusive() ? group->buttons() : QList<QAbstractButton*>{};
+    QWidget* parent = option->parentWidget();
+    if (!option->autoExclusive() || !parent)
+        return {};
+    QList<QAbstractButton*> set;
+    for (QAbstractButton* each : parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (each->autoExclusive() && each->isCheckable() && !each->group())
+            set << each;
+    return set;
+}
+
 } // namespace
 
 void useDialogKeys(QWidget* screen, QAbstractButton* cancel) {
@@ -244,6 +262,23 @@ void openMenuAt(QMenu* menu, QWidget* control) {
 QAction* chooseFromMenuAt(QMenu* menu, QWidget* control) {
     highlightFirstItemOnShow(menu);
     return menu->exec(menuPlace(menu, control));
+}
+
+void keysOnChosenOption(QWidget* screen) {
+    if (!screen)
+        return;
+    QWidget* first = screen->focusWidget();
+    if (!first || !screen->isAncestorOf(first))
+        first = firstControl(screen);
+    auto* option = qobject_cast<QAbstractButton*>(first);
+    if (!option || !option->isCheckable() || option->isChecked())
+        return;
+    for (QAbstractButton* each : optionSet(option))
+        if (each->isChecked() && each->isEnabled() && each->isVisibleTo(screen) &&
+            (each->focusPolicy() & Qt::TabFocus)) {
+            each->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 } // namespace common::gui

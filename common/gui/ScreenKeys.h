@@ -1,7 +1,8 @@
 #pragma once
 // The keys of a screen as the engineer knows them from dialogs, for screens that are plain
 // widgets (a default button is pressed by Enter only inside a dialog), the keys of the
-// lists a screen acts on, and the menus its controls open.
+// lists a screen acts on, the menus its controls open, and where the keys start among a
+// screen's options.
 
 #include <functional>
 
@@ -43,5 +44,13 @@ void tabOrderFromLayout(QWidget* screen);
 // chooseFromMenuAt waits for the choice: the item chosen, none when the menu closed without one.
 void openMenuAt(QMenu* menu, QWidget* control);
 QAction* chooseFromMenuAt(QMenu* menu, QWidget* control);
+
+// The keys of `screen` start on its chosen option: when the control that takes them first
+// (the one given them already, else the first in the tab order) is an option that is not
+// chosen, of a set of which only one can be (an exclusive button group, or options that
+// uncheck each other), the set's chosen option takes them, so that the focus frame stands
+// on the choice the screen goes on with. Nothing changes when none is chosen. Call once
+// the options show the screen's choice, before or after the screen shows.
+void keysOnChosenOption(QWidget* screen);
 
 } // namespace common::gui

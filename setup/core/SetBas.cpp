@@ -11,7 +11,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace bramik {
@@ -86,8 +89,26 @@ std::optional<QString> folderOnDisk(const QString& path) {
     return found;
 }
 
+// Whether `folder` holds a procedure database ("proc12.MDB", any letter case).
+bool holdsProcedures(const QString& folder) {
+    static const QRegularExpression procedure(QStringLiteral("^proc\\d+\\.mdb$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return std::any_of(names.begin(), names.end(),
+                       [](const QString& name) { return procedure.match(name).hasMatch(); });
+}
+
 QString describeFailure(const common::schema::Outcome& outcome) {
     return QDir::toNativeSeparators(outcome.path) + QStringLiteral("\n\n") + outcome.message;
+}
+
+// What `make` made, the busy pointer shown while it works.
+common::schema::Outcome madeWhileBusy(StartupView& view,
+                                      const std::function<common::schema::Outcome()>& make) {
+    view.setBusy(true);
+    const common::schema::Outcome made = make();
+    view.setBusy(false);
+    return made;
 }
 
 // The log line of a file `name` made at start-up, or the box of one that could not be made
@@ -194,6 +215,7 @@ StartupResult SetBas::Main() {
     MakeReportsFolder(ctx_);
     MakeStatementsFile();
     MakeProcedureReport();
+    MakeProcedureRegistry();
     PauseSeconds(ctx_, 1);
     return StartupResult::Continue;
 }
@@ -421,10 +443,9 @@ void SetBas::MakeStatementsFile() {
     const auto folder = folderOnDisk(ctx_.labPaths().StandardUncertsFolder());
     if (!folder || common::files::exists(*folder, common::schema::kStandardUncertsFile))
         return;
-    view_.setBusy(true);
-    const common::schema::Outcome made = common::schema::CreateStandardUncerts(*folder);
-    view_.setBusy(false);
-    reportMade(ctx_, view_, made, QStringLiteral("Uncertainty Statements File"),
+    reportMade(ctx_, view_,
+               madeWhileBusy(view_, [&] { return common::schema::CreateStandardUncerts(*folder); }),
+               QStringLiteral("Uncertainty Statements File"),
                QStringLiteral("\n\nStenrow makes it when its uncertainty statements are edited."));
 }
 
@@ -435,6 +456,15 @@ void SetBas::MakeProcedureReport() {
         return;
     reportMade(ctx_, view_, common::schema::CreateProcedureSummaryReport(*folder),
                QStringLiteral("Procedure Summary Report"), QString());
+}
+
+void SetBas::MakeProcedureRegistry() {
+    const auto folder = folderOnDisk(ctx_.ProcPath);
+    if (!folder || common::files::exists(*folder, common::schema::kRegistryFile) || holdsProcedures(*folder))
+        return;
+    reportMade(ctx_, view_, madeWhileBusy(view_, [&] { return common::schema::CreateProcRegistry(*folder); }),
+               QStringLiteral("Procedure Registry"),
+               QStringLiteral("\n\nStenrow offers to make it when it starts."));
 }
 
 } // namespace bramik

@@ -109,6 +109,11 @@ public:
     // The procedure summary report in the procedure reports folder, when that folder holds no
     // report: Stenrow's Print Procedure offers the reports of that folder.
     void MakeProcedureReport();
+    // The procedure registry, empty, as Stenrow makes it, in a procedures folder that holds
+    // neither a registry nor a procedure (a new laboratory): the run program starts on a
+    // laboratory with no procedures yet. Procedures without their registry are left to
+    // Stenrow's question.
+    void MakeProcedureRegistry();
 
 private:
     // A folder derived from the roots: the spelling on disk when present, else created

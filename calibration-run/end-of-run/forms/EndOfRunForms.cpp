@@ -209,6 +209,8 @@ EndRunForm::EndRunForm(StatusLogic& logic, EndOfRunNavigator& navigator, QWidget
     });
     logic_.open();
     refresh();
+    // The keys start on the status shown chosen, which Enter (Next) saves.
+    common::gui::keysOnChosenOption(this);
 }
 
 void EndRunForm::refresh() {

@@ -98,6 +98,7 @@ void CalOpt1::apply(const CalOptionsView& view) {
         afterAdjustment_->setChecked(true);
     custComLab_->setText(view.customerComments);
     custComFrame_->setVisible(view.customerCommentsShown);
+    common::gui::keysOnChosenOption(this);
 }
 
 CalOptionInputs CalOpt1::inputs() const {

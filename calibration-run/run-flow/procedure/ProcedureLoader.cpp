@@ -7,13 +7,28 @@
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "calibration-run/uncertainty/standards/TraceSlots.h"
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
+#include "common/files/FileLayer.h"
 #include "common/repositories/ProcedureRepository.h"
+
+#include <QDir>
 
 namespace runval {
 
-QString ProcedureLoader::procedureNotOpenedText(const QString& procName) {
-    return QStringLiteral("The procedure ") + procName +
-           QStringLiteral(" could not be opened.\r\rThe calibration cannot continue without its procedure.");
+QString ProcedureLoader::procedureNotOpenedText(const QString& procName, const QString& procPath,
+                                                const common::repositories::Error& why) {
+    const QString opening =
+        QStringLiteral("The procedure ") + procName + QStringLiteral(" could not be opened");
+    const QString ending = QStringLiteral("\r\rThe calibration cannot continue without its procedure.");
+    if (!why.fileMissing())
+        return opening + QStringLiteral(":\r\r") + why.message + ending;
+    // A copy or import that Stenrow did not finish leaves the registry's row waiting for its
+    // file's name, which Stenrow gives it when it next starts.
+    return opening + QStringLiteral(": its file ") + procName.trimmed() +
+           QStringLiteral(".MDB was not found in the procedures folder\r\r") +
+           QDir::toNativeSeparators(common::files::fromStoredPath(procPath)) +
+           QStringLiteral("\r\rIf Stenrow was copying or importing the procedure when it stopped, "
+                          "starting Stenrow finishes the copy; then choose the procedure again.") +
+           ending;
 }
 
 ProcedureLoader::ProcedureLoader(SetUpRun ctx, common::DialogService& dialogs, UutAddressAsker askAddress)
@@ -25,7 +40,8 @@ bool ProcedureLoader::OpenProcedure() {
         common::repositories::ProcedureRepository(*ctx_.Program.Databases, ctx_.Program.Paths.ProcPath)
             .load(ctx_.Setup.ProcName);
     if (!model) {
-        dialogs_.show(QStringLiteral("Procedure Not Opened"), procedureNotOpenedText(ctx_.Setup.ProcName),
+        dialogs_.show(QStringLiteral("Procedure Not Opened"),
+                      procedureNotOpenedText(ctx_.Setup.ProcName, ctx_.Program.Paths.ProcPath, model.error()),
                       common::MsgIcon::Exclamation);
         return false;
     }

@@ -5,6 +5,7 @@
 // run through the address dialog).
 
 #include "calibration-run/context/RunSetup.h"
+#include "common/repositories/Result.h"
 #include "common/services/DialogService.h"
 
 #include <array>
@@ -32,7 +33,10 @@ public:
     // ctx.Setup.RunStandardAddresses / RunStandardTypes. Call after OpenProcedure.
     void LoadProcedureInstrumentInfo();
 
-    static QString procedureNotOpenedText(const QString& procName);
+    // The box's text for a procedure that could not be opened: why, with what to do for a
+    // file that is not there.
+    static QString procedureNotOpenedText(const QString& procName, const QString& procPath,
+                                          const common::repositories::Error& why);
 
 private:
     void showTraceabilityError(const QString& slot);

@@ -34,6 +34,7 @@
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/files/FileLayer.h"
 #include "common/gui/Centering.h"
+#include "common/gui/FocusReturn.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/DialogService.h"
@@ -893,6 +894,10 @@ void TestingPhase::ShowAbortDialog() {
     const TestKind kind = run_.CurrentTest.kind();
     if (kind == TestKind::Dorvanex || kind == TestKind::Value)
         run_.StopReadings = true;
+    // Chosen from the main window, the abort is about the running test: its screen takes the
+    // keys before the dialog opens over it, so that Continue Testing gives them back to the
+    // screen, as it does when the dialog opens from the screen.
+    common::gui::giveKeysTo(testScreen());
     screens_->ShowAbortDialog();
 }
 

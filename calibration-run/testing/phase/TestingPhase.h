@@ -133,8 +133,8 @@ public:
 
     // RunCommands. The test screens' windows and the prompt window PicForm are this phase's.
     bool closeWindow(WindowKind window) override;
-    // The main window's abort command: the abort dialog; saving or discarding closes the
-    // test screen.
+    // The main window's abort command: the abort dialog over the test screen, which has the
+    // keys again after Continue Testing; saving or discarding closes the test screen.
     void ShowAbortDialog() override;
     // Finish the tests (to the review) or abort the current test (to the review).
     void ShowTestList() override;

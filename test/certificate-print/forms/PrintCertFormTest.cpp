@@ -221,9 +221,9 @@ TEST_F(PrintDialogTest, PdfCertificatesCarryTheirTitleAndCreator) {
     }
 }
 
-// The certificate utility ticks "Print Label(s)" only where the laboratory has set a label
-// printer up (LabPrintOpt.dat), so that a bench without one prints certificates without a
-// label's error; the run program takes its presets whatever the file says.
+// Both programs tick "Print Label(s)" only where the laboratory has set a label printer up
+// (LabPrintOpt.dat), so that a bench without one prints certificates without a label's error;
+// the run program's presets leave it unticked where the laboratory prints no labels.
 TEST_F(PrintDialogTest, LabelsAreTickedWhereALabelPrinterIsSetUp) {
     for (const bool setUp : {false, true}) {
         SCOPED_TRACE(setUp ? "label printer set up" : "no label printer");
@@ -233,9 +233,33 @@ TEST_F(PrintDialogTest, LabelsAreTickedWhereALabelPrinterIsSetUp) {
         }
         EXPECT_EQ(child<QCheckBox>(*dialog(PrintDialogSetup::Program::Tolmere), "LABCHK")->isChecked(),
                   setUp);
-        auto run = dialog(PrintDialogSetup::Program::Runval);
-        run->applyPresets({true, true, 0, 1, false});
-        EXPECT_TRUE(child<QCheckBox>(*run, "LABCHK")->isChecked());
+        for (const bool labels : {false, true}) {
+            SCOPED_TRACE(labels ? "the run's presets print labels" : "the run's presets print none");
+            auto run = dialog(PrintDialogSetup::Program::Runval);
+            run->applyPresets({labels, true, 0, 1, false});
+            EXPECT_EQ(child<QCheckBox>(*run, "LABCHK")->isChecked(), setUp && labels);
+        }
+    }
+}
+
+// The run program's dialog opens with the keys on the number of copies its presets choose,
+// and Enter prints that many.
+TEST_F(PrintDialogTest, TheKeysStartOnTheCopiesChosen) {
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "Office Laser\r\n");
+    for (const int option : {0, 1, 2, 3}) {
+        SCOPED_TRACE(option);
+        printer.sent.clear();
+        auto form = dialog(PrintDialogSetup::Program::Runval);
+        form->applyPresets({false, true, option, 5, false});
+        ASSERT_TRUE(testsupport::showActive(*form));
+        const QString chosen = QStringLiteral("CopyOpt%1").arg(option);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), chosen);
+        EXPECT_TRUE(child<QRadioButton>(*form, chosen.toLatin1().constData())->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !form->isVisible(); },
+                                           QStringLiteral("the dialog printing")));
+        EXPECT_EQ(printer.sent.size(), static_cast<size_t>(option == 3 ? 5 : option + 1));
     }
 }
 
@@ -274,6 +298,7 @@ TEST_F(PrintDialogTest, WithoutAPrinterThePdfPrinterIsOffered) {
         {"Gone Laser", common::MsgAnswer::No, "The printer 'Gone Laser' is not installed"},
     };
     const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates";
+    ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), {})); // labels are printed
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString() + (c.answer == common::MsgAnswer::Yes ? " yes" : " no"));
         QDir(folder).removeRecursively();
@@ -377,6 +402,7 @@ TEST_F(PrintDialogTest, Screenshot) {
 
 TEST_F(PrintDialogTest, TheRunProgramsReportChoiceIsRecordedWithTheCertificate) {
     lab.writeFile(QStringLiteral("Reports/Certificates/Calibration.rpt"), "report");
+    ASSERT_TRUE(common::settings::WriteLabelPrinterSettings(lab.programs(), {})); // labels are printed
     const auto make = [&](const QString& procedureReport, std::vector<ReportViewerRequest>* shown) {
         PrintDialogSetup setup;
         setup.program = PrintDialogSetup::Program::Runval;

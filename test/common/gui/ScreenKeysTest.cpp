@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -145,6 +147,61 @@ TEST(ScreenKeys, TheLineShownCurrentIsSelected) {
         list->item(1)->setSelected(true);
         list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(1)});
+    }
+}
+
+// A screen opens with the keys on its chosen option where they would start on another option
+// of the same set; a set that chooses none, a chosen option that cannot take the keys, tick
+// boxes, a group that is not exclusive and keys given elsewhere are left as they are.
+TEST(ScreenKeys, TheKeysStartOnTheChosenOption) {
+    enum class Set { AutoExclusive, ExclusiveGroup, OpenGroup, TickBoxes };
+    const struct Case {
+        const char* name;
+        Set set;
+        int chosen;          // the option ticked; -1: none
+        bool chosenDisabled; // the chosen option disabled
+        bool boxFirst;       // a text box has been given the keys
+        const char* keys;    // where the keys are once the screen is up
+    } cases[] = {
+        {"options", Set::AutoExclusive, 2, false, false, "Option2"},
+        {"exclusive group", Set::ExclusiveGroup, 1, false, false, "Option1"},
+        {"first chosen", Set::AutoExclusive, 0, false, false, "Option0"},
+        {"none chosen", Set::AutoExclusive, -1, false, false, "Option0"},
+        {"chosen disabled", Set::AutoExclusive, 2, true, false, "Option0"},
+        {"keys given to the box", Set::AutoExclusive, 2, false, true, "Box"},
+        {"open group", Set::OpenGroup, 2, false, false, "Option0"},
+        {"tick boxes", Set::TickBoxes, 2, false, false, "Option0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget screen;
+        auto* layout = new QVBoxLayout(&screen);
+        auto* group = new QButtonGroup(&screen);
+        group->setExclusive(c.set == Set::ExclusiveGroup);
+        std::vector<QAbstractButton*> options;
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("Option%1").arg(i);
+            QAbstractButton* option = c.set == Set::TickBoxes
+                                          ? static_cast<QAbstractButton*>(new QCheckBox(name))
+                                          : new QRadioButton(name);
+            named(&screen, name.toLatin1().constData(), option);
+            if (c.set == Set::ExclusiveGroup || c.set == Set::OpenGroup)
+                group->addButton(option);
+            layout->addWidget(option);
+            options.push_back(option);
+        }
+        auto* box = named(&screen, "Box", new QLineEdit);
+        layout->addWidget(box);
+        if (c.chosen >= 0) {
+            options[static_cast<size_t>(c.chosen)]->setChecked(true);
+            options[static_cast<size_t>(c.chosen)]->setEnabled(!c.chosenDisabled);
+        }
+        if (c.boxFirst)
+            box->setFocus();
+        common::gui::keysOnChosenOption(&screen);
+        ASSERT_TRUE(testsupport::showActive(screen));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.keys);
     }
 }
 

@@ -155,7 +155,8 @@ TEST_F(BramikWindow, NewLaboratoryStartsWithoutUsersAndWorksAsAdministrator) {
                                                     "English Language Set O.K.\n"
                                                     "User Access Database Created O.K.\n"
                                                     "Uncertainty Statements File Created O.K.\n"
-                                                    "Procedure Summary Report Created O.K.\n"));
+                                                    "Procedure Summary Report Created O.K.\n"
+                                                    "Procedure Registry Created O.K.\n"));
     EXPECT_EQ(entries(root),
               (QStringList{"Calibration Methods", "Certificates", "Languages", "Procedures", "Programs",
                            "Reports", "Uncertainties", "Uncertainty Evaluations", "Uncertainty Templates"}));

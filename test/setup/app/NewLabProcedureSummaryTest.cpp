@@ -53,8 +53,7 @@ TEST_F(NewLabSummary, AWizardProcedureOpensWithoutABoxAndItsSummaryPrintsToPdf) 
         dialogs.expectPrinter(QStringLiteral("Print"), target);
         viewer->printClicked();
     });
-    dialogs.expectMessage(QStringLiteral("Procedure Registry Not Found"), MsgAnswer::Yes);
-    ASSERT_TRUE(program.Main());
+    ASSERT_TRUE(program.Main()); // the registry is Bramik's: no question
     dialogs.verify();
     stenrow::MenuForm* main = program.menuForm();
     ASSERT_NE(main, nullptr);

@@ -1,5 +1,5 @@
-// A laboratory set up by Bramik in an empty programs folder, then opened by Stenrow (which makes
-// the procedure registry), is one the run program starts on.
+// A laboratory set up by Bramik in an empty programs folder is one the run program starts on
+// at once, with no procedures yet, and one Stenrow opens without asking for a registry.
 #include "NewLabFixture.h"
 
 #include "RecordingProcessService.h"
@@ -14,6 +14,7 @@
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "procedure-editor/app/StenrowProgram.h"
 #include "setup/core/SetBas.h"
@@ -42,20 +43,6 @@ class NewLabHandover : public NewLabFixture {};
 
 TEST_F(NewLabHandover, RunvalStartsOnALaboratoryMadeByBramik) {
     setUpNewLab();
-    // The procedure registry is the procedure editor's to make: Stenrow's start-up asks for it.
-    {
-        stenrow::StenrowContext editor;
-        prepareEditor(editor);
-        stenrowtest::RecordingHooks hooks;
-        stenrow::StenrowProgram stenrowProgram(editor, hooks);
-        stenrowProgram.SetModalRunner([](QDialog&) {}); // the welcome screen of the first start
-        dialogs.expectMessage(QStringLiteral("Procedure Registry Not Found"), MsgAnswer::Yes);
-        ASSERT_TRUE(stenrowProgram.Main());
-        dialogs.verify();
-        EXPECT_TRUE(stenrowProgram.welcomeShownAtStart());
-        EXPECT_EQ(editor.session.CurrentUserLevel, "ADMINISTRATOR");
-    }
-    ASSERT_TRUE(common::files::exists(procedures(), QStringLiteral("Qref.MDB")));
 
     runval::RunContext run;
     testsupport::RecordingProcessService processes;
@@ -70,11 +57,32 @@ TEST_F(NewLabHandover, RunvalStartsOnALaboratoryMadeByBramik) {
                             drivers, programs());
     ASSERT_EQ(startup.run(), runval::Startup::Result::Ready) << startup.progress().text().toStdString();
     EXPECT_EQ(startup.state().EndedAtStep, 0);
+    EXPECT_TRUE(startup.progress().text().contains(QStringLiteral("Procedures found O.K.")));
     EXPECT_EQ(run.Roles.CalibratorModel, "DEMO");
     EXPECT_EQ(run.Roles.MeterModel, "DEMO");
     EXPECT_EQ(run.Roles.OscCalModel, "DEMO");
     EXPECT_EQ(run.Roles.TesterModel, "None");
     EXPECT_EQ(run.Roles.Dpi515Model, "None");
+
+    // No procedures yet: the list of all of them is empty, and no box says the registry is
+    // missing.
+    runval::RunSetup setup;
+    const auto lines =
+        runval::ProcedureSearch(runval::SetUpRun{run, setup}, dialogs).search(runval::ProcSearchAll, {});
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_TRUE(lines->isEmpty());
+    dialogs.verify();
+
+    // Stenrow opens the laboratory with the registry Bramik made.
+    stenrow::StenrowContext editor;
+    prepareEditor(editor);
+    stenrowtest::RecordingHooks hooks;
+    stenrow::StenrowProgram stenrowProgram(editor, hooks);
+    stenrowProgram.SetModalRunner([](QDialog&) {}); // the welcome screen of the first start
+    ASSERT_TRUE(stenrowProgram.Main());
+    dialogs.verify();
+    EXPECT_TRUE(stenrowProgram.welcomeShownAtStart());
+    EXPECT_EQ(editor.session.CurrentUserLevel, "ADMINISTRATOR");
 }
 
 } // namespace

@@ -43,7 +43,8 @@ TEST_F(Startup, NewLaboratoryGetsItsDatabasesAndFoldersFromAnEmptyProgramsFolder
                                        "English Language Set O.K.\n"
                                        "User Access Database Created O.K.\n"
                                        "Uncertainty Statements File Created O.K.\n"
-                                       "Procedure Summary Report Created O.K.\n"));
+                                       "Procedure Summary Report Created O.K.\n"
+                                       "Procedure Registry Created O.K.\n"));
     EXPECT_TRUE(view.splashShownAt.endsWith(QStringLiteral("English Language Set O.K.\n")));
     EXPECT_TRUE(view.progressShown);
     ASSERT_FALSE(view.progress.empty());
@@ -63,6 +64,12 @@ TEST_F(Startup, NewLaboratoryGetsItsDatabasesAndFoldersFromAnEmptyProgramsFolder
     EXPECT_TRUE(common::db::Database::open(certificates() + QStringLiteral("/ZynResDB.MDB"))
                     .hasTable("Calibrations"));
     EXPECT_EQ(common::users::readUserList(certificates()).state, common::users::UserList::State::Empty);
+    // The procedure registry, empty, as Stenrow makes it.
+    EXPECT_EQ(entries(procedures()), QStringList{QStringLiteral("Qref.MDB")});
+    EXPECT_EQ(common::db::Database::open(procedures() + QStringLiteral("/Qref.MDB"))
+                  .scalar(QStringLiteral("SELECT count(*) FROM INSTINFO"))
+                  .toInt(),
+              0);
 
     // The roots stored whole, however long.
     ASSERT_GT(programs().size(), 40);
@@ -353,6 +360,7 @@ TEST_F(Startup, ExistingDatabasesAndFoldersAreLeftAlone) {
     writeFile(programs() + QStringLiteral("/standarduncerts.mdb"), "kept");
     ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("Reports/Procedures"))));
     writeFile(at(QStringLiteral("Reports/Procedures/Our Summary.RPT")), "kept");
+    writeFile(procedures() + QStringLiteral("/qref.mdb"), "kept"); // the registry, in another case
 
     ASSERT_EQ(runStartup(), StartupResult::Continue); // no question at all
 
@@ -365,6 +373,8 @@ TEST_F(Startup, ExistingDatabasesAndFoldersAreLeftAlone) {
     EXPECT_FALSE(QFileInfo::exists(programs() + QStringLiteral("/StandardUncerts.MDB")));
     EXPECT_EQ(entries(at(QStringLiteral("Reports/Procedures"))),
               QStringList{QStringLiteral("Our Summary.RPT")});
+    EXPECT_EQ(entries(procedures()), QStringList{QStringLiteral("qref.mdb")});
+    EXPECT_EQ(*common::files::readAll(procedures() + QStringLiteral("/qref.mdb")), "kept");
     for (const QString& folder : kWorkFolders)
         EXPECT_TRUE(QFileInfo(at(folder)).isDir()) << folder.toStdString();
 }
@@ -420,6 +430,43 @@ TEST_F(Startup, TheSummaryIsMadeExactlyWhereStenrowOffersNoProcedureReport) {
         QStringList now = entries(folder);
         now.sort();
         EXPECT_EQ(now, after);
+    }
+}
+
+// The empty registry is made in a procedures folder that holds neither a registry nor a
+// procedure; procedures without their registry are left for Stenrow to ask about.
+TEST_F(Startup, TheRegistryIsMadeOnlyWhereThereAreNoProceduresYet) {
+    makeLab();
+    const struct {
+        const char* contents;
+        QStringList files;
+        bool made;
+    } cases[] = {
+        {"nothing", {}, true},
+        {"other files only", {"notes.txt", "proc3.mdb.bak", "procx.mdb"}, true},
+        {"a procedure", {"PROC3.mdb"}, false},
+        {"the registry in another case", {"qref.mdb"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contents);
+        ASSERT_TRUE(QDir(procedures()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(procedures()));
+        for (const QString& file : c.files)
+            writeFile(procedures() + QLatin1Char('/') + file, "kept");
+        view = {};
+        SetBas setBas(ctx, view);
+        ASSERT_EQ(setBas.CheckRootFolders(), StartupResult::Continue);
+        setBas.MakeProcedureRegistry();
+        EXPECT_EQ(view.log, c.made ? QStringLiteral("Procedure Registry Created O.K.\n") : QString());
+        QStringList expected = c.files;
+        if (c.made)
+            expected << QStringLiteral("Qref.MDB");
+        expected.sort();
+        QStringList now = entries(procedures());
+        now.sort();
+        EXPECT_EQ(now, expected);
+        for (const QString& file : c.files)
+            EXPECT_EQ(*common::files::readAll(procedures() + QLatin1Char('/') + file), "kept");
     }
 }
 

@@ -125,6 +125,79 @@ TEST_F(EndOfRunWindow, CommentsStatusNumberAndSaveEndTheRun) {
     EXPECT_TRUE(setup().ProcName.isEmpty());
 }
 
+// The status screen with the keys alone: they start on the status it shows chosen (the unit's
+// status, or the one the run's failures choose), and the status saved with the calibration is
+// the one it shows chosen when Enter goes on, after arrows move the choice or pick a letter
+// from the list.
+TEST_F(EndOfRunWindow, TheStatusScreenByTheKeysSavesTheStatusItShowsChosen) {
+    const struct Case {
+        const char* unitStatus;
+        bool failedTest;
+        const char* keysStart; // the option the keys start on, shown chosen
+        std::vector<Qt::Key> keys;
+        const char* chosen; // the option shown chosen when Enter goes on
+        const char* saved;
+    } cases[] = {
+        {"E", false, "StatSetOpt_4", {}, "StatSetOpt_4", "E"},
+        {"G", false, "StatSetOpt_2", {}, "StatSetOpt_2", "G"},
+        {"J", false, "StatSetOpt_3", {}, "StatSetOpt_3", "J"},
+        {"E", true, "StatSetOpt_1", {}, "StatSetOpt_1", "I"},
+        {"E", false, "StatSetOpt_4", {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}, "StatSetOpt_0", "M"},
+        {"M", false, "StatSetOpt_0", {Qt::Key_Down}, "StatSetOpt_1", "I"},
+        {"E", false, "StatSetOpt_4", {Qt::Key_Tab, Qt::Key_Down}, "StatSetOpt_4", "F"},
+    };
+    const auto focusName = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName().toStdString() : std::string("<none>");
+    };
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        flush();
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("unit ") + c.unitStatus + (c.failedTest ? ", a test failed" : "") + ", " +
+                     std::to_string(c.keys.size()) + " keys");
+        savetest::finishDemoUnitRun(phases());
+        setup().Unit.InstStatusCode = QString::fromLatin1(c.unitStatus);
+        if (c.failedTest) {
+            int row = 1;
+            while (tests().RunResults.row(row)[ResultRow::Test_Status] != TestStatus::Done)
+                ++row;
+            tests().RunResults.row(row)[ResultRow::Result_B] = QStringLiteral("F");
+        }
+        phase().EndRun();
+        flush();
+        EndRunForm* status = phase().screens().endRunForm();
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return status->isActiveWindow() && status->isAncestorOf(QApplication::focusWidget()); },
+            QStringLiteral("the keys in the status screen")));
+        EXPECT_EQ(focusName(), c.keysStart);
+        EXPECT_TRUE(child<QRadioButton>(status, c.keysStart)->isChecked());
+        for (const Qt::Key key : c.keys)
+            press(key);
+        EXPECT_TRUE(child<QRadioButton>(status, c.chosen)->isChecked());
+        if (QLatin1String(c.chosen) == QLatin1String("StatSetOpt_4"))
+            EXPECT_TRUE(child<QComboBox>(status, "StatCombo")->currentText().startsWith(c.saved));
+        press(Qt::Key_Return);
+
+        SetCertForm* number = phase().screens().setCertForm();
+        ASSERT_NE(number, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return focusName() == "CertNoBox"; },
+                                           QStringLiteral("the keys in the certificate number")));
+        const QString certificate = QStringLiteral("K%1").arg(++round, 5, 10, QLatin1Char('0'));
+        child<QLineEdit>(number, "CertNoBox")->setText(certificate);
+        press(Qt::Key_Return);
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        EXPECT_EQ(
+            db.scalar("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + certificate + "'").toInt(), 1);
+        EXPECT_EQ(
+            db.scalar("SELECT Status FROM Instruments WHERE Inst_ID = 'P0000001'").toString().toStdString(),
+            c.saved);
+    }
+}
+
 // The comments screen's "..." buttons open each line's comment file in the text editor, as
 // its text says; without an editor the box names the file and the editors tried.
 TEST_F(EndOfRunWindow, TheCommentFilesOpenInTheTextEditorOrTheBoxSaysWhyNot) {

@@ -10,6 +10,7 @@
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "TempDir.h"
+#include "Waits.h"
 
 #include <map>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <tuple>
 
 using namespace seqtest;
@@ -260,6 +262,33 @@ TEST_F(OptionsTest, FormCarriesTheNamedControlsAndStartsTheRun) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(screens.visits(), (std::vector<std::pair<int, int>>{{1, 1}}));
     EXPECT_EQ(log.back(), "ENTERCAL");
+}
+
+// The keys start on the option the laboratory's options preselect, and Enter goes on with
+// it: After Adjustment preselected below an As Found that is offered too.
+TEST_F(OptionsTest, TheKeysStartOnThePreselectedOptionWhichEnterGoesOnWith) {
+    const struct {
+        int autoOption;
+        const char* keysStart;
+        int section; // the section Enter starts
+    } cases[] = {{1, "CalOption_0", 1}, {2, "CalOption_1", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.autoOption);
+        setup.RunKind = 0;
+        setup.CalSection = 0;
+        setup.Unit.InstStatusCode = "A";
+        program.Options.OptAutoCalOption = c.autoOption;
+        runval::CalOpt1 form(*logic);
+        form.start();
+        ASSERT_TRUE(testsupport::showActive(form));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.keysStart);
+        EXPECT_TRUE(form.findChild<QRadioButton*>(c.keysStart)->isChecked());
+        EXPECT_TRUE(form.findChild<QRadioButton*>("CalOption_0")->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(setup.CalSection, c.section);
+    }
 }
 
 TEST_F(OptionsTest, ReloadFormOffersOnlyANewCertificateAfterAMismatch) {

@@ -6,6 +6,7 @@
 // keys are where the engineer types next; Enter goes forward on every screen.
 #include "../../run-flow/phase/RunFlowFixture.h"
 
+#include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
@@ -14,6 +15,7 @@
 #include "KeyedBoxes.h"
 #include "Waits.h"
 
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
@@ -42,10 +44,15 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QPointer<QWidget> focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr) << "no control has the keys";
+        pressIn(focus, key, modifiers);
+    }
+    // The same for a key that reaches `target`: the active window itself where no control of
+    // it has the keys.
+    void pressIn(QPointer<QWidget> target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QEventLoop loop;
         QTimer::singleShot(0, &loop, [&] {
-            if (focus)
-                QTest::keyClick(focus, key, modifiers);
+            if (target)
+                QTest::keyClick(target, key, modifiers);
             loop.quit();
         });
         loop.exec();
@@ -148,6 +155,21 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     EXPECT_FALSE(child<QLabel>(screen, "ShowStateLab")->isVisible()) << "a verdict on no reading";
     expectKeysIn(screen, "ManEnt");
 
+    // The main window's Control, Abort Calibration Run, with the keys: the main window made
+    // active (as the window manager's key does), Alt+O, B. Continue Testing gives the keys back
+    // to the reading, as it does when the abort dialog opens from the screen.
+    typeText("1.2");
+    ASSERT_TRUE(testsupport::showActive(*host->form()));
+    pressIn(host->form(), Qt::Key_O, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the Control menu";
+    testsupport::pressInNextDialog(QStringLiteral("AbortForm"), Qt::Key_Return);
+    pressIn(menu, Qt::Key_B);
+    EXPECT_EQ(host->testing()->testScreen(), screen) << "testing goes on";
+    expectKeysIn(screen, "ManEnt");
+    EXPECT_EQ(readingBox()->selectedText(), "1.2");
+    readingBox()->clear();
+
     // A reading out of specification; Abort on the question opens the abort dialog, whose
     // Continue Testing gives the keys back to the reading, selected. Retry on the question
     // does the same, so that the corrected reading replaces it.
@@ -188,15 +210,22 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     EXPECT_EQ(tests().RunResults.row(3)[runval::ResultRow::Result_Value_B], "10.005V");
 
     // The comments, the job sheet, the status and the certificate number, each opening with
-    // the keys on its first entry, and Enter going on from there.
+    // the keys on its first entry, and Enter going on from there. The status screen opens
+    // with the keys on the unit's status, "E" under "Other", shown chosen; the arrows move the
+    // choice up to "Calibration Complete", which Enter saves.
     press(Qt::Key_Return);
     expectKeysIn(end.screens().saveForm(), "Com1");
     press(Qt::Key_Return);
     expectKeysIn(end.screens().jobForm(), "JobComBox1");
     press(Qt::Key_Return);
-    expectKeysIn(end.screens().endRunForm(), "StatSetOpt_0");
-    press(Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0")->isChecked());
+    EndRunForm* status = end.screens().endRunForm();
+    expectKeysIn(status, "StatSetOpt_4");
+    EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_4")->isChecked());
+    EXPECT_TRUE(child<QComboBox>(status, "StatCombo")->currentText().startsWith("E : "));
+    for (int up = 0; up < 4; ++up)
+        press(Qt::Key_Up);
+    expectKeysIn(status, "StatSetOpt_0");
+    EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_0")->isChecked());
     press(Qt::Key_Return);
     expectKeysIn(end.screens().setCertForm(), "CertNoBox");
     const QString number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
@@ -209,6 +238,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
         db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = '" + number + "' AND Test_No = '3'")
             .toString(),
         "10.005V");
+    EXPECT_EQ(db.scalar("SELECT Status FROM Instruments WHERE Inst_ID = 'P0000001'").toString(), "M");
     EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
     expectKeysIn(lookup(), "IDText");
 }

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -146,6 +147,38 @@ TEST_F(WindowManagerRunScreens, TheTestScreenStaysInFrontOfTheMainWindowWhatever
         return active == s || active == main;
     })) << "no window of the run active after the box";
     EXPECT_TRUE(eventually([&] { return above(s, main); })) << "the screen fell behind a closing message box";
+}
+
+// The main window's Control, Abort Calibration Run, reached with the main window made active
+// and its keys: Continue Testing gives the keys back to the test screen's reading, which the
+// next key typed replaces.
+TEST_F(WindowManagerRunScreens, AfterTheMainWindowsAbortTheReadingHasTheKeys) {
+    QWidget* main = host->form();
+    ASSERT_TRUE(eventually([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+    startRun("P0000001", "1", nullptr);
+    QWidget* s = screen();
+    ASSERT_NE(s, nullptr);
+    auto* reading = child<QLineEdit>(s, "ManEnt");
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == reading; }));
+    output("xdotool", {"type", "--delay", "30", "1.2"});
+    ASSERT_TRUE(eventually([&] { return reading->text() == QLatin1String("1.2"); }));
+
+    // The main window made active through the window manager, as a click on it makes it.
+    output("xdotool", {"windowactivate", QString::number(main->winId())});
+    ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == main; }));
+    testsupport::whenModalUp(QStringLiteral("the abort dialog"), [](QWidget*) {
+        output("xdotool", {"key", "--delay", "30", "Return"});
+    });
+    output("xdotool", {"key", "--delay", "30", "alt+o", "b"});
+    EXPECT_TRUE(eventually([&] {
+        return QApplication::activeModalWidget() == nullptr && QApplication::focusWidget() == reading &&
+               s->isActiveWindow();
+    })) << "the keys after Continue Testing: "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_EQ(screen(), s) << "testing goes on";
+    output("xdotool", {"type", "--delay", "30", "7"});
+    EXPECT_TRUE(eventually([&] { return reading->text() == QLatin1String("7"); }))
+        << reading->text().toStdString();
 }
 
 } // namespace runscreenplacement
