@@ -178,8 +178,9 @@ TEST_F(EndOfRunWindow, TheStatusScreenByTheKeysSavesTheStatusItShowsChosen) {
         for (const Qt::Key key : c.keys)
             press(key);
         EXPECT_TRUE(child<QRadioButton>(status, c.chosen)->isChecked());
-        if (QLatin1String(c.chosen) == QLatin1String("StatSetOpt_4"))
+        if (QLatin1String(c.chosen) == QLatin1String("StatSetOpt_4")) {
             EXPECT_TRUE(child<QComboBox>(status, "StatCombo")->currentText().startsWith(c.saved));
+        }
         press(Qt::Key_Return);
 
         SetCertForm* number = phase().screens().setCertForm();
