@@ -219,7 +219,7 @@ TEST_F(ScreenFormsTest, TheManualValueScreenRefusesTextAndStoresAReading) {
 
     entry->setText("9.99");
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_EQ(host.questions, QStringList{"The current reading is -999% of instrument specification :"});
+    EXPECT_EQ(host.questions, QStringList{"The current reading is 999% of instrument specification :"});
     EXPECT_EQ(host.actions, QStringList{"E"});
     EXPECT_EQ(logic.result().letter, "F");
     QTest::keyClick(entry, Qt::Key_Return);
