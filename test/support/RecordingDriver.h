@@ -1,10 +1,12 @@
 #pragma once
 // Test double of a standard's driver for the test screens: records the calls a screen makes
-// ("setOutput <nominal>", "deviate", and "makeSafe" when it is told to) and gives back the
-// outcome a test scripts for the next output or deviation.
+// ("setOutput <nominal>", "deviate", and "makeSafe" when it is told to), gives back the
+// outcome a test scripts for the next output or deviation, and answers the readings a test
+// scripts, each once (then no reading).
 
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 
+#include <deque>
 #include <vector>
 
 namespace testsupport {
@@ -22,6 +24,13 @@ public:
         calls.push_back("deviate");
         return outcome;
     }
+    runval::Reading takeReading(const runval::CancelToken&) override {
+        if (readings.empty())
+            return runval::Reading::none(QStringLiteral("No reply"));
+        const QString r = readings.front();
+        readings.pop_front();
+        return runval::Reading::of(r);
+    }
     runval::DriverOutcome makeSafe() override {
         if (recordsSafe_)
             calls.push_back(QStringLiteral("makeSafe"));
@@ -30,6 +39,7 @@ public:
 
     std::vector<QString> calls;
     runval::DriverOutcome outcome;
+    std::deque<QString> readings;
 
 private:
     bool recordsSafe_;

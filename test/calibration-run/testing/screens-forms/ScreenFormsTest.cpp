@@ -3,6 +3,8 @@
 // asked in each fail-message mode, refused input, and leaving a test exactly once.
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/TestRun.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
@@ -10,9 +12,11 @@
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
 #include "calibration-run/testing/screens/CalibratorScreenFixture.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
+#include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestListView.h"
 #include "Waits.h"
@@ -105,6 +109,15 @@ protected:
         run.CurrentTest.UncertaintyText = uncertainty;
         run.CurrentTest.ModelCode = "9803";
     }
+    // A unit-sourced test of 10 V +/- 0.1 V read by the 3458, whose readings a test scripts,
+    // loaded.
+    std::unique_ptr<runval::GenFormLogic> meterSourceTest(common::Clock& clock) {
+        tenVoltTest("Falwick");
+        run.CurrentTest.ModelCode = "3458";
+        auto logic = std::make_unique<runval::GenFormLogic>(run, dialogs, hooks, clock, &meter, nullptr);
+        EXPECT_TRUE(logic->load({}));
+        return logic;
+    }
     // A unit-sourced test of 10 V +/- 0.1 V read by the demo meter, loaded.
     std::unique_ptr<runval::GenFormLogic> demoSourceTest(common::Clock& clock,
                                                          const QString& uncertainty = {}) {
@@ -119,6 +132,13 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     runval::ScreenHooks hooks;
     RecordingHost host;
+    common::VirtualClock meterClock;
+    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), meterClock, gpib};
+    runval::InstrumentState instruments;
+    runval::DriverParts parts{
+        ports, runval::QuestionsThrough(dialogs), meterClock, program.Roles, &instruments, &run.CurrentTest};
+    testsupport::RecordingDriver meter{parts, runval::StandardRole::Meter};
 };
 
 // ---- yes/no
@@ -386,6 +406,35 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenShowsEachPassAndLeavesOnlyAfterTheLo
     form.startExit();
     QCoreApplication::processEvents();
     EXPECT_EQ(host.actions, QStringList{"F"});
+}
+
+// An overload as the screen's first reading shows its side and the connection warning, and is
+// the screen's reading: Next asks the question with the per cent as it is stored and stores it.
+TEST_F(ScreenFormsTest, TheUnitSourcedScreenStoresAnOverloadOnNext) {
+    common::VirtualClock clock;
+    const auto owned = meterSourceTest(clock);
+    auto& logic = *owned;
+    meter.readings = {"-9.9E+37"};
+    runval::GenForm form(logic, host, dialogs);
+    form.showTest("Signal Source Calibration - As Found - Procedure 1", "Test 1 : Output 10V",
+                  {"  1 Output 10V         10.000V       ", "  2 Output 12V         12.000V       "}, 0);
+    form.showValues("", "0.1V", "");
+    form.show();
+    logic.pass();
+    form.showPass();
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (!folder.isEmpty()) {
+        form.activateWindow();
+        QTest::qWait(300);
+        EXPECT_TRUE(form.grab().save(folder + "/GenForm-Overload.png"));
+    }
+    EXPECT_EQ(child<QLabel>(&form, "ReadPanel")->text(), " UNDERRANGE");
+    EXPECT_EQ(child<QLabel>(&form, "ShowStateLab")->text(), "CHECK CONNECTIONS / OUTPUT");
+    child<QPushButton>(&form, "EntBut")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.questions, QStringList{"The current reading is >999% of instrument specification :"});
+    EXPECT_EQ(host.actions, QStringList{"E"});
+    EXPECT_EQ(logic.result().letter, "F");
 }
 
 // ---- auto-step
