@@ -4,7 +4,11 @@
 // outcome a test scripts for the next output or deviation, and answers the readings a test
 // scripts, each once (then no reading).
 
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 
 #include <deque>
 #include <vector>
@@ -43,6 +47,19 @@ public:
 
 private:
     bool recordsSafe_;
+};
+
+// What a driver double works with: ports over a bus without a library, the questions put
+// through the test's dialogs, and the drivers' state, for the run's roles and current test.
+struct DriverBench {
+    DriverBench(common::DialogService& dialogs, common::Clock& clock, const runval::StandardRoles& roles,
+                const runval::CurrentTestData* test)
+        : ports(runval::QuestionsThrough(dialogs), clock, gpib),
+          parts{ports, runval::QuestionsThrough(dialogs), clock, roles, &instruments, test} {}
+    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
+    runval::Ports ports;
+    runval::InstrumentState instruments;
+    runval::DriverParts parts;
 };
 
 } // namespace testsupport

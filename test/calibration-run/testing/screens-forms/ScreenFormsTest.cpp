@@ -3,8 +3,6 @@
 // asked in each fail-message mode, refused input, and leaving a test exactly once.
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/TestRun.h"
-#include "calibration-run/instruments/ports/GpibApi.h"
-#include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
@@ -12,7 +10,6 @@
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
 #include "calibration-run/testing/screens/CalibratorScreenFixture.h"
-#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
@@ -133,12 +130,8 @@ protected:
     runval::ScreenHooks hooks;
     RecordingHost host;
     common::VirtualClock meterClock;
-    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{runval::QuestionsThrough(dialogs), meterClock, gpib};
-    runval::InstrumentState instruments;
-    runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), meterClock, program.Roles, &instruments, &run.CurrentTest};
-    testsupport::RecordingDriver meter{parts, runval::StandardRole::Meter};
+    testsupport::DriverBench bench{dialogs, meterClock, program.Roles, &run.CurrentTest};
+    testsupport::RecordingDriver meter{bench.parts, runval::StandardRole::Meter};
 };
 
 // ---- yes/no
