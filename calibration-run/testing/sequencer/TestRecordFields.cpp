@@ -90,7 +90,7 @@ void TestRecordFields::readDecimals(const ProcedureRecord& rec) {
         return;
     const auto places = decimalsOf(
         rec, TestField::DecimalPlaces, {0, common::schema::kMostDecimalPlaces},
-        QStringLiteral("The test's values are shown with %1 decimal places.").arg(t.DecimalPlaces));
+        QStringLiteral("The test's values keep the decimal places they had: %1.").arg(t.DecimalPlaces));
     if (places)
         t.DecimalPlaces = *places;
 }
