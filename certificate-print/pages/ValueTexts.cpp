@@ -63,6 +63,13 @@ QString groupDigits(const QString& value, bool english, bool groupNegative) {
         return s;
     if (!isDigitOrSign(s[0]))
         return value;
+    // A number in the scientific form ("1E+20V", an overload's reading) has no digits to group:
+    // it is printed whole, its exponent kept.
+    static const QRegularExpression scientific(QStringLiteral("^([+-]?\\d+(?:[.,]\\d*)?[eE][+-]?\\d+)(.*)$"));
+    if (const QRegularExpressionMatch m = scientific.match(s); m.hasMatch()) {
+        const QString unit = m.captured(2).trimmed();
+        return unit.isEmpty() || english ? s : m.captured(1) + QLatin1Char(' ') + unit;
+    }
 
     qsizetype first = -1; // the first digit
     for (qsizetype k = 0; k < s.size() && first < 0; ++k)

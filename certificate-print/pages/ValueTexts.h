@@ -19,7 +19,8 @@ inline const QString kTimes = QStringLiteral("Times New Roman");
 // blank between number and unit in languages other than English: 1234.56789mV becomes
 // "1 234.567 89mV" ("1 234.567 89 mV"). A text starting with ".", "<" or ">", or with "-"
 // unless `groupNegative`, and a text starting with anything but a digit or a sign, is
-// returned unchanged; blanks around the text are removed.
+// returned unchanged; blanks around the text are removed. A number in the scientific form
+// ("1E+20V") is printed whole, with the same blank before its unit.
 QString groupDigits(const QString& value, bool english, bool groupNegative = false);
 
 // An environmental value with its unit after the value and after its tolerance: "20+/-2"

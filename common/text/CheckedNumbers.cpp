@@ -15,4 +15,22 @@ QString unusableNumberText(const QString& record, const QString& field, const QS
         .arg(range.highest);
 }
 
+NumberError nonFiniteError(double value) {
+    return std::isnan(value) ? NumberError{13, QStringLiteral("Type mismatch")}
+                             : NumberError{6, QStringLiteral("Overflow")};
+}
+
+QString fieldPlace(const QString& record, const QString& field, const QString& text) {
+    return QStringLiteral("%1, field %2 = \"%3\"").arg(record, field, text);
+}
+
+NumberError wholeNumberError(double value, const QString& place, std::optional<WholeRange<int>> range) {
+    if (range && checkedInteger<int>(value))
+        return {6,
+                QStringLiteral("Out of range %1 to %2 in ").arg(range->lowest).arg(range->highest) + place};
+    NumberError e = nonFiniteError(value);
+    e.description += QStringLiteral(" in ") + place;
+    return e;
+}
+
 } // namespace common::text

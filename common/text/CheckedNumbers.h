@@ -62,4 +62,19 @@ QString unusableNumberText(const QString& record, const QString& field, const QS
         WholeRange<long long>{static_cast<long long>(range.lowest), static_cast<long long>(range.highest)});
 }
 
+// The run-time error a number gives where it cannot be used, as the run's error boxes number
+// and word it ("Error 6 : Overflow in ..."): 13 "Type mismatch" for one that is not a number,
+// 6 "Overflow" for any other (infinite, or past the type that holds it).
+struct NumberError {
+    int number = 0;
+    QString description;
+};
+NumberError nonFiniteError(double value);
+// The place of a stored field for such a box: `test 5, field NUMBER_OF_DECIMAL_PLACES = "-2"`.
+QString fieldPlace(const QString& record, const QString& field, const QString& text);
+// The error of a field read as a whole number at `place` (fieldPlace) that no whole number of
+// its range holds: 6 "Out of range 0 to 8 in <place>" for a whole number outside `range`,
+// else the error of nonFiniteError followed by " in <place>".
+NumberError wholeNumberError(double value, const QString& place, std::optional<WholeRange<int>> range);
+
 } // namespace common::text

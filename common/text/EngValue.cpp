@@ -1,10 +1,12 @@
 #include "common/text/EngValue.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <QDate>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 namespace common::text {
@@ -643,6 +645,60 @@ double LeadingNumberValue(QStringView text) {
 
 double ValComma(QStringView text) {
     return leadingNumber(text, text.indexOf(u','));
+}
+
+QString FittedValueText(const QString& valueText, int width, const QLocale& locale) {
+    if (valueText.size() <= width)
+        return valueText;
+    const QString t = valueText.trimmed();
+    if (t.size() <= width)
+        return t;
+    const qsizetype cut = unitStart(t);
+    const QString unit = t.mid(cut);
+    const QString number = t.left(cut);
+    static const QRegularExpression plainNumber(
+        QStringLiteral("^[+-]?(?:\\d+(?:[.,](\\d*))?|[.,](\\d+))([eE][+-]?\\d+)?$"));
+    const QRegularExpressionMatch m = plainNumber.match(number);
+    const qsizetype room = width - unit.size();
+    const double value = ValComma(number);
+    if (!m.hasMatch() || room < 1 || !std::isfinite(value))
+        return valueText;
+    const qsizetype point = number.indexOf(u'.');
+    const qsizetype sign = point >= 0 ? point : number.indexOf(u',');
+    const QChar decimalSign = sign >= 0 ? number[sign] : DecimalSign(locale);
+    const auto written = [&](const QString& pattern) {
+        QString n = FormatNumber(value, pattern, QLocale::c());
+        if (decimalSign != u'.')
+            n.replace(u'.', decimalSign);
+        return n;
+    };
+    // The most decimals that fit, when the number was written without an exponent.
+    QString fixed;
+    if (m.capturedLength(3) == 0) {
+        const qsizetype decimals = std::max(m.capturedLength(1), m.capturedLength(2));
+        for (qsizetype d = decimals - 1; d >= 0 && fixed.isEmpty(); --d) {
+            const QString n = written(d == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(d, u'0'));
+            if (n.size() <= room)
+                fixed = n;
+        }
+    }
+    // The most significant digits that fit in the scientific form (15 at most, as a double's).
+    QString scientific;
+    for (int d = 14; d >= 0 && scientific.isEmpty(); --d) {
+        const QString n =
+            written(QStringLiteral("0") + (d > 0 ? QStringLiteral(".") + QString(d, u'#') : QString()) +
+                    QStringLiteral("E+00"));
+        if (n.size() <= room)
+            scientific = n;
+    }
+    // Fewer decimals unless the scientific form keeps the value closer: a small value rounded
+    // to the decimals that fit would keep none of its digits.
+    const auto offBy = [&](const QString& n) { return std::fabs(ValComma(n) - value); };
+    if (!fixed.isEmpty() && (scientific.isEmpty() || offBy(fixed) <= offBy(scientific)))
+        return fixed + unit;
+    if (!scientific.isEmpty())
+        return scientific + unit;
+    return valueText;
 }
 
 double ParseEngValue(const QString& text, QString& unit) {

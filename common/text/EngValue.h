@@ -46,6 +46,14 @@ QString FormatLocal(QString& text, const QString& pattern);
 QString FormatLocal(const QString& text, const QString& pattern, const QLocale& locale);
 // The first "," becomes "."; the result is the leading-number value.
 double ValComma(QStringView text);
+// A value text ("123456789.123456V") in at most `width` characters, for a field of that width:
+// unchanged when it fits; otherwise its number in the shortest form that keeps the value to the
+// digits that fit, followed by its unit: fewer decimals first ("123456789.123V"), then the
+// scientific form ("1E+15V" for 999999999999999V, "1.2345679E+17V"), rounded half away from
+// zero. The decimal sign stays the one the text was written with (the locale's when it has
+// none). A text that is no number followed by its unit, or whose unit leaves no room for a
+// number, comes back unchanged: a value is never cut.
+QString FittedValueText(const QString& valueText, int width, const QLocale& locale = QLocale());
 
 // ---- the suite's one numbers-and-dates module ----
 

@@ -1,10 +1,16 @@
 #pragma once
 // Test double of a standard's driver for the test screens: records the calls a screen makes
-// ("setOutput <nominal>", "deviate", and "makeSafe" when it is told to) and gives back the
-// outcome a test scripts for the next output or deviation.
+// ("setOutput <nominal>", "deviate", and "makeSafe" when it is told to), gives back the
+// outcome a test scripts for the next output or deviation, and answers the readings a test
+// scripts, each once (then no reading).
 
+#include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
 
+#include <deque>
 #include <vector>
 
 namespace testsupport {
@@ -22,6 +28,13 @@ public:
         calls.push_back("deviate");
         return outcome;
     }
+    runval::Reading takeReading(const runval::CancelToken&) override {
+        if (readings.empty())
+            return runval::Reading::none(QStringLiteral("No reply"));
+        const QString r = readings.front();
+        readings.pop_front();
+        return runval::Reading::of(r);
+    }
     runval::DriverOutcome makeSafe() override {
         if (recordsSafe_)
             calls.push_back(QStringLiteral("makeSafe"));
@@ -30,9 +43,23 @@ public:
 
     std::vector<QString> calls;
     runval::DriverOutcome outcome;
+    std::deque<QString> readings;
 
 private:
     bool recordsSafe_;
+};
+
+// What a driver double works with: ports over a bus without a library, the questions put
+// through the test's dialogs, and the drivers' state, for the run's roles and current test.
+struct DriverBench {
+    DriverBench(common::DialogService& dialogs, common::Clock& clock, const runval::StandardRoles& roles,
+                const runval::CurrentTestData* test)
+        : ports(runval::QuestionsThrough(dialogs), clock, gpib),
+          parts{ports, runval::QuestionsThrough(dialogs), clock, roles, &instruments, test} {}
+    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
+    runval::Ports ports;
+    runval::InstrumentState instruments;
+    runval::DriverParts parts;
 };
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 #include "calibration-run/uncertainty/standards/Standards.h"
 #include "calibration-run/uncertainty/standards/TraceSlots.h"
 #include "common/schema/StandardSlots.h"
+#include "common/text/EngValue.h"
 
 namespace runval {
 
@@ -16,6 +17,9 @@ using common::repositories::TestInformation;
 using common::repositories::text;
 
 namespace {
+
+// The width of the results' value columns (applied values and readings).
+constexpr int kValueWidth = 14;
 
 // The value, or Null when it is empty.
 QVariant orNull(const QString& value) {
@@ -62,6 +66,10 @@ FieldValues resultRow(const EndingRun& run, const RunResultsTable& results,
                       const std::vector<TestInformation>& tests, int line, const QString& printType) {
     const ResultRow& r = results.row(line);
     const auto cut = [](const QString& s, int n) { return orNull(s.left(n)); };
+    // A value longer than its column is written shorter, never cut: fewer decimals, then the
+    // scientific form, its unit kept. One that is no number is left whole for the check that
+    // names what does not fit.
+    const auto value = [](const QString& s) { return orNull(common::text::FittedValueText(s, kValueWidth)); };
     const bool swapped = r[ResultRow::APV_Swap] != QLatin1String("0");
     const auto index = static_cast<size_t>(line - 1);
     const TestInformation* test = index < tests.size() ? &tests[index] : nullptr;
@@ -74,13 +82,13 @@ FieldValues resultRow(const EndingRun& run, const RunResultsTable& results,
         {QStringLiteral("Test_No"), line},
         {QStringLiteral("Test_Title"), r[ResultRow::Test_Title].left(20)},
         {QStringLiteral("Applied_Value_B"),
-         cut(r[swapped ? ResultRow::Result_Value_B : ResultRow::Applied_Value_B], 14)},
+         value(r[swapped ? ResultRow::Result_Value_B : ResultRow::Applied_Value_B])},
         {QStringLiteral("Applied_Value_A"),
-         cut(r[swapped ? ResultRow::Result_Value_A : ResultRow::Applied_Value_A], 14)},
+         value(r[swapped ? ResultRow::Result_Value_A : ResultRow::Applied_Value_A])},
         {QStringLiteral("Result_Value_B"),
-         cut(r[swapped ? ResultRow::Applied_Value_B : ResultRow::Result_Value_B], 14)},
+         value(r[swapped ? ResultRow::Applied_Value_B : ResultRow::Result_Value_B])},
         {QStringLiteral("Result_Value_A"),
-         cut(r[swapped ? ResultRow::Applied_Value_A : ResultRow::Result_Value_A], 14)},
+         value(r[swapped ? ResultRow::Applied_Value_A : ResultRow::Result_Value_A])},
         {QStringLiteral("Per_Spec_B"), cut(r[ResultRow::Per_Spec_B], 6)},
         {QStringLiteral("Per_Spec_A"), cut(r[ResultRow::Per_Spec_A], 6)},
         {QStringLiteral("HI_Lim"), cut(r[ResultRow::HI_Lim], 10)},

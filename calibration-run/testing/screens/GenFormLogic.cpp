@@ -214,6 +214,9 @@ bool GenFormLogic::showOverload(double value, TestKind kind) {
     verdict_ = JudgeScreenReading(value, tolerance, values_, run_.CurrentTest, run_.MarginalPass);
     view_.readPanel = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
     view_.liveReading = QStringLiteral("-");
+    // Never a sample, but the screen's reading all the same: Enter asks its question and
+    // stores it failed, as leaving the test for another does.
+    view_.hasReading = true;
     view_.checkConnections = !TripOrBondTest(kind) || view_.sampleText == QLatin1String("Test Completed");
     view_.checkRed = !view_.checkRed;
     s.PointerPosition = s.PerSpec < 0 ? -1 : 7000;

@@ -90,7 +90,8 @@ bool MulFormLogic::load() {
 }
 
 bool MulFormLogic::entryProcessed(const QString& entryText) {
-    return !entryText.isEmpty() && !entryText.contains(QLatin1String("Enter Reading")) &&
+    // A box of blanks holds no reading, as an empty one does.
+    return !entryText.trimmed().isEmpty() && !entryText.contains(QLatin1String("Enter Reading")) &&
            !entryText.contains(QLatin1String("OVERRANGE"), Qt::CaseInsensitive);
 }
 

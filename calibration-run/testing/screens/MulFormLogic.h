@@ -70,7 +70,8 @@ public:
 
     // Takes the entry box's text as the reading (a bare number is in the nominal's unit).
     void processReading(const QString& entryText);
-    // Whether the entry text is one the entry box processes when it changes.
+    // Whether the entry text is one the entry box processes when it changes: a reading, not an
+    // empty box or one of blanks, its "<<Enter Reading>>" prompt or an "<OVERRANGE>".
     static bool entryProcessed(const QString& entryText);
     // One step of the adjust bar ("Dev" moves the calibrator, "IncDec" the shown value).
     void adjustStep(bool up, bool coarse);

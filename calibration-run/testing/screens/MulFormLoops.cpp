@@ -157,10 +157,9 @@ MulFormLoops::ExternalEnd MulFormLoops::runExternalLoop(int minSamples, MulFormV
         if (stopped())
             return ExternalEnd::Stopped;
         const double d = std::fabs(s.PerSpec - previous);
-        view.setActionText(d >= 5 || readingCount_ < 3
-                               ? QStringLiteral("Settling [Diff=") +
-                                     WholePerCentText(d, WholeRounding::TowardZero) + QStringLiteral("%]")
-                               : QStringLiteral("Settled OK"));
+        view.setActionText(d >= 5 || readingCount_ < 3 ? QStringLiteral("Settling [Diff=") +
+                                                             WholePerCentText(d) + QStringLiteral("%]")
+                                                       : QStringLiteral("Settled OK"));
         if ((minSamples > 0 && minSamples < readingCount_) ||
             (minSamples == 0 && d < 5 &&
              !entryText_.contains(QLatin1String("OVERRANGE"), Qt::CaseInsensitive)))

@@ -54,7 +54,7 @@ bool ReadbackSettler::pass(double perSpec, double reading, double secondsSinceSt
     const double d1 = std::fabs(perSpec - prevPerSpec_);
     const double d2 = std::fabs(prevPerSpec_ - prevPrevPerSpec_);
     const QString s = QString::number(minSamples_);
-    auto whole = [](double v) { return WholePerCentText(v, WholeRounding::TowardZero); };
+    auto whole = [](double v) { return WholePerCentText(v); };
     bool settled = false;
     switch (mode_) {
     case Mode::None:

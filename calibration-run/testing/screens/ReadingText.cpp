@@ -3,6 +3,7 @@
 #include "common/text/EngValue.h"
 
 #include <cmath>
+#include <limits>
 #include <QRegularExpression>
 
 namespace runval {
@@ -10,6 +11,9 @@ namespace runval {
 namespace text = common::text;
 
 namespace {
+
+const QString kOverload = QStringLiteral("1.0E20");
+const QString kNegativeOverload = QStringLiteral("-1.0E20");
 
 bool overloadSize(double value) {
     return !(std::fabs(value) < kOverloadReading);
@@ -27,9 +31,14 @@ QString ReadingNumberText(const QString& readingText) {
         QStringLiteral("^\\s*([+-]?)\\s*(?:inf(?:inity)?|nan|1\\.#(?:inf|ind|qnan|snan))(?![a-z])"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch named = word.match(readingText);
-    if (!named.hasMatch())
-        return readingText;
-    return named.captured(1) == QLatin1String("-") ? QStringLiteral("-1.0E20") : QStringLiteral("1.0E20");
+    if (named.hasMatch())
+        return named.captured(1) == QLatin1String("-") ? kNegativeOverload : kOverload;
+    // A number past the largest double (an exponent of 400, ten thousand digits) is read as
+    // that largest double, a value nobody wrote: it names a value beyond any number too.
+    const double number = text::ValComma(readingText);
+    if (std::fabs(number) == std::numeric_limits<double>::max())
+        return number < 0 ? kNegativeOverload : kOverload;
+    return readingText;
 }
 
 double ValueOfText(const QString& valueText) {
@@ -58,11 +67,17 @@ QString PatternTextOf(const QString& numberText, const QString& pattern) {
     return text::FormatLocal(numberText, pattern, QLocale()).trimmed();
 }
 
-QString WholePerCentText(double perCent, WholeRounding rounding) {
+QString WholePerCentText(double perCent) {
     if (!(std::fabs(perCent) < kLargestWholePerCent))
-        return perCent < 0 ? QStringLiteral("<-999") : QStringLiteral(">999");
-    const double whole = rounding == WholeRounding::Down ? std::floor(perCent) : std::trunc(perCent);
-    return QString::number(static_cast<long long>(whole));
+        return QStringLiteral(">999");
+    return QString::number(static_cast<long long>(std::trunc(perCent)));
+}
+
+QString PerCentOfSpecText(double perSpec) {
+    const double m = std::fabs(perSpec);
+    if (!(m <= 999))
+        return QStringLiteral(">999");
+    return QString::number(static_cast<long long>(std::nearbyint(m)));
 }
 
 } // namespace runval

@@ -13,8 +13,9 @@ inline constexpr double kOverloadReading = 1e15;
 
 // A reading text as the screens read it: one that names a value beyond any number, as meters
 // and their libraries write it ("INF", "+Infinity", "-INF", "NAN", "1.#INF", any case, with
-// anything after the word), becomes the overload the drivers give in place of a reading too
-// large, with the word's sign ("1.0E20", "-1.0E20"); any other text comes back as it is.
+// anything after the word), or a number past the largest double ("1e400", a number of ten
+// thousand digits), becomes the overload the drivers give in place of a reading too large,
+// with its sign ("1.0E20", "-1.0E20"); any other text comes back as it is.
 QString ReadingNumberText(const QString& readingText);
 
 // The number of a value text with its unit prefix ("10mV" gives 0.01); 0 for a number above
@@ -22,7 +23,8 @@ QString ReadingNumberText(const QString& readingText);
 double ValueOfText(const QString& valueText);
 // The number of a reading text with its unit prefix, as ValueOfText, except that a number above
 // 1e38 keeps its size and sign: an overload is never read as 0. Always finite (a number past
-// the largest double is read as that).
+// the largest double is read as that; the screens read such a text through ReadingNumberText
+// first).
 double ReadingValueOfText(const QString& readingText);
 
 // `value` with the display pattern, trimmed ("10.000"). A value of the overload's size (a
@@ -34,14 +36,16 @@ QString PatternText(double value, const QString& pattern);
 // one of the overload's size as PatternText writes it.
 QString PatternTextOf(const QString& numberText, const QString& pattern);
 
-// How a per cent becomes a whole number.
-enum class WholeRounding { Down, TowardZero };
 // At and beyond this magnitude a per cent is no whole number worth reading.
 inline constexpr double kLargestWholePerCent = 1e15;
-// A per cent as a whole number text ("150", "-102"). One beyond any whole number worth reading
-// (an overload's, or one over a tolerance near 0, up to infinity) and one that is not a number
-// read ">999", below zero "<-999": the form the test list and the certificate give a per cent
-// above 999.
-QString WholePerCentText(double perCent, WholeRounding rounding);
+// A per cent as a whole number text, its fraction dropped ("150", "-102"). One beyond any whole
+// number worth reading (an overload's, or one over a tolerance near 0, up to infinity) and one
+// that is not a number read ">999", the form the screens give a per cent above 999.
+QString WholePerCentText(double perCent);
+// A per cent of specification as every screen shows it: in its deviation panel, its test list
+// line and its out-of-specification question alike. The magnitude rounded to a whole number
+// (halves to even, "417" for 416.6 and for -416.6); ">999" above 999, infinite or not a number.
+// No sign is shown, as none is stored.
+QString PerCentOfSpecText(double perSpec);
 
 } // namespace runval

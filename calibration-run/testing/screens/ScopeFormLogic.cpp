@@ -160,7 +160,8 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     if (function_ == 3)
         s.PerSpec = bandwidthPerSpec(s.ReadingValue, t.NominalNumber);
     QString live = listText.trimmed();
-    if (function_ != 3 && typed.trimmed().back().unicode() > '9') {
+    const QString typedText = typed.trimmed();
+    if (function_ != 3 && !typedText.isEmpty() && typedText.back().unicode() > '9') {
         // A reading typed with its unit is listed as a number in the screen's unit, which the
         // list line adds itself.
         live = ScreenValueText(values_, value, run_.ReadingPattern);

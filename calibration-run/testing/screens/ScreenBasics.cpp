@@ -71,7 +71,7 @@ QString CurrentLiveLine(const TestRun& run, const ScreenValues& screen, const QS
 QString OutOfSpecQuestion(double perSpec) {
     if (std::fabs(perSpec) < 100)
         return {};
-    return QStringLiteral("The current reading is ") + WholePerCentText(perSpec, WholeRounding::Down) +
+    return QStringLiteral("The current reading is ") + PerCentOfSpecText(perSpec) +
            QStringLiteral("% of instrument specification :");
 }
 

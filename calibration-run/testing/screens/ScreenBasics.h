@@ -48,9 +48,9 @@ QString JudgeScreenReading(double reading, double tolerance, const ScreenValues&
 // The current test's live line of the test list with `readingText` as its reading, in the
 // screen's reading unit and per-cent.
 QString CurrentLiveLine(const TestRun& run, const ScreenValues& screen, const QString& readingText);
-// "The current reading is N% of instrument specification :", N rounded down (WholePerCentText:
-// ">999" for an overload's); empty below 100 % of spec. A per cent that is not a number is out
-// of specification too.
+// "The current reading is N% of instrument specification :", N the per cent as the screen's
+// deviation panel shows it (PerCentOfSpecText: "417", ">999"); empty below 100 % of spec. A per
+// cent that is not a number is out of specification too.
 QString OutOfSpecQuestion(double perSpec);
 // True when the typed text begins with a number (an optional sign, digits and a decimal
 // sign, then anything such as a unit): "abc", "-", "." and "" are not numbers.

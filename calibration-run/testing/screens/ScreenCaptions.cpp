@@ -18,7 +18,7 @@ QString ScreenWords::outOfSpecQuestion(double perSpec, const char* firstKey, con
     const auto second = captions_.value(QString::fromLatin1(secondKey));
     if (english.isEmpty() || !first || !second)
         return english;
-    return *first + QLatin1Char(' ') + WholePerCentText(perSpec, WholeRounding::Down) + between + *second;
+    return *first + QLatin1Char(' ') + PerCentOfSpecText(perSpec) + between + *second;
 }
 
 QString ScreenWords::autoStepText(bool on) const {

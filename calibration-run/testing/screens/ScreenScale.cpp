@@ -1,5 +1,6 @@
 #include "calibration-run/testing/screens/ScreenScale.h"
 
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "common/text/EngValue.h"
 
 #include <cmath>
@@ -73,10 +74,7 @@ ScaleView MulFormScale(double p, double w, bool pointerHidden) {
 }
 
 QString DeviationText(double perSpec) {
-    const double m = std::fabs(perSpec);
-    if (!(m <= 999))
-        return QStringLiteral(">999% of Spec.");
-    return QString::number(static_cast<long long>(std::nearbyint(m))) + QStringLiteral("% of Spec.");
+    return PerCentOfSpecText(perSpec) + QStringLiteral("% of Spec.");
 }
 
 double UncertaintyHalfWidth(const QString& uncertaintyText, const QString& toleranceUnit,

@@ -154,11 +154,7 @@ QString LiveTestListLine(const LiveLine& in, const ListSections& s) {
     }
     if (s.testSection >= 2 && s.testSection <= 4)
         line += perCentField(in.previousPerSpec) + kSixBlanks;
-    const double magnitude = std::fabs(in.perSpec);
-    if (!(magnitude <= 999))
-        line += QStringLiteral(">999 ");
-    else
-        line += perCentField(QString::number(static_cast<long long>(std::nearbyint(magnitude))));
+    line += perCentField(PerCentOfSpecText(in.perSpec));
     return line;
 }
 

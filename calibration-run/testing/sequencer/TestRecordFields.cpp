@@ -2,7 +2,9 @@
 
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/maths/DisplayPatterns.h"
+#include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 
 namespace runval {
 
+using common::CR;
 using common::schema::TestKind;
 using common::schema::TestType;
 using common::text::LeadingNumberValue;
@@ -58,9 +61,38 @@ void TestRecordFields::loadMeterFunction(const RecordCodes& codes) {
         run_.CurrentTest.MeterFunction = QString::fromLatin1(words[f]);
 }
 
+std::optional<int> TestRecordFields::decimalsOf(const ProcedureRecord& rec, TestField field,
+                                                common::text::WholeRange<int> range, const QString& kept) {
+    const QString text = rec[field].trimmed();
+    const double value = std::nearbyint(LeadingNumberValue(text));
+    if (const auto places = common::text::checkedInteger<int>(value, range))
+        return places;
+    if (std::find(refused_.begin(), refused_.end(), field) != refused_.end())
+        return std::nullopt;
+    refused_.push_back(field);
+    const QString number = rec[TestField::TestNumber].trimmed();
+    const QString record =
+        QStringLiteral("test ") + (number.isEmpty() ? QString::number(run_.TestNumber) : number);
+    const common::text::NumberError e = common::text::wholeNumberError(
+        value, common::text::fieldPlace(record, testFieldName(field), text), range);
+    dialogs_.show(QStringLiteral("Test Loading Error"),
+                  QStringLiteral("The following error occurred while loading the test : ") + CR + CR +
+                      QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(" : ") +
+                      e.description + CR + CR + kept + CR + CR +
+                      QStringLiteral("Correct the field with Stenrow."),
+                  common::MsgIcon::Exclamation);
+    return std::nullopt;
+}
+
 void TestRecordFields::readDecimals(const ProcedureRecord& rec) {
-    if (!rec[TestField::DecimalPlaces].trimmed().isEmpty())
-        run_.CurrentTest.DecimalPlaces = std::clamp(recordShortValue(rec[TestField::DecimalPlaces], 0), 0, 8);
+    auto& t = run_.CurrentTest;
+    if (rec[TestField::DecimalPlaces].trimmed().isEmpty())
+        return;
+    const auto places = decimalsOf(
+        rec, TestField::DecimalPlaces, {0, common::schema::kMostDecimalPlaces},
+        QStringLiteral("The test's values keep the decimal places they had: %1.").arg(t.DecimalPlaces));
+    if (places)
+        t.DecimalPlaces = *places;
 }
 
 void TestRecordFields::rebuildPatterns() {
@@ -203,7 +235,12 @@ void TestRecordFields::loadPrompts(const ProcedureRecord& rec) {
     setIfGiven(t.BeforeTestPicture, rec, TestField::BeforeTestPicture);
     t.PromptBeforeTest = rec[TestField::PromptBeforeTest].trimmed();
     if (!rec[TestField::ReadDp].trimmed().isEmpty()) {
-        t.ReadDecimalPlaces = std::clamp(recordShortValue(rec[TestField::ReadDp], -1), -1, 8);
+        // -1: the readings are shown with the value's decimal places.
+        const auto places = decimalsOf(
+            rec, TestField::ReadDp, {-1, common::schema::kMostDecimalPlaces},
+            QStringLiteral("The test's readings are shown with the decimal places of its values."));
+        if (places)
+            t.ReadDecimalPlaces = *places;
         rebuildPatterns();
     }
     t.MinSamples = std::max(0, recordShortValue(rec[TestField::MinNoSamp], 0));

@@ -9,9 +9,15 @@
 #include "calibration-run/testing/sequencer/SequencerHost.h"
 #include "calibration-run/testing/sequencer/StandardChoice.h"
 #include "common/schema/TestCodes.h"
+#include "common/text/CheckedNumbers.h"
 
 #include <optional>
 #include <QString>
+#include <vector>
+
+namespace common {
+class DialogService;
+}
 
 namespace runval {
 
@@ -34,9 +40,11 @@ struct NominalValue {
 class TestRecordFields {
 public:
     // `window` gives the menu marks the settings follow (the reset-uncertainties mark).
-    // `instruments`: what the drivers found (passive standards); none: nothing.
-    TestRecordFields(TestRun& run, const RunWindow& window, const InstrumentState* instruments)
-        : run_(run), window_(window), instruments_(instruments) {}
+    // `instruments`: what the drivers found (passive standards); none: nothing. `dialogs`
+    // says which field held a number the test cannot use.
+    TestRecordFields(TestRun& run, const RunWindow& window, const InstrumentState* instruments,
+                     common::DialogService& dialogs)
+        : run_(run), window_(window), instruments_(instruments), dialogs_(dialogs) {}
 
     void loadMeterFunction(const RecordCodes& codes);
     // The nominal, its passive standard, the decimals and the display patterns.
@@ -52,11 +60,17 @@ public:
 
 private:
     void readDecimals(const ProcedureRecord& rec);
+    // The whole number of a decimal-places field within `range`; none, said once per field in a
+    // box naming the test and the field, when it holds none (the member keeps its value).
+    std::optional<int> decimalsOf(const ProcedureRecord& rec, TestField field,
+                                  common::text::WholeRange<int> range, const QString& kept);
     void loadWaveform(int waveform, const RecordCodes& codes);
 
     TestRun& run_;
     const RunWindow& window_;
     const InstrumentState* instruments_;
+    common::DialogService& dialogs_;
+    std::vector<TestField> refused_; // the fields already said
 };
 
 } // namespace runval

@@ -470,7 +470,7 @@ void TestSequencer::loadOnce() {
     const ProcedureRecord* rec = records_.current();
     if (!rec)
         return; // past the end: no screen opens
-    TestRecordFields fields(run_, *s_.window, s_.instruments);
+    TestRecordFields fields(run_, *s_.window, s_.instruments, *s_.dialogs);
     RecordCodes codes;
     codes.type = rec->code(TestField::TestType).toUpper();
     codes.testType = testTypeFromCode(codes.type);

@@ -17,10 +17,12 @@
 namespace runval::uncertainty {
 
 using common::MsgIcon;
+// The error number and text of a figure that cannot enter a budget.
 using common::repositories::TestInformation;
 using common::repositories::text;
 using common::repositories::UncertaintyLine;
 using common::repositories::UncertaintySource;
+using common::text::nonFiniteError;
 
 namespace {
 
@@ -77,16 +79,9 @@ bool fitsSingle(double value) {
     return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
-// The error number and text of a figure that cannot enter a budget: Overflow for an infinite
-// one, Type mismatch for one that is not a number.
-std::pair<int, QString> nonFiniteError(double value) {
-    return std::isnan(value) ? std::pair<int, QString>{13, QStringLiteral("Type mismatch")}
-                             : std::pair<int, QString>{6, QStringLiteral("Overflow")};
-}
-
 // Where a test's field comes from, for the same box.
 QString budgetTestField(const TestInformation& test, const QString& field, const QString& value) {
-    return QStringLiteral("test %1, field %2 = \"%3\"").arg(text(test.TEST_NUMBER).trimmed(), field, value);
+    return common::text::fieldPlace(QStringLiteral("test ") + text(test.TEST_NUMBER).trimmed(), field, value);
 }
 
 // Where a template figure comes from, for the box of a figure that cannot enter the budget.
@@ -128,14 +123,9 @@ void UncertaintyCalculator::refuse(QString& errors, int errorNumber, const QStri
 
 void UncertaintyCalculator::refuseWhole(QString& errors, const QString& where, const QString& text,
                                         std::optional<common::text::WholeRange<int>> range) {
-    const double value = common::text::LeadingNumberValue(text);
-    if (range && common::text::checkedInteger<int>(value)) {
-        refuse(errors, 6,
-               QStringLiteral("Out of range %1 to %2 in ").arg(range->lowest).arg(range->highest) + where);
-        return;
-    }
-    const auto [n, what] = nonFiniteError(value);
-    refuse(errors, n, what + QStringLiteral(" in ") + where);
+    const common::text::NumberError e =
+        common::text::wholeNumberError(common::text::LeadingNumberValue(text), where, range);
+    refuse(errors, e.number, e.description);
 }
 
 std::optional<UncertaintyCalculator::Standard> UncertaintyCalculator::LookupTraceableInstrument(int slot) {

@@ -41,6 +41,13 @@ TEST(GroupDigits, EnglishAndAnotherLanguage) {
         {"   ", "", ""},
         {"OPEN", "OPEN", "OPEN"},
         {"V1234", "V1234", "V1234"},
+        // The scientific form, an overload's reading among them, is printed whole.
+        {"1E+20V", "1E+20V", "1E+20 V"},
+        {"1E+15V", "1E+15V", "1E+15 V"},
+        {"+1.5E-06A", "+1.5E-06A", "+1.5E-06 A"},
+        {"1.2345679E+17V", "1.2345679E+17V", "1.2345679E+17 V"},
+        {"9,9E+37V", "9,9E+37V", "9,9E+37 V"},
+        {"1E+20", "1E+20", "1E+20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -53,6 +60,9 @@ TEST(GroupDigits, NegativeValuesRegroupedWhenAsked) {
     EXPECT_EQ(groupDigits("-1234.5V", true, true), "-1 234.5V");
     EXPECT_EQ(groupDigits("-1.5mV", false, true), "-1.5 mV");
     EXPECT_EQ(groupDigits("<0.001V", true, true), "<0.001V");
+    EXPECT_EQ(groupDigits("-1E+20V", true, true), "-1E+20V");
+    EXPECT_EQ(groupDigits("-1E+20V", false, true), "-1E+20 V");
+    EXPECT_EQ(groupDigits("-1E+20V", true, false), "-1E+20V");
 }
 
 TEST(FormatEnvValue, ValueUnitAndTolerance) {

@@ -314,6 +314,41 @@ TEST(FormatNumber, FormatStylePatterns) {
     EXPECT_TRUE(huge.startsWith(QLatin1String("1000")));
 }
 
+// A value text for a field of 14 characters: cut, "999999999999999V" would read as a tenth of
+// the value without its unit.
+TEST(FittedValueText, KeepsTheValueToTheDigitsThatFitAndItsUnit) {
+    struct Case {
+        const char* value;
+        const char* fitted;
+    } cases[] = {
+        {"10.000V", "10.000V"},
+        {"12345678901234", "12345678901234"},
+        {"  10.000V  ", "  10.000V  "},          // fits as it is
+        {"      123456.789V", "123456.789V"},    // fits without its blanks
+        {"123456789.123456V", "123456789.123V"}, // fewer decimals
+        {"-123456789.12345V", "-123456789.12V"},
+        {"123456789.99999V", "123456790.000V"}, // rounded, half away from zero
+        {"999999999999999V", "1E+15V"},         // no decimals to drop: the scientific form
+        {"123456789012345678V", "1.2345679E+17V"},
+        {"12345678901234567mV", "1.234568E+16mV"},
+        {"1.23456789012345E+20V", "1.2345679E+20V"}, // an exponent: fewer digits
+        {"-1.79769313486232E+308V", "-1.79769E+308V"},
+        {"0.000000000001234V", "1.234E-12V"}, // rounded to 11 decimals it would be 0
+        {"0.0000000000000V", "0.00000000000V"},
+        {"1.50000000000000V", "1.50000000000V"},
+        {"FAULT", "FAULT"},
+        {"Visual inspection passed", "Visual inspection passed"}, // no number: never cut
+        {"1.5 volts of output", "1.5 volts of output"},           // no room for a number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(FittedValueText(QString::fromUtf8(c.value), 14, kDot), QString::fromUtf8(c.fitted));
+    }
+    // The decimal sign it was written with, or the locale's when it has none.
+    EXPECT_EQ(FittedValueText(QStringLiteral("123456789,123456V"), 14, kDot), "123456789,123V");
+    EXPECT_EQ(FittedValueText(QStringLiteral("123456789012345678V"), 14, kComma), "1,2345679E+17V");
+}
+
 TEST(Rounding, HalfAwayForShownValuesAndHalfEvenForStoredOnes) {
     struct Case {
         double value;

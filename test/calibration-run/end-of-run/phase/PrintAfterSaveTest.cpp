@@ -3,6 +3,7 @@
 // folder; the text read back by pdftotext.
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/end-of-run/save/SaveFixture.h"
+#include "calibration-run/results/recall/RecallResults.h"
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "certificate-print/printjob/PrintFiles.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QProgressBar>
 
 namespace {
@@ -30,6 +30,16 @@ protected:
     void SetUp() override {
         RunFlowTest::SetUp();
         savetest::finishDemoUnitRun(phases());
+    }
+
+    // Finishes the save on the certificate number screen with `certificate`.
+    void saveAs(EndOfRunPhase& phase, const QString& certificate) {
+        phase.screens().ShowCertificateNumber();
+        flush();
+        ASSERT_NE(phase.screens().setCertForm(), nullptr);
+        child<QLineEdit>(phase.screens().setCertForm(), "CertNoBox")->setText(certificate);
+        click(phase.screens().setCertForm(), "FinBut");
+        flush();
     }
 };
 
@@ -67,11 +77,7 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
     const QDir folder(lab.certificates() + QStringLiteral("/Demo Customer Ltd PDF Certificates"));
     const QStringList files = folder.entryList(QDir::Files);
     ASSERT_EQ(files, QStringList{"Demo Instruments Digital multimeter DM-100 DM100-0001 R00777.pdf"});
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), folder.filePath(files[0]), QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = testsupport::pdfText(folder.filePath(files[0]));
     EXPECT_TRUE(printed.contains(QStringLiteral("R00777"))) << printed.left(2000).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("CERTIFICATE of CONFORMANCE")));
     EXPECT_TRUE(printed.contains(QStringLiteral("The unit conforms.")));
@@ -85,17 +91,70 @@ TEST_F(PrintAfterSave, AUnitWithoutACustomerIsFiledInPdfCertificates) {
     lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
     EndOfRunPhase& phase = *host->endOfRun();
     phase.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) { form.print(); });
-    phase.screens().ShowCertificateNumber();
-    flush();
-    ASSERT_NE(phase.screens().setCertForm(), nullptr);
-    child<QLineEdit>(phase.screens().setCertForm(), "CertNoBox")->setText(QStringLiteral("R00780"));
-    click(phase.screens().setCertForm(), "FinBut");
-    flush();
+    ASSERT_NO_FATAL_FAILURE(saveAs(phase, QStringLiteral("R00780")));
 
     const QDir folder(lab.certificates() + QStringLiteral("/PDF Certificates"));
     const QStringList files = folder.entryList(QDir::Files);
     ASSERT_EQ(files, QStringList{"Demo Instruments Digital multimeter DM-100 DM100-0001 R00780.pdf"});
     EXPECT_TRUE(testsupport::pdfText(folder.filePath(files[0])).contains(QStringLiteral("R00780")));
+}
+
+// Readings at their limits, from the run's table to the printed certificate: one longer than
+// its stored column is stored in a shorter form with its unit and its size (never cut to 14
+// characters), an overload's scientific form is printed whole; recalled, the stored lines give
+// the same texts back.
+TEST_F(PrintAfterSave, LongAndOverloadReadingsAreStoredRecalledAndPrintedWhole) {
+    run.Options.OptPrintDialog = 1;
+    run.Options.OptPrintChoice = 1; // certificates only
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    const struct {
+        const char* reading;
+        const char* stored;
+        const char* printed;
+    } cases[] = {
+        {"999999999999999V", "1E+15V", "1E+15V"},
+        {"123456789.123456V", "123456789.123V", "123 456 789.123V"},
+        {"1E+20V", "1E+20V", "1E+20V"},
+        {"-1E+20V", "-1E+20V", "-1E+20V"},
+    };
+    RunResultsTable& table = tests().RunResults;
+    const int lines = tests().TestCount;
+    std::vector<int> rows; // the first test lines, one for each case, always printed
+    for (int i = 1; i <= lines && rows.size() < std::size(cases); ++i)
+        if (table.row(i)[ResultRow::Test_Status] == TestStatus::Done)
+            rows.push_back(i);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        table.row(rows[k])[ResultRow::Result_Value_B] = QLatin1String(cases[k].reading);
+        table.row(rows[k])[ResultRow::Prn_Type] = QStringLiteral("1");
+    }
+
+    EndOfRunPhase& phase = *host->endOfRun();
+    phase.saving().setPrintDialogRunner([](tolmere::PrintCertForm& form) { form.print(); });
+    ASSERT_NO_FATAL_FAILURE(saveAs(phase, QStringLiteral("R00780")));
+
+    RunResultsTable recalled;
+    recalled.reset(lines);
+    const RecallOutcome recall = RecallResults(*run.Databases, lab.certificates(), QStringLiteral("P0000001"),
+                                               QStringLiteral("R00780"), recalled, lines, lines);
+    ASSERT_FALSE(recall.mismatch);
+    const QDir folder(lab.certificates() + QStringLiteral("/Demo Customer Ltd PDF Certificates"));
+    const QStringList files = folder.entryList({QStringLiteral("*R00780.pdf")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString printed = testsupport::pdfText(folder.filePath(files[0]));
+    auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(cases[k].reading);
+        const QString stored =
+            db.scalar(QStringLiteral(
+                          "SELECT Result_Value_B FROM Results WHERE Cert_No = 'R00780' AND Test_No = %1")
+                          .arg(rows[k]))
+                .toString();
+        EXPECT_EQ(stored, QLatin1String(cases[k].stored));
+        EXPECT_EQ(recalled.row(rows[k])[ResultRow::Result_Value_B], stored);
+        EXPECT_TRUE(printed.contains(QLatin1String(cases[k].printed)))
+            << printed.mid(printed.indexOf(QStringLiteral("AS FOUND"))).toStdString();
+    }
 }
 
 // The label of the saved certificate goes to the laboratory's label printer with the job.
@@ -114,12 +173,7 @@ TEST_F(PrintAfterSave, TheRunsLabelIsPrintedWithTheCertificate) {
         form.findChild<QCheckBox*>("LABCHK")->setChecked(true);
         form.print();
     });
-    phase.screens().ShowCertificateNumber();
-    flush();
-    ASSERT_NE(phase.screens().setCertForm(), nullptr);
-    child<QLineEdit>(phase.screens().setCertForm(), "CertNoBox")->setText(QStringLiteral("R00778"));
-    click(phase.screens().setCertForm(), "FinBut");
-    flush();
+    ASSERT_NO_FATAL_FAILURE(saveAs(phase, QStringLiteral("R00778")));
     ASSERT_TRUE(com1.waitForReceived("\r\n\r\n\r\n", 5000)) << com1.received().toStdString();
     EXPECT_TRUE(com1.received().contains("R00778")) << com1.received().toStdString();
     EXPECT_TRUE(com1.received().contains("DM100-0001")) << com1.received().toStdString();
@@ -150,12 +204,7 @@ TEST_F(PrintAfterSave, TheDialogsCalDueChoiceHoldsForTheRunsLabel) {
         form.findChild<QCheckBox*>("DateChk")->click();
         form.print();
     });
-    phase.screens().ShowCertificateNumber();
-    flush();
-    ASSERT_NE(phase.screens().setCertForm(), nullptr);
-    child<QLineEdit>(phase.screens().setCertForm(), "CertNoBox")->setText(QStringLiteral("R00779"));
-    click(phase.screens().setCertForm(), "FinBut");
-    flush();
+    ASSERT_NO_FATAL_FAILURE(saveAs(phase, QStringLiteral("R00779")));
     EXPECT_TRUE(tolmere::readCalDueOption(lab.programs()));
     const QImage withoutDue(spool.file(QStringLiteral("label-0.png")));
     const QImage withDue(spool.file(QStringLiteral("label-1.png")));

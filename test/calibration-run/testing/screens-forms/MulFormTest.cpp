@@ -184,6 +184,22 @@ TEST_F(MulFormTest, TheSteppedValueFlashesOverItsShadow) {
     EXPECT_FALSE(child<QLabel>("ShadowLab")->isVisible());
 }
 
+// A box of blanks holds no reading: nothing is judged (never a reading of 0) and there is
+// nothing to enter.
+TEST_F(MulFormTest, ABoxOfBlanksHoldsNoReading) {
+    open();
+    auto* entry = child<QLineEdit>("ManEnt");
+    entry->setText("   ");
+    EXPECT_FALSE(logic->hasReading());
+    EXPECT_EQ(text("PerSpecPanel"), "");
+    EXPECT_FALSE(child<QLabel>("ShowStateLab")->isVisible());
+    EXPECT_FALSE(child<QPushButton>("EntBut")->isEnabled()) << "no reading to enter";
+
+    entry->setText("10.005");
+    EXPECT_TRUE(logic->hasReading());
+    EXPECT_EQ(text("PerSpecPanel"), "25% of Spec.");
+}
+
 // The 5051's operate-error watch looks at its output until it trips: Next closes and the watch
 // stops until the next test. A test on another calibrator starts no watch.
 TEST_F(MulFormTest, ATripOfThe5051ClosesNextAndEndsItsWatch) {

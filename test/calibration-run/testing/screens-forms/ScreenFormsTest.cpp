@@ -13,6 +13,7 @@
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
 #include "QStringPrinter.h"
+#include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
 #include "TestListView.h"
 #include "Waits.h"
@@ -105,6 +106,15 @@ protected:
         run.CurrentTest.UncertaintyText = uncertainty;
         run.CurrentTest.ModelCode = "9803";
     }
+    // A unit-sourced test of 10 V +/- 0.1 V read by the 3458, whose readings a test scripts,
+    // loaded.
+    std::unique_ptr<runval::GenFormLogic> meterSourceTest(common::Clock& clock) {
+        tenVoltTest("Falwick");
+        run.CurrentTest.ModelCode = "3458";
+        auto logic = std::make_unique<runval::GenFormLogic>(run, dialogs, hooks, clock, &meter, nullptr);
+        EXPECT_TRUE(logic->load({}));
+        return logic;
+    }
     // A unit-sourced test of 10 V +/- 0.1 V read by the demo meter, loaded.
     std::unique_ptr<runval::GenFormLogic> demoSourceTest(common::Clock& clock,
                                                          const QString& uncertainty = {}) {
@@ -119,6 +129,9 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     runval::ScreenHooks hooks;
     RecordingHost host;
+    common::VirtualClock meterClock;
+    testsupport::DriverBench bench{dialogs, meterClock, program.Roles, &run.CurrentTest};
+    testsupport::RecordingDriver meter{bench.parts, runval::StandardRole::Meter};
 };
 
 // ---- yes/no
@@ -219,7 +232,7 @@ TEST_F(ScreenFormsTest, TheManualValueScreenRefusesTextAndStoresAReading) {
 
     entry->setText("9.99");
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_EQ(host.questions, QStringList{"The current reading is -999% of instrument specification :"});
+    EXPECT_EQ(host.questions, QStringList{"The current reading is 999% of instrument specification :"});
     EXPECT_EQ(host.actions, QStringList{"E"});
     EXPECT_EQ(logic.result().letter, "F");
     QTest::keyClick(entry, Qt::Key_Return);
@@ -386,6 +399,35 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenShowsEachPassAndLeavesOnlyAfterTheLo
     form.startExit();
     QCoreApplication::processEvents();
     EXPECT_EQ(host.actions, QStringList{"F"});
+}
+
+// An overload as the screen's first reading shows its side and the connection warning, and is
+// the screen's reading: Next asks the question with the per cent as it is stored and stores it.
+TEST_F(ScreenFormsTest, TheUnitSourcedScreenStoresAnOverloadOnNext) {
+    common::VirtualClock clock;
+    const auto owned = meterSourceTest(clock);
+    auto& logic = *owned;
+    meter.readings = {"-9.9E+37"};
+    runval::GenForm form(logic, host, dialogs);
+    form.showTest("Signal Source Calibration - As Found - Procedure 1", "Test 1 : Output 10V",
+                  {"  1 Output 10V         10.000V       ", "  2 Output 12V         12.000V       "}, 0);
+    form.showValues("", "0.1V", "");
+    form.show();
+    logic.pass();
+    form.showPass();
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (!folder.isEmpty()) {
+        form.activateWindow();
+        QTest::qWait(300);
+        EXPECT_TRUE(form.grab().save(folder + "/GenForm-Overload.png"));
+    }
+    EXPECT_EQ(child<QLabel>(&form, "ReadPanel")->text(), " UNDERRANGE");
+    EXPECT_EQ(child<QLabel>(&form, "ShowStateLab")->text(), "CHECK CONNECTIONS / OUTPUT");
+    child<QPushButton>(&form, "EntBut")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.questions, QStringList{"The current reading is >999% of instrument specification :"});
+    EXPECT_EQ(host.actions, QStringList{"E"});
+    EXPECT_EQ(logic.result().letter, "F");
 }
 
 // ---- auto-step

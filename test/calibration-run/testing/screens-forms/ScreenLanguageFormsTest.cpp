@@ -460,7 +460,7 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
         logic.load();
         EXPECT_EQ(dialogs.shown().back().text, "Kein Oszilloskop-Kalibrator eingerichtet.");
         EXPECT_EQ(logic.outOfSpecQuestion(-120, "WithinSpecMsg", "WithinSpecMsgTitle"),
-                  "The current reading is -120% of instrument specification :")
+                  "The current reading is 120% of instrument specification :")
             << "keys the row leaves out";
     }
 }

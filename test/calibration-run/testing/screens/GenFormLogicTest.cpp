@@ -278,7 +278,8 @@ TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
     EXPECT_EQ(l.view().readPanel, " UNDERRANGE");
     EXPECT_TRUE(l.look().scale().leftArrow);
     EXPECT_NE(l.view().checkRed, firstColour) << "the warning alternates its colour";
-    EXPECT_FALSE(l.hasReading()) << "an overload is never a sample";
+    EXPECT_EQ(l.activation().sampleCount, 0) << "an overload is never a sample";
+    EXPECT_TRUE(l.activation().averager.samples().isEmpty());
     l.pass();
     EXPECT_FALSE(l.view().checkConnections);
     EXPECT_EQ(l.view().liveReading, "10.01");
@@ -288,49 +289,56 @@ TEST_F(GenFormLogicTest, OverloadsShowTheirSideAndCheckConnections) {
     EXPECT_FALSE(l.look().scale().leftArrow || l.look().scale().rightArrow);
 }
 
-// An overload after a passing reading is judged at once: Enter then stores a failed overload,
-// never the verdict of the reading before, and asks its question with a readable per-cent.
-// A meter's words for a value beyond any number are overloads too, on their side.
+// An overload is judged at once, after a passing reading or as the screen's first: it is the
+// screen's reading (never a sample), so that Enter, or leaving the test, stores a failed overload,
+// never the verdict of the reading before, after asking its question with the per cent as it is
+// stored (no sign). A meter's words for a value beyond any number are overloads too, on their
+// side.
 TEST_F(GenFormLogicTest, AnOverloadIsJudgedOutOfSpecificationAndShownReadably) {
     const struct {
         const char* overload;
         double tolerance;
         const char* panel;
-        const char* question;
         const char* stored;
     } cases[] = {
-        {"9.9E+37", 1, " OVERRANGE", ">999", "9.9E+37V"},
-        {"+9.9E+37", 0.1, " OVERRANGE", ">999", "9.9E+37V"},
-        {"-9.9E+37", 0.1, " UNDERRANGE", "<-999", "-9.9E+37V"},
-        {"1.0E20", 0.1, " OVERRANGE", ">999", "1E+20V"},
-        {"INF", 0.1, " OVERRANGE", ">999", "1E+20V"},
-        {"-INF", 0.1, " UNDERRANGE", "<-999", "-1E+20V"},
-        {"NAN", 0.1, " OVERRANGE", ">999", "1E+20V"},
-        {"1e39", 0.1, " OVERRANGE", ">999", "1E+39V"},    // beyond single precision: never 0
-        {"9.9E+37", 0, " OVERRANGE", ">999", "9.9E+37V"}, // no tolerance: out of specification all the same
+        {"9.9E+37", 1, " OVERRANGE", "9.9E+37V"},
+        {"+9.9E+37", 0.1, " OVERRANGE", "9.9E+37V"},
+        {"-9.9E+37", 0.1, " UNDERRANGE", "-9.9E+37V"},
+        {"1.0E20", 0.1, " OVERRANGE", "1E+20V"},
+        {"INF", 0.1, " OVERRANGE", "1E+20V"},
+        {"-INF", 0.1, " UNDERRANGE", "-1E+20V"},
+        {"NAN", 0.1, " OVERRANGE", "1E+20V"},
+        {"1e39", 0.1, " OVERRANGE", "1E+39V"},    // beyond single precision: never 0
+        {"9.9E+37", 0, " OVERRANGE", "9.9E+37V"}, // no tolerance: out of specification all the same
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.overload);
-        run.CurrentTest.Limits.UpperTolerance = c.tolerance;
-        meter.readings = {"10.01", c.overload};
-        auto& l = load();
-        run.CurrentTest.Limits.UpperTolerance = c.tolerance;
-        l.pass();
-        ASSERT_EQ(l.result().letter, "P");
-        l.pass();
-        EXPECT_EQ(l.view().readPanel, QLatin1String(c.panel));
-        EXPECT_EQ(l.result().letter, "F");
-        EXPECT_EQ(l.look().outOfSpecText(), QStringLiteral("The current reading is ") +
-                                                QLatin1String(c.question) +
-                                                QStringLiteral("% of instrument specification :"));
-        runval::RunResultsTable results;
-        results.reset(1);
-        ASSERT_TRUE(runval::StoreTestResult(
-            results, 1, l.result(),
-            runval::StoreInputs{run.CurrentTest, 1, 0, 80, run.ValuePattern, run.ReadingPattern}));
-        EXPECT_EQ(results.row(1)[runval::ResultRow::Result_Value_B], QLatin1String(c.stored));
-        EXPECT_EQ(results.row(1)[runval::ResultRow::Per_Spec_B], ">999");
-        EXPECT_EQ(results.row(1)[runval::ResultRow::Result_B], "F");
+    for (const bool first : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.overload) + (first ? " first" : " after a pass"));
+            run.CurrentTest.Limits.UpperTolerance = c.tolerance;
+            meter.readings = {"10.01", c.overload};
+            if (first)
+                meter.readings.pop_front();
+            auto& l = load();
+            run.CurrentTest.Limits.UpperTolerance = c.tolerance;
+            if (!first) {
+                l.pass();
+                ASSERT_EQ(l.result().letter, "P");
+            }
+            l.pass();
+            EXPECT_EQ(l.view().readPanel, QLatin1String(c.panel));
+            EXPECT_TRUE(l.view().checkConnections);
+            ASSERT_TRUE(l.hasReading());
+            EXPECT_EQ(l.result().letter, "F");
+            EXPECT_EQ(l.look().outOfSpecText(), "The current reading is >999% of instrument specification :");
+            runval::RunResultsTable results;
+            results.reset(1);
+            ASSERT_TRUE(runval::StoreTestResult(
+                results, 1, l.result(),
+                runval::StoreInputs{run.CurrentTest, 1, 0, 80, run.ValuePattern, run.ReadingPattern}));
+            EXPECT_EQ(results.row(1)[runval::ResultRow::Result_Value_B], QLatin1String(c.stored));
+            EXPECT_EQ(results.row(1)[runval::ResultRow::Per_Spec_B], ">999");
+            EXPECT_EQ(results.row(1)[runval::ResultRow::Result_B], "F");
+        }
     }
 }
 

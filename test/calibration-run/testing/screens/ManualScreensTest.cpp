@@ -589,6 +589,18 @@ TEST_F(ScopeFormLogicTest, TheBarsFlashWhileTheTypedReadingIsAProbablePassOrFail
     }
 }
 
+// Enter on an empty entry box reads 0, as the screen takes it, and is judged as such: it never
+// ends the program.
+TEST_F(ScopeFormLogicTest, AnEmptyEntryReadsAsZero) {
+    auto& l = load("2", "KB", "1ms", "9803", "2us");
+    for (const char* typed : {"", "   "}) {
+        SCOPED_TRACE(std::string("\"") + typed + "\"");
+        ASSERT_TRUE(l.manualEntry(QLatin1String(typed)));
+        EXPECT_EQ(logic->values().ReadingValue, 0);
+        EXPECT_EQ(l.result().letter, "F");
+    }
+}
+
 TEST_F(ScopeFormLogicTest, AScopeCalibratorThatIsNotSetUpIsSaidAndTheTestCanBeTyped) {
     dialogs.expectMessage("Oscilloscope Calibrator Not Set-up");
     auto& l = load("2", "KB", "1ms", "OTHER", "2us");

@@ -86,20 +86,29 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
 
 // A reading typed into the entry box of the overload's size fails and reads as a number: in
 // the number box, in the question and in the stored result. Above 1e38 it is never taken as
-// 0, which would pass a test of 0 V; a meter's word for infinity is the drivers' overload.
+// 0, which would pass a test of 0 V; a meter's word for infinity is the drivers' overload, and
+// so is a number past any double (never the largest double, which nobody typed). Below the
+// nominal the question gives the per cent as the stored result does.
 TEST_F(MulFormLogicTest, ATypedOverloadFailsAndReadsAsANumber) {
     const struct {
-        const char* typed;
+        QString typed;
         const char* numberBox;
         const char* question;
     } cases[] = {
-        {"9.9E+37", "9.9E+37V", ">999"}, {"-9.9E+37", "-9.9E+37V", "<-999"}, {"1e39", "1E+39V", ">999"},
-        {"1.0E20", "1E+20V", ">999"},    {"INF", "1E+20V", ">999"},          {"-inf", "-1E+20V", "<-999"},
+        {"9.9E+37", "9.9E+37V", ">999"},
+        {"-9.9E+37", "-9.9E+37V", ">999"},
+        {"1e39", "1E+39V", ">999"},
+        {"1.0E20", "1E+20V", ">999"},
+        {"INF", "1E+20V", ">999"},
+        {"-inf", "-1E+20V", ">999"},
+        {"1e400", "1E+20V", ">999"},
+        {QString(10000, u'9'), "1E+20V", ">999"},
+        {"-" + QString(10000, u'9'), "-1E+20V", ">999"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.typed.left(20).toStdString());
         auto& l = load("KB");
-        l.processReading(QLatin1String(c.typed));
+        l.processReading(c.typed);
         EXPECT_EQ(l.numberBoxText(), QLatin1String(c.numberBox));
         EXPECT_EQ(l.result().letter, "F");
         EXPECT_EQ(l.look().outOfSpecText(), QStringLiteral("The current reading is ") +
@@ -232,6 +241,9 @@ TEST_F(MulFormLogicTest, TypedReadingsTakeTheNominalsUnitUnlessTheyHaveTheirOwn)
     EXPECT_FALSE(MulFormLogic::entryProcessed("<<Enter Reading>>"));
     EXPECT_FALSE(MulFormLogic::entryProcessed("<overrange>"));
     EXPECT_TRUE(MulFormLogic::entryProcessed("1"));
+    EXPECT_TRUE(MulFormLogic::entryProcessed(" 1 "));
+    EXPECT_FALSE(MulFormLogic::entryProcessed(""));
+    EXPECT_FALSE(MulFormLogic::entryProcessed("   ")) << "a box of blanks holds no reading, never 0";
 }
 
 // For each step size and direction: the applied value, the per-cent, the box and the driver.

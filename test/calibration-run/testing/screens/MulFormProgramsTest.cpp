@@ -467,10 +467,7 @@ TEST_F(MulFormProgramsTest, TextsComeFromTheLanguageRowBoundByItsName) {
     EXPECT_EQ(logic->look().promptText(), "Angezeigten Wert eingeben");
     EXPECT_EQ(logic->nominalBoxText(), "Awaiting Current...") << "a key without a text keeps the English one";
     logic->processReading("101.5");
-    EXPECT_EQ(logic->look().outOfSpecText(),
-              "Die Ablesung beträgt " +
-                  QString::number(static_cast<long long>(std::floor(logic->values().PerSpec))) +
-                  "% der Spezifikation :");
+    EXPECT_EQ(logic->look().outOfSpecText(), "Die Ablesung beträgt >999% der Spezifikation :");
     logic->loops().RunExtProg(view);
     EXPECT_EQ(view.panels, QStringList{"L e s e n. . . [ 1 ]"});
     dialogs.expectInput("RS232-Befehl eingeben", std::nullopt);

@@ -3,6 +3,7 @@
 // shown or stored of a reading or a per-cent reads as a number a person can read.
 #include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
+#include "calibration-run/testing/screens/ScreenScale.h"
 #include "QStringPrinter.h"
 
 #include <cmath>
@@ -12,22 +13,36 @@
 
 namespace {
 
-using runval::WholeRounding;
-
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kLargest = std::numeric_limits<double>::max();
 
 TEST(ReadingText, AMetersWordForAValueBeyondAnyNumberIsTheDriversOverload) {
     const std::pair<const char*, const char*> cases[] = {
-        {"INF", "1.0E20"},        {"+INF", "1.0E20"},     {"-INF", "-1.0E20"},
-        {" - inf V", "-1.0E20"},  {"Infinity", "1.0E20"}, {"NAN", "1.0E20"},
-        {"-nan(ind)", "-1.0E20"}, {"1.#INF", "1.0E20"},   {"-1.#IND", "-1.0E20"},
-        {"1.#QNAN", "1.0E20"},    {"9.9E+37", "9.9E+37"}, {"INFO", "INFO"},
-        {"NANO", "NANO"},         {"10mV", "10mV"},       {"", ""},
+        {"INF", "1.0E20"},
+        {"+INF", "1.0E20"},
+        {"-INF", "-1.0E20"},
+        {" - inf V", "-1.0E20"},
+        {"Infinity", "1.0E20"},
+        {"NAN", "1.0E20"},
+        {"-nan(ind)", "-1.0E20"},
+        {"1.#INF", "1.0E20"},
+        {"-1.#IND", "-1.0E20"},
+        {"1.#QNAN", "1.0E20"},
+        {"9.9E+37", "9.9E+37"},
+        {"INFO", "INFO"},
+        {"NANO", "NANO"},
+        {"10mV", "10mV"},
+        {"", ""},
         {"OVERLOAD", "OVERLOAD"},
+        // A number past the largest double names no value a reading holds either.
+        {"1e400", "1.0E20"},
+        {"-1e400V", "-1.0E20"},
+        {"1e308", "1e308"},
     };
     for (const auto& [text, read] : cases)
         EXPECT_EQ(runval::ReadingNumberText(QString::fromLatin1(text)), QLatin1String(read)) << text;
+    EXPECT_EQ(runval::ReadingNumberText(QString(10000, u'9')), "1.0E20") << "ten thousand digits";
+    EXPECT_EQ(runval::ReadingNumberText(QLatin1Char('-') + QString(10000, u'9')), "-1.0E20");
 }
 
 TEST(ReadingText, AReadingKeepsItsSizeWhereAValueTextGivesZero) {
@@ -78,29 +93,52 @@ TEST(ReadingText, AValueOfTheOverloadsSizeIsWrittenInScientificForm) {
     EXPECT_EQ(runval::PatternTextOf(" 12abc", "0.000"), "12abc") << "a text that is no number stands";
 }
 
+// The settling texts' whole part of a per cent.
 TEST(ReadingText, APerCentBeyondAnyWholeNumberReadsAsTheFormAbove999) {
-    const struct {
-        double perCent;
-        const char* down;
-        const char* towardZero;
-    } cases[] = {
-        {150.7, "150", "150"},
-        {-150.2, "-151", "-150"},
-        {0, "0", "0"},
-        {99999999999999.9, "99999999999999", "99999999999999"},
-        {1e15, ">999", ">999"},
-        {-1e15, "<-999", "<-999"},
-        {1e30, ">999", ">999"},
-        {9.3e18, ">999", ">999"}, // past a long long
-        {kInf, ">999", ">999"},
-        {-kInf, "<-999", "<-999"},
-        {std::nan(""), ">999", ">999"},
+    const std::pair<double, const char*> cases[] = {
+        {150.7, "150"},
+        {-150.2, "-150"},
+        {0, "0"},
+        {99999999999999.9, "99999999999999"},
+        {1e15, ">999"},
+        {-1e15, ">999"},
+        {1e30, ">999"},
+        {9.3e18, ">999"}, // past a long long
+        {kInf, ">999"},
+        {-kInf, ">999"},
+        {std::nan(""), ">999"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(runval::WholePerCentText(c.perCent, WholeRounding::Down), QLatin1String(c.down))
-            << c.perCent;
-        EXPECT_EQ(runval::WholePerCentText(c.perCent, WholeRounding::TowardZero), QLatin1String(c.towardZero))
-            << c.perCent;
+    for (const auto& [perCent, text] : cases)
+        EXPECT_EQ(runval::WholePerCentText(perCent), QLatin1String(text)) << perCent;
+}
+
+// One per cent of specification on every screen: the deviation panel, the test list and the
+// question give the same number for a reading, on either side of the nominal, as the stored
+// per-cent does: its magnitude, rounded halves to even.
+TEST(ReadingText, APerCentOfSpecificationIsShownOneWayEverywhere) {
+    const std::pair<double, const char*> cases[] = {
+        {416.6, "417"},
+        {-416.6, "417"},
+        {416.4, "416"},
+        {2.5, "2"},
+        {3.5, "4"},
+        {-3.5, "4"},
+        {999, "999"},
+        {999.4, ">999"},
+        {-999.4, ">999"},
+        {1e30, ">999"},
+        {runval::PerSpecOf(-9.9e37, 10, 1), ">999"},
+        {-kInf, ">999"},
+        {std::nan(""), ">999"},
+    };
+    for (const auto& [perSpec, number] : cases) {
+        SCOPED_TRACE(perSpec);
+        EXPECT_EQ(runval::PerCentOfSpecText(perSpec), QLatin1String(number));
+        EXPECT_EQ(runval::DeviationText(perSpec), QLatin1String(number) + QStringLiteral("% of Spec."));
+        if (!(std::fabs(perSpec) < 100))
+            EXPECT_EQ(runval::OutOfSpecQuestion(perSpec),
+                      QStringLiteral("The current reading is ") + QLatin1String(number) +
+                          QStringLiteral("% of instrument specification :"));
     }
 }
 
@@ -111,14 +149,14 @@ TEST(OutOfSpecQuestion, AsksWithAWholeNumberOrTheFormAbove999) {
         {99.9, ""},
         {-99.9, ""},
         {100, "100"},
-        {-100.5, "-101"},
-        {123456.7, "123456"},
+        {-100.5, "100"},
+        {123456.7, ">999"},
         {runval::PerSpecOf(9.9e37, 10, 1), ">999"},
-        {runval::PerSpecOf(-9.9e37, 10, 1), "<-999"},
+        {runval::PerSpecOf(-9.9e37, 10, 1), ">999"},
         {runval::PerSpecOf(10.5, 10, 1e-300), ">999"}, // a tolerance near 0
         {1e30, ">999"},
         {kInf, ">999"},
-        {-kInf, "<-999"},
+        {-kInf, ">999"},
         {std::nan(""), ">999"}, // out of specification too
     };
     for (const auto& [perSpec, number] : cases) {

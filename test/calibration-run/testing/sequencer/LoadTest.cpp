@@ -243,7 +243,7 @@ TEST_F(SequencerTest, SettingsDelaysAndCountsFromTheRecord) {
         {"70000", "", "", "", 65000, "70000", 1, -1, 0}, // capped, empty turns give 1
         {"5%", "0", "2", "10", 5, "5%", 1, 2, 10},
         {" A ", "3", " ", "x", 0, "A", 3, -1, 0},
-        {"-4", "-2", "99", "-3", 0, "-4", 1, 8, 0}, // nothing negative, decimals kept in range
+        {"-4", "-2", "-1", "-3", 0, "-4", 1, -1, 0}, // nothing negative; -1: the value's decimals
     };
     for (const auto& c : cases) {
         make({test("t", {{F::DelayBeforeMeasurement, c.delay},
@@ -274,6 +274,43 @@ TEST_F(SequencerTest, SettingsDelaysAndCountsFromTheRecord) {
     // The auto-step caption gets the limit once; a later test replaces it.
     EXPECT_EQ(window.caption, "A &U T O S T E P [50]");
     EXPECT_TRUE(window.marks[RunMenuItem::AutoStep]);
+}
+
+// A decimal-places field that holds no whole number of its range is said once as the test
+// loads, naming the test and the field as the uncertainty budget does, and is not used: the
+// values keep the places they had, the readings take the values' (never a silent 0 or 8).
+TEST_F(SequencerTest, DecimalPlacesOutsideTheirRangeAreNamedAndNotUsed) {
+    const struct {
+        TestField field;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {F::DecimalPlaces, "-2147483648",
+         "Error 6 : Out of range 0 to 8 in test 5, field NUMBER_OF_DECIMAL_PLACES"},
+        {F::DecimalPlaces, "9", "Error 6 : Out of range 0 to 8 in test 5, field NUMBER_OF_DECIMAL_PLACES"},
+        {F::DecimalPlaces, "1e999", "Error 6 : Overflow in test 5, field NUMBER_OF_DECIMAL_PLACES"},
+        {F::ReadDp, "99", "Error 6 : Out of range -1 to 8 in test 5, field Read_DP"},
+        {F::ReadDp, "-2", "Error 6 : Out of range -1 to 8 in test 5, field Read_DP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        make({test("t", {{F::TestNumber, "5"}, {F::TestValue, "1V"}, {c.field, c.text}})});
+        seq->PrepareProcedure();
+        setup.CalSection = 1;
+        seq->PositionRunStart();
+        run.CurrentTest.DecimalPlaces = 3; // the places of the test before
+        dialogs.expectMessage("Test Loading Error");
+        seq->LoadCurrentTest();
+        dialogs.verify(); // once, though the places are read twice
+        EXPECT_TRUE(dialogs.last().text.contains(QLatin1String(c.error) + QStringLiteral(" = \"") +
+                                                 QLatin1String(c.text) + QStringLiteral("\"")))
+            << dialogs.last().text.toStdString();
+        EXPECT_EQ(run.CurrentTest.DecimalPlaces, 3);
+        EXPECT_EQ(run.CurrentTest.ReadDecimalPlaces, -1);
+        EXPECT_EQ(run.CurrentTest.NominalText, "1.000V");
+        EXPECT_EQ(screens.shown.size(), 1u) << "the test runs";
+        screens.shown.clear();
+    }
 }
 
 // The limits are read as numbers once, as the test loads: the screens receive them so and
