@@ -135,10 +135,11 @@ TEST(ReadingText, APerCentOfSpecificationIsShownOneWayEverywhere) {
         SCOPED_TRACE(perSpec);
         EXPECT_EQ(runval::PerCentOfSpecText(perSpec), QLatin1String(number));
         EXPECT_EQ(runval::DeviationText(perSpec), QLatin1String(number) + QStringLiteral("% of Spec."));
-        if (!(std::fabs(perSpec) < 100))
+        if (!(std::fabs(perSpec) < 100)) {
             EXPECT_EQ(runval::OutOfSpecQuestion(perSpec),
                       QStringLiteral("The current reading is ") + QLatin1String(number) +
                           QStringLiteral("% of instrument specification :"));
+        }
     }
 }
 
@@ -161,12 +162,13 @@ TEST(OutOfSpecQuestion, AsksWithAWholeNumberOrTheFormAbove999) {
     };
     for (const auto& [perSpec, number] : cases) {
         const QString asked = runval::OutOfSpecQuestion(perSpec);
-        if (*number == '\0')
+        if (*number == '\0') {
             EXPECT_TRUE(asked.isEmpty()) << perSpec;
-        else
+        } else {
             EXPECT_EQ(asked, QStringLiteral("The current reading is ") + QLatin1String(number) +
                                  QStringLiteral("% of instrument specification :"))
                 << perSpec;
+        }
     }
 }
 
