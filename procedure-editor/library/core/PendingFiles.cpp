@@ -68,6 +68,11 @@ QString pendingName(const QString& fileName, PendingKind kind) {
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
+QString whenPendingFilesGo() {
+    return QStringLiteral(
+        "the next time it starts, or before it next makes, changes, copies, exports or deletes a procedure");
+}
+
 PendingFinish FinishPendingFiles(const QString& procPath) {
     PendingFinish done;
     std::map<int, std::vector<PendingFile>> byNumber;
@@ -79,7 +84,7 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
                                                  QRegularExpression::CaseInsensitiveOption);
     const QString folder = files::resolvePath(procPath).value_or(procPath);
     // One pass over the names as the system lists them: no sorting, no file's details.
-    files::forEachEntryName(folder, [&](const char* raw) {
+    files::FolderListing& listing = done.procedures.emplace(folder, [&](const char* raw) {
         if (!mayBePending(raw))
             return;
         const QString name = QFile::decodeName(raw);
@@ -110,10 +115,19 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
         }
         if (!common::db::removeStaleJournal(database))
             done.left << name + QStringLiteral(" : its database is being written");
+        else
+            listing.noteRemoved(name);
     }
-    for (const QString& name : std::as_const(superJournals))
+    for (const QString& name : std::as_const(superJournals)) {
         if (!common::db::removeOrphanSuperJournal(files::join(folder, name)))
             done.left << name + QStringLiteral(" : a commit still names it");
+        else
+            listing.noteRemoved(name);
+    }
+    if (!listing.listed()) {
+        done.procedures.reset();
+        return done;
+    }
     if (byNumber.empty())
         return done;
 
@@ -143,18 +157,25 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
             const QString path = files::join(folder, file.name);
             const QString original = files::join(folder, file.original);
             changed = true;
-            if (registered && !file.workCopy && !files::exists(folder, file.original)) {
+            if (registered && !file.workCopy &&
+                listing.find(file.original).presence == files::Presence::Missing &&
+                !QFile::exists(original)) {
                 QString why;
-                if (files::renameReplacing(path, original, &why, files::FolderSync::LeftToCaller))
+                if (files::renameReplacing(path, original, &why, files::FolderSync::LeftToCaller)) {
                     done.restored << file.original;
-                else
+                    listing.noteRemoved(file.name);
+                    listing.noteAdded(file.original);
+                } else {
                     done.left << file.name + QStringLiteral(" : ") + why;
+                }
                 continue;
             }
-            if (::unlink(QFile::encodeName(path).constData()) == 0 || !QFile::exists(path))
+            if (::unlink(QFile::encodeName(path).constData()) == 0 || !QFile::exists(path)) {
                 done.removed << file.name;
-            else
+                listing.noteRemoved(file.name);
+            } else {
                 done.left << file.name + QStringLiteral(" : could not be removed");
+            }
         }
     }
     own.closeAll();

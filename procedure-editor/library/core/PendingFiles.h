@@ -8,6 +8,9 @@
 // are both there or both gone. Every writer of the library finishes what killed writers left
 // before it starts (FinishPendingFiles), as the editor's start does.
 
+#include "common/files/FileLayer.h"
+
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +28,10 @@ struct PendingFinish {
     QStringList removed;  // files removed: their procedure has no row, or a file of its own
     QStringList left;     // files of a procedure another window or program is working on, or
                           // that could not be changed, with why
+    // The procedures folder as the pass listed it, kept true to what the pass changed: the one
+    // listing the writer that ran the pass makes of the folder (its look-ups there, its
+    // allocation of a number). Empty when the folder could not be listed.
+    std::optional<common::files::FolderListing> procedures;
 };
 
 // Finishes what killed deletes, imports and copies left in the procedures folder `procPath`. For each
@@ -37,8 +44,13 @@ struct PendingFinish {
 // that killed writers left beside the registry and the procedures without changing them, and
 // the super-journals of their commits that no journal names any more (common/db/StaleJournals.h),
 // go too. Every writer runs it, so with nothing left it costs one listing of the folder's
-// names (unsorted, without the files' details, passed over on their bytes): it opens no
-// database and reads no file.
+// names (unsorted, without the files' details, passed over on their bytes, kept as bytes for
+// the writer's own look-ups): it opens no database and reads no file.
 PendingFinish FinishPendingFiles(const QString& procPath);
+
+// When what an operation left under a hidden name is finished, for the boxes that say so:
+// "the next time it starts, or before it next makes, changes, copies, exports or deletes a
+// procedure".
+QString whenPendingFilesGo();
 
 } // namespace stenrow
