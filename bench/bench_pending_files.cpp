@@ -11,9 +11,15 @@
 // registered with its file, its lock file and its prompt folder (the procedures but the copied
 // one are empty stand-ins: no writer opens them). The copy and the new procedure make the
 // 100th (9,999th) procedure on the one number left free, the delete removes it again; what a
-// round made or removed is put back outside the timing. Each at 9,999 within 1.5x of its cost
-// at 100: a writer lists the folder once and looks up only the names it needs there.
+// round made or removed is put back outside the timing. A writer lists the folder once and looks
+// up only the names it needs there; what still grows with the library is that one listing and
+// the registry's rows the allocation reads (every number, to find the lowest free one). Each is
+// held against its cost at 100 plus that floor at the same size (BM_GrowingFloor: the folder
+// listed with opendir/readdir and the registry's numbers read raw): within 1.5x. The listing is
+// most of the floor, and most of that is the system's own work, which instruction counts
+// (valgrind --tool=callgrind) do not see; run both.
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/RawRows.h"
 #include "common/db/Database.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/schema/Creators.h"
@@ -31,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +71,16 @@ struct Folder {
     }
 };
 
+// The names of the folder `native`, listed and counted: the least any listing costs.
+int countNames(const QByteArray& native) {
+    DIR* dir = ::opendir(native.constData());
+    int names = 0;
+    while (const dirent* entry = ::readdir(dir))
+        names += entry->d_name[0] != '\0';
+    ::closedir(dir);
+    return names;
+}
+
 Folder& folder(bool grown) {
     static std::unique_ptr<Folder> plain, withLocks;
     auto& made = grown ? withLocks : plain;
@@ -96,14 +113,8 @@ void BM_BareListing_Floor(benchmark::State& state) {
         return;
     }
     const QByteArray native = QFile::encodeName(f.path);
-    for (auto _ : state) {
-        DIR* dir = ::opendir(native.constData());
-        int names = 0;
-        while (const dirent* entry = ::readdir(dir))
-            names += entry->d_name[0] != '\0';
-        ::closedir(dir);
-        benchmark::DoNotOptimize(names);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(countNames(native));
 }
 BENCHMARK(BM_BareListing_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -212,6 +223,31 @@ struct Editor {
         ctx.clock = &clock;
     }
 };
+
+// The floor of what grows with the library: one listing of its folder and one read of the
+// registry's numbers, raw.
+void BM_GrowingFloor(benchmark::State& state) {
+    Library* lib = library(state);
+    if (!lib)
+        return;
+    const QByteArray native = QFile::encodeName(lib->path);
+    auto registry = common::db::Database::open(lib->path + QStringLiteral("/Qref.MDB"),
+                                               common::db::Database::Mode::ReadOnly);
+    sqlite3* handle = bench::rawHandle(registry);
+    sqlite3_stmt* numbers = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT PROCEDURE FROM INSTINFO", -1, &numbers, nullptr) != SQLITE_OK)
+        return state.SkipWithError("the registry could not be read");
+    for (auto _ : state) {
+        const int names = countNames(native);
+        int rows = 0;
+        while (sqlite3_step(numbers) == SQLITE_ROW)
+            rows += sqlite3_column_bytes(numbers, 0) > 0;
+        sqlite3_reset(numbers);
+        benchmark::DoNotOptimize(names + rows);
+    }
+    sqlite3_finalize(numbers);
+}
+BENCHMARK(BM_GrowingFloor)->Arg(100)->Arg(9999)->Unit(benchmark::kMillisecond);
 
 void BM_CopyAsTheFolderGrows(benchmark::State& state) {
     Library* lib = library(state);

@@ -426,6 +426,22 @@ bool forEachEntryName(const QString& folder, const std::function<void(const char
     return true;
 }
 
+bool holdsMarkCaseBlind(const char* raw, std::string_view part) {
+    const size_t before = part.size() - 1; // the bytes before the hyphen
+    for (const char* hyphen = std::strchr(raw, '-'); hyphen; hyphen = std::strchr(hyphen + 1, '-')) {
+        if (static_cast<size_t>(hyphen - raw) < before)
+            continue;
+        const char* start = hyphen - before;
+        size_t i = 0;
+        while (i < before &&
+               std::tolower(static_cast<unsigned char>(start[i])) == static_cast<unsigned char>(part[i]))
+            ++i;
+        if (i == before)
+            return true;
+    }
+    return false;
+}
+
 FolderListing::FolderListing(const QString& folder) : FolderListing(folder, {}) {}
 
 FolderListing::FolderListing(const QString& folder, const std::function<void(const char* name)>& visit) {
@@ -439,8 +455,7 @@ FolderListing::FolderListing(const QString& folder, const std::function<void(con
     const bool listed = forEachEntryName(
         folder_,
         [this, &visit](const char* raw) {
-            starts_.push_back(names_.size());
-            names_.append(raw, static_cast<qsizetype>(std::strlen(raw)) + 1);
+            keep(raw);
             if (visit)
                 visit(raw);
         },
@@ -452,10 +467,27 @@ FolderListing::FolderListing(const QString& folder, const std::function<void(con
     }
 }
 
+void FolderListing::keep(const char* raw) {
+    // A folder of thousands of names is kept name by name: each is copied in at the end.
+    const auto at = static_cast<qsizetype>(names_.size());
+    names_.insert(names_.end(), raw, raw + std::strlen(raw) + 1);
+    starts_.push_back(at);
+}
+
+qsizetype FolderListing::startOf(const QByteArray& raw) const {
+    // Most names differ from `raw` in their first byte: those are passed over without a call.
+    const char first = raw.isEmpty() ? '\0' : raw.at(0);
+    for (const qsizetype start : starts_)
+        if (start >= 0 && names_[static_cast<size_t>(start)] == first &&
+            std::strcmp(names_.data() + start, raw.constData()) == 0)
+            return start;
+    return -1;
+}
+
 void FolderListing::forEachName(const std::function<void(const char* name)>& visit) const {
     for (const qsizetype start : starts_)
         if (start >= 0)
-            visit(names_.constData() + start);
+            visit(names_.data() + start);
 }
 
 const FolderListing::Index& FolderListing::index() const {
@@ -482,7 +514,11 @@ QStringList FolderListing::matchesByPass(const QString& name, bool firstOnly) co
     for (const qsizetype start : starts_) {
         if (start < 0)
             continue;
-        const char* raw = names_.constData() + start;
+        const char* raw = names_.data() + start;
+        // Most names are told apart on their first byte, without a call.
+        if (asciiName &&
+            (static_cast<unsigned char>(*raw) < 0x80 && (*raw | 0x20) != (asciiPart.at(0) | 0x20)))
+            continue;
         if (asciiName && asciiMismatch(raw, asciiPart))
             continue;
         if (asciiName && std::strcmp(raw, asciiPart.constData()) == 0 && firstOnly)
@@ -538,11 +574,9 @@ QStringList FolderListing::spellings(const QString& name) const {
 
 void FolderListing::noteAdded(const QString& name) {
     const QByteArray raw = QFile::encodeName(name);
-    for (const qsizetype start : starts_)
-        if (start >= 0 && std::strcmp(names_.constData() + start, raw.constData()) == 0)
-            return;
-    starts_.push_back(names_.size());
-    names_.append(raw.constData(), raw.size() + 1);
+    if (startOf(raw) >= 0)
+        return;
+    keep(raw.constData());
     if (!index_)
         return;
     index_->exact.insert(name);
@@ -551,14 +585,12 @@ void FolderListing::noteAdded(const QString& name) {
 }
 
 void FolderListing::noteRemoved(const QString& name) {
-    const QByteArray raw = QFile::encodeName(name);
-    bool removed = false;
-    for (qsizetype& start : starts_)
-        if (start >= 0 && std::strcmp(names_.constData() + start, raw.constData()) == 0) {
-            start = -1;
-            removed = true;
-        }
-    if (!removed || !index_)
+    const qsizetype at = startOf(QFile::encodeName(name));
+    if (at < 0)
+        return;
+    // A name is kept once (noteAdded adds none that is listed).
+    *std::find(starts_.begin(), starts_.end(), at) = -1;
+    if (!index_)
         return;
     index_->exact.remove(name);
     const auto it = index_->folded.find(caseBlindKey(name));

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <string_view>
 #include <vector>
 
 namespace common {
@@ -66,6 +67,12 @@ Lookup lookupPath(const QString& path);
 bool forEachEntryName(const QString& folder, const std::function<void(const char* name)>& visit,
                       QString* error = nullptr);
 
+// Whether the listed name `raw` (bytes) holds `part`, lower-case ASCII ending in a hyphen
+// ("ing-", ".creating-"), without regard to case: for a pass over a folder of thousands that
+// looks for the names a writer marks with a hyphen. A name without a hyphen is passed over on
+// one search for it.
+bool holdsMarkCaseBlind(const char* raw, std::string_view part);
+
 // One folder's names, listed once, found by resolve()'s rule: the exact name when it is
 // listed, otherwise the first listed name in name order that matches without regard to case.
 // For a search that looks up many names in the same folder, where a case-blind lookup of
@@ -110,6 +117,9 @@ private:
         QHash<QString, QStringList> folded; // case-folded name -> its spellings in name order
     };
     const Index& index() const;
+    // Keeps the listed name `raw`; where a kept name equal to `raw` starts (-1: none).
+    void keep(const char* raw);
+    qsizetype startOf(const QByteArray& raw) const;
     // The names that match `name` without regard to case by a pass over the bytes (the exact
     // one, when listed, alone).
     QStringList matchesByPass(const QString& name, bool firstOnly) const;
@@ -117,7 +127,7 @@ private:
     QString folder_;
     Presence presence_ = Presence::Missing; // of the folder
     QString error_;
-    QByteArray names_;              // every name's bytes, each ended by a NUL
+    std::vector<char> names_;       // every name's bytes, each ended by a NUL
     std::vector<qsizetype> starts_; // where each name starts in names_; -1 once removed
     mutable int lookups_ = 0;
     mutable std::optional<Index> index_; // made after kLookupsBeforeIndex look-ups

@@ -6,7 +6,6 @@
 #include "common/text/FieldText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include <QScopeGuard>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 namespace common::schema {
 
@@ -150,13 +150,45 @@ int numberValue(const QVariant& value) {
     return static_cast<int>(v);
 }
 
-// The numbers held by the registry rows (0 for blank or non-numeric ones).
-std::set<int> registeredNumbers(db::Database& registry) {
-    std::set<int> numbers;
+// The numbers the registry's rows hold, by number (a row of a blank or non-numeric number holds
+// none, but counts as a row).
+struct RegisteredNumbers {
+    std::vector<bool> held = std::vector<bool>(kMaxProcedureNumber + 1, false);
+    bool anyRow = false;
+    void insert(int number) {
+        held[static_cast<size_t>(number)] = true;
+        anyRow = true;
+    }
+    bool holds(int number) const { return held[static_cast<size_t>(number)]; }
+};
+
+// The number of each registry row, as numberValue() reads it (0 for a blank or non-numeric
+// one), `visit`ed in stored order. A number written as the programs write it (digits alone) is
+// read from its bytes; any other text as Val() reads it.
+void forEachRegisteredNumber(db::Database& registry, const std::function<void(int)>& visit) {
     auto rows = registry.prepare(QStringLiteral("SELECT %1 FROM %2")
                                      .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)));
-    while (rows.next())
-        numbers.insert(numberValue(rows.value(0)));
+    QByteArray text;
+    while (rows.next()) {
+        text.resize(0); // the room kept for the next row
+        if (!rows.appendUtf8(0, text)) {
+            visit(0);
+            continue;
+        }
+        int number = 0;
+        bool digits = !text.isEmpty() && text.size() <= 5;
+        for (const char c : std::as_const(text)) {
+            digits = digits && c >= '0' && c <= '9';
+            number = number * 10 + (c - '0');
+        }
+        visit(digits ? (number >= 1 && number <= kMaxProcedureNumber ? number : 0)
+                     : numberValue(QString::fromUtf8(text)));
+    }
+}
+
+RegisteredNumbers registeredNumbers(db::Database& registry) {
+    RegisteredNumbers numbers;
+    forEachRegisteredNumber(registry, [&numbers](int number) { numbers.insert(number); });
     return numbers;
 }
 
@@ -176,8 +208,7 @@ struct ProceduresFolderScan {
 void noteCreationPrefix(const char* raw, std::set<QString>& prefixes) {
     static const QRegularExpression creating(QStringLiteral("^(\\.proc\\d+\\.mdb\\.creating-)"),
                                              QRegularExpression::CaseInsensitiveOption);
-    if (raw[0] != '.' || std::tolower(static_cast<unsigned char>(raw[1])) != 'p' ||
-        ::strcasestr(raw, ".creating-") == nullptr)
+    if (raw[0] != '.' || !files::holdsMarkCaseBlind(raw, ".creating-"))
         return;
     if (const auto match = creating.match(QFile::decodeName(raw)); match.hasMatch())
         prefixes.insert(match.captured(1));
@@ -236,17 +267,17 @@ void addRegistryRow(db::Database& registry, int number, const RegistryEntry& ent
 // `scan` keeps the listing of the procedures folder used here: `given` when its caller listed
 // the folder just before, else one made here.
 Allocation allocateFreeNumber(const QString& procPath, const QString& registryPath,
-                              const std::set<int>& numbers, const QString& currentMode,
+                              const RegisteredNumbers& numbers, const QString& currentMode,
                               files::FolderListing* given, ProceduresFolderScan& scan) {
     Allocation result;
-    const bool hadRows = !numbers.empty();
+    const bool hadRows = numbers.anyRow;
     // A claim is the lock of the procedure file's name, held from here until the number is
     // registered.
     const int highest = highestRegistrableNumber();
     int n = 1;
     std::optional<files::FileLock> claim;
     for (; n <= highest; ++n) {
-        if (numbers.count(n) != 0)
+        if (numbers.holds(n))
             continue;
         auto attempt = files::FileLock::tryAcquire(files::join(procPath, procedureFileName(n)));
         if (attempt) {
@@ -522,7 +553,7 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
     const auto locked = lockExistingRegistry(procPath, result.outcome);
     if (!locked)
         return result;
-    std::set<int> numbers;
+    RegisteredNumbers numbers;
     try {
         // One read of one column: the engine's connection alone, without Qt's.
         db::Database registry = db::Database::openToRead(locked->path);
@@ -553,12 +584,7 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
         addRegistryRow(registry, number,
                        RegistryEntry{model, manufacturer, description, version, stockCode, idNumber});
         int holders = 0;
-        auto rows =
-            registry.prepare(QStringLiteral("SELECT %1 FROM %2")
-                                 .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)));
-        while (rows.next())
-            if (numberValue(rows.value(0)) == number)
-                ++holders;
+        forEachRegisteredNumber(registry, [&](int held) { holders += held == number; });
         if (holders > 1)
             return failure(*registryPath,
                            QStringLiteral("Procedure number %1 is already registered.").arg(number));

@@ -6,7 +6,6 @@
 #include "common/repositories/RegistryRepository.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
-#include <cctype>
 #include <map>
 #include <optional>
 #include <QFile>
@@ -32,26 +31,13 @@ const QRegularExpression& pendingPattern() {
     return pattern;
 }
 
-// Whether `raw` (bytes as listed) holds `part` (lower-case ASCII) without regard to case.
-bool holdsCaseBlind(const char* raw, std::string_view part) {
-    for (; *raw != '\0'; ++raw) {
-        size_t i = 0;
-        while (i < part.size() && raw[i] != '\0' &&
-               std::tolower(static_cast<unsigned char>(raw[i])) == static_cast<unsigned char>(part[i]))
-            ++i;
-        if (i == part.size())
-            return true;
-    }
-    return false;
-}
-
 // Whether the pass must look at the entry `raw` at all, on its bytes alone: a set-aside or
 // placed file (".proc12.MDB.deleting-..." and ".placing-..."), a journal ("proc12.MDB-journal",
 // "qref.mdb-journal") or a super-journal ("proc12.MDB-mj01ab23"). The rest of a procedures
 // folder (the procedures, their lock files and prompt folders) is passed over without being
 // decoded or matched.
 bool mayBePending(const char* raw) {
-    return raw[0] == '.' ? holdsCaseBlind(raw, "ing-") : holdsCaseBlind(raw, ".mdb-");
+    return files::holdsMarkCaseBlind(raw, raw[0] == '.' ? "ing-" : ".mdb-");
 }
 
 struct PendingFile {

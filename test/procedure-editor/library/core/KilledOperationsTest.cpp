@@ -197,8 +197,10 @@ public:
             const bool workCopy = name.endsWith(QLatin1String(".copying"));
             c.workCopies += workCopy;
             c.setAside += !workCopy && name.contains(QLatin1String(".deleting-"));
-            c.placed += !workCopy && name.contains(QLatin1String(".placing-"));
-            c.journals += name.endsWith(QLatin1String("-journal")) || name.contains(QLatin1String("-mj"));
+            const bool journal =
+                name.endsWith(QLatin1String("-journal")) || name.contains(QLatin1String("-mj"));
+            c.placed += !workCopy && !journal && name.contains(QLatin1String(".placing-"));
+            c.journals += journal;
             c.temporaries +=
                 name.contains(QLatin1String(".creating-")) || name.contains(QLatin1String(".nr"));
             c.workFolders += name.startsWith(stenrow::kImportWorkPrefix);
