@@ -122,12 +122,13 @@ BuildResult BuildNewProcedure(StenrowContext& ctx, const NewProcedure& procedure
         removeUnfinished(placing, b.result);
         return b.result;
     };
-    // What a step that failed for want of room says: the disk and the procedure, not the
-    // hidden file.
-    const auto failedStep = [&](const QString& reason) -> BuildResult& {
+    // What a step that failed says names the procedure's file, not the hidden name it has until
+    // registered; one that failed for want of room says so, and which disk.
+    const auto failedStep = [&](QString reason) -> BuildResult& {
         b.fail(common::files::diskFull(folder)
                    ? common::files::diskFullMessage(folder, shown + QStringLiteral(" was not made"))
-                   : reason);
+                   : reason.replace(QDir::toNativeSeparators(placing), QDir::toNativeSeparators(named))
+                         .replace(placing, named));
         return unfinished();
     };
     if (const auto created = common::schema::CreateProcedureFileAt(placing, shown); !created.ok)
