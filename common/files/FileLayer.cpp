@@ -464,14 +464,19 @@ FolderListing::FolderListing(const QString& folder, const std::function<void(con
         presence_ = Presence::Unknown;
         names_.clear();
         starts_.clear();
+        used_ = 0;
     }
 }
 
 void FolderListing::keep(const char* raw) {
-    // A folder of thousands of names is kept name by name: each is copied in at the end.
-    const auto at = static_cast<qsizetype>(names_.size());
-    names_.insert(names_.end(), raw, raw + std::strlen(raw) + 1);
-    starts_.push_back(at);
+    // A folder of thousands of names is kept name by name: each is copied in after the last,
+    // the room grown seldom and by much.
+    const size_t length = std::strlen(raw) + 1;
+    if (used_ + length > names_.size())
+        names_.resize(std::max(2 * names_.size(), used_ + length + 4096));
+    std::memcpy(names_.data() + used_, raw, length);
+    starts_.push_back(static_cast<qsizetype>(used_));
+    used_ += length;
 }
 
 qsizetype FolderListing::startOf(const QByteArray& raw) const {

@@ -81,7 +81,7 @@ bool holdsMarkCaseBlind(const char* raw, std::string_view part);
 // Making one costs the listing and a copy of the names' bytes: a writer that looks up a few
 // names in a folder of thousands pays for those few (each a pass over the bytes, most names
 // passed over on their first bytes); a search that looks up many gets an index of every name
-// once it has looked up a few.
+// once it has looked up a few. Its look-ups make that index: one listing serves one thread.
 class FolderListing {
 public:
     explicit FolderListing(const QString& folder);
@@ -127,7 +127,8 @@ private:
     QString folder_;
     Presence presence_ = Presence::Missing; // of the folder
     QString error_;
-    std::vector<char> names_;       // every name's bytes, each ended by a NUL
+    std::vector<char> names_; // every name's bytes, each ended by a NUL (the first used_)
+    size_t used_ = 0;
     std::vector<qsizetype> starts_; // where each name starts in names_; -1 once removed
     mutable int lookups_ = 0;
     mutable std::optional<Index> index_; // made after kLookupsBeforeIndex look-ups

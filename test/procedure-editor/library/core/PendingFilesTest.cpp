@@ -141,6 +141,12 @@ TEST_F(PendingFilesPass, EachWriterListsTheProceduresFolderOnce) {
              return stenrow::DeleteProcedure(t.ctx, t.view, stenrowtest::registryRow(t.procedures(), 3)) ==
                     stenrow::OperationEnd::Done;
          }},
+        {"header editor",
+         [](PendingFilesPass& t) {
+             t.ctx.CurrentProc = QStringLiteral("proc4");
+             t.ctx.CurrentMode = stenrow::Mode::Edit;
+             return stenrow::HeaderSession::open(t.ctx, std::nullopt, nullptr).has_value();
+         }},
     };
     const QString folder = QDir(procedures()).absolutePath();
     int listings = 0;
