@@ -3,10 +3,11 @@
 // says what they are. A delete sets the procedure's database (with its journal and lock files)
 // aside as ".procN.MDB.deleting-XXXXXXXX" until its registry row has gone, then removes them;
 // an import, a copy or a new procedure built whole places the new procedure's database as
-// ".procN.MDB.placing-XXXXXXXX" and gives it its name once its registry row is written. An operation killed
-// between the two leaves such files: the registry row decides what they become, so that a row and its file
-// are both there or both gone. Every writer of the library finishes what killed writers left
-// before it starts (FinishPendingFiles), as the editor's start does.
+// ".procN.MDB.placing-XXXXXXXX" and gives it its name once its registry row is written. An
+// operation killed between the two leaves such files: the registry row decides what they
+// become, so that a row and its file are both there or both gone. Every writer of the library
+// finishes what killed writers left before it starts (FinishPendingFiles), as the editor's
+// start does.
 
 #include "common/files/FileLayer.h"
 
@@ -34,9 +35,9 @@ struct PendingFinish {
     std::optional<common::files::FolderListing> procedures;
 };
 
-// Finishes what killed deletes, imports, copies and builds left in the procedures folder `procPath`. For each
-// procedure with set-aside files whose claim is free: when the registry holds its row, each
-// file takes its name back where that name is free (a delete undone, an import finished);
+// Finishes what killed deletes, imports, copies and builds left in the procedures folder
+// `procPath`. For each procedure with set-aside files whose claim is free: when the registry
+// holds its row, each file takes its name back where that name is free (a delete undone, an import finished);
 // otherwise, or where a file of that name exists, the set-aside file goes (a delete finished,
 // an import undone). A work copy of such a file (a name with more after the random part) always
 // goes. A procedure whose claim is held (its operation still running) is left; so is every
