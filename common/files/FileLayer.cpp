@@ -14,14 +14,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace common::files {
@@ -81,9 +84,14 @@ bool asciiMismatch(const char* raw, const QByteArray& asciiPart) {
     return i != asciiPart.size();
 }
 
-// The entry of `folder` named `part` without regard to case (first in name order, names
-// compared as QDir sorts them by name). One pass over the folder: no list is built or sorted.
-// A folder that cannot be listed gives nothing, and `error` says why.
+// The bytes of an ASCII text, which a listed name can be compared with without decoding it;
+// empty for any other text.
+QByteArray asciiBytes(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })
+               ? text.toLatin1()
+               : QByteArray();
+}
+
 // Opens `folder` for listing (the fault hook asked first); nullptr, with `error` saying why,
 // when it cannot be listed.
 DIR* openListing(const QString& folder, QString& error) {
@@ -143,9 +151,8 @@ std::optional<QString> matchEntry(const QString& folder, const QString& part, QS
     if (!dir)
         return std::nullopt;
     // Most names are ASCII: those are told apart from an ASCII `part` without being decoded.
-    const bool asciiName =
-        std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    const QByteArray asciiPart = asciiName ? part.toLatin1() : QByteArray();
+    const QByteArray asciiPart = asciiBytes(part);
+    const bool asciiName = !asciiPart.isEmpty();
     std::optional<QString> first;
     while (const dirent* entry = ::readdir(dir)) {
         const char* raw = entry->d_name;
@@ -419,6 +426,22 @@ bool forEachEntryName(const QString& folder, const std::function<void(const char
     return true;
 }
 
+bool holdsMarkCaseBlind(const char* raw, std::string_view part) {
+    const size_t before = part.size() - 1; // the bytes before the hyphen
+    for (const char* hyphen = std::strchr(raw, '-'); hyphen; hyphen = std::strchr(hyphen + 1, '-')) {
+        if (static_cast<size_t>(hyphen - raw) < before)
+            continue;
+        const char* start = hyphen - before;
+        size_t i = 0;
+        while (i < before &&
+               std::tolower(static_cast<unsigned char>(start[i])) == static_cast<unsigned char>(part[i]))
+            ++i;
+        if (i == before)
+            return true;
+    }
+    return false;
+}
+
 FolderListing::FolderListing(const QString& folder) : FolderListing(folder, {}) {}
 
 FolderListing::FolderListing(const QString& folder, const std::function<void(const char* name)>& visit) {
@@ -428,23 +451,94 @@ FolderListing::FolderListing(const QString& folder, const std::function<void(con
     folder_ = found.presence == Presence::Found ? found.path : slashes(folder);
     if (presence_ != Presence::Found)
         return;
+    // The names' bytes alone are kept: nothing is decoded until a look-up needs it.
     const bool listed = forEachEntryName(
         folder_,
         [this, &visit](const char* raw) {
-            const QString name = QFile::decodeName(raw);
-            exact_.insert(name);
-            folded_[caseBlindKey(name)].append(name);
+            keep(raw);
             if (visit)
                 visit(raw);
         },
         &error_);
     if (!listed) {
         presence_ = Presence::Unknown;
-        return;
+        names_.clear();
+        starts_.clear();
+        used_ = 0;
     }
-    for (QStringList& names : folded_)
-        if (names.size() > 1)
-            names.sort();
+}
+
+void FolderListing::keep(const char* raw) {
+    // A folder of thousands of names is kept name by name: each is copied in after the last,
+    // the room grown seldom and by much.
+    const size_t length = std::strlen(raw) + 1;
+    if (used_ + length > names_.size())
+        names_.resize(std::max(2 * names_.size(), used_ + length + 4096));
+    std::memcpy(names_.data() + used_, raw, length);
+    starts_.push_back(static_cast<qsizetype>(used_));
+    used_ += length;
+}
+
+qsizetype FolderListing::startOf(const QByteArray& raw) const {
+    // Most names differ from `raw` in their first byte: those are passed over without a call.
+    const char first = raw.isEmpty() ? '\0' : raw.at(0);
+    for (const qsizetype start : starts_)
+        if (start >= 0 && names_[static_cast<size_t>(start)] == first &&
+            std::strcmp(names_.data() + start, raw.constData()) == 0)
+            return start;
+    return -1;
+}
+
+void FolderListing::forEachName(const std::function<void(const char* name)>& visit) const {
+    for (const qsizetype start : starts_)
+        if (start >= 0)
+            visit(names_.data() + start);
+}
+
+const FolderListing::Index& FolderListing::index() const {
+    if (!index_) {
+        Index& made = index_.emplace();
+        forEachName([&made](const char* raw) {
+            const QString name = QFile::decodeName(raw);
+            made.exact.insert(name);
+            made.folded[caseBlindKey(name)].append(name);
+        });
+        for (QStringList& names : made.folded)
+            if (names.size() > 1)
+                names.sort();
+    }
+    return *index_;
+}
+
+QStringList FolderListing::matchesByPass(const QString& name, bool firstOnly) const {
+    // An ASCII name is told apart from most names on their first bytes; another is compared
+    // as text with every name.
+    const QByteArray asciiPart = asciiBytes(name);
+    const bool asciiName = !asciiPart.isEmpty();
+    QStringList found;
+    for (const qsizetype start : starts_) {
+        if (start < 0)
+            continue;
+        const char* raw = names_.data() + start;
+        // Most names are told apart on their first byte, without a call.
+        if (asciiName &&
+            (static_cast<unsigned char>(*raw) < 0x80 && (*raw | 0x20) != (asciiPart.at(0) | 0x20)))
+            continue;
+        if (asciiName && asciiMismatch(raw, asciiPart))
+            continue;
+        if (asciiName && std::strcmp(raw, asciiPart.constData()) == 0 && firstOnly)
+            return {name};
+        const QString listed = QFile::decodeName(raw);
+        if (listed.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (firstOnly && listed == name)
+            return {name};
+        found << listed;
+    }
+    std::sort(found.begin(), found.end());
+    if (firstOnly && found.size() > 1)
+        found.erase(found.begin() + 1, found.end());
+    return found;
 }
 
 Lookup FolderListing::find(const QString& name) const {
@@ -460,10 +554,16 @@ Lookup FolderListing::find(const QString& name) const {
         return result;
     }
     QString found;
-    if (exact_.contains(name))
-        found = name;
-    else if (const auto it = folded_.constFind(caseBlindKey(name)); it != folded_.cend() && !it->isEmpty())
-        found = it->constFirst();
+    if (index_ || ++lookups_ > kLookupsBeforeIndex) {
+        const Index& names = index();
+        if (names.exact.contains(name))
+            found = name;
+        else if (const auto it = names.folded.constFind(caseBlindKey(name));
+                 it != names.folded.cend() && !it->isEmpty())
+            found = it->constFirst();
+    } else if (const QStringList matches = matchesByPass(name, true); !matches.isEmpty()) {
+        found = matches.constFirst();
+    }
     if (!found.isEmpty()) {
         result.presence = Presence::Found;
         result.path = joinParts(folder_, found);
@@ -472,26 +572,38 @@ Lookup FolderListing::find(const QString& name) const {
 }
 
 QStringList FolderListing::spellings(const QString& name) const {
-    return folded_.value(caseBlindKey(name));
+    if (index_)
+        return index_->folded.value(caseBlindKey(name));
+    return matchesByPass(name, false);
 }
 
 void FolderListing::noteAdded(const QString& name) {
-    if (exact_.contains(name))
+    const QByteArray raw = QFile::encodeName(name);
+    if (startOf(raw) >= 0)
         return;
-    exact_.insert(name);
-    QStringList& names = folded_[caseBlindKey(name)];
+    keep(raw.constData());
+    if (!index_)
+        return;
+    index_->exact.insert(name);
+    QStringList& names = index_->folded[caseBlindKey(name)];
     names.insert(std::lower_bound(names.begin(), names.end(), name), name);
 }
 
 void FolderListing::noteRemoved(const QString& name) {
-    if (!exact_.remove(name))
+    const qsizetype at = startOf(QFile::encodeName(name));
+    if (at < 0)
         return;
-    const auto it = folded_.find(caseBlindKey(name));
-    if (it == folded_.end())
+    // A name is kept once (noteAdded adds none that is listed).
+    *std::find(starts_.begin(), starts_.end(), at) = -1;
+    if (!index_)
+        return;
+    index_->exact.remove(name);
+    const auto it = index_->folded.find(caseBlindKey(name));
+    if (it == index_->folded.end())
         return;
     it->removeOne(name);
     if (it->isEmpty())
-        folded_.erase(it);
+        index_->folded.erase(it);
 }
 
 bool removeListedFile(FolderListing& listing, const QString& name, QString* error) {
@@ -667,27 +779,71 @@ void markTemporaryInUse(int fd) {
     ::flock(fd, LOCK_EX | LOCK_NB);
 }
 
-void removeStaleTemporaries(const QString& folder, const QString& prefix) {
-    const QDir dir(folder);
-    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(
-        -std::chrono::duration_cast<std::chrono::seconds>(kStaleTemporaryAge).count());
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString entryName = entry.fileName();
-        if (!entryName.startsWith(prefix, Qt::CaseInsensitive) ||
-            entryName.endsWith(QLatin1String("-journal")) || entry.lastModified().toUTC() >= staleBefore)
+namespace {
+
+// Whether the listed name `raw` starts with `prefix` without regard to case; `asciiPrefix`
+// holds the prefix's bytes when it is ASCII (most are: the names this program makes), and
+// then the name is decided on its bytes.
+bool startsWithCaseBlind(const char* raw, const QString& prefix, const QByteArray& asciiPrefix) {
+    if (asciiPrefix.isEmpty() && !prefix.isEmpty())
+        return QFile::decodeName(raw).startsWith(prefix, Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < asciiPrefix.size(); ++i) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        if (c == '\0' || std::tolower(c) != std::tolower(static_cast<unsigned char>(asciiPrefix[i])))
+            return false;
+    }
+    return true;
+}
+
+// Removes the stale temporaries among `names` (listed in `folder`), calling `removed` with
+// each name that went.
+void removeStaleAmong(const QString& folder, const QStringList& names,
+                      const std::function<void(const QString& removed)>& removed) {
+    const qint64 staleBefore = QDateTime::currentSecsSinceEpoch() -
+                               std::chrono::duration_cast<std::chrono::seconds>(kStaleTemporaryAge).count();
+    for (const QString& entryName : names) {
+        if (entryName.endsWith(QLatin1String("-journal")))
             continue;
-        const QByteArray native = QFile::encodeName(entry.absoluteFilePath());
+        const QByteArray native = QFile::encodeName(joinParts(folder, entryName));
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime >= staleBefore)
+            continue;
         const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
         // Removed while locked here, so that no writer can take it up in between.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             ::unlink(native.constData());
-            ::unlink(QFile::encodeName(entry.absoluteFilePath() + QStringLiteral("-journal")).constData());
+            ::unlink((native + "-journal").constData());
             KeptListings::forget();
+            removed(entryName);
+            removed(entryName + QStringLiteral("-journal"));
         }
         ::close(fd);
     }
+}
+
+} // namespace
+
+void removeStaleTemporaries(const QString& folder, const QString& prefix) {
+    const QByteArray asciiPrefix = asciiBytes(prefix);
+    QStringList candidates;
+    forEachEntryName(folder, [&](const char* raw) {
+        if (startsWithCaseBlind(raw, prefix, asciiPrefix))
+            candidates << QFile::decodeName(raw);
+    });
+    removeStaleAmong(folder, candidates, [](const QString&) {});
+}
+
+void removeStaleTemporaries(FolderListing& listing, const QString& prefix) {
+    const QByteArray asciiPrefix = asciiBytes(prefix);
+    QStringList candidates;
+    listing.forEachName([&](const char* raw) {
+        if (startsWithCaseBlind(raw, prefix, asciiPrefix))
+            candidates << QFile::decodeName(raw);
+    });
+    removeStaleAmong(listing.folder(), candidates,
+                     [&listing](const QString& removed) { listing.noteRemoved(removed); });
 }
 
 namespace {
@@ -840,6 +996,35 @@ bool linkAs(const QString& existing, const QString& newName, QString* error) {
         return false;
     }
     return true;
+}
+
+// ---- disks ----
+
+bool diskFull(const QString& folder) {
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return false;
+    // The superuser may write into the room a disk keeps back for it.
+    const auto blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    const auto files = ::geteuid() == 0 ? disk.f_ffree : disk.f_favail;
+    const bool countsFiles = disk.f_files != 0; // some file systems keep no count of files
+    return static_cast<qint64>(blocks) * static_cast<qint64>(disk.f_frsize) < kFullDiskRoom ||
+           (countsFiles && files == 0);
+}
+
+QString diskFullText(const QString& folder) {
+    return QStringLiteral("the disk holding the folder \"%1\" is full").arg(QDir::toNativeSeparators(folder));
+}
+
+QString diskFullCheck() {
+    return QStringLiteral("Free some space on that disk, then try again.");
+}
+
+QString diskFullMessage(const QString& folder, const QString& notDone) {
+    QString what = diskFullText(folder);
+    what[0] = what[0].toUpper();
+    return what + (notDone.isEmpty() ? QString() : QStringLiteral(": ") + notDone) + QStringLiteral(". ") +
+           diskFullCheck();
 }
 
 // ---- locks ----

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <string_view>
+#include <vector>
 
 namespace common {
 class Clock;
@@ -65,11 +67,21 @@ Lookup lookupPath(const QString& path);
 bool forEachEntryName(const QString& folder, const std::function<void(const char* name)>& visit,
                       QString* error = nullptr);
 
+// Whether the listed name `raw` (bytes) holds `part`, lower-case ASCII ending in a hyphen
+// ("ing-", ".creating-"), without regard to case: for a pass over a folder of thousands that
+// looks for the names a writer marks with a hyphen. A name without a hyphen is passed over on
+// one search for it.
+bool holdsMarkCaseBlind(const char* raw, std::string_view part);
+
 // One folder's names, listed once, found by resolve()'s rule: the exact name when it is
 // listed, otherwise the first listed name in name order that matches without regard to case.
 // For a search that looks up many names in the same folder, where a case-blind lookup of
 // each would list the whole folder each time. The folder itself is found as lookupPath()
 // finds it. A snapshot: files made or removed after the listing are not seen.
+// Making one costs the listing and a copy of the names' bytes: a writer that looks up a few
+// names in a folder of thousands pays for those few (each a pass over the bytes, most names
+// passed over on their first bytes); a search that looks up many gets an index of every name
+// once it has looked up a few. Its look-ups make that index: one listing serves one thread.
 class FolderListing {
 public:
     explicit FolderListing(const QString& folder);
@@ -85,18 +97,41 @@ public:
     QStringList spellings(const QString& name) const;
     // The folder as found (as given when it was not found).
     const QString& folder() const { return folder_; }
+    // Whether the folder was listed (neither missing nor unlistable).
+    bool listed() const { return presence_ == Presence::Found; }
+    // Calls `visit` with each name it holds now (bytes, as listed or as noted added), in no
+    // particular order: a pattern looked for again without listing the folder again.
+    void forEachName(const std::function<void(const char* name)>& visit) const;
 
     // Keep the listing true to what its owner changed in the folder since: a file it gave
     // the name `name`, or one it removed. Changes made by others are not seen.
     void noteAdded(const QString& name);
     void noteRemoved(const QString& name);
 
+    // Look-ups answered by passes over the names before the index of every name is made.
+    static constexpr int kLookupsBeforeIndex = 8;
+
 private:
+    struct Index {
+        QSet<QString> exact;                // every name
+        QHash<QString, QStringList> folded; // case-folded name -> its spellings in name order
+    };
+    const Index& index() const;
+    // Keeps the listed name `raw`; where a kept name equal to `raw` starts (-1: none).
+    void keep(const char* raw);
+    qsizetype startOf(const QByteArray& raw) const;
+    // The names that match `name` without regard to case by a pass over the bytes (the exact
+    // one, when listed, alone).
+    QStringList matchesByPass(const QString& name, bool firstOnly) const;
+
     QString folder_;
     Presence presence_ = Presence::Missing; // of the folder
     QString error_;
-    QSet<QString> exact_;                // every name, as listed
-    QHash<QString, QStringList> folded_; // case-folded name -> its spellings in name order
+    std::vector<char> names_; // every name's bytes, each ended by a NUL (the first used_)
+    size_t used_ = 0;
+    std::vector<qsizetype> starts_; // where each name starts in names_; -1 once removed
+    mutable int lookups_ = 0;
+    mutable std::optional<Index> index_; // made after kLookupsBeforeIndex look-ups
 };
 
 // Removes every listed spelling of `name` in the listing's folder, and the name as given,
@@ -147,7 +182,11 @@ inline constexpr std::chrono::minutes kStaleTemporaryAge{5};
 // Removes the files of `folder` whose names start with `prefix` (without regard to case),
 // that are older than kStaleTemporaryAge and that no process holds locked, with their
 // "-journal" files. writeAtomically calls it for its own temporaries of the file it writes.
+// One pass over the names as the system lists them; only the names that match are looked at.
 void removeStaleTemporaries(const QString& folder, const QString& prefix);
+// The same among the names of a listing made already (the folder is not listed again), which
+// is kept true to what goes.
+void removeStaleTemporaries(FolderListing& listing, const QString& prefix);
 // Locks an open temporary file as in use (see removeStaleTemporaries).
 void markTemporaryInUse(int fd);
 
@@ -185,6 +224,21 @@ bool linkAs(const QString& existing, const QString& newName, QString* error = nu
 bool syncFolder(const QString& folder);
 // Syncs a file's data to the disk.
 bool syncFile(const QString& path);
+
+// ---- disks ----
+
+// Whether the disk holding the folder `folder` has no room left for this user: less than
+// kFullDiskRoom free, or no file left to make there. Asked after a write there failed: it
+// failed for want of room, and the user is told so rather than the system's words.
+inline constexpr qint64 kFullDiskRoom = qint64(1) << 20;
+bool diskFull(const QString& folder);
+// What a box says of it: "The disk holding the folder "/lab/Procedures" is full: <notDone>.
+// Free some space on that disk, then try again." (without `notDone`: "... is full. Free ...").
+QString diskFullMessage(const QString& folder, const QString& notDone = {});
+// Its two parts, for a box that puts what happened and what to do apart: "the disk holding
+// the folder "/lab/Procedures" is full" and "Free some space on that disk, then try again."
+QString diskFullText(const QString& folder);
+QString diskFullCheck();
 
 // ---- locks of files that several programs change ----
 

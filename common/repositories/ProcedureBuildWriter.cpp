@@ -152,8 +152,8 @@ void ProcedureRepository::setProcedureWriteFaultHook(ProcedureWriteFaultHook hoo
 
 Status ProcedureRepository::writeNewProcedure(const QString& procName, const InstrumentInformation& header,
                                               const std::vector<TestInformation>& tests,
-                                              const std::function<void(int)>& written) {
-    const auto path = file(procName);
+                                              const std::function<void(int)>& written, const QString& at) {
+    const auto path = at.isEmpty() ? file(procName) : std::optional<QString>(at);
     if (!path)
         return fileNotFound(procName);
     return guarded<Done>([&]() -> Status {

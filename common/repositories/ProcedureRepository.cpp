@@ -7,6 +7,7 @@
 #include "common/text/CheckedNumbers.h"
 
 #include <algorithm>
+#include <QFileInfo>
 
 namespace common::repositories {
 
@@ -103,7 +104,13 @@ std::optional<QString> ProcedureRepository::fileIn(const QString& folder, const 
     const auto name = detail::procedureFileName(procName);
     if (!name)
         return std::nullopt;
-    return files::resolve(files::fromStoredPath(folder), *name);
+    const QString where = files::fromStoredPath(folder);
+    // Where the name as given is not there, the spelling the programs give the file they make
+    // ("proc12.MDB") is looked at before the folder is listed for any other.
+    if (const QString made = files::join(where, name->chopped(4) + QStringLiteral(".MDB"));
+        !QFileInfo::exists(files::join(where, *name)) && QFileInfo::exists(made))
+        return made;
+    return files::resolve(where, *name);
 }
 
 namespace detail {

@@ -186,10 +186,12 @@ public:
 
     // Writes the header row and every test of a new procedure, whose file must hold neither
     // (Refused otherwise). A test without TEST_NUMBER is numbered by its position (from 1).
-    // Needs a ReadWrite repository. NotFound when there is no file.
+    // Needs a ReadWrite repository. NotFound when there is no file. `at`: the file's path
+    // while it waits under a name of its own for its registry row (a new procedure is named
+    // once registered); empty: the procedure's file in the folder.
     Status writeNewProcedure(const QString& procName, const InstrumentInformation& header,
                              const std::vector<TestInformation>& tests,
-                             const std::function<void(int)>& written = {});
+                             const std::function<void(int)>& written = {}, const QString& at = {});
     // Appends `tests` numbered on from the procedure's last TEST_NUMBER (0 when it has no
     // test); the numbers given are not used, and the test references of their formulas
     // ("T3": the third test given) move with them. The result is the first number written. Refused

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 namespace common::schema {
 
@@ -149,35 +150,81 @@ int numberValue(const QVariant& value) {
     return static_cast<int>(v);
 }
 
-// The numbers held by the registry rows (0 for blank or non-numeric ones).
-std::set<int> registeredNumbers(db::Database& registry) {
-    std::set<int> numbers;
+// The numbers the registry's rows hold, by number (a row of a blank or non-numeric number holds
+// none, but counts as a row).
+struct RegisteredNumbers {
+    std::vector<bool> held = std::vector<bool>(kMaxProcedureNumber + 1, false);
+    bool anyRow = false;
+    void insert(int number) {
+        held[static_cast<size_t>(number)] = true;
+        anyRow = true;
+    }
+    bool holds(int number) const { return held[static_cast<size_t>(number)]; }
+};
+
+// The number of each registry row, as numberValue() reads it (0 for a blank or non-numeric
+// one), `visit`ed in stored order. A number written as the programs write it (digits alone) is
+// read from its bytes; any other text as Val() reads it.
+void forEachRegisteredNumber(db::Database& registry, const std::function<void(int)>& visit) {
     auto rows = registry.prepare(QStringLiteral("SELECT %1 FROM %2")
                                      .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)));
-    while (rows.next())
-        numbers.insert(numberValue(rows.value(0)));
+    QByteArray text;
+    while (rows.next()) {
+        text.resize(0); // the room kept for the next row
+        if (!rows.appendUtf8(0, text)) {
+            visit(0);
+            continue;
+        }
+        int number = 0;
+        bool digits = !text.isEmpty() && text.size() <= 5;
+        for (const char c : std::as_const(text)) {
+            digits = digits && c >= '0' && c <= '9';
+            number = number * 10 + (c - '0');
+        }
+        visit(digits ? (number >= 1 && number <= kMaxProcedureNumber ? number : 0)
+                     : numberValue(QString::fromUtf8(text)));
+    }
+}
+
+RegisteredNumbers registeredNumbers(db::Database& registry) {
+    RegisteredNumbers numbers;
+    forEachRegisteredNumber(registry, [&numbers](int number) { numbers.insert(number); });
     return numbers;
 }
 
-// The procedures folder listed once for an allocation, with the name prefixes of what killed
-// creations of procedures left, whatever their number (a number whose creation was killed is
-// registered or given up and never created again, so the sweep of one creation, which looks
-// at its own name only, would never reach them).
+// The procedures folder listed once for an allocation (or as its caller listed it just
+// before), with the name prefixes of what killed creations of procedures left, whatever their
+// number (a number whose creation was killed is registered or given up and never created
+// again, so the sweep of one creation, which looks at its own name only, would never reach
+// them).
 struct ProceduresFolderScan {
-    std::optional<files::FolderListing> listing;
+    files::FolderListing* listing = nullptr; // the caller's, or `own`
+    std::optional<files::FolderListing> own;
     std::set<QString> creationPrefixes;
 };
 
-void scanProceduresFolder(const QString& folder, ProceduresFolderScan& scan) {
+// ".proc12.mdb.creating-" of ".proc12.MDB.creating-4711-0a1b2c3d", decided on the bytes of
+// the name (most names of a procedures folder are passed over on their first byte or two).
+void noteCreationPrefix(const char* raw, std::set<QString>& prefixes) {
     static const QRegularExpression creating(QStringLiteral("^(\\.proc\\d+\\.mdb\\.creating-)"),
                                              QRegularExpression::CaseInsensitiveOption);
+    if (raw[0] != '.' || !files::holdsMarkCaseBlind(raw, ".creating-"))
+        return;
+    if (const auto match = creating.match(QFile::decodeName(raw)); match.hasMatch())
+        prefixes.insert(match.captured(1));
+}
+
+void scanProceduresFolder(const QString& folder, files::FolderListing* given, ProceduresFolderScan& scan) {
+    const auto note = [&scan](const char* raw) { noteCreationPrefix(raw, scan.creationPrefixes); };
+    // A listing of another folder (the registry found in another spelling of the path) is not
+    // this one's.
+    if (given && given->listed() && given->folder() == folder) {
+        scan.listing = given;
+        given->forEachName(note);
+        return;
+    }
     // A folder that cannot be listed shows nothing to sweep or set aside.
-    scan.listing.emplace(folder, [&scan](const char* raw) {
-        if (raw[0] != '.')
-            return;
-        if (const auto match = creating.match(QFile::decodeName(raw)); match.hasMatch())
-            scan.creationPrefixes.insert(match.captured(1));
-    });
+    scan.listing = &scan.own.emplace(folder, note);
 }
 
 // The registry row of a procedure, on a prepared statement (the engine's connection of
@@ -217,19 +264,20 @@ void addRegistryRow(db::Database& registry, int number, const RegistryEntry& ent
 // AllocateProcNumber's work once the registry's lock is held and its numbers are read: the
 // lowest number that no row holds and no other allocation has claimed, its claim, the sweep
 // of what killed creations left and the setting aside of an unregistered file on the number.
-// `scan` keeps the listing of the procedures folder made here.
+// `scan` keeps the listing of the procedures folder used here: `given` when its caller listed
+// the folder just before, else one made here.
 Allocation allocateFreeNumber(const QString& procPath, const QString& registryPath,
-                              const std::set<int>& numbers, const QString& currentMode,
-                              ProceduresFolderScan& scan) {
+                              const RegisteredNumbers& numbers, const QString& currentMode,
+                              files::FolderListing* given, ProceduresFolderScan& scan) {
     Allocation result;
-    const bool hadRows = !numbers.empty();
+    const bool hadRows = numbers.anyRow;
     // A claim is the lock of the procedure file's name, held from here until the number is
     // registered.
     const int highest = highestRegistrableNumber();
     int n = 1;
     std::optional<files::FileLock> claim;
     for (; n <= highest; ++n) {
-        if (numbers.count(n) != 0)
+        if (numbers.holds(n))
             continue;
         auto attempt = files::FileLock::tryAcquire(files::join(procPath, procedureFileName(n)));
         if (attempt) {
@@ -259,10 +307,14 @@ Allocation allocateFreeNumber(const QString& procPath, const QString& registryPa
     // goes, and an unregistered procedure file on the number is set aside, never reused: no
     // row holds its number and no live allocation claims it.
     const QString folder = QFileInfo(registryPath).path();
-    scanProceduresFolder(folder, scan);
-    for (const QString& prefix : scan.creationPrefixes)
-        files::removeStaleTemporaries(folder, prefix);
+    scanProceduresFolder(folder, given, scan);
     files::FolderListing& listing = *scan.listing;
+    for (const QString& prefix : scan.creationPrefixes)
+        files::removeStaleTemporaries(listing, prefix);
+    // A file made on the number since a listing made before the registry's lock, under the name
+    // the programs give it, is seen too.
+    if (scan.listing == given && QFileInfo::exists(files::join(folder, procedureFileName(n))))
+        listing.noteAdded(procedureFileName(n));
     if (const files::Lookup unregistered = listing.find(procedureFileName(n));
         unregistered.presence == files::Presence::Found) {
         result.statusTexts << QStringLiteral("Caution! Unregistered procedure(s) detected.");
@@ -270,15 +322,20 @@ Allocation allocateFreeNumber(const QString& procPath, const QString& registryPa
         QString target = files::join(procPath, base);
         for (int k = 1; listing.find(QFileInfo(target).fileName()).presence == files::Presence::Found; ++k)
             target = files::join(procPath, base + QString::number(k));
-        if (const int err = renameNoReplace(unregistered.path, target); err != 0) {
+        if (const int err = renameNoReplace(unregistered.path, target); err == ENOENT) {
+            // Gone since the listing (another allocation set it aside): nothing to set aside.
+            result.statusTexts.removeLast();
+            listing.noteRemoved(QFileInfo(unregistered.path).fileName());
+        } else if (err != 0) {
             result.outcome = failure(unregistered.path, QString::fromLocal8Bit(std::strerror(err)));
             result.claim.reset();
             return result;
+        } else {
+            syncFolder(procPath);
+            listing.noteRemoved(QFileInfo(unregistered.path).fileName());
+            listing.noteAdded(QFileInfo(target).fileName());
+            result.setAsideTo = target;
         }
-        syncFolder(procPath);
-        listing.noteRemoved(QFileInfo(unregistered.path).fileName());
-        listing.noteAdded(QFileInfo(target).fileName());
-        result.setAsideTo = target;
     }
 
     const QString mode = currentMode.trimmed().toUpper();
@@ -300,11 +357,12 @@ Outcome createDatabaseFile(const QString& folder, const QString& fileName,
     const QString target = files::join(folder, fileName);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return failure(target, QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(folder)));
-    if (const auto existing = files::resolve(folder, fileName))
-        return existingFile(*existing);
-
-    // What a creation killed part-way left of this database is removed once it is stale.
-    files::removeStaleTemporaries(folder, QStringLiteral(".%1.creating-").arg(fileName));
+    // One listing finds the name in any letter case and what a creation killed part-way left
+    // of this database, which is removed once it is stale.
+    files::FolderListing listing(folder);
+    if (const files::Lookup existing = listing.find(fileName); existing.presence == files::Presence::Found)
+        return existingFile(existing.path);
+    files::removeStaleTemporaries(listing, QStringLiteral(".%1.creating-").arg(fileName));
     const QString temp = temporaryName(folder, fileName);
     // The temporary file is marked in use until it has its own name.
     int inUse = -1;
@@ -489,12 +547,13 @@ Outcome CreateProcRegistry(const QString& procPath, const Progress& progress) {
     return out;
 }
 
-Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode) {
+Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode,
+                              files::FolderListing* procedures) {
     Allocation result;
     const auto locked = lockExistingRegistry(procPath, result.outcome);
     if (!locked)
         return result;
-    std::set<int> numbers;
+    RegisteredNumbers numbers;
     try {
         // One read of one column: the engine's connection alone, without Qt's.
         db::Database registry = db::Database::openToRead(locked->path);
@@ -504,7 +563,7 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
         return result;
     }
     ProceduresFolderScan scan;
-    return allocateFreeNumber(procPath, locked->path, numbers, currentMode, scan);
+    return allocateFreeNumber(procPath, locked->path, numbers, currentMode, procedures, scan);
 }
 
 Outcome RegisterProcedure(const QString& procPath, int number, const QString& model,
@@ -525,12 +584,7 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
         addRegistryRow(registry, number,
                        RegistryEntry{model, manufacturer, description, version, stockCode, idNumber});
         int holders = 0;
-        auto rows =
-            registry.prepare(QStringLiteral("SELECT %1 FROM %2")
-                                 .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)));
-        while (rows.next())
-            if (numberValue(rows.value(0)) == number)
-                ++holders;
+        forEachRegisteredNumber(registry, [&](int held) { holders += held == number; });
         if (holders > 1)
             return failure(*registryPath,
                            QStringLiteral("Procedure number %1 is already registered.").arg(number));
@@ -546,14 +600,15 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
 
 RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const QString& currentMode,
                                                  const RegistryEntry& entry, const ProcedureMaker& make,
-                                                 const KeptRegistry& kept) {
+                                                 const KeptRegistry& kept, files::FolderListing* procedures) {
     RegisteredProcedure result;
     Allocation& allocation = result.allocation;
     const auto locked = lockExistingRegistry(procPath, allocation.outcome);
     if (!locked)
         return result;
     const QString& registryPath = locked->path;
-    QString made; // the new file's path once `make` has run
+    QString made;                            // the new file's path once `make` has run
+    files::FolderListing* listing = nullptr; // the procedures folder as listed
     try {
         // A kept connection inside a transaction of its own would make this one a savepoint,
         // committed only with the outer one: such a connection is not used.
@@ -566,13 +621,15 @@ RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const 
         // the registry: the number read as free is still free when its row is added.
         auto t = registry.transaction();
         ProceduresFolderScan scan;
-        allocation =
-            allocateFreeNumber(procPath, registryPath, registeredNumbers(registry), currentMode, scan);
-        result.procedures = std::move(scan.listing);
+        allocation = allocateFreeNumber(procPath, registryPath, registeredNumbers(registry), currentMode,
+                                        procedures, scan);
+        // The listing made here moves to the result: the one used is the caller's or that one.
+        result.procedures = std::move(scan.own);
+        listing = result.procedures ? &*result.procedures : scan.listing;
         if (!allocation.outcome.ok)
             return result;
         made = allocation.outcome.path;
-        Outcome outcome = make(allocation.number, made, *result.procedures);
+        Outcome outcome = make(allocation.number, made, *listing);
         if (!outcome.path.isEmpty())
             made = outcome.path;
         if (!outcome.ok) {
@@ -590,7 +647,7 @@ RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const 
         allocation.claim.reset();
         return result;
     }
-    result.procedures->noteAdded(QFileInfo(made).fileName());
+    listing->noteAdded(QFileInfo(made).fileName());
     result.made = made;
     return result;
 }
@@ -628,6 +685,17 @@ Unregistration UnregisterProcedure(const QString& procPath, const QString& proce
 
 // ---------------------------------------------------------------- procedure database
 
+namespace {
+
+void createProcedureTables(db::Database& db, const Progress& progress) {
+    db.createTable(instrumentInformationTable());
+    report(progress, 24);
+    db.createTable(testInformationTable());
+    report(progress, 100);
+}
+
+} // namespace
+
 ProcedureCreation CreateProcedureDB(const QString& procPath, int number, const Progress& progress) {
     ProcedureCreation result;
     if (number < 1 || number > kMaxProcedureNumber) {
@@ -635,16 +703,29 @@ ProcedureCreation CreateProcedureDB(const QString& procPath, int number, const P
         report(progress, 0);
         return result;
     }
-    result.outcome = createDatabaseFile(procPath, procedureFileName(number), [&](db::Database& db) {
-        db.createTable(instrumentInformationTable());
-        report(progress, 24);
-        db.createTable(testInformationTable());
-        report(progress, 100);
-    });
+    result.outcome = createDatabaseFile(procPath, procedureFileName(number),
+                                        [&](db::Database& db) { createProcedureTables(db, progress); });
     if (result.outcome.ok)
         result.currentProc = procedureName(number);
     report(progress, 0);
     return result;
+}
+
+Outcome CreateProcedureFileAt(const QString& path, const QString& shownAs) {
+    try {
+        db::Database db = db::Database::create(path);
+        createProcedureTables(db, {});
+        db.close();
+    } catch (const db::DbError& e) {
+        return failure(path, files::diskFull(QFileInfo(path).absolutePath())
+                                 ? files::diskFullMessage(QFileInfo(path).absolutePath(),
+                                                          QStringLiteral("%1 was not made").arg(shownAs))
+                                 : e.message());
+    }
+    Outcome out;
+    out.ok = true;
+    out.path = path;
+    return out;
 }
 
 // ---------------------------------------------------------------- standard uncertainty statements

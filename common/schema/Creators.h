@@ -115,7 +115,12 @@ struct Allocation {
 // registry's lock, which RegisterProcedure takes too. `currentMode` is the editor's mode
 // word: "SAVE", "GENWEB" and "LOAD" get no "Procedure allocated" text. A missing registry is
 // reported (outcome.missing) and never created; a full one is reported as full.
-Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode = {});
+// `procedures`: the procedures folder as its caller listed it just before (the writer's pass
+// over what killed writers left), used instead of listing the folder again and kept true to
+// what the allocation changes there; a file made since on the allocated number under the
+// name the programs give it ("proc12.MDB") is seen too. Without it the folder is listed here.
+Allocation AllocateProcNumber(const QString& procPath, const QString& currentMode = {},
+                              files::FolderListing* procedures = nullptr);
 
 // Adds the registry row of a new procedure (Stock Code is `stockCode`, Null when not given,
 // as a copy keeps its original's; IDNUMBER is empty unless given: an imported procedure
@@ -151,7 +156,8 @@ struct RegisteredProcedure {
     // allocation, `make`, the registration), and a failed one holds no claim.
     Allocation allocation;
     // The procedures folder as listed under the registry's lock, the new file noted in it:
-    // for the caller's own lookups there. Empty when the allocation failed before listing it.
+    // for the caller's own lookups there. Empty when the allocation failed before listing it,
+    // or when the caller gave its own listing (which is then the one kept true).
     std::optional<files::FolderListing> procedures;
     // Where `make` put the new file: the allocation's path, or the name it chose.
     QString made;
@@ -173,10 +179,11 @@ using KeptRegistry = std::function<db::Database&(const QString& registryPath)>;
 // (the editor's copy: Stenrow's PendingFiles).
 // The transaction runs on `kept` when given and that connection is of the registry found and
 // in no transaction of its own; otherwise on a connection opened for this step and closed
-// before it returns.
+// before it returns. `procedures` as for AllocateProcNumber.
 RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const QString& currentMode,
                                                  const RegistryEntry& entry, const ProcedureMaker& make,
-                                                 const KeptRegistry& kept = {});
+                                                 const KeptRegistry& kept = {},
+                                                 files::FolderListing* procedures = nullptr);
 
 // What UnregisterProcedure did.
 struct Unregistration {
@@ -197,6 +204,12 @@ struct ProcedureCreation {
 // Creates procN.MDB with empty INSTRUMENT_INFORMATION and TEST_INFORMATION tables. A file
 // of that number that already exists (in any letter case) is left alone and reported.
 ProcedureCreation CreateProcedureDB(const QString& procPath, int number, const Progress& progress = {});
+// The same tables in a new file at `path`, a name of the caller's own that nothing else uses
+// (a new procedure waiting under a hidden name for its registry row): made there directly,
+// without a temporary of its own; an existing file is refused. A failure leaves the file to the
+// caller, which removes it with the rest of what it made. The message of a full disk names
+// `shownAs` (the procedure as its user knows it) rather than the hidden name.
+Outcome CreateProcedureFileAt(const QString& path, const QString& shownAs);
 
 // ---- standard uncertainty statements ----
 

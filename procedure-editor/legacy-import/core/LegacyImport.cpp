@@ -69,6 +69,8 @@ OperationOutcome ConvertLegacySlot(StenrowContext& ctx, CreateView& view, Mode m
     view.SetStatusText(QString());
     if (!built)
         return unrecoverable(built.reason);
+    if (!built.notice.isEmpty())
+        ctx.dialogs->show(QString(), built.notice, common::MsgIcon::Exclamation);
     ctx.CurrentProc = built.procName;
     if (ctx.sounds)
         ctx.sounds->beep();

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 #include <vector>
 
 namespace stenrow {
@@ -31,6 +32,7 @@ bool faultAt(QStringView step) {
 }
 
 constexpr int kFileNotFound = 53;
+constexpr int kDiskFull = 61;
 constexpr int kPermissionDenied = 70;
 constexpr int kPathFileAccess = 75;
 
@@ -38,6 +40,8 @@ QString errorDescription(int number) {
     switch (number) {
     case kFileNotFound:
         return QStringLiteral("File not found");
+    case kDiskFull:
+        return QStringLiteral("Disk full");
     case kPermissionDenied:
         return QStringLiteral("Permission denied");
     default:
@@ -60,6 +64,29 @@ StepFailure claimFailure(const files::LockRefusal& refusal, const QString& heldT
         return {kPermissionDenied, heldText, {}};
     NotDone why = notDoneParts({}, refusal);
     return {kPathFileAccess, std::move(why.what), std::move(why.check)};
+}
+
+// A step of an operation in `folder` that failed: when the disk holding the folder is full,
+// that is what went wrong, and the box says so and what to do instead of the system's words.
+StepFailure failureIn(const QString& folder, StepFailure failure) {
+    if (files::diskFull(folder))
+        return {kDiskFull, files::diskFullText(folder), files::diskFullCheck()};
+    return failure;
+}
+
+// `name` in the procedures folder as the operation listed it (`listing`), or on the disk as
+// written when it was made since; without a listing, looked up on the disk.
+std::optional<QString> listedFile(const std::optional<files::FolderListing>& listing, const QString& procPath,
+                                  const QString& name) {
+    if (!listing)
+        return files::resolve(procPath, name);
+    const QString exact = files::join(listing->folder(), name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const files::Lookup found = listing->find(name);
+    if (found.presence == files::Presence::Found && QFileInfo::exists(found.path))
+        return found.path;
+    return std::nullopt;
 }
 
 // The copy's and the delete's error box; true for Retry.
@@ -135,7 +162,8 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
     // a copy killed between the two is finished or undone by the next start, import, delete
     // or copy, never left as a file without its row. The mode word stays as it is: the
     // allocation is told it works for a copy.
-    FinishPendingFiles(ctx.ProcPath());
+    // The pass's listing of the folder is the one the copy uses, under the registry's lock too.
+    std::optional<files::FolderListing> procedures = FinishPendingFiles(ctx.ProcPath()).procedures;
     view.SetStatusText(QStringLiteral("Searching for next available procedure number"));
     common::schema::RegistryEntry entry;
     entry.model = row.MODEL.value_or(QString());
@@ -174,7 +202,7 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
         QString error;
         if (!common::db::backupDatabaseEdited(source.path, made.path, describeCopy, &error,
                                               common::db::NameSync::LeftToCaller)) {
-            copyFailure = StepFailure{kPathFileAccess, error};
+            copyFailure = failureIn(named.absolutePath(), StepFailure{kPathFileAccess, error});
             return made;
         }
         // The registration comes next; a fault injected there gives the number up as a
@@ -195,16 +223,17 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
                 ctx.ProcPath(), common::schema::kRegistryFile, common::db::Database::Mode::ReadWrite);
             return registry.path() == registryPath ? registry : ctx.Databases->openPath(registryPath);
         };
-    std::optional<files::FolderListing> procedures;
     int copyNumber = 0;
     bool named = true; // the copy's file has its name
     for (;;) {
         copyFailure.reset();
         common::schema::RegisteredProcedure copy = common::schema::AllocateAndRegisterProcedure(
-            ctx.ProcPath(), modeWord(Mode::Load), entry, makeCopy, keptRegistry);
+            ctx.ProcPath(), modeWord(Mode::Load), entry, makeCopy, keptRegistry,
+            procedures ? &*procedures : nullptr);
+        if (copy.procedures)
+            procedures = std::move(copy.procedures);
         if (copy.allocation.outcome.ok) {
             copyNumber = copy.allocation.number;
-            procedures = std::move(copy.procedures);
             // The row is written: the copy takes its name while its number's claim is still
             // held, so that no start meanwhile names it first. The new name needs no folder
             // sync of its own: a power cut that loses it leaves the hidden name beside the
@@ -216,12 +245,10 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
                 ctx.dialogs->show(
                     caption + ctx.CurrentProc,
                     QStringLiteral("Procedure %1 was copied as procedure %2, but its file could "
-                                   "not be given its name:\n%3\nStenrow gives it its name the next "
-                                   "time it starts, or before it next makes, changes, copies, "
-                                   "exports or deletes a procedure.")
+                                   "not be given its name:\n%3\nStenrow gives it its name %4.")
                         .arg(ctx.CurrentProc.mid(4))
                         .arg(copyNumber)
-                        .arg(why.isEmpty() ? QStringLiteral("the rename failed") : why),
+                        .arg(why.isEmpty() ? QStringLiteral("the rename failed") : why, whenPendingFilesGo()),
                     MsgIcon::Exclamation);
             } else {
                 procedures->noteRemoved(QFileInfo(copy.made).fileName());
@@ -231,10 +258,14 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
         }
         const common::schema::Outcome& failed = copy.allocation.outcome;
         const StepFailure shown =
-            failed.unwritable ? claimFailure(*failed.unwritable, failed.message)
-                              : StepFailure{failed.missing ? kFileNotFound : kPathFileAccess, failed.message};
+            failed.unwritable
+                ? claimFailure(*failed.unwritable, failed.message)
+                : failureIn(procedures ? procedures->folder() : ctx.ProcPath(),
+                            StepFailure{failed.missing ? kFileNotFound : kPathFileAccess, failed.message});
         if (!retry(copyFailure.value_or(shown)))
             return OperationEnd::StopAll;
+        // Tried again after the user's answer: the folder is listed anew.
+        procedures.reset();
     }
     const QString copyName = procNameOf(copyNumber);
     const QString model = entry.model;
@@ -307,8 +338,9 @@ OperationEnd DeleteProcedure(StenrowContext& ctx, CreateView& view, const repos:
         return askRetry(ctx, QStringLiteral("deleting"), abortText, caption, failure);
     };
 
-    // What an earlier delete or import that was killed left is finished first.
-    FinishPendingFiles(ctx.ProcPath());
+    // What an earlier delete or import that was killed left is finished first; the pass's
+    // listing of the folder is the one the delete looks its files up in.
+    std::optional<files::FolderListing> procedures = FinishPendingFiles(ctx.ProcPath()).procedures;
 
     // Nobody else may have the procedure open while it goes.
     std::optional<ProcedureClaim> claim;
@@ -325,7 +357,7 @@ OperationEnd DeleteProcedure(StenrowContext& ctx, CreateView& view, const repos:
 
     const QString fileName = ctx.CurrentProc + QStringLiteral(".MDB");
     view.SetStatusText(QStringLiteral("Deleting : ") + fileName);
-    const auto database = files::resolve(ctx.ProcPath(), fileName);
+    const auto database = listedFile(procedures, ctx.ProcPath(), fileName);
     if (!database)
         ctx.dialogs->show(QStringLiteral("Error locating file"),
                           QStringLiteral("ERROR - Cannot find procedure database file:-\n") +
@@ -335,7 +367,8 @@ OperationEnd DeleteProcedure(StenrowContext& ctx, CreateView& view, const repos:
     if (database)
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             paths << *database + QLatin1String(suffix);
-    if (const auto lockFile = files::resolve(ctx.ProcPath(), ctx.CurrentProc + QStringLiteral(".LDB")))
+    if (const auto lockFile =
+            listedFile(procedures, ctx.ProcPath(), ctx.CurrentProc + QStringLiteral(".LDB")))
         paths << *lockFile;
 
     for (;;) {
@@ -357,14 +390,20 @@ OperationEnd DeleteProcedure(StenrowContext& ctx, CreateView& view, const repos:
                 showReferenceError(ctx);
                 return OperationEnd::Skipped;
             }
-            if (!retry({gone.outcome.missing ? kFileNotFound : kPathFileAccess, gone.outcome.message}))
+            if (!retry(failureIn(ctx.ProcPath(), {gone.outcome.missing ? kFileNotFound : kPathFileAccess,
+                                                  gone.outcome.message})))
                 return OperationEnd::Skipped;
             continue;
         }
+        // The set-aside names are the delete's own: each is removed as it is, without looking
+        // for other spellings, and the folder synced once after them.
         QStringList left;
         for (const SetAside& file : *moved)
-            if (faultAt(u"remove") || !files::removeFile(file.aside))
+            if (faultAt(u"remove") ||
+                (::unlink(QFile::encodeName(file.aside).constData()) != 0 && QFileInfo::exists(file.aside)))
                 left << QDir::toNativeSeparators(file.aside);
+        if (!moved->empty())
+            files::syncFolder(QFileInfo(moved->front().aside).absolutePath());
         if (!left.isEmpty())
             ctx.dialogs->show(
                 QStringLiteral("Error Deleting Procedure ") + ctx.CurrentProc,

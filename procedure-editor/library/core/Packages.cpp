@@ -238,7 +238,10 @@ CodecResult ExpandFile(common::ProcessService& processes, const QString& package
     const QString expanded = work->filePath(kWorkName);
     if (!QFile::copy(packagePath, packed))
         return failed(
-            QStringLiteral("The package \"%1\" could not be copied to a working folder.").arg(shown));
+            files::diskFull(work->path())
+                ? QStringLiteral("The package \"%1\" could not be copied to a working folder: %2. %3")
+                      .arg(shown, files::diskFullText(QDir::tempPath()), files::diskFullCheck())
+                : QStringLiteral("The package \"%1\" could not be copied to a working folder.").arg(shown));
     if (!processes.runAndWait(kExpandProgram, {packed}, common::helpers::kWaitWithoutLimit, work->path()))
         return failed(common::launchFailureText(common::Launch::Program, kExpandProgram));
     if (!QFileInfo(expanded).isFile() || static_cast<quint64>(QFileInfo(expanded).size()) != *length)

@@ -6,7 +6,6 @@
 #include "common/repositories/RegistryRepository.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
-#include <cctype>
 #include <map>
 #include <optional>
 #include <QFile>
@@ -32,26 +31,13 @@ const QRegularExpression& pendingPattern() {
     return pattern;
 }
 
-// Whether `raw` (bytes as listed) holds `part` (lower-case ASCII) without regard to case.
-bool holdsCaseBlind(const char* raw, std::string_view part) {
-    for (; *raw != '\0'; ++raw) {
-        size_t i = 0;
-        while (i < part.size() && raw[i] != '\0' &&
-               std::tolower(static_cast<unsigned char>(raw[i])) == static_cast<unsigned char>(part[i]))
-            ++i;
-        if (i == part.size())
-            return true;
-    }
-    return false;
-}
-
 // Whether the pass must look at the entry `raw` at all, on its bytes alone: a set-aside or
 // placed file (".proc12.MDB.deleting-..." and ".placing-..."), a journal ("proc12.MDB-journal",
 // "qref.mdb-journal") or a super-journal ("proc12.MDB-mj01ab23"). The rest of a procedures
 // folder (the procedures, their lock files and prompt folders) is passed over without being
 // decoded or matched.
 bool mayBePending(const char* raw) {
-    return raw[0] == '.' ? holdsCaseBlind(raw, "ing-") : holdsCaseBlind(raw, ".mdb-");
+    return files::holdsMarkCaseBlind(raw, raw[0] == '.' ? "ing-" : ".mdb-");
 }
 
 struct PendingFile {
@@ -68,6 +54,11 @@ QString pendingName(const QString& fileName, PendingKind kind) {
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
+QString whenPendingFilesGo() {
+    return QStringLiteral(
+        "the next time it starts, or before it next makes, changes, copies, exports or deletes a procedure");
+}
+
 PendingFinish FinishPendingFiles(const QString& procPath) {
     PendingFinish done;
     std::map<int, std::vector<PendingFile>> byNumber;
@@ -79,7 +70,7 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
                                                  QRegularExpression::CaseInsensitiveOption);
     const QString folder = files::resolvePath(procPath).value_or(procPath);
     // One pass over the names as the system lists them: no sorting, no file's details.
-    files::forEachEntryName(folder, [&](const char* raw) {
+    files::FolderListing& listing = done.procedures.emplace(folder, [&](const char* raw) {
         if (!mayBePending(raw))
             return;
         const QString name = QFile::decodeName(raw);
@@ -110,10 +101,19 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
         }
         if (!common::db::removeStaleJournal(database))
             done.left << name + QStringLiteral(" : its database is being written");
+        else
+            listing.noteRemoved(name);
     }
-    for (const QString& name : std::as_const(superJournals))
+    for (const QString& name : std::as_const(superJournals)) {
         if (!common::db::removeOrphanSuperJournal(files::join(folder, name)))
             done.left << name + QStringLiteral(" : a commit still names it");
+        else
+            listing.noteRemoved(name);
+    }
+    if (!listing.listed()) {
+        done.procedures.reset();
+        return done;
+    }
     if (byNumber.empty())
         return done;
 
@@ -143,18 +143,25 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
             const QString path = files::join(folder, file.name);
             const QString original = files::join(folder, file.original);
             changed = true;
-            if (registered && !file.workCopy && !files::exists(folder, file.original)) {
+            if (registered && !file.workCopy &&
+                listing.find(file.original).presence == files::Presence::Missing &&
+                !QFile::exists(original)) {
                 QString why;
-                if (files::renameReplacing(path, original, &why, files::FolderSync::LeftToCaller))
+                if (files::renameReplacing(path, original, &why, files::FolderSync::LeftToCaller)) {
                     done.restored << file.original;
-                else
+                    listing.noteRemoved(file.name);
+                    listing.noteAdded(file.original);
+                } else {
                     done.left << file.name + QStringLiteral(" : ") + why;
+                }
                 continue;
             }
-            if (::unlink(QFile::encodeName(path).constData()) == 0 || !QFile::exists(path))
+            if (::unlink(QFile::encodeName(path).constData()) == 0 || !QFile::exists(path)) {
                 done.removed << file.name;
-            else
+                listing.noteRemoved(file.name);
+            } else {
                 done.left << file.name + QStringLiteral(" : could not be removed");
+            }
         }
     }
     own.closeAll();

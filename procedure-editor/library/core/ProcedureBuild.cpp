@@ -1,10 +1,13 @@
 #include "procedure-editor/library/core/ProcedureBuild.h"
 
+#include "common/files/FileLayer.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
+#include "procedure-editor/library/core/LibraryFaults.h"
 #include "procedure-editor/library/core/PendingFiles.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -59,16 +62,26 @@ private:
     BuildStep current_ = BuildStep::Allocate;
 };
 
-// Removes the file of a new procedure whose build did not finish; the reason says so when the
-// file stays.
-void removeUnfinished(StenrowContext& ctx, const QString& path, BuildResult& result) {
-    const QFileInfo file(path);
-    ctx.Databases->close(file.absolutePath(), file.fileName());
+// Removes the file of a new procedure whose build did not finish, still under its hidden name
+// (with the journal a failed write may have left beside it); the reason says so when it stays.
+void removeUnfinished(const QString& path, BuildResult& result) {
+    const QString journal = path + QStringLiteral("-journal");
+    QFile::remove(journal);
     if (QFile::exists(path) && !QFile::remove(path))
         result.reason +=
-            QStringLiteral(" The unfinished file %1 could not be removed; the next new procedure "
-                           "sets it aside.")
-                .arg(path);
+            QStringLiteral(" The unfinished file %1 could not be removed; Stenrow removes it %2.")
+                .arg(QDir::toNativeSeparators(path), whenPendingFilesGo());
+}
+
+// A hidden name beside `named` that nothing holds: the new procedure's file until its row is
+// written.
+QString placingPath(const QString& named) {
+    const QFileInfo info(named);
+    QString path;
+    do
+        path = common::files::join(info.absolutePath(), pendingName(info.fileName(), PendingKind::Placing));
+    while (QFileInfo::exists(path));
+    return path;
 }
 
 } // namespace
@@ -79,11 +92,12 @@ BuildResult BuildNewProcedure(StenrowContext& ctx, const NewProcedure& procedure
     Build b(ctx, options);
     if (!b.start(BuildStep::Allocate))
         return b.result;
-    // What killed writers left is taken back first.
-    FinishPendingFiles(ctx.ProcPath());
+    // What killed writers left is taken back first; the pass's listing of the folder is the one
+    // the allocation uses.
+    PendingFinish pending = FinishPendingFiles(ctx.ProcPath());
     // The allocation's claim keeps the number, and the new file, to this build until it ends.
-    const common::schema::Allocation allocation =
-        common::schema::AllocateProcNumber(ctx.ProcPath(), modeWord(ctx.CurrentMode));
+    const common::schema::Allocation allocation = common::schema::AllocateProcNumber(
+        ctx.ProcPath(), modeWord(ctx.CurrentMode), pending.procedures ? &*pending.procedures : nullptr);
     if (!allocation.outcome.ok)
         return b.fail(allocation.outcome.unwritable
                           ? notDoneText(QStringLiteral("No new procedure was made"),
@@ -94,26 +108,49 @@ BuildResult BuildNewProcedure(StenrowContext& ctx, const NewProcedure& procedure
     b.result.statusTexts = allocation.statusTexts;
     b.result.setAsideTo = allocation.setAsideTo;
 
+    // The new file is made, written and registered under a hidden name beside its own, and
+    // takes its name once its registry row is written, as a copy's does (PendingFiles.h): a build
+    // killed at any instant leaves no procedure file without its row, and what it left is
+    // removed, or named, by the next start or writer.
     if (!b.start(BuildStep::Create))
         return b.result;
-    const auto created = common::schema::CreateProcedureDB(ctx.ProcPath(), allocation.number);
-    if (!created.outcome.ok)
-        return b.fail(created.outcome.message); // an existing file is not ours to remove
-    const QString path = created.outcome.path.isEmpty() ? procedureFilePath(ctx.ProcPath(), b.result.procName)
-                                                        : created.outcome.path;
-
+    const QString named = allocation.outcome.path;
+    const QString placing = placingPath(named);
+    const QString shown = QStringLiteral("procedure %1").arg(allocation.number);
+    const QString folder = QFileInfo(named).absolutePath();
     const auto unfinished = [&]() -> BuildResult& {
-        removeUnfinished(ctx, path, b.result);
+        removeUnfinished(placing, b.result);
         return b.result;
     };
+    // What a step that failed says names the procedure's file, not the hidden name it has until
+    // registered; one that failed for want of room says so, and which disk.
+    const auto failedStep = [&](QString reason) -> BuildResult& {
+        b.fail(common::files::diskFull(folder)
+                   ? common::files::diskFullMessage(folder, shown + QStringLiteral(" was not made"))
+                   : reason.replace(QDir::toNativeSeparators(placing), QDir::toNativeSeparators(named))
+                         .replace(placing, named));
+        return unfinished();
+    };
+    if (const auto created = common::schema::CreateProcedureFileAt(placing, shown); !created.ok)
+        return failedStep(created.message);
+
     if (!b.start(BuildStep::Write))
         return unfinished();
     const auto tests = static_cast<int>(procedure.tests.size());
-    if (const auto wrote = b.procedures().writeNewProcedure(b.result.procName, procedure.header,
-                                                            procedure.tests, b.written(tests));
-        !wrote) {
-        b.failWith(wrote.error());
-        return unfinished();
+    {
+        // The new file's own connection, closed before the file takes its name.
+        common::repositories::Connections own;
+        if (const auto wrote = ProcedureRepository(own, ctx.ProcPath(), common::db::Database::Mode::ReadWrite)
+                                   .writeNewProcedure(b.result.procName, procedure.header, procedure.tests,
+                                                      b.written(tests), placing);
+            !wrote) {
+            const auto& error = wrote.error();
+            if (error.kind == common::repositories::Failure::Refused && !error.field.isEmpty()) {
+                b.failWith(error);
+                return unfinished();
+            }
+            return failedStep(error.message);
+        }
     }
     b.result.firstTestNumber =
         procedure.tests.empty() ? 0 : text(procedure.tests.front().TEST_NUMBER).toInt();
@@ -127,11 +164,22 @@ BuildResult BuildNewProcedure(StenrowContext& ctx, const NewProcedure& procedure
         ctx.ProcPath(), allocation.number, text(h.MODEL_NUMBER), text(h.MANUFACTURER),
         procedure.registry.description, text(h.VERSION_NUMBER), procedure.registry.stockCode,
         procedure.registry.idNumber);
-    if (!registered.ok) {
-        b.fail(registered.message);
-        return unfinished();
-    }
+    if (!registered.ok)
+        return failedStep(registered.message);
     b.result.ok = true;
+
+    // The row is written: the file takes its name while the number's claim is still held, so
+    // that no start meanwhile names it first. The new name needs no folder sync of its own: a
+    // power cut that loses it leaves the hidden name beside the row, which the next start or
+    // writer names.
+    QString why;
+    if (libraryStepFails(u"name procedure") ||
+        !common::files::renameReplacing(placing, named, &why, common::files::FolderSync::LeftToCaller))
+        b.result.notice =
+            QStringLiteral("Procedure %1 was made, but its file could not be given its name:\n%2\n"
+                           "Stenrow gives it its name %3.")
+                .arg(allocation.number)
+                .arg(why.isEmpty() ? QStringLiteral("the rename failed") : why, whenPendingFilesGo());
     return b.result;
 }
 

@@ -5,6 +5,9 @@
 // go into the procedure in one transaction, a new procedure is registered last, still under
 // its allocation's claim, and a build that fails before its registration removes the new
 // file, so that neither a half procedure nor a registry row without its procedure is left.
+// A new procedure's file waits under a hidden name until its registry row is written
+// (PendingFiles.h), so that a build killed at any instant leaves nothing that the next start
+// or writer does not remove or name.
 // Nothing here shows a box: the caller shows the reason returned.
 
 #include "common/repositories/Records.h"
@@ -63,6 +66,8 @@ struct BuildResult {
                                // cannot be written
     QStringList statusTexts;   // the allocation's status-line texts
     QString setAsideTo;        // an unregistered file on the new number renamed aside
+    QString notice;            // when ok: a box the caller shows (the new file still waits under
+                               // its hidden name, which the next start or writer gives it)
     explicit operator bool() const { return ok; }
 };
 

@@ -189,8 +189,11 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
     for (;;) {
         out.build = entries.append ? AppendToProcedure(ctx, *target, records.records(), build)
                                    : BuildNewProcedure(ctx, procedure, build);
-        if (out.build.ok)
+        if (out.build.ok) {
+            if (!out.build.notice.isEmpty())
+                dialogs.show(QString(), out.build.notice, common::MsgIcon::Exclamation);
             break;
+        }
         if (out.build.claimRefused) {
             dialogs.show(texts.text(row.noSelectionTitle), out.build.reason, common::MsgIcon::Exclamation);
         } else if (common::helpers::ShowEditorFileError(dialogs, kBuildFileError, out.build.reason) ==

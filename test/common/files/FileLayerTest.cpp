@@ -1,4 +1,5 @@
 #include "common/files/FileLayer.h"
+#include "ChildProcesses.h"
 #include "common/files/KeptListings.h"
 #include "common/services/Clock.h"
 #include "TestFiles.h"
@@ -15,8 +16,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -235,10 +238,23 @@ TEST(TextFiles, ReadAllGivesEveryByteWhateverTheSizeAndFollowsLinks) {
               0);
     EXPECT_EQ(readAll(tmp.file("Link.dat")), std::optional<QByteArray>(large));
     EXPECT_FALSE(readAll(tmp.file("Missing.dat")).has_value());
-    if (::geteuid() != 0) { // the superuser reads any file
-        QFile::setPermissions(tmp.file("Data.dat"), QFileDevice::WriteOwner);
-        EXPECT_FALSE(readAll(tmp.file("Data.dat")).has_value());
-    }
+    // A file this user may not read (the superuser reads any file: the test's child then reads
+    // as another user).
+    QFile::setPermissions(tmp.file("Data.dat"), QFileDevice::WriteOwner);
+    QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                          QFileDevice::ExeOther);
+    std::string why;
+    const auto unreadable = testsupport::runWithoutPrivileges(
+        [&] {
+            return std::string(readAll(tmp.file("Data.dat")).has_value() ? "read" : "not read") +
+                   (QFileInfo::exists(tmp.file("Data.dat")) ? "" : ", not even found");
+        },
+        &why);
+    if (unreadable)
+        EXPECT_EQ(*unreadable, "not read");
+    else
+        std::cout << "[ skipped  ] an unreadable file was not tried: " << why << std::endl;
 }
 
 TEST(RecordFiles, ShortMissingAndNulFilledFilesReadSafely) {
@@ -479,24 +495,55 @@ TEST(FileLocks, ALockHeldElsewhereAndALockFileThatCannotBeMadeAreToldApart) {
                     .startsWith(QStringLiteral("the folder \"%1/Gone\" cannot be found").arg(folder)));
     EXPECT_TRUE(cannotWriteCheck(missing.refusal()).contains(QLatin1String("exists")));
 
-    // Where permissions stop this user (not the superuser), a folder it may only read gives
-    // the same, with a lock file made there earlier and without one.
-    if (::geteuid() != 0) {
-        ASSERT_TRUE(QDir().mkpath(tmp.file("ReadOnly")));
-        ASSERT_TRUE(FileLock::tryAcquire(tmp.file("ReadOnly/proc1.MDB")));
-        ASSERT_TRUE(
-            QFile::setPermissions(FileLock::lockFilePath(tmp.file("ReadOnly/proc1.MDB")), QFile::ReadOwner));
-        ASSERT_TRUE(QFile::setPermissions(tmp.file("ReadOnly"), QFile::ReadOwner | QFile::ExeOwner));
-        const auto restore = qScopeGuard([&] {
-            QFile::setPermissions(tmp.file("ReadOnly"),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
-        for (const char* name : {"ReadOnly/proc1.MDB", "ReadOnly/proc2.MDB"}) {
-            SCOPED_TRACE(name);
-            const auto refused = FileLock::tryAcquire(tmp.file(name));
-            ASSERT_TRUE(refused.cannotCreate());
-            EXPECT_EQ(refused.refusal().unwritable, QDir(tmp.file("ReadOnly")).absolutePath());
+    // Real permissions, for a user without the superuser's rights (the test's child becomes
+    // one when the test runs as root): a folder it may only read, with a lock file made there
+    // earlier and without one, names the folder; a lock file it may not write in a folder it
+    // may write (another user's) names the lock file.
+    setLockFolderFaultHook({});
+    for (const char* made : {"ReadOnly/proc1.MDB", "Shared/proc3.MDB"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(tmp.file(made)).path()));
+        ASSERT_TRUE(FileLock::tryAcquire(tmp.file(made)));
+        ASSERT_TRUE(QFile::setPermissions(FileLock::lockFilePath(tmp.file(made)),
+                                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const auto everyone = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::ExeOther;
+    const auto writable = everyone | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(tmp.path(), everyone | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(tmp.file("Shared"), writable));
+    ASSERT_TRUE(QFile::setPermissions(tmp.file("ReadOnly"), everyone));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(tmp.file("ReadOnly"), writable); });
+    const struct {
+        const char* name;
+        QString unwritable;
+        const char* says;
+    } cases[] = {
+        {"ReadOnly/proc1.MDB", QDir(tmp.file("ReadOnly")).absolutePath(), "the folder"},
+        {"ReadOnly/proc2.MDB", QDir(tmp.file("ReadOnly")).absolutePath(), "the folder"},
+        {"Shared/proc3.MDB", FileLock::lockFilePath(tmp.file("Shared/proc3.MDB")), "the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = tmp.file(c.name);
+        std::string why;
+        const auto refused = testsupport::runWithoutPrivileges(
+            [&] {
+                const auto attempt = FileLock::tryAcquire(path);
+                if (!attempt.cannotCreate())
+                    return std::string("not refused as a lock file that cannot be made");
+                return (attempt.refusal().unwritable + QLatin1Char('|') + cannotWriteText(attempt.refusal()))
+                    .toStdString();
+            },
+            &why);
+        if (!refused) {
+            std::cout << "[ skipped  ] the permissions of " << c.name << " were not tried: " << why
+                      << std::endl;
+            continue;
         }
+        const QString expected =
+            c.unwritable + QLatin1Char('|') + QLatin1String(c.says) +
+            QStringLiteral(" \"%1\" cannot be written (%2)").arg(c.unwritable, qt_error_string(EACCES));
+        EXPECT_EQ(*refused, expected.toStdString());
     }
 }
 
@@ -766,21 +813,40 @@ TEST(FolderListings, FindEveryNameAsResolveDoesListingTheFolderOnce) {
     // The folder asked for in another case is found as lookupPath() finds it.
     const FolderListing listing(tmp.file("Lab/PROCEDURES"));
     const QStringList listedByListing = listed;
-    std::vector<std::pair<QString, Lookup>> answers;
-    for (const char* name :
-         {"PROC1.MDB", "proc1.mdb", "pRoC1.mDb", "proc2.mdb", "PROC3.MDB", "proc3.mdb", "Proc3.Mdb",
-          "PROC30.MDB", "proc4.mdb", "proc3", "SCHECK.DÄT", "scheck.dat", "qref.mdb"})
-        answers.emplace_back(QString::fromUtf8(name), listing.find(QString::fromUtf8(name)));
+    const char* const names[] = {"PROC1.MDB",  "proc1.mdb",  "pRoC1.mDb",  "proc2.mdb", "PROC3.MDB",
+                                 "proc3.mdb",  "Proc3.Mdb",  "PROC30.MDB", "proc4.mdb", "proc3",
+                                 "SCHECK.DÄT", "scheck.dat", "qref.mdb"};
+    // Each name answered twice: by a pass over the listed bytes (the first look-ups of a
+    // listing, here a copy of it for each name), and from the index a listing makes once it has
+    // answered a few.
+    std::vector<std::tuple<QString, Lookup, QStringList>> answers;
+    for (const char* name : names) {
+        const FolderListing fresh = listing;
+        answers.emplace_back(QString::fromUtf8(name), fresh.find(QString::fromUtf8(name)),
+                             fresh.spellings(QString::fromUtf8(name)));
+    }
+    for (int i = 0; i <= FolderListing::kLookupsBeforeIndex; ++i)
+        listing.find(QStringLiteral("warm"));
+    for (const char* name : names)
+        answers.emplace_back(QString::fromUtf8(name), listing.find(QString::fromUtf8(name)),
+                             listing.spellings(QString::fromUtf8(name)));
     const QStringList listedByFind = listed.mid(listedByListing.size());
     setListFaultHook({});
 
     EXPECT_EQ(listedByListing, (QStringList{tmp.file("Lab"), tmp.file("Lab/Procedures")}));
     EXPECT_TRUE(listedByFind.isEmpty()) << listedByFind.join(", ").toStdString();
-    for (const auto& [name, found] : answers) {
+    const QStringList onDisk = QDir(tmp.file("Lab/Procedures")).entryList(QDir::Files);
+    for (const auto& [name, found, spellings] : answers) {
         const auto expected = resolve(tmp.file("Lab/Procedures"), name);
         EXPECT_EQ(found.presence, expected ? Presence::Found : Presence::Missing) << name.toStdString();
         EXPECT_EQ(found.path, expected.value_or(QString())) << name.toStdString();
         EXPECT_TRUE(found.error.isEmpty()) << name.toStdString();
+        QStringList same;
+        for (const QString& listedName : onDisk)
+            if (listedName.compare(name, Qt::CaseInsensitive) == 0)
+                same << listedName;
+        same.sort();
+        EXPECT_EQ(spellings, same) << name.toStdString();
     }
     // Spot checks of the rule itself: the exact name first, then the first in name order.
     EXPECT_EQ(listing.find("proc1.mdb").path, tmp.file("Lab/Procedures/proc1.mdb"));

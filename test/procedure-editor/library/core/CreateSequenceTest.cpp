@@ -4,8 +4,12 @@
 
 #include "QStringPrinter.h"
 #include "StenrowFixture.h"
+#include "TestFiles.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <iostream>
 #include <unistd.h>
 
 using common::MsgAnswer;
@@ -65,7 +69,7 @@ TEST_F(CreateSequence, AFailedStepShowsItsReasonAndGivesUpCleanly) {
         const char* what;
         std::function<void(CreateSequence&)> spoil;
         const char* number;
-        bool permissionsCount; // the file system refuses writes only to a user other than root
+        bool permissionsCount; // the folder's permissions, which the superuser passes over
     } cases[] = {
         {"no registry", [](CreateSequence& t) { QFile::remove(t.procedures() + "/Qref.MDB"); },
          "# 53 occurred", false},
@@ -76,11 +80,18 @@ TEST_F(CreateSequence, AFailedStepShowsItsReasonAndGivesUpCleanly) {
          "# 75 occurred", true},
     };
     for (const Case& c : cases) {
-        if (c.permissionsCount && geteuid() == 0)
-            continue;
         ASSERT_TRUE(common::schema::CreateProcRegistry(procedures()).ok ||
                     QFileInfo::exists(procedures() + "/Qref.MDB"));
         view = {};
+        // Where the test runs as the superuser, the folder is made immutable too: nobody may
+        // make a file in it then.
+        if (c.permissionsCount && geteuid() == 0 && !testsupport::setImmutable(procedures(), true)) {
+            std::cout << "[ skipped  ] " << c.what
+                      << ": not tried, the superuser passes over permissions and "
+                      << "this file system keeps no immutable mark" << std::endl;
+            continue;
+        }
+        const auto changeable = qScopeGuard([this] { testsupport::setImmutable(procedures(), false); });
         c.spoil(*this);
         dialogs.expectMessage(QStringLiteral("Create New Procedure"), MsgAnswer::Yes);
         dialogs.expectMessage(QStringLiteral("Data access error"), MsgAnswer::Ok);

@@ -1,5 +1,6 @@
 // Stenrow's writers killed part way: a delete, the accreditation conversion and the web
-// version mark, a package import and a package export, a copy, each ended by SIGKILL after
+// version mark, a package import and a package export, a copy, a new procedure built whole
+// (as the wizards and the import of older procedures build one), each ended by SIGKILL after
 // each of its steps and at random instants, then followed by what the laboratory does next
 // (the next start of the editor, or the next writer of any kind). Whatever instant the
 // process died at, a registry row and its procedure file are both there or both gone, a
@@ -165,7 +166,7 @@ public:
     // prints it beside the count of kills; after the next operation all of it is gone).
     struct Census {
         int rowsWithoutFile = 0, filesWithoutRow = 0, setAside = 0, placed = 0, workCopies = 0, journals = 0,
-            workFolders = 0, promptFoldersWithoutPackage = 0;
+            temporaries = 0, workFolders = 0, promptFoldersWithoutPackage = 0;
         void add(const Census& c) {
             rowsWithoutFile += c.rowsWithoutFile;
             filesWithoutRow += c.filesWithoutRow;
@@ -173,12 +174,13 @@ public:
             placed += c.placed;
             workCopies += c.workCopies;
             journals += c.journals;
+            temporaries += c.temporaries;
             workFolders += c.workFolders;
             promptFoldersWithoutPackage += c.promptFoldersWithoutPackage;
         }
         int total() const {
             return rowsWithoutFile + filesWithoutRow + setAside + placed + workCopies + journals +
-                   workFolders + promptFoldersWithoutPackage;
+                   temporaries + workFolders + promptFoldersWithoutPackage;
         }
     };
     Census census() {
@@ -195,8 +197,12 @@ public:
             const bool workCopy = name.endsWith(QLatin1String(".copying"));
             c.workCopies += workCopy;
             c.setAside += !workCopy && name.contains(QLatin1String(".deleting-"));
-            c.placed += !workCopy && name.contains(QLatin1String(".placing-"));
-            c.journals += name.endsWith(QLatin1String("-journal")) || name.contains(QLatin1String("-mj"));
+            const bool journal =
+                name.endsWith(QLatin1String("-journal")) || name.contains(QLatin1String("-mj"));
+            c.placed += !workCopy && !journal && name.contains(QLatin1String(".placing-"));
+            c.journals += journal;
+            c.temporaries +=
+                name.contains(QLatin1String(".creating-")) || name.contains(QLatin1String(".nr"));
             c.workFolders += name.startsWith(stenrow::kImportWorkPrefix);
         }
         for (const QString& r : rows)
@@ -225,14 +231,41 @@ public:
             std::ostringstream out;
             out << x.rowsWithoutFile << " registry rows without their file, " << x.filesWithoutRow
                 << " procN files without their row, " << x.setAside << " set-aside files, " << x.placed
-                << " hidden copies waiting for their row, " << x.workCopies << " work copies, " << x.journals
-                << " journals, " << x.workFolders << " work folders, " << x.promptFoldersWithoutPackage
+                << " hidden files waiting for their row, " << x.workCopies << " work copies, " << x.journals
+                << " journals, " << x.temporaries << " creation temporaries or files set aside as .nr, "
+                << x.workFolders << " work folders, " << x.promptFoldersWithoutPackage
                 << " prompt folders without their package";
             return out.str();
         };
         std::cout << "[stress] " << writer << ": " << kills << " kills; just after them: " << counts(c)
                   << "; after the next " << next << ": "
                   << (after.total() == 0 ? std::string("none") : counts(after)) << std::endl;
+    }
+
+    // `write` repeated in a child process killed at a random instant, `kills` times (the stress
+    // run's count), each kill followed by the next start: after it the library is whole and
+    // `expectWhole` holds. What the kills left, and what the starts left, is printed. The
+    // procedures made go again now and then (all but `kept`), so that the folder stays small.
+    void killedAtRandomThenStarted(const char* writer, const std::function<void(Own&)>& write,
+                                   const std::function<void()>& expectWhole, const QStringList& kept) {
+        const int kills = testsupport::stressKills(3);
+        Census left, afterStarts;
+        for (int round = 0; round < kills; ++round) {
+            runKilledAtRandom(
+                [&] {
+                    auto o = own();
+                    write(*o);
+                },
+                20000, 400000);
+            left.add(census());
+            nextStart();
+            afterStarts.add(census());
+            expectLibraryWhole("round " + std::to_string(round));
+            expectWhole();
+            if (stenrowtest::registeredNumbers(procedures()).size() > 20)
+                forgetAllBut(kept);
+        }
+        printCensus(writer, kills, left, "start", afterStarts);
     }
 
     // The registry's numbers and the procedure files, each pair both there or both gone;
@@ -658,25 +691,138 @@ TEST_F(KilledCopies, ACopyKilledAfterAnyStepLeavesNoFileWithoutItsRowOnceTheNext
 }
 
 TEST_F(KilledCopies, CopiesKilledAtRandomInstantsLeaveNothingPastTheNextStart) {
-    const int kills = testsupport::stressKills(3);
-    Census left, afterStarts;
-    for (int round = 0; round < kills; ++round) {
-        runKilledAtRandom(
-            [&] {
-                auto o = own();
-                copyIn(*o);
-            },
-            20000, 400000);
-        left.add(census());
-        nextStart();
-        afterStarts.add(census());
-        expectLibraryWhole("round " + std::to_string(round));
-        expectCopiesWhole();
-        // The copies go again now and then, so that the folder stays small.
-        if (stenrowtest::registeredNumbers(procedures()).size() > 20)
-            forgetAllBut({QStringLiteral("2")});
+    killedAtRandomThenStarted(
+        "copy", [this](Own& o) { copyIn(o); }, [this] { expectCopiesWhole(); }, {QStringLiteral("2")});
+}
+
+// ---------------------------------------------------------------- new procedure
+
+class KilledBuilds : public KilledOperations {
+public:
+    void TearDown() override {
+        repos::ProcedureRepository::setProcedureWriteFaultHook({});
+        KilledOperations::TearDown();
     }
-    printCensus("copy", kills, left, "start", afterStarts);
+    // A new procedure of 30 tests, as a wizard builds one.
+    static stenrow::NewProcedure meter() {
+        stenrow::NewProcedure made;
+        made.header.MANUFACTURER = QStringLiteral("FLUKE");
+        made.header.MODEL_NUMBER = QStringLiteral("8846A");
+        made.header.INSTRUMENT_DESCRIPTION = QStringLiteral("Built meter");
+        made.header.VERSION_NUMBER = QStringLiteral("1.0");
+        made.registry.description = QStringLiteral("Built meter");
+        for (int n = 1; n <= 30; ++n) {
+            repos::TestInformation test;
+            test.TEST_TITLE = QStringLiteral("DCV %1").arg(n);
+            test.TEST_VALUE = QStringLiteral("%1V").arg(n);
+            made.tests.push_back(test);
+        }
+        return made;
+    }
+    stenrow::BuildResult buildIn(Own& o, const stenrow::BuildOptions& options = {}) {
+        return stenrow::BuildNewProcedure(o.ctx, meter(), options);
+    }
+    // Every procedure registered opens whole, with its header and every test.
+    void expectBuildsWhole() {
+        common::repositories::Connections connections;
+        repos::ProcedureRepository files(connections, procedures());
+        for (const QString& number : stenrowtest::registeredNumbers(procedures())) {
+            const QString procName = QStringLiteral("proc") + number;
+            const auto description = files.instrumentDescription(procName);
+            ASSERT_TRUE(description.ok()) << number.toStdString();
+            EXPECT_EQ(*description, QStringLiteral("Built meter")) << number.toStdString();
+            EXPECT_EQ(testsupport::procedureRows(proc(procName + QStringLiteral(".MDB"))).size(), 31)
+                << number.toStdString();
+        }
+    }
+};
+
+TEST_F(KilledBuilds, ABuildKilledAfterAnyStepLeavesNoFileWithoutItsRowOnceTheNextStartOrBuildRan) {
+    // The build's own steps, a test row half way through its one transaction, and the naming
+    // once the row is written.
+    struct Point {
+        const char* what;
+        std::function<void(stenrow::BuildOptions&)> arm;
+        bool registered; // the row was written before the kill
+    };
+    const auto atStep = [](stenrow::BuildStep step) {
+        return [step](stenrow::BuildOptions& options) {
+            options.faultHook = [step](stenrow::BuildStep at) {
+                if (at == step)
+                    ::raise(SIGKILL);
+                return true;
+            };
+        };
+    };
+    const Point points[] = {
+        {"create", atStep(stenrow::BuildStep::Create), false},
+        {"write", atStep(stenrow::BuildStep::Write), false},
+        {"a test row",
+         [](stenrow::BuildOptions&) {
+             repos::ProcedureRepository::setProcedureWriteFaultHook(
+                 [](repos::ProcedureWriteStep step, int at) {
+                     if (step == repos::ProcedureWriteStep::Test && at == 15)
+                         ::raise(SIGKILL);
+                     return true;
+                 });
+         },
+         false},
+        {"register", atStep(stenrow::BuildStep::Register), false},
+        {"name", [](stenrow::BuildOptions&) { killAtLibraryStep(QStringLiteral("name procedure"), 1); },
+         true},
+    };
+    int round = 0;
+    for (const Point& point : points) {
+        SCOPED_TRACE(point.what);
+        const auto numbersBefore = stenrowtest::registeredNumbers(procedures());
+        ASSERT_TRUE(runUntilKilled([&] {
+            stenrow::BuildOptions options;
+            point.arm(options);
+            auto o = own();
+            buildIn(*o, options);
+        }));
+        EXPECT_EQ(stenrowtest::registeredNumbers(procedures()).size(),
+                  numbersBefore.size() + (point.registered ? 1 : 0));
+        // Nothing under a procedure's own name until its row is there.
+        EXPECT_EQ(census().filesWithoutRow, 0);
+        // What comes next: the next start, or the next build.
+        if (round++ % 2 == 0) {
+            nextStart();
+        } else {
+            auto o = own();
+            const auto built = buildIn(*o);
+            EXPECT_TRUE(built.ok) << built.reason.toStdString();
+            EXPECT_TRUE(built.statusTexts.filter(QStringLiteral("Unregistered")).isEmpty());
+        }
+        expectLibraryWhole(std::string("after the kill at ") + point.what);
+        expectBuildsWhole();
+    }
+}
+
+TEST_F(KilledBuilds, BuildsKilledAtRandomInstantsLeaveNothingPastTheNextStart) {
+    killedAtRandomThenStarted(
+        "new procedure", [this](Own& o) { buildIn(o); }, [this] { expectBuildsWhole(); }, {});
+}
+
+// A build whose file cannot take its name once its row is written says so, and the next
+// writer names it.
+TEST_F(KilledBuilds, ABuildWhoseFileCannotTakeItsNameSaysSoAndTheNextWriterNamesIt) {
+    stenrow::setLibraryFaultHook([](QStringView step) { return step != QLatin1String("name procedure"); });
+    auto o = own();
+    const auto built = buildIn(*o);
+    stenrow::setLibraryFaultHook({});
+    ASSERT_TRUE(built.ok) << built.reason.toStdString();
+    EXPECT_TRUE(
+        built.notice.startsWith(QStringLiteral("Procedure %1 was made, but its file could not be given "
+                                               "its name")
+                                    .arg(built.number)))
+        << built.notice.toStdString();
+    EXPECT_FALSE(QFile::exists(proc(built.procName + QStringLiteral(".MDB"))));
+    EXPECT_EQ(census().placed, 1);
+    auto next = own();
+    EXPECT_TRUE(buildIn(*next).ok);
+    expectLibraryWhole("after the next build");
+    expectBuildsWhole();
 }
 
 // ---------------------------------------------------------------- import and export

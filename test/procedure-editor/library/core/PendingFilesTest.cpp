@@ -1,7 +1,11 @@
 // The pass every writer of the library makes before it writes (FinishPendingFiles): with
 // nothing a killed writer left, it lists the folder's names and reads no file, the registry
-// included; with something left, it reads what it needs and takes it back.
+// included; with something left, it reads what it needs and takes it back. The writer's own
+// look-ups and its allocation use that listing: a write lists the procedures folder once.
 #include "procedure-editor/library/core/PendingFiles.h"
+#include "procedure-editor/library/core/HeaderSession.h"
+#include "procedure-editor/library/core/LibraryOperations.h"
+#include "procedure-editor/library/core/ProcedureBuild.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
 #include "ChildProcesses.h"
@@ -10,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,6 +81,86 @@ TEST_F(PendingFilesPass, WithNothingLeftItReadsNoFileAndWithSomethingLeftItDoes)
     EXPECT_GT(reads, 0);
     EXPECT_LT(reads, 200);
     EXPECT_FALSE(QFile::exists(proc(placed)));
+}
+
+// A work copy (more after the random part: a half-written copy, a journal of a hidden file)
+// is never a procedure's file: beside a registered procedure whose file is missing it goes,
+// and does not take the procedure's name, whether or not the file it was a copy of is there.
+TEST_F(PendingFilesPass, AWorkCopyIsRemovedAndNeverTakesItsProceduresName) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, QByteArray>> left; // hidden names and their bytes
+        QByteArray named;                                     // proc5.MDB afterwards; empty: none
+    };
+    const Case cases[] = {
+        {"a half-written copy alone", {{".proc5.MDB.placing-0a1b2c3d.copying", "half"}}, {}},
+        {"the journal of a placed file alone", {{".proc5.MDB.placing-0a1b2c3d-journal", "journal"}}, {}},
+        {"a half-written copy beside its placed file",
+         {{".proc5.MDB.placing-0a1b2c3d.copying", "half"}, {".proc5.MDB.placing-0a1b2c3d", "whole"}},
+         "whole"},
+    };
+    testsupport::makeRegisteredProcedure(procedures(), 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(proc(QStringLiteral("proc5.MDB")));
+        for (const auto& [name, bytes] : c.left)
+            writeFile(proc(QString::fromLatin1(name)), bytes);
+        const stenrow::PendingFinish done = stenrow::FinishPendingFiles(procedures());
+        EXPECT_TRUE(done.left.isEmpty()) << done.left.join(", ").toStdString();
+        for (const auto& [name, bytes] : c.left)
+            EXPECT_FALSE(QFile::exists(proc(QString::fromLatin1(name)))) << name;
+        if (c.named.isEmpty())
+            EXPECT_FALSE(QFile::exists(proc(QStringLiteral("proc5.MDB"))));
+        else
+            EXPECT_EQ(readFile(proc(QStringLiteral("proc5.MDB"))), c.named);
+    }
+}
+
+// Each writer lists the procedures folder once, however many names it looks up there (the
+// source, a lock file that is not there, the number it allocates, the prompt folders) and
+// whatever it removes: a folder of thousands of procedures costs it one listing.
+TEST_F(PendingFilesPass, EachWriterListsTheProceduresFolderOnce) {
+    const struct {
+        const char* writer;
+        std::function<bool(PendingFilesPass&)> write;
+    } writers[] = {
+        {"copy",
+         [](PendingFilesPass& t) {
+             return stenrow::CopyProcedure(t.ctx, t.view, stenrowtest::registryRow(t.procedures(), 2)) ==
+                    stenrow::OperationEnd::Done;
+         }},
+        {"new procedure",
+         [](PendingFilesPass& t) {
+             stenrow::NewProcedure made;
+             made.header.MODEL_NUMBER = QStringLiteral("NEW1");
+             made.tests.resize(3);
+             return stenrow::BuildNewProcedure(t.ctx, made).ok;
+         }},
+        {"delete",
+         [](PendingFilesPass& t) {
+             return stenrow::DeleteProcedure(t.ctx, t.view, stenrowtest::registryRow(t.procedures(), 3)) ==
+                    stenrow::OperationEnd::Done;
+         }},
+        {"header editor",
+         [](PendingFilesPass& t) {
+             t.ctx.CurrentProc = QStringLiteral("proc4");
+             t.ctx.CurrentMode = stenrow::Mode::Edit;
+             return stenrow::HeaderSession::open(t.ctx, std::nullopt, nullptr).has_value();
+         }},
+    };
+    const QString folder = QDir(procedures()).absolutePath();
+    int listings = 0;
+    common::files::setListFaultHook([&](const QString& listed) {
+        listings += QDir(listed).absolutePath() == folder;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { common::files::setListFaultHook({}); });
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.writer);
+        listings = 0;
+        EXPECT_TRUE(w.write(*this));
+        EXPECT_EQ(listings, 1);
+    }
 }
 
 } // namespace

@@ -1,0 +1,170 @@
+// Stenrow's writers on a disk that is full: the copy, the delete, the import of a package and a
+// new procedure built whole each say that the disk is full and which folder's disk it is, with
+// what to do, never the engine's words, a hint that another program holds the procedure, or
+// the hidden name of a file not yet made; and each leaves the library as it was. The disk is a
+// small memory file system filled to the last byte, which only the superuser can mount: run
+// otherwise, the tests say that they did not run.
+#include "procedure-editor/library/core/LibraryOperations.h"
+#include "procedure-editor/library/core/Packages.h"
+#include "procedure-editor/library/core/ProcedureBuild.h"
+
+#include "ProcedureLibrary.h"
+#include "StenrowLibrary.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using common::MsgAnswer;
+
+class FullDisk : public stenrowtest::LibraryFixture {
+public:
+    void SetUp() override {
+        LibraryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        disk = temp.file(QStringLiteral("Disk"));
+        ASSERT_TRUE(QDir().mkpath(disk));
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "not run: a full disk is made by mounting a small memory file system, which "
+                            "needs the superuser";
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=4m") != 0)
+            GTEST_SKIP() << "not run: the memory file system could not be mounted (" << std::strerror(errno)
+                         << ")";
+        mounted = true;
+        // The laboratory's procedures and the system's temporary folder on that disk; the
+        // package to import on the laboratory's own.
+        full = disk + QStringLiteral("/Procedures");
+        work = disk + QStringLiteral("/tmp");
+        ASSERT_TRUE(QDir().mkpath(full) && QDir().mkpath(work) && QDir().mkpath(packages()));
+        ASSERT_TRUE(common::schema::CreateProcRegistry(full).ok);
+        testsupport::makeRegisteredProcedure(full, 3, {.description = QStringLiteral("Oscilloscope")}, 10);
+        ctx.Paths.ProcPath = full;
+        ASSERT_TRUE(stenrow::SaveProcedure(ctx, view, QStringLiteral("proc3"), QStringLiteral("pack"),
+                                           QStringLiteral("8846A"), packages(), stenrow::Mode::Save)
+                        .ok);
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(work));
+        before = library();
+        fill();
+    }
+    void TearDown() override {
+        if (!mounted)
+            return LibraryFixture::TearDown();
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
+        ctx.Databases->closeAll();
+        ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+        LibraryFixture::TearDown();
+    }
+    QString packages() const { return at(QStringLiteral("Packages")); }
+
+    // Every byte of the disk taken by one file.
+    void fill() {
+        const int fd = ::open(QFile::encodeName(disk + QStringLiteral("/filler")).constData(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::vector<char> block(65536, 'x');
+        for (size_t size = block.size(); size > 0;)
+            if (::write(fd, block.data(), size) < 0)
+                size /= 2;
+        ::close(fd);
+    }
+    // The registry's numbers and the names in the procedures folder (lock files aside).
+    QStringList library() const {
+        QStringList seen;
+        for (const QString& n : stenrowtest::registeredNumbers(full))
+            seen << QStringLiteral("row ") + n;
+        for (const QString& name : stenrowtest::folderEntries(full))
+            if (!name.endsWith(QLatin1String(".lock")))
+                seen << name;
+        return seen;
+    }
+    QString saysFull(const QString& folder) const {
+        return QStringLiteral("the disk holding the folder \"%1\" is full").arg(folder);
+    }
+
+    QString disk, full, work;
+    bool mounted = false;
+    QByteArray oldTmp;
+    QStringList before;
+};
+
+TEST_F(FullDisk, EachWriterSaysTheDiskIsFullAndWhichAndLeavesTheLibraryAsItWas) {
+    const QString check = QStringLiteral("Free some space on that disk, then try again.");
+    const struct {
+        const char* writer;
+        std::function<QString(FullDisk&)> run;
+        QString expected; // the whole text, or the part after the box's opening line
+    } writers[] = {
+        {"copy",
+         [](FullDisk& t) {
+             t.dialogs.expectMessage(QStringLiteral("while copying procedure"), MsgAnswer::Cancel);
+             EXPECT_EQ(stenrow::CopyProcedure(t.ctx, t.view, stenrowtest::registryRow(t.full, 3)),
+                       stenrow::OperationEnd::StopAll);
+             return t.dialogs.last().text.section(QStringLiteral("\n\n"), 1);
+         },
+         QStringLiteral(
+             "Error = 61 : Disk full (%1)\n\n%2\n\nClick Retry to try again or Cancel to abort copying.")
+             .arg(saysFull(full), check)},
+        {"delete",
+         [](FullDisk& t) {
+             t.dialogs.expectMessage(QStringLiteral("while deleting procedure"), MsgAnswer::Cancel);
+             EXPECT_EQ(stenrow::DeleteProcedure(t.ctx, t.view, stenrowtest::registryRow(t.full, 3)),
+                       stenrow::OperationEnd::Skipped);
+             return t.dialogs.last().text.section(QStringLiteral("\n\n"), 1);
+         },
+         QStringLiteral(
+             "Error = 61 : Disk full (%1)\n\n%2\n\nClick Retry to try again or Cancel to abort delete.")
+             .arg(saysFull(full), check)},
+        {"new procedure",
+         [](FullDisk& t) {
+             stenrow::NewProcedure made;
+             made.header.MODEL_NUMBER = QStringLiteral("NEW1");
+             made.tests.resize(3);
+             const auto built = stenrow::BuildNewProcedure(t.ctx, made);
+             EXPECT_FALSE(built.ok);
+             return built.reason;
+         },
+         QStringLiteral("The disk holding the folder \"%1\" is full: procedure 1 was not made. %2")
+             .arg(full, check)},
+        {"import",
+         [](FullDisk& t) {
+             // The package's box, then the closing list of what was not imported.
+             t.dialogs.expectMessage(QStringLiteral("Import Procedure(s)"))
+                 .expectMessage(QStringLiteral("Import Procedure(s)"));
+             const auto report =
+                 stenrow::LoadProcedures(t.ctx, t.view, t.packages(), {QStringLiteral("pack.MD_")}, 1, false);
+             EXPECT_TRUE(report.numbers.empty());
+             QStringList texts;
+             for (const auto& shown : t.dialogs.shown())
+                 texts << shown.text;
+             return texts.join(QStringLiteral("|"));
+         },
+         QStringLiteral("The package \"pack.MD_\" could not be copied to a working folder: %1. %2")
+             .arg(saysFull(work), check)},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.writer);
+        const QString said = w.run(*this);
+        dialogs.verify();
+        EXPECT_TRUE(said.contains(w.expected)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("TIP"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("database or disk is full"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("\\.proc\\d+\\.MDB\\."))))
+            << said.toStdString();
+        EXPECT_EQ(library(), before);
+    }
+}
+
+} // namespace
