@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <exception>
 #include <fstream>
-#include <grp.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -46,51 +45,6 @@ pid_t startChild(const std::function<int()>& work) {
     }
     std::fflush(stderr);
     ::_exit(code);
-}
-
-std::optional<std::string> runWithoutPrivileges(const std::function<std::string()>& work, std::string* why) {
-    if (::geteuid() != 0)
-        return work();
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        *why = "no pipe to the child";
-        return std::nullopt;
-    }
-    constexpr uid_t kNobody = 65534;
-    const pid_t child = startChild([&] {
-        ::close(pipeEnds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            return 3;
-        const std::string answer = work();
-        const char* at = answer.data();
-        for (size_t left = answer.size(); left > 0;) {
-            const ssize_t n = ::write(pipeEnds[1], at, left);
-            if (n <= 0)
-                return 4;
-            at += n;
-            left -= static_cast<size_t>(n);
-        }
-        return 0;
-    });
-    ::close(pipeEnds[1]);
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        answer.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(pipeEnds[0]);
-    const int code = waitForChild(child);
-    if (code == 3)
-        *why = "the system would not let the test's child become the user nobody";
-    else if (code != 0)
-        *why = "the child ended with " + std::to_string(code);
-    if (code != 0)
-        return std::nullopt;
-    return answer;
 }
 
 int waitForChild(pid_t pid) {

@@ -4,8 +4,6 @@
 // SUITE_STRESS_KILLS make the same tests a longer stress run, see bench/stress-shared-files.sh).
 
 #include <functional>
-#include <optional>
-#include <string>
 #include <sys/types.h>
 
 namespace testsupport {
@@ -27,12 +25,6 @@ pid_t startChildInOwnGroup(const std::function<int()>& work);
 // aside): a killed child's programs may still be starting (holding copies of its open files
 // and their locks until they exec) or finishing. True when none is left.
 bool waitForGroupToEnd(pid_t group, int timeoutMs);
-
-// What `work` returns, run as a user who is not the superuser (whose rights a test of
-// permissions must not have): in a forked child that becomes the user "nobody" (65534) when
-// the test runs as root, in the test's own process otherwise. nullopt, with `why` saying so,
-// when the child could not become that user (a system that will not let it).
-std::optional<std::string> runWithoutPrivileges(const std::function<std::string()>& work, std::string* why);
 
 // SUITE_STRESS_ITERATIONS when set to a positive number, else `ciDefault`.
 int stressIterations(int ciDefault);

@@ -44,6 +44,11 @@ OrdinaryUser::OrdinaryUser(const QStringList& folders) {
                        .arg(folder, systemText(failed > 0 ? failed : errno));
             return;
         }
+    if (::getresuid(&uids_[0], &uids_[1], &uids_[2]) != 0 ||
+        ::getresgid(&gids_[0], &gids_[1], &gids_[2]) != 0) {
+        why_ = QStringLiteral("the superuser's ids could not be read (%1)").arg(systemText(errno));
+        return;
+    }
     const int count = ::getgroups(0, nullptr);
     groups_.resize(static_cast<size_t>(count > 0 ? count : 0));
     if (count > 0 && ::getgroups(count, groups_.data()) != count) {
@@ -57,13 +62,13 @@ OrdinaryUser::OrdinaryUser(const QStringList& folders) {
         return;
     }
     taken_ = Taken::Groups;
-    if (::setegid(gid) != 0) {
+    if (::setresgid(gid, gid, gids_[2]) != 0) {
         why_ = QStringLiteral("the group of \"nobody\" could not be taken (%1)").arg(systemText(errno));
         restore();
         return;
     }
     taken_ = Taken::Group;
-    if (::seteuid(nobodyUid) != 0) {
+    if (::setresuid(nobodyUid, nobodyUid, uids_[2]) != 0) {
         why_ = QStringLiteral("the id of \"nobody\" could not be taken (%1)").arg(systemText(errno));
         restore();
         return;
@@ -83,9 +88,10 @@ OrdinaryUser::~OrdinaryUser() {
 }
 
 void OrdinaryUser::restore() {
-    // The superuser's id first: its rights come back with it, then its group and groups.
-    const bool back = (taken_ < Taken::User || ::seteuid(0) == 0) &&
-                      (taken_ < Taken::Group || ::setegid(0) == 0) &&
+    // The superuser's ids first (its saved id lets it take them): its rights come back with
+    // them, then its group and groups.
+    const bool back = (taken_ < Taken::User || ::setresuid(uids_[0], uids_[1], uids_[2]) == 0) &&
+                      (taken_ < Taken::Group || ::setresgid(gids_[0], gids_[1], gids_[2]) == 0) &&
                       (taken_ < Taken::Groups ||
                        ::setgroups(groups_.size(), groups_.empty() ? nullptr : groups_.data()) == 0);
     if (!back)

@@ -3,9 +3,11 @@
 // (a file of mode 0444 is written all the same, a folder of mode 0555 takes new files), so a
 // test of what a read-only file or folder does runs its span as an ordinary user: a superuser
 // hands the given folders (and all in them) to the user "nobody" and takes that user's ids as
-// the effective ones of the whole process while the object lives; an ordinary user stays who
-// it is. Where the ids cannot be taken (no such user, no right to change ids, a folder that
-// user cannot reach), ok() is false and why() says so, and the test skips with that reason:
+// the real and effective ones of the whole process (every thread) while the object lives, so
+// that a check by either (open(), access()) answers for that user; its own ids stay the saved
+// ones, by which it takes them back. An ordinary user stays who it is. Where the ids cannot be
+// taken (no such user, no right to change ids, a folder that user cannot reach), ok() is false
+// and why() says so, and the test skips with that reason:
 //
 //     testsupport::OrdinaryUser user({temp.path()});
 //     SKIP_UNLESS_ORDINARY_USER(user);
@@ -33,6 +35,8 @@ private:
     enum class Taken { Nothing, Groups, Group, User }; // each includes those before it
     Taken taken_ = Taken::Nothing;
     std::vector<gid_t> groups_; // the superuser's supplementary groups, given back
+    uid_t uids_[3] = {};        // the superuser's real, effective and saved ids, given back
+    gid_t gids_[3] = {};
     QString why_;
 };
 

@@ -6,11 +6,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace testsupport {
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -41,20 +36,6 @@ QString pdfText(const QString& file) {
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-bool setImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
 }
 
 } // namespace testsupport

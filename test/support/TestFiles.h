@@ -16,9 +16,5 @@ QByteArray readBytes(const QString& path, const QByteArray& whenMissing = {});
 QStringList entriesOf(const QString& folder);
 // The text of a PDF as pdftotext lays it out; a failure fails the current test.
 QString pdfText(const QString& file);
-// Makes a file or folder immutable (`on`) or changeable again, as chattr +i does: nobody, the
-// superuser included, may then change it or, for a folder, make or remove a file in it. False
-// where the file system keeps no such mark (or this user may not set it).
-bool setImmutable(const QString& path, bool on);
 
 } // namespace testsupport

@@ -1,7 +1,7 @@
 #include "common/files/FileLayer.h"
-#include "ChildProcesses.h"
 #include "common/files/KeptListings.h"
 #include "common/services/Clock.h"
+#include "OrdinaryUser.h"
 #include "TestFiles.h"
 
 #include "TempDir.h"
@@ -16,7 +16,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <iostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -238,23 +237,16 @@ TEST(TextFiles, ReadAllGivesEveryByteWhateverTheSizeAndFollowsLinks) {
               0);
     EXPECT_EQ(readAll(tmp.file("Link.dat")), std::optional<QByteArray>(large));
     EXPECT_FALSE(readAll(tmp.file("Missing.dat")).has_value());
-    // A file this user may not read (the superuser reads any file: the test's child then reads
-    // as another user).
+    // A file this user may not read (the superuser reads any file: it is then read as an
+    // ordinary user, to whom the folder is only passable).
     QFile::setPermissions(tmp.file("Data.dat"), QFileDevice::WriteOwner);
     QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                                           QFileDevice::ExeOther);
-    std::string why;
-    const auto unreadable = testsupport::runWithoutPrivileges(
-        [&] {
-            return std::string(readAll(tmp.file("Data.dat")).has_value() ? "read" : "not read") +
-                   (QFileInfo::exists(tmp.file("Data.dat")) ? "" : ", not even found");
-        },
-        &why);
-    if (unreadable)
-        EXPECT_EQ(*unreadable, "not read");
-    else
-        std::cout << "[ skipped  ] an unreadable file was not tried: " << why << std::endl;
+    testsupport::OrdinaryUser user({});
+    SKIP_UNLESS_ORDINARY_USER(user);
+    EXPECT_TRUE(QFileInfo::exists(tmp.file("Data.dat")));
+    EXPECT_FALSE(readAll(tmp.file("Data.dat")).has_value());
 }
 
 TEST(RecordFiles, ShortMissingAndNulFilledFilesReadSafely) {
@@ -495,8 +487,8 @@ TEST(FileLocks, ALockHeldElsewhereAndALockFileThatCannotBeMadeAreToldApart) {
                     .startsWith(QStringLiteral("the folder \"%1/Gone\" cannot be found").arg(folder)));
     EXPECT_TRUE(cannotWriteCheck(missing.refusal()).contains(QLatin1String("exists")));
 
-    // Real permissions, for a user without the superuser's rights (the test's child becomes
-    // one when the test runs as root): a folder it may only read, with a lock file made there
+    // Real permissions, for a user without the superuser's rights (an ordinary user's, taken
+    // when the test runs as root): a folder it may only read, with a lock file made there
     // earlier and without one, names the folder; a lock file it may not write in a folder it
     // may write (another user's) names the lock file.
     setLockFolderFaultHook({});
@@ -522,28 +514,18 @@ TEST(FileLocks, ALockHeldElsewhereAndALockFileThatCannotBeMadeAreToldApart) {
         {"ReadOnly/proc2.MDB", QDir(tmp.file("ReadOnly")).absolutePath(), "the folder"},
         {"Shared/proc3.MDB", FileLock::lockFilePath(tmp.file("Shared/proc3.MDB")), "the file"},
     };
+    // Nothing is handed to that user: the folders and the lock files stay the superuser's.
+    testsupport::OrdinaryUser user({});
+    SKIP_UNLESS_ORDINARY_USER(user);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = tmp.file(c.name);
-        std::string why;
-        const auto refused = testsupport::runWithoutPrivileges(
-            [&] {
-                const auto attempt = FileLock::tryAcquire(path);
-                if (!attempt.cannotCreate())
-                    return std::string("not refused as a lock file that cannot be made");
-                return (attempt.refusal().unwritable + QLatin1Char('|') + cannotWriteText(attempt.refusal()))
-                    .toStdString();
-            },
-            &why);
-        if (!refused) {
-            std::cout << "[ skipped  ] the permissions of " << c.name << " were not tried: " << why
-                      << std::endl;
-            continue;
-        }
-        const QString expected =
-            c.unwritable + QLatin1Char('|') + QLatin1String(c.says) +
-            QStringLiteral(" \"%1\" cannot be written (%2)").arg(c.unwritable, qt_error_string(EACCES));
-        EXPECT_EQ(*refused, expected.toStdString());
+        const auto refused = FileLock::tryAcquire(tmp.file(c.name));
+        ASSERT_TRUE(refused.cannotCreate());
+        EXPECT_EQ(refused.refusal().unwritable, c.unwritable);
+        EXPECT_EQ(
+            cannotWriteText(refused.refusal()),
+            QLatin1String(c.says) +
+                QStringLiteral(" \"%1\" cannot be written (%2)").arg(c.unwritable, qt_error_string(EACCES)));
     }
 }
 

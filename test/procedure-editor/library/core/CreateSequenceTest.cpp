@@ -2,15 +2,14 @@
 // leaves the main window usable and the previous procedure current.
 #include "procedure-editor/library/core/CreateSequence.h"
 
+#include "OrdinaryUser.h"
 #include "QStringPrinter.h"
 #include "StenrowFixture.h"
-#include "TestFiles.h"
 
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include <iostream>
-#include <unistd.h>
+#include <optional>
 
 using common::MsgAnswer;
 using stenrow::Mode;
@@ -83,15 +82,15 @@ TEST_F(CreateSequence, AFailedStepShowsItsReasonAndGivesUpCleanly) {
         ASSERT_TRUE(common::schema::CreateProcRegistry(procedures()).ok ||
                     QFileInfo::exists(procedures() + "/Qref.MDB"));
         view = {};
-        // Where the test runs as the superuser, the folder is made immutable too: nobody may
-        // make a file in it then.
-        if (c.permissionsCount && geteuid() == 0 && !testsupport::setImmutable(procedures(), true)) {
-            std::cout << "[ skipped  ] " << c.what
-                      << ": not tried, the superuser passes over permissions and "
-                      << "this file system keeps no immutable mark" << std::endl;
+        // The superuser passes over the folder's permissions: running the test, it takes an
+        // ordinary user's rights for the case.
+        std::optional<testsupport::OrdinaryUser> user;
+        if (c.permissionsCount && !user.emplace(QStringList{temp.path()}).ok()) {
+            std::cout << "[ skipped  ] " << c.what << ": not tried, it "
+                      << "needs the permission checks of an ordinary user: " << user->why().toStdString()
+                      << std::endl;
             continue;
         }
-        const auto changeable = qScopeGuard([this] { testsupport::setImmutable(procedures(), false); });
         c.spoil(*this);
         dialogs.expectMessage(QStringLiteral("Create New Procedure"), MsgAnswer::Yes);
         dialogs.expectMessage(QStringLiteral("Data access error"), MsgAnswer::Ok);
