@@ -17,11 +17,11 @@
 namespace runval::uncertainty {
 
 using common::MsgIcon;
-// The error number and text of a figure that cannot enter a budget.
 using common::repositories::TestInformation;
 using common::repositories::text;
 using common::repositories::UncertaintyLine;
 using common::repositories::UncertaintySource;
+// The error number and text of a figure that cannot enter a budget.
 using common::text::nonFiniteError;
 
 namespace {
