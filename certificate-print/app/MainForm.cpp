@@ -277,8 +277,10 @@ void MainForm::editTextFile(const QString& fileName, const QString& failText, co
     const QString path = ctx_.paths.ResultsPath.isEmpty()
                              ? fileName
                              : common::files::resolveForWrite(ctx_.paths.ResultsPath, fileName);
+    // When the file is there and only the editor failed, the title says so: the file loaded.
+    const QString noEditorTitle = QStringLiteral("Could not edit file '%1'").arg(fileName);
     if (ctx_.processes && !ctx_.processes->textEditorAvailable()) {
-        ctx_.dialogs->show(failTitle, common::launchFailureText(common::Launch::TextEditor, path),
+        ctx_.dialogs->show(noEditorTitle, common::launchFailureText(common::Launch::TextEditor, path),
                            common::MsgIcon::Information);
         return;
     }
@@ -300,7 +302,7 @@ void MainForm::editTextFile(const QString& fileName, const QString& failText, co
     }
     // The file is there: the editor did not start on it.
     if (!started)
-        ctx_.dialogs->show(failTitle,
+        ctx_.dialogs->show(made ? noEditorTitle : failTitle,
                            made ? common::launchFailureText(common::Launch::TextEditor, path, failText)
                                 : failText,
                            common::MsgIcon::Information);
@@ -328,6 +330,8 @@ void MainForm::searchCertificates() {
     }
     placeChild(area_, searchWindow_);
     common::gui::ApplyBackgroundPicture(search_, ctx_.paths.DataPath);
+    // Close closed the form itself: it shows again with its window.
+    search_->show();
     searchWindow_->show();
     area_->setActiveSubWindow(searchWindow_);
 }

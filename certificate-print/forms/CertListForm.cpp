@@ -134,6 +134,10 @@ void CertListForm::show(CertificateList certificates, const QString& captionSuff
     heads_[3]->setFixedWidth((customerColumn ? kCustomerHeadingTwips : kModelHeadingTwips) /
                              common::kTwipsPerPixel);
     model_->setCertificates(std::move(certificates));
+    // A new list starts on its first line, selected, every time it opens: the list that
+    // already has the keys gets no focus to make a line current by itself.
+    if (model_->rowCount() > 0)
+        list_->selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::ClearAndSelect);
     QWidget::show();
 }
 

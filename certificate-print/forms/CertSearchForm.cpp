@@ -1,5 +1,6 @@
 #include "certificate-print/forms/CertSearchForm.h"
 
+#include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/ControlChars.h"
 
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tolmere {
@@ -120,12 +120,10 @@ void CertSearchForm::build() {
     connect(find_, &QPushButton::clicked, this, [this] { findClicked(); });
     connect(exit_, &QPushButton::clicked, this,
             [this] { common::guard(QStringLiteral("SELPROC EXITBUT_Click"), [&] { exitClicked(); }); });
-    // Enter anywhere in the window starts the search.
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { findClicked(); });
-    }
+    // Enter starts the search, unless the keys are on a button, which it presses (Close
+    // closes); Escape closes the window.
+    find_->setDefault(true);
+    common::gui::useDialogKeys(this, exit_);
 }
 
 void CertSearchForm::applyLanguage(const common::lang::LanguageTable& t) {

@@ -77,7 +77,7 @@ private:
     QString noMatchText_ = QStringLiteral("No Certificates matched parameters!");
     QString noMatchTitle_ = QStringLiteral("Search Completed");
     QString searching_ = QStringLiteral("Searching...");
-    QString idleCaption_ = QStringLiteral("Start Search");
+    QString idleCaption_ = QStringLiteral("&Start Search");
 };
 
 } // namespace tolmere

@@ -40,7 +40,7 @@ namespace {
 const QStringList kNoSignatoriesLines{
     QStringLiteral("No signatories are set up for this laboratory: they are entered in Bramik, under "
                    "File > Certificate Information."),
-    QStringLiteral("Close the signatory window (Escape) to file the certificate without a signatory.")};
+    QStringLiteral("Choose Continue Without Signatory to file the certificate without one.")};
 
 } // namespace
 
@@ -67,6 +67,15 @@ GetSigForm::GetSigForm(const QStringList& signatories, common::DialogService& di
         none->setObjectName(QStringLiteral("NoSigLab"));
         none->setWordWrap(true);
         layout->addWidget(none);
+        // With nobody to choose, the way on is a button of its own, which files the
+        // certificate without a signatory; OK would only repeat the note above.
+        ok->hide();
+        ok->setDefault(false);
+        auto* without = new QPushButton(QStringLiteral("&Continue Without Signatory"), this);
+        without->setObjectName(QStringLiteral("NoSigBut"));
+        without->setDefault(true);
+        layout->addWidget(without, 0, Qt::AlignRight);
+        connect(without, &QPushButton::clicked, this, &QDialog::accept);
     }
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, &GetSigForm::pressOk);

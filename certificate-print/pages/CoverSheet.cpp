@@ -196,11 +196,11 @@ void CoverPainter::customer() {
     c_.setItalic(false);
     const double x = options_.cover.customerX;
     value({x, 102}, unit_.Cust_Name);
+    // An address line left empty leaves no separator behind: no lone comma on the page.
     const auto joined = [](const Text& first, const Text& second, const QString& between) {
-        QString out = first ? first->trimmed() : QString();
-        if (second)
-            out += between + second->trimmed();
-        return out;
+        const QString a = first ? first->trimmed() : QString();
+        const QString b = second ? second->trimmed() : QString();
+        return a.isEmpty() ? b : b.isEmpty() ? a : a + between + b;
     };
     const QString line2 = joined(unit_.Cust_Add1, unit_.Cust_Add2, QStringLiteral(", "));
     if (!line2.isEmpty())

@@ -148,7 +148,7 @@ TEST_F(TolmereWindow, MissingTextsAndNoMatchAreSaid) {
     search->findClicked();
     EXPECT_EQ(dialogs.last().text, "No Certificates matched parameters!");
     EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Information);
-    EXPECT_EQ(search->findButton()->text(), "Start Search");
+    EXPECT_EQ(search->findButton()->text(), "&Start Search");
 }
 
 TEST_F(TolmereWindow, ABadPatternIsSaidInTheUsersWordsWithoutTheStatement) {
@@ -165,6 +165,9 @@ TEST_F(TolmereWindow, OpeningACertificateByItsKeptKeys) {
     search->findClicked();
     CertListForm* list = window->listForm();
     ASSERT_NE(list, nullptr);
+    // The list opens on its first line, selected; with none selected Print asks for one.
+    ASSERT_EQ(list->selected().size(), 1u);
+    list->list()->clearSelection();
     dialogs.expectMessage("No certificates selected");
     window->printCertificates();
     EXPECT_EQ(dialogs.last().text, "Please select certificate(s) to print.");
@@ -341,6 +344,62 @@ TEST_F(TolmereWindow, ACertificatePrintedToPdfWithTheKeyboardAlone) {
               QStringList{"87V SN1 1202.pdf"});
 }
 
+// The search window's keys: Enter starts the search from a text box, presses Close when the
+// keys are on Close, and Escape closes the window; Start Search keeps its access key after
+// a search. Each time the list opens its first line is selected, so Print prints it.
+TEST_F(TolmereWindow, TheSearchAndListKeysActOnWhatTheyShow) {
+    ASSERT_TRUE(testsupport::showActive(*window));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    auto* find = search->findChild<QPushButton*>("FINDBUT");
+    auto* close = search->findChild<QPushButton*>("EXITBUT");
+    ASSERT_TRUE(find && close);
+    EXPECT_EQ(find->text(), "&Start Search");
+
+    int printed = 0;
+    window->setPrintDialogRunner([&](PrintCertForm&) { ++printed; });
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        window->searchCertificates();
+        search = window->searchForm();
+        criterion(Criterion::CertNumber, "1202");
+        search->textBox(Criterion::CertNumber)->setFocus();
+        QTest::keyClick(focus(), Qt::Key_Return);
+        search->toggleCriterion(Criterion::CertNumber); // off again for the next round
+        EXPECT_EQ(find->text(), "&Start Search");
+        CertListForm* list = window->listForm();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        ASSERT_EQ(list->selected().size(), 1u);
+        EXPECT_EQ(list->selected()[0].certNo, "1202");
+        list->findChild<QPushButton*>("PrintBut")->click();
+        EXPECT_EQ(printed, round);
+    }
+
+    // With the keys on Close, Enter closes the window and searches nothing.
+    window->searchCertificates();
+    search = window->searchForm();
+    QWidget* shown = search->parentWidget();
+    ASSERT_TRUE(shown->isVisible());
+    close->setFocus();
+    ASSERT_EQ(focus(), close);
+    const QString listCaption = window->listForm()->windowTitle();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_EQ(window->listForm()->windowTitle(), listCaption);
+
+    // Escape closes it too, from any control.
+    window->searchCertificates();
+    search = window->searchForm();
+    shown = search->parentWidget();
+    ASSERT_TRUE(shown->isVisible());
+    ASSERT_TRUE(search->isVisible());
+    ASSERT_TRUE(close->isVisible());
+    search->accreditedBox()->setFocus();
+    ASSERT_EQ(focus(), search->accreditedBox());
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    EXPECT_FALSE(shown->isVisible());
+}
+
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->menuButton(0)->isEnabled()); // the search is open
     EXPECT_FALSE(window->menuButton(1)->isEnabled());
@@ -438,7 +497,7 @@ TEST_F(TolmereWindow, WithoutATextEditorTheEditButtonSaysWhichFileToOpen) {
     context.processes = &processes;
     window->searchForm()->exitClicked();
 
-    dialogs.expectMessage("Could not load file 'Conformance.txt'");
+    dialogs.expectMessage("Could not edit file 'Conformance.txt'");
     window->menuButton(3)->click();
     const QStringList lines = dialogs.last().text.split(QLatin1Char('\r'));
     ASSERT_GE(lines.size(), 4) << dialogs.last().text.toStdString();
@@ -457,16 +516,18 @@ TEST_F(TolmereWindow, ATextFileThatCannotBeEditedIsSaid) {
     testsupport::RecordingProcessService processes;
     context.processes = &processes;
     processes.setEditorAvailable(false);
-    dialogs.expectMessage("Could not load file 'Conformance.txt'");
+    dialogs.expectMessage("No text editor could open the file");
     window->editConformanceText();
+    EXPECT_EQ(dialogs.last().title, "Could not edit file 'Conformance.txt'");
     EXPECT_EQ(dialogs.last().text.section(QLatin1Char('\r'), 0, 1),
               "No text editor could open the file :\r" + dir.file("Conformance.txt"));
     EXPECT_TRUE(processes.calls().empty());
     processes.setEditorAvailable(true);
 
     processes.setSucceeds(false);
-    dialogs.expectMessage("Could not load file 'Conformance.txt'");
+    dialogs.expectMessage("No text editor could open the file");
     window->editConformanceText();
+    EXPECT_EQ(dialogs.last().title, "Could not edit file 'Conformance.txt'");
     EXPECT_EQ(dialogs.last().text,
               common::launchFailureText(common::Launch::TextEditor, dir.file("Conformance.txt"),
                                         "The certificate of conformance text file could not be loaded."));
@@ -474,8 +535,9 @@ TEST_F(TolmereWindow, ATextFileThatCannotBeEditedIsSaid) {
 
     processes.setSucceeds(true);
     processes.setThrows(true);
-    dialogs.expectMessage("Could not load file 'StdFooter.txt'");
+    dialogs.expectMessage("No text editor could open the file");
     window->editFooterText();
+    EXPECT_EQ(dialogs.last().title, "Could not edit file 'StdFooter.txt'");
     EXPECT_EQ(dialogs.last().text,
               common::launchFailureText(common::Launch::TextEditor, dir.file("StdFooter.txt"),
                                         "The certificate footer text file could not be loaded."));
@@ -484,8 +546,9 @@ TEST_F(TolmereWindow, ATextFileThatCannotBeEditedIsSaid) {
     processes.setThrows(false);
     processes.clear();
     context.paths.ResultsPath = dir.file("missing");
-    dialogs.expectMessage("Could not load file 'StdFooter.txt'");
+    dialogs.expectMessage("The certificate footer text file could not be loaded.");
     window->editFooterText();
+    EXPECT_EQ(dialogs.last().title, "Could not load file 'StdFooter.txt'");
     EXPECT_TRUE(processes.calls().empty());
 }
 

@@ -60,7 +60,9 @@ TEST(CertListFormWindow, ANewSearchReplacesTheLines) {
     form.selectLine(1);
     form.show(CertificateList({listedRows().front()}, false), QString());
     EXPECT_EQ(form.count(), 1);
-    EXPECT_TRUE(form.selected().empty());
+    // The new list starts on its first line, selected, whatever the old one had selected.
+    ASSERT_EQ(form.selected().size(), 1u);
+    EXPECT_EQ(form.selected()[0].instId, "LONG-SYSTEM-ID-20-CH");
 }
 
 // The list takes the keys with its first line drawn current: that line is the one printed,

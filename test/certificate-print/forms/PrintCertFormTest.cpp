@@ -6,6 +6,7 @@
 #include "certificate-print/forms/GetSigForm.h"
 #include "certificate-print/forms/SystemPrinters.h"
 #include "certificate-print/printjob/PrintFiles.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/reports/ReportLayout.h"
 #include "common/settings/LabelPrinterSettings.h"
 #include "KeyChecks.h"
@@ -364,6 +365,31 @@ TEST_F(PrintDialogTest, TheSignatoryListHoldsOnlyTheSignatories) {
         EXPECT_EQ(form.result(), QDialog::Rejected);
         dialogs.verify();
     }
+}
+
+// Without signatories the window's way on is a button of its own, which Enter presses: the
+// certificate is then filed without a signatory. With signatories there is no such button.
+TEST_F(PrintDialogTest, WithoutSignatoriesAButtonGoesOnWithoutOne) {
+    for (const QStringList& signatories : {QStringList{"A. Smith"}, QStringList{}}) {
+        SCOPED_TRACE(signatories.size());
+        GetSigForm form(signatories, dialogs);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
+        auto* without = form.findChild<QPushButton*>("NoSigBut");
+        auto* ok = child<QPushButton>(form, "OKBut");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(without != nullptr, signatories.isEmpty());
+        EXPECT_EQ(ok->isVisibleTo(&form), !signatories.isEmpty());
+        if (!without)
+            continue;
+        EXPECT_TRUE(without->isDefault());
+        EXPECT_FALSE(common::gui::accessKey(without->text()).isNull());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_Return);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(form.chosen(), QString());
+    }
+    dialogs.verify();
 }
 
 TEST_F(PrintDialogTest, Screenshot) {

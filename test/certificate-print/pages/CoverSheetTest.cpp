@@ -185,7 +185,7 @@ TEST(CoverSheet, CustomerInstrumentEnvironmentAndComments) {
     r.Comment_3 = "Third comment";
     c.draw();
     EXPECT_EQ(c.at(102), Cells({{9, "Customer :"}, {30, "Customer Ltd"}}));
-    EXPECT_EQ(c.at(106), Cells({{30, ", High Road"}}));
+    EXPECT_EQ(c.at(106), Cells({{30, "High Road"}}));
     EXPECT_EQ(c.at(110), Cells({{30, "Town"}}));
     EXPECT_EQ(c.lineAt({9, 117}), "Date Received : 01 March 2008");
     EXPECT_EQ(c.at(125),
@@ -205,6 +205,34 @@ TEST(CoverSheet, CustomerInstrumentEnvironmentAndComments) {
     EXPECT_TRUE(label->style.bold);
     EXPECT_EQ(label->style.colour, kLabelBlue);
     EXPECT_EQ(c.canvas.find("First comment")->style.colour, QColor(Qt::black));
+}
+
+// The address lines join only what they hold: a unit without an address prints no line under
+// the customer, and an empty part leaves no comma or blank behind.
+TEST(CoverSheet, AnAddressPrintsNoSeparatorBesideAnEmptyPart) {
+    const struct {
+        std::optional<QString> add1, add2, add3, add4;
+        Cells line2, line3;
+    } cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}},
+        {"", "", "", "", {}, {}},
+        {"  ", " ", std::nullopt, "", {}, {}},
+        {"1 Road", "", "", "AB1 2CD", {{30, "1 Road"}}, {{30, "AB1 2CD"}}},
+        {"", "Town", "County", std::nullopt, {{30, "Town"}}, {{30, "County"}}},
+        {"1 Road", "Town", "County", "AB1 2CD", {{30, "1 Road, Town"}}, {{30, "County AB1 2CD"}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE((k.add1.value_or("<Null>") + "|" + k.add2.value_or("<Null>")).toStdString());
+        Cover c;
+        auto& u = c.data.instrument;
+        u.Cust_Add1 = k.add1;
+        u.Cust_Add2 = k.add2;
+        u.Cust_Add3 = k.add3;
+        u.Cust_Add4 = k.add4;
+        c.draw();
+        EXPECT_EQ(c.at(106), k.line2);
+        EXPECT_EQ(c.at(110), k.line3);
+    }
 }
 
 // A reading left empty at the run is saved as the laboratory's tolerance alone ("+/-1"): the
