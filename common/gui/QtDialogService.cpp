@@ -1,6 +1,7 @@
 #include "common/gui/QtDialogService.h"
 
 #include "common/gui/FocusReturn.h"
+#include "common/gui/KeyboardRules.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -81,8 +82,13 @@ MsgAnswer QtDialogService::message(const MessageRequest& request) {
     QMessageBox box(iconOf(request.icon), request.title, shownLineBreaks(request.text), QMessageBox::NoButton,
                     owner());
     const auto buttons = buttonsOf(request.buttons);
-    for (const auto& [standard, answer] : buttons)
-        box.addButton(standard);
+    for (const auto& [standard, answer] : buttons) {
+        QPushButton* added = box.addButton(standard);
+        // The style names Abort, Retry and Ignore without an access key: each is given its
+        // first letter, as OK, Cancel, Yes and No have theirs.
+        if (added && gui::accessKey(added->text()).isNull())
+            added->setText(QLatin1Char('&') + added->text());
+    }
     const auto defaultIndex = static_cast<size_t>(std::max(0, request.defaultButton));
     if (defaultIndex < buttons.size())
         box.setDefaultButton(buttons[defaultIndex].first);

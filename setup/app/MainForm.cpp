@@ -145,7 +145,7 @@ void MainForm::buildMenus() {
     editMenu_->menuAction()->setVisible(false);
 
     menuBar()->addAction(
-        addAction(nullptr, "LoginMenu", QStringLiteral("User L&ogin"), {}, [this] { ShowLogin(); }));
+        addAction(nullptr, "LoginMenu", QStringLiteral("User &Login"), {}, [this] { ShowLogin(); }));
 
     QMenu* help = addMenu(nullptr, "HelpMenu", QStringLiteral("&Help"));
     addAction(help, "HelpAbout", QStringLiteral("&About Bramik"), {}, [this] { ShowAbout(); });

@@ -240,7 +240,7 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     }
     roles->addStretch(1);
 
-    uncert_ = new QPushButton(QStringLiteral("Edit Uncertainties"), this);
+    uncert_ = new QPushButton(QStringLiteral("Edit &Uncertainties"), this);
     uncert_->setObjectName(QStringLiteral("UncertBut"));
     download_ = new QPushButton(QStringLiteral("Download"), this);
     download_->setObjectName(QStringLiteral("DownloadBut"));
@@ -311,6 +311,8 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     connect(uncert_, &QPushButton::clicked, this,
             [this] { common::guard(u"UncertBut_Click", [&] { CheckUncertFile(); }); });
     connect(ok_, &QPushButton::clicked, this, [this] { common::guard(u"OKBut_Click", [&] { onOk(); }); });
+    // Escape leaves as OK does: every way out of the register stores the slot shown.
+    UseSettingsKeys(*this, nullptr, ok_);
 }
 
 TracForm::~TracForm() = default;

@@ -65,6 +65,8 @@ UncTempForm::UncTempForm(BramikContext& context, QWidget* parent)
     list_->setObjectName(QStringLiteral("ProcList"));
     list_->setSortingEnabled(true);
     list_->setFixedWidth(2955 / kTwipsPerPixel);
+    // The list holding the keys is framed as a box holding them is, even when it has no line.
+    list_->setStyleSheet(QStringLiteral("QListWidget:focus { border: 2px solid palette(highlight); }"));
     add_ = new QPushButton(QStringLiteral("&Add Template"), this);
     add_->setObjectName(QStringLiteral("AddProcBut"));
     left->addWidget(heading);
@@ -168,6 +170,8 @@ UncTempForm::UncTempForm(BramikContext& context, QWidget* parent)
     connect(help, &QPushButton::clicked, this,
             [this] { common::guard(u"HelpBut_Click", [&] { editor_.Help(); }); });
     connect(exit, &QPushButton::clicked, this, [this] { common::guard(u"EXITBUT_Click", [&] { Exit(); }); });
+    // Escape leaves as Exit does.
+    UseSettingsKeys(*this, nullptr, exit);
 }
 
 void UncTempForm::Load() {

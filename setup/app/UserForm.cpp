@@ -164,6 +164,8 @@ UserForm::UserForm(BramikContext& context, QWidget* parent)
             [this] { common::guard(u"DelBut_Click", [&] { onDelete(); }); });
     connect(exit_, &QPushButton::clicked, this,
             [this] { common::guard(u"EXITBUT_Click", [&] { onExit(); }); });
+    // Escape leaves as Close does.
+    UseSettingsKeys(*this, nullptr, exit_);
 }
 
 void UserForm::Load() {

@@ -148,6 +148,36 @@ QStringList repeatedAccessKeys(QWidget* window) {
     return repeatedKeys(captions);
 }
 
+QStringList keysSharedWithMenuBar(QWidget* window) {
+    auto* main = qobject_cast<QMainWindow*>(window->window());
+    auto* bar = main ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
+    if (!bar)
+        return {};
+    QMap<QChar, QString> menus;
+    for (const QAction* item : bar->actions())
+        if (!item->isSeparator() && item->isVisible() && item->isEnabled())
+            if (const QChar key = common::gui::accessKey(item->text()).toUpper(); !key.isNull())
+                menus.insert(key, QStringLiteral("menu bar \"") + item->text() + u'"');
+    QStringList faults;
+    const auto check = [&](QWidget* w, const QString& caption) {
+        const QChar key = common::gui::accessKey(caption).toUpper();
+        if (!key.isNull() && menus.contains(key))
+            faults
+                << QStringLiteral("%1: %2 and %3 \"%4\"").arg(key, menus.value(key), keyedName(w), caption);
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!shownWith(window, w) || !w->isEnabled())
+            continue;
+        if (const auto* button = qobject_cast<QAbstractButton*>(w))
+            check(w, button->text());
+        else if (const auto* frame = qobject_cast<QGroupBox*>(w))
+            check(w, frame->title());
+        else if (const auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            check(w, label->text());
+    }
+    return faults;
+}
+
 QStringList repeatedAccessKeys(const QList<QAction*>& items) {
     QList<std::pair<QString, QString>> captions;
     for (const QAction* item : items)

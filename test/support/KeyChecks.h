@@ -32,6 +32,11 @@ QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk);
 // and both captions.
 QStringList repeatedAccessKeys(QWidget* window);
 QStringList repeatedAccessKeys(const QList<QAction*>& items);
+// The access keys that a window shown inside a main window gives its controls (the enabled
+// ones it shows) and that a menu of the main window's menu bar, open to the user now, takes
+// too: Alt with that key would press the control and leave the menu out of reach. One line
+// each naming the key, the menu and the control.
+QStringList keysSharedWithMenuBar(QWidget* window);
 // The access keys given twice on `window`'s menu bar or within any one of its menus (sub-menus
 // and menus made late included, once they exist), each line naming the menu.
 QStringList repeatedMenuAccessKeys(QMainWindow* window);

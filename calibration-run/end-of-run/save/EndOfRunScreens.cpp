@@ -110,9 +110,9 @@ QStringList StatusLogic::statusEntries() {
 
 const std::array<QString, 5>& StatusLogic::optionCaptions() {
     static const std::array<QString, 5> captions{
-        QStringLiteral("&Calibration Complete"), QStringLiteral("&Adjustment Required"),
-        QStringLiteral("Awaiting Customer Response / Information"), QStringLiteral("Calibration Incomplete"),
-        QStringLiteral("Other")};
+        QStringLiteral("&Calibration Complete"), QStringLiteral("A&djustment Required"),
+        QStringLiteral("A&waiting Customer Response / Information"),
+        QStringLiteral("Calibration &Incomplete"), QStringLiteral("O&ther")};
     return captions;
 }
 

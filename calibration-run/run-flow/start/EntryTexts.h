@@ -33,7 +33,7 @@ struct EntryTexts {
     QString viewOrder = QStringLiteral("&View Order");
     QString back = QStringLiteral("<< &Back");
     QString next = QStringLiteral("&Next >>");
-    QString addContact = QStringLiteral("&Add Contact");
+    QString addContact = QStringLiteral("A&dd Contact");
     QString instrumentInformation = QStringLiteral("Instrument Information");
     QString environmentalInformation = QStringLiteral("Environmental Information");
     QString calibrationInformation = QStringLiteral("Calibration Information"); // also the caption

@@ -2,6 +2,7 @@
 // screen the box stood over, the title whole.
 #include "common/gui/QtDialogService.h"
 #include "common/gui/FocusReturn.h"
+#include "common/gui/KeyboardRules.h"
 
 #include "KeyedBoxes.h"
 #include "Waits.h"
@@ -45,6 +46,46 @@ TEST(QtDialogService, ShowsCarriageReturnsAsLineBreaks) {
     });
     dialogs.show(QStringLiteral("Title"), QStringLiteral("Line 1\r\rLine 3"), common::MsgIcon::Information);
     EXPECT_EQ(shown, QStringLiteral("Line 1\n\nLine 3"));
+}
+
+// Every button of a box has an access key of its own, whatever buttons it offers (the
+// out-of-spec question's Abort and Retry among them), and Alt with that key answers the box.
+TEST(QtDialogService, EveryButtonOfABoxHasItsOwnAccessKey) {
+    using common::MsgAnswer;
+    using common::MsgButtons;
+    const struct {
+        MsgButtons buttons;
+        int count;
+        Qt::Key key;
+        MsgAnswer answer;
+    } cases[] = {
+        {MsgButtons::Ok, 1, Qt::Key_O, MsgAnswer::Ok},
+        {MsgButtons::OkCancel, 2, Qt::Key_C, MsgAnswer::Cancel},
+        {MsgButtons::AbortRetryIgnore, 3, Qt::Key_I, MsgAnswer::Ignore},
+        {MsgButtons::YesNoCancel, 3, Qt::Key_N, MsgAnswer::No},
+        {MsgButtons::YesNo, 2, Qt::Key_Y, MsgAnswer::Yes},
+        {MsgButtons::RetryCancel, 2, Qt::Key_R, MsgAnswer::Retry},
+        {MsgButtons::AbortRetry, 2, Qt::Key_A, MsgAnswer::Abort},
+        {MsgButtons::AbortRetry, 2, Qt::Key_R, MsgAnswer::Retry},
+    };
+    common::QtDialogService dialogs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        testsupport::whenModalUp(QStringLiteral("the box"), [&c](QWidget* modal) {
+            QList<QChar> keys;
+            for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+                const QChar key = common::gui::accessKey(b->text()).toUpper();
+                EXPECT_FALSE(key.isNull()) << b->text().toStdString();
+                EXPECT_FALSE(keys.contains(key)) << b->text().toStdString();
+                keys << key;
+            }
+            EXPECT_EQ(keys.size(), c.count);
+            QTest::keyClick(modal, c.key, Qt::AltModifier);
+        });
+        EXPECT_EQ(dialogs.message({QStringLiteral("Title"), QStringLiteral("Text"), common::MsgIcon::Question,
+                                   c.buttons, 0}),
+                  c.answer);
+    }
 }
 
 namespace {

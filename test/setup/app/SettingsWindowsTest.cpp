@@ -515,8 +515,8 @@ TEST_F(SettingsWindowKeys, TypingAtOnceEnterAndEscapeReachTheWindow) {
 }
 
 // The windows of the main window's work area keep their own access keys while they have the
-// focus: Alt+O is their OK, not the menu bar's "User L&ogin"; and Escape from a menu of the
-// main window gives the keys back to the box they were in.
+// focus: Alt+O is their OK, and the menu bar takes no key they use ("User &Login"); Escape
+// from a menu of the main window gives the keys back to the box they were in.
 using ChildWindowKeys = SettingsWindowsOnDemoLab;
 
 TEST_F(ChildWindowKeys, AltOPressesTheWindowsOkAndEscapeFromAMenuKeepsItsBox) {
@@ -613,6 +613,51 @@ TEST_F(ChildWindowKeys, EachAccessKeyIsOneControlsAndAltCCancels) {
     for (const auto* button : open("UncTempDataView", "UncTempForm")->findChildren<QAbstractButton*>())
         templateCaptions << button->text().remove(QLatin1Char('&'));
     EXPECT_TRUE(templateCaptions.contains(QStringLiteral("View Procedure Manual")));
+}
+
+// A window of the work area takes no access key from an open menu of the menu bar ("User
+// &Login", "&File", "&Help"), so that Alt reaches both; Escape leaves the window as its
+// way out does (Exit, Close, or the register's OK, which stores the slot shown). Program
+// Options is left out of the first check: its twenty options leave no letter free, and its
+// own keys win there. Uncertainty Templates opens with its list framed as holding the keys.
+TEST_F(ChildWindowKeys, TheMenuBarSharesNoKeyWithAWindowAndEscapeLeavesIt) {
+    const struct {
+        const char* entry;
+        const char* name;
+        const char* question; // asked before the window opens
+    } cases[] = {
+        {"FileCertInfo", "CertInfo", nullptr},       {"FileInstTracEdit", "TracForm", "Edit System Data"},
+        {"FileInstTracView", "TracForm", nullptr},   {"UncTempDataEdit", "UncTempForm", "Edit System Data"},
+        {"UncTempDataView", "UncTempForm", nullptr}, {"UserMenu", "UserForm", nullptr},
+        {"FileConfig", "LabPrintForm", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        bramik::MainFormHooks hooks = bramik::SettingsWindowHooks(ctx);
+        hooks.ArchiveSystemData = [] { return true; };
+        main = std::make_unique<bramik::MainForm>(ctx, hooks);
+        main->Load();
+        ASSERT_TRUE(testsupport::showActive(*main));
+        if (c.question)
+            dialogs.expectMessage(QString::fromLatin1(c.question), MsgAnswer::Yes);
+        QWidget* w = open(c.entry, QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(testsupport::keysSharedWithMenuBar(w), QStringList());
+        if (QLatin1String(c.name) == QLatin1String("UncTempForm")) {
+            auto* list = control<QWidget>(w, "ProcList");
+            EXPECT_TRUE(list->styleSheet().contains(QStringLiteral(":focus")))
+                << "the list framed with the keys";
+        }
+        if (QLatin1String(c.name) != QLatin1String("LabPrintForm")) {
+            ASSERT_TRUE(testsupport::waitUntil([w] { return w->isAncestorOf(QApplication::focusWidget()); },
+                                               QStringLiteral("the keys in the window")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(testsupport::keyClicksDone());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(isOpen(QString::fromLatin1(c.name))) << "Escape left the window";
+        }
+        main.reset();
+    }
 }
 
 using CertInfoWindow = SettingsWindowsOnDemoLab;
