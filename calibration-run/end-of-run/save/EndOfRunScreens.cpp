@@ -110,7 +110,7 @@ QStringList StatusLogic::statusEntries() {
 
 const std::array<QString, 5>& StatusLogic::optionCaptions() {
     static const std::array<QString, 5> captions{
-        QStringLiteral("&Calibration Complete"), QStringLiteral("A&djustment Required"),
+        QStringLiteral("&Calibration Complete"), QStringLiteral("&Adjustment Required"),
         QStringLiteral("A&waiting Customer Response / Information"),
         QStringLiteral("Calibration &Incomplete"), QStringLiteral("O&ther")};
     return captions;

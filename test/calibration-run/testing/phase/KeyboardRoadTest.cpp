@@ -11,8 +11,11 @@
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/gui/QtDialogService.h"
+#include "KeyChecks.h"
 #include "KeyedBoxes.h"
+#include "QStringPrinter.h"
 #include "Waits.h"
 
 #include <QComboBox>
@@ -113,6 +116,9 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     // The entry screen: the unit is known, its serial fixed, so the keys start on its model;
     // Tab walks the entries in the order they stand, Enter the chain the screen gives it.
     expectKeysIn(entry(), "ModelBox");
+    // Alt reaches every menu the menu bar offers while the screen is shown ("&About" beside
+    // "A&dd Contact").
+    EXPECT_EQ(testsupport::keysSharedWithMenuBar(entry()), QStringList());
     press(Qt::Key_Tab);
     expectKeysIn(entry(), "Refbox");
     press(Qt::Key_Tab);
@@ -156,11 +162,11 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     expectKeysIn(screen, "ManEnt");
 
     // The main window's Control, Abort Calibration Run, with the keys: the main window made
-    // active (as the window manager's key does), Alt+O, B. Continue Testing gives the keys back
+    // active (as the window manager's key does), Alt+L, B. Continue Testing gives the keys back
     // to the reading, as it does when the abort dialog opens from the screen.
     typeText("1.2");
     ASSERT_TRUE(testsupport::showActive(*host->form()));
-    pressIn(host->form(), Qt::Key_O, Qt::AltModifier);
+    pressIn(host->form(), Qt::Key_L, Qt::AltModifier);
     QWidget* menu = QApplication::activePopupWidget();
     ASSERT_NE(menu, nullptr) << "the Control menu";
     testsupport::pressInNextDialog(QStringLiteral("AbortForm"), Qt::Key_Return);
@@ -222,6 +228,13 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     expectKeysIn(status, "StatSetOpt_4");
     EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_4")->isChecked());
     EXPECT_TRUE(child<QComboBox>(status, "StatCombo")->currentText().startsWith("E : "));
+    EXPECT_EQ(testsupport::keysSharedWithMenuBar(status), QStringList());
+    for (int o = 0; o < 5; ++o) {
+        const QString caption =
+            child<QRadioButton>(status, qPrintable(QStringLiteral("StatSetOpt_%1").arg(o)))->text();
+        EXPECT_FALSE(common::gui::accessKey(caption).isNull()) << caption.toStdString();
+    }
+    EXPECT_EQ(testsupport::repeatedAccessKeys(status), QStringList());
     for (int up = 0; up < 4; ++up)
         press(Qt::Key_Up);
     expectKeysIn(status, "StatSetOpt_0");
