@@ -354,6 +354,7 @@ TEST_F(TolmereWindow, TheSearchAndListKeysActOnWhatTheyShow) {
     auto* close = search->findChild<QPushButton*>("EXITBUT");
     ASSERT_TRUE(find && close);
     EXPECT_EQ(find->text(), "&Start Search");
+    EXPECT_EQ(testsupport::keysSharedWithMenuBar(search), QStringList());
 
     int printed = 0;
     window->setPrintDialogRunner([&](PrintCertForm&) { ++printed; });
@@ -371,6 +372,7 @@ TEST_F(TolmereWindow, TheSearchAndListKeysActOnWhatTheyShow) {
         ASSERT_EQ(list->count(), 1);
         ASSERT_EQ(list->selected().size(), 1u);
         EXPECT_EQ(list->selected()[0].certNo, "1202");
+        EXPECT_EQ(testsupport::keysSharedWithMenuBar(list), QStringList());
         list->findChild<QPushButton*>("PrintBut")->click();
         EXPECT_EQ(printed, round);
     }
