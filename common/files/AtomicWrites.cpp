@@ -28,6 +28,19 @@ using detail::setError;
 using detail::syncFolderNow;
 using detail::systemError;
 
+// Gives the new file open as `fd` the mode and group of the file `replaced` it takes the place
+// of, so that those who shared that file (a laboratory's group) share its successor. A group
+// this user is not a member of cannot be given: the file keeps the one it was made with.
+void takeModeAndGroup(int fd, const struct stat& replaced) {
+    const int saved = errno;
+    ::fchmod(fd, replaced.st_mode & 07777);
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && made.st_gid != replaced.st_gid &&
+        ::fchown(fd, uid_t(-1), replaced.st_gid) == 0)
+        ::fchmod(fd, replaced.st_mode & 07777); // a change of group clears the set-group-id bit
+    errno = saved;
+}
+
 HookSlot<WriteFaultHook>& writeHook() {
     static HookSlot<WriteFaultHook> slot;
     return slot;
@@ -94,10 +107,10 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
         return false;
     };
 
-    // Keep the permissions of the file being replaced.
+    // Keep the permissions and group of the file being replaced.
     struct stat st {};
     if (::stat(target.constData(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
+        takeModeAndGroup(fd, st);
 
     if (!stepAllowed(WriteStep::Write))
         return fail(QStringLiteral("write"), EIO);
@@ -238,6 +251,32 @@ bool renameWithoutReplacing(const QString& from, const QString& to, bool* taken,
     return false;
 }
 
+void takeReplacedModeAndGroup(const QString& file, const QString& replaced) {
+    const int saved = errno;
+    struct stat st {};
+    if (::stat(QFile::encodeName(replaced).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            takeModeAndGroup(fd, st);
+            ::close(fd);
+        }
+    }
+    errno = saved;
+}
+
+bool makeEmptyFile(const QString& path, QString* error) {
+    const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int code = errno;
+        setError(error, QStringLiteral("Could not create \"%1\": %2").arg(path, systemError(code)));
+        errno = code;
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 bool syncFolder(const QString& folder) {
     return stepAllowed(WriteStep::SyncFolder) && syncFolderNow(folder);
 }
@@ -253,6 +292,7 @@ bool syncFile(const QString& path) {
 
 bool renameReplacing(const QString& from, const QString& to, QString* error, FolderSync sync) {
     const auto forgetAfter = qScopeGuard([] { KeptListings::forget(); });
+    takeReplacedModeAndGroup(from, to);
     if (!stepAllowed(WriteStep::Rename) ||
         ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         setError(error, QStringLiteral("Could not rename \"%1\" to \"%2\": %3")

@@ -45,8 +45,9 @@ void markTemporaryInUse(int fd);
 // power cut may bring back the old one.
 enum class FolderSync { Now, LeftToCaller };
 // Renames `from` to `to` in one step, replacing a file `to` (rename(2): a reader opens the
-// old file or the new one, never neither), and syncs the folder as `sync` says. The write
-// fault hook's Rename and SyncFolder steps apply.
+// old file or the new one, never neither), and syncs the folder as `sync` says. A file `to`
+// that is replaced hands its mode and group to `from` first (takeReplacedModeAndGroup). The
+// write fault hook's Rename and SyncFolder steps apply.
 bool renameReplacing(const QString& from, const QString& to, QString* error = nullptr,
                      FolderSync sync = FolderSync::Now);
 // Renames the file or folder `from` to `to` in one step, only when nothing is at `to`:
@@ -58,6 +59,16 @@ bool renameWithoutReplacing(const QString& from, const QString& to, bool* taken 
 // Gives the file `existing` a second name `newName` (a hard link in the same folder), which
 // must not exist. The write fault hook's Open step applies.
 bool linkAs(const QString& existing, const QString& newName, QString* error = nullptr);
+// A file that replaces another keeps its mode and group: gives the regular file `file` the
+// mode and group of the file `replaced` (nothing when there is none), so that those who shared
+// it (a laboratory's group, folder 2775 and files 0664) share its successor. A group this user
+// is not a member of stays as it was. writeAtomically and renameReplacing do so themselves.
+void takeReplacedModeAndGroup(const QString& file, const QString& replaced);
+// Makes the file `path` anew and empty, as every new file is made here: its mode what this
+// user's umask leaves of 0666, its group the folder's where the folder says so (set-group-id).
+// For a file the database engine then fills, which it would make 0644 by itself. False, with
+// `error` saying why (errno kept), when it exists already or cannot be made.
+bool makeEmptyFile(const QString& path, QString* error = nullptr);
 // Syncs a folder's entries to the disk (after a rename or removal in it). The write fault
 // hook's SyncFolder step applies.
 bool syncFolder(const QString& folder);
