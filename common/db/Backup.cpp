@@ -53,6 +53,10 @@ bool copyPagesInto(const QString& source, const QString& temporary, CopyWrites w
         return fail(error, QStringLiteral("The database \"%1\" could not be opened: %2")
                                .arg(source, QString::fromUtf8(sqlite3_errmsg(from.db))));
     sqlite3_busy_timeout(from.db, 10000);
+    // Made here, as every new file is (the engine would make it 0644 whatever the umask).
+    QString why;
+    if (!files::makeEmptyFile(temporary, &why))
+        return fail(error, QStringLiteral("The copy \"%1\" could not be created: %2").arg(temporary, why));
     if (sqlite3_open_v2(QFile::encodeName(temporary).constData(), &to.db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return fail(error, QStringLiteral("The copy \"%1\" could not be created: %2")
@@ -147,6 +151,10 @@ bool compactDatabase(const QString& source, const QString& target, QString* erro
     if (QFileInfo::exists(target))
         return fail(error, QStringLiteral("The file \"%1\" exists already.").arg(target));
     QString why;
+    // Made here, as every new file is (the engine would make it 0644 whatever the umask); the
+    // engine writes the copy into it while it is empty.
+    if (!files::makeEmptyFile(target, &why))
+        return fail(error, QStringLiteral("The database \"%1\" could not be compacted: %2").arg(source, why));
     {
         Handle from;
         if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READWRITE,

@@ -138,7 +138,8 @@ bool CompactedCopy::write(QString* error) {
     if (bytes.isEmpty())
         return fail(QStringLiteral("the copy in memory cannot be read"));
     const QByteArray path = QFile::encodeName(target_);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // A new file's mode is what the umask leaves of 0666, as every new file's here.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     qint64 done = 0;

@@ -402,12 +402,14 @@ Status ProcedureRepository::writeVersion(const QString& procName, const QString&
 
 Result<qint64> ProcedureRepository::highestMovingTest(Database& db, const QString& procName,
                                                       std::optional<int> from, qint64 by) {
-    // TEST_NUMBER is a 16-bit field; a number cast as the append always took it.
+    // TEST_NUMBER is a 16-bit field. The stored number is read as the renumbering adds to it
+    // (TEST_NUMBER + 1): a text that starts as a number ("1e9x") is that number, so that the
+    // number checked is the number moved.
     constexpr text::WholeRange<qint64> field{-32768, 32767};
     auto highest = db.prepare(
-        from ? QStringLiteral("SELECT TEST_NUMBER, CAST(TEST_NUMBER AS INTEGER) AS n FROM TEST_INFORMATION "
+        from ? QStringLiteral("SELECT TEST_NUMBER, TEST_NUMBER + 0 AS n FROM TEST_INFORMATION "
                               "WHERE n IS NOT NULL AND TEST_NUMBER >= :from ORDER BY n DESC LIMIT 1")
-             : QStringLiteral("SELECT TEST_NUMBER, CAST(TEST_NUMBER AS INTEGER) AS n FROM TEST_INFORMATION "
+             : QStringLiteral("SELECT TEST_NUMBER, TEST_NUMBER + 0 AS n FROM TEST_INFORMATION "
                               "WHERE n IS NOT NULL ORDER BY n DESC LIMIT 1"));
     if (from)
         highest.bind(QStringLiteral("from"), *from);

@@ -44,6 +44,18 @@ OrdinaryUser::OrdinaryUser(const QStringList& folders) {
                        .arg(folder, systemText(failed > 0 ? failed : errno));
             return;
         }
+    take({nobodyUid, nobodyGid, {}}, folders);
+}
+
+OrdinaryUser::OrdinaryUser(const Ids& ids, const QStringList& reach) {
+    if (::geteuid() != 0) {
+        why_ = QStringLiteral("only the superuser can take another user's ids");
+        return;
+    }
+    take(ids, reach);
+}
+
+void OrdinaryUser::take(const Ids& ids, const QStringList& folders) {
     if (::getresuid(&uids_[0], &uids_[1], &uids_[2]) != 0 ||
         ::getresgid(&gids_[0], &gids_[1], &gids_[2]) != 0) {
         why_ = QStringLiteral("the superuser's ids could not be read (%1)").arg(systemText(errno));
@@ -56,20 +68,24 @@ OrdinaryUser::OrdinaryUser(const QStringList& folders) {
         return;
     }
     // Each id taken is given back by restore(), in the reverse order.
-    const gid_t gid = nobodyGid;
-    if (::setgroups(1, &gid) != 0) {
-        why_ = QStringLiteral("the groups of \"nobody\" could not be taken (%1)").arg(systemText(errno));
+    const QString who = ids.user == nobodyUid && ids.group == nobodyGid
+                            ? QStringLiteral("\"nobody\"")
+                            : QStringLiteral("user %1").arg(ids.user);
+    std::vector<gid_t> groups{ids.group};
+    groups.insert(groups.end(), ids.memberOf.begin(), ids.memberOf.end());
+    if (::setgroups(groups.size(), groups.data()) != 0) {
+        why_ = QStringLiteral("the groups of %1 could not be taken (%2)").arg(who, systemText(errno));
         return;
     }
     taken_ = Taken::Groups;
-    if (::setresgid(gid, gid, gids_[2]) != 0) {
-        why_ = QStringLiteral("the group of \"nobody\" could not be taken (%1)").arg(systemText(errno));
+    if (::setresgid(ids.group, ids.group, gids_[2]) != 0) {
+        why_ = QStringLiteral("the group of %1 could not be taken (%2)").arg(who, systemText(errno));
         restore();
         return;
     }
     taken_ = Taken::Group;
-    if (::setresuid(nobodyUid, nobodyUid, uids_[2]) != 0) {
-        why_ = QStringLiteral("the id of \"nobody\" could not be taken (%1)").arg(systemText(errno));
+    if (::setresuid(ids.user, ids.user, uids_[2]) != 0) {
+        why_ = QStringLiteral("the id of %1 could not be taken (%2)").arg(who, systemText(errno));
         restore();
         return;
     }
@@ -77,7 +93,7 @@ OrdinaryUser::OrdinaryUser(const QStringList& folders) {
     for (const QString& folder : folders)
         if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), R_OK | W_OK | X_OK, AT_EACCESS) !=
             0) {
-            why_ = QStringLiteral("\"nobody\" cannot reach \"%1\" (%2)").arg(folder, systemText(errno));
+            why_ = QStringLiteral("%1 cannot reach \"%2\" (%3)").arg(who, folder, systemText(errno));
             restore();
             return;
         }

@@ -23,6 +23,17 @@ namespace testsupport {
 class OrdinaryUser {
 public:
     explicit OrdinaryUser(const QStringList& folders);
+    // Who to run as: a user id, its own group and the groups it is a member of besides. Ids no
+    // account names serve: the system checks ids, not names.
+    struct Ids {
+        uid_t user = 0;
+        gid_t group = 0;
+        std::vector<gid_t> memberOf;
+    };
+    // Runs as `ids`, handing nothing to anyone: the caller has given the files to whom they
+    // belong. `reach`: folders that user must be able to list and write, else ok() is false.
+    // A process that is not the superuser cannot take them, and ok() is false.
+    OrdinaryUser(const Ids& ids, const QStringList& reach);
     ~OrdinaryUser();
     OrdinaryUser(const OrdinaryUser&) = delete;
     OrdinaryUser& operator=(const OrdinaryUser&) = delete;
@@ -31,6 +42,7 @@ public:
     const QString& why() const { return why_; }
 
 private:
+    void take(const Ids& ids, const QStringList& reach);
     void restore();
     enum class Taken { Nothing, Groups, Group, User }; // each includes those before it
     Taken taken_ = Taken::Nothing;

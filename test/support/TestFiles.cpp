@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
 namespace testsupport {
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -36,6 +40,20 @@ QString pdfText(const QString& file) {
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void fillDisk(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ADD_FAILURE() << "cannot make a file in " << folder.toStdString();
+        return;
+    }
+    const std::vector<char> block(65536, 'x');
+    for (size_t size = block.size(); size > 0;)
+        if (::write(fd, block.data(), size) < 0)
+            size /= 2;
+    ::close(fd);
 }
 
 } // namespace testsupport

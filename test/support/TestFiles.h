@@ -16,5 +16,8 @@ QByteArray readBytes(const QString& path, const QByteArray& whenMissing = {});
 QStringList entriesOf(const QString& folder);
 // The text of a PDF as pdftotext lays it out; a failure fails the current test.
 QString pdfText(const QString& file);
+// Takes every byte left on the disk holding `folder` with one file "filler" made there; a file
+// that cannot be made fails the current test.
+void fillDisk(const QString& folder);
 
 } // namespace testsupport

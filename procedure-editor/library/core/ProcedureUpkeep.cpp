@@ -184,6 +184,7 @@ void failUnchanged(UpkeepResult& result, const QString& name, const files::LockR
     NotDone why = notDoneParts(leftUnchanged(name), refusal);
     result.fail(kPathAccess, why.what);
     result.advice = std::move(why.check);
+    result.refused = true;
 }
 
 // Why the procedure file `path` may not be written by this user (its owner made it read-only,
@@ -450,7 +451,9 @@ UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QSt
         run.swapSync());
     if (result.ok && run.swapSync() == files::FolderSync::LeftToCaller)
         run.keepUntilSynced(std::move(*claim));
-    if (!result.ok || !copyUpdated) {
+    // A file this user may not write is left as the refusal says: an update where it is
+    // would be refused again, once per field group.
+    if (!result.refused && (!result.ok || !copyUpdated)) {
         view.SetStatusText(QStringLiteral("Updating ") + name);
         step = updateTables(procPath, fileName, run.tables);
     }

@@ -29,6 +29,7 @@ struct UpkeepResult {
     bool restored = false; // a compaction put the procedure back from its ".BAK" first
     QString advice;        // what to check, said once after the failures of a run (a procedures
                            // folder that cannot be written)
+    bool refused = false;  // the file may not be written by this user: nothing more is tried
 
     void fail(int number, const QString& text);
     QString failure() const { return errors.join(QStringLiteral("; ")); }

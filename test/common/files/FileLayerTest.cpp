@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -330,6 +334,64 @@ TEST(AtomicWrite, ReplacesContentAndKeepsPermissions) {
     EXPECT_FALSE(writeAtomically(tmp.file("no/such/folder/x.dat"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(writeAtomically(tmp.path() + "/", "x", &error));
+}
+
+// A laboratory shared by a group: a file that replaces another, written whole or renamed over
+// it, keeps that file's mode and group; a new one takes what the umask leaves of 0666. (Any
+// group can be given by the superuser; a user gives the groups it is a member of.)
+TEST(AtomicWrite, AReplacementKeepsModeAndGroupAndANewFileTakesTheUmask) {
+    TempDir tmp;
+    const mode_t savedMask = ::umask(002);
+    const auto restoreMask = qScopeGuard([savedMask] { ::umask(savedMask); });
+    const gid_t group = ::getegid() == 0 ? 64100 : ::getegid();
+    const struct {
+        const char* writer;
+        std::function<bool(const QString& path)> write;
+    } writers[] = {
+        {"written whole", [](const QString& path) { return writeAtomically(path, "new"); }},
+        {"renamed over",
+         [&tmp](const QString& path) {
+             const QString made = tmp.file("made");
+             return makeEmptyFile(made) && renameReplacing(made, path);
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.writer);
+        const QString path = tmp.file("proc1.MDB");
+        const QByteArray native = QFile::encodeName(path);
+        testsupport::writeBytes(path, "old");
+        ASSERT_EQ(::chown(native.constData(), uid_t(-1), group), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0660), 0);
+        ASSERT_TRUE(w.write(path));
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0660u);
+        EXPECT_EQ(st.st_gid, group);
+    }
+    ASSERT_TRUE(makeEmptyFile(tmp.file("new")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(tmp.file("new")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_FALSE(makeEmptyFile(tmp.file("new")));
+}
+
+// A disk is full when it has no room left, whatever its size: a small disk nearly empty is not
+// (its free room counted in bytes, not blocks), the same disk filled to its last byte is. The
+// disk is a small memory file system, which only the superuser can mount.
+TEST(Disks, ASmallDiskNearlyEmptyIsNotFullAndFilledItIs) {
+    TempDir tmp;
+    const QString disk = tmp.file("Disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "not run: the small disk is a memory file system, which needs the superuser to mount";
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "not run: the memory file system could not be mounted (" << std::strerror(errno)
+                     << ")";
+    const auto unmount = qScopeGuard([&disk] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
+    EXPECT_FALSE(diskFull(disk));
+    testsupport::fillDisk(disk);
+    EXPECT_TRUE(diskFull(disk));
 }
 
 TEST(AtomicWrite, AFaultAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {

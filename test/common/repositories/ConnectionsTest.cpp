@@ -138,4 +138,26 @@ TEST_F(ConnectionsTest, AWriteRefusedByAReadOnlyFileSucceedsWhenTriedAgainOnceTh
     EXPECT_EQ(connections.opened(), 2);
 }
 
+// A write refused inside a transaction: the same file asked for again before the transaction
+// ends is the connection that holds it, still in its transaction, never one opened anew (which
+// would drop the transaction without a word).
+TEST_F(ConnectionsTest, AConnectionWhoseWriteWasRefusedIsKeptWhileItsTransactionIsOpen) {
+    testsupport::OrdinaryUser user({dir.path()});
+    SKIP_UNLESS_ORDINARY_USER(user);
+    const QString file = dir.file("ZynResDB.MDB");
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readable));
+    auto& db =
+        connections.open(dir.path(), schema::kResultsDatabaseFile, common::db::Database::Mode::ReadWrite);
+    auto transaction = db.transaction();
+    EXPECT_THROW(db.exec("UPDATE Instruments SET Status = 'M'"), common::db::DbError);
+    ASSERT_TRUE(db.writeRefused());
+    ASSERT_TRUE(QFile::setPermissions(file, readable | QFileDevice::WriteOwner));
+    auto& again =
+        connections.open(dir.path(), schema::kResultsDatabaseFile, common::db::Database::Mode::ReadWrite);
+    EXPECT_EQ(&again, &db);
+    EXPECT_TRUE(again.inTransaction());
+    EXPECT_EQ(connections.opened(), 1);
+}
+
 } // namespace

@@ -232,6 +232,9 @@ TEST_F(TestEdits, InsertAndAppendAtTheLimitsOfTheTestNumberAreRefusedWithNothing
         {"insert", 2147483647, 0, kUnusable.arg("2147483647")},
         {"insert", Q_INT64_C(9223372036854775807), 0, kUnusable.arg("9223372036854775807")},
         {"insert", 1e30, 0, kUnusable.arg("1e+30")},
+        // A text that starts as a number is checked as the number the renumbering moves.
+        {"insert", QStringLiteral("1e9x"), 0, kUnusable.arg("1e9x")},
+        {"insert", QStringLiteral("32767x"), 0, kCannotTake.arg("another test", "32767")},
         {"append", 32766, 1, {}},
         {"append", 32765, 2, {}},
         {"append", 32766, 2, kCannotTake.arg("2 more tests", "32766")},
@@ -239,6 +242,7 @@ TEST_F(TestEdits, InsertAndAppendAtTheLimitsOfTheTestNumberAreRefusedWithNothing
         {"append", 2147483647, 1, kUnusable.arg("2147483647")},
         {"append", Q_INT64_C(9223372036854775807), 1, kUnusable.arg("9223372036854775807")},
         {"append", QStringLiteral("99999999999999999999"), 1, kUnusable.arg("1e+20")},
+        {"append", QStringLiteral("1e9x"), 1, kUnusable.arg("1e9x")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.operation << " " << c.last.toString().toStdString());

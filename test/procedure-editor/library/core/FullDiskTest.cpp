@@ -10,6 +10,7 @@
 
 #include "ProcedureLibrary.h"
 #include "StenrowLibrary.h"
+#include "TestFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -70,16 +71,7 @@ public:
     QString packages() const { return at(QStringLiteral("Packages")); }
 
     // Every byte of the disk taken by one file.
-    void fill() {
-        const int fd = ::open(QFile::encodeName(disk + QStringLiteral("/filler")).constData(),
-                              O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::vector<char> block(65536, 'x');
-        for (size_t size = block.size(); size > 0;)
-            if (::write(fd, block.data(), size) < 0)
-                size /= 2;
-        ::close(fd);
-    }
+    void fill() { testsupport::fillDisk(disk); }
     // The registry's numbers and the names in the procedures folder (lock files aside).
     QStringList library() const {
         QStringList seen;

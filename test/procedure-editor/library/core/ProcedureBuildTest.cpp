@@ -42,6 +42,14 @@ public:
     // The registry rows and procedure files, to show that a failed build left none.
     int registryRows() { return countIn(registryFile(), "SELECT count(*) FROM INSTINFO"); }
     QStringList procedureFiles() const { return QDir(procedures()).entryList({"proc*"}, QDir::Files); }
+    // Every file of the procedures folder, hidden ones too, lock files aside.
+    QStringList allFiles() const {
+        QStringList names;
+        for (const QString& name : QDir(procedures()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!name.endsWith(QLatin1String(".lock")))
+                names << name;
+        return names;
+    }
     // TEST_NUMBER and BEFORE_TEST_PROMPT of every test, in order.
     QStringList testLines(int number) {
         auto db = common::db::Database::open(procFile(number));
@@ -90,9 +98,11 @@ TEST_F(ProcedureBuildTest, ANewBuildWritesTheHeaderTheTestsAndTheRegistryRowUnde
 }
 
 // A failure at any step before the registration, in the build or inside the writer's
-// transaction, leaves no new file and no registry row, and says why.
+// transaction, leaves no new file (under its name or the hidden one it is made under) and no
+// registry row, and says why.
 TEST_F(ProcedureBuildTest, AFailureAtAnyStepLeavesNoProcedureAndNoRegistryRow) {
     addProcedure(1, {{"MODEL_NUMBER", "OLD"}});
+    const QStringList before = allFiles();
     struct Case {
         const char* name;
         std::optional<BuildStep> buildStep;
@@ -124,6 +134,7 @@ TEST_F(ProcedureBuildTest, AFailureAtAnyStepLeavesNoProcedureAndNoRegistryRow) {
         else
             EXPECT_EQ(built.failedStep, BuildStep::Write);
         EXPECT_EQ(procedureFiles(), QStringList{"proc1.MDB"});
+        EXPECT_EQ(allFiles(), before);
         EXPECT_EQ(registryRows(), 1);
     }
     // The number is free again.

@@ -199,56 +199,66 @@ TEST_F(ProcedureUpkeep, AFailedSwapLeavesTheProcedureAsItWasAndAProcedureRenamed
     EXPECT_EQ(procedureRows(proc("proc2.MDB")), rows);
 }
 
-// A procedure file its owner made read-only, in a folder this user may write: the upkeep
-// refuses it as every other writer does, leaves it as it was (its bytes and mode, no second
-// name, no copy) and says so, naming the file, the system's reason and what to check.
+// A procedure file its owner made read-only, in a folder this user may write, of the current
+// layout or an older one: the upkeep refuses it as every other writer does, leaves it as it was
+// (its bytes and mode, no second name, no copy) and says so, naming the file, the system's
+// reason and what to check, and nothing more (no update of the file where it is after the
+// refusal).
 TEST_F(ProcedureUpkeep, AReadOnlyProcedureFileIsLeftAsItWasAndTheBoxSaysWhy) {
-    testsupport::OrdinaryUser user({temp.path()});
-    SKIP_UNLESS_ORDINARY_USER(user);
     testsupport::makeRegisteredProcedure(procedures(), 3);
     const QString file = proc("proc3.MDB");
-    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
-    const QByteArray bytes = readFile(file);
-    const QString why =
-        QStringLiteral(" was left unchanged: the file \"%1\" cannot be written (Permission denied)")
-            .arg(file);
-    const QString check = QStringLiteral("Check that this user may write to that file and its folder");
-    struct Case {
-        const char* what;
-        std::function<QString()> run; // what the box said
-        const char* name;             // the procedure as the box names it
-    };
-    const Case cases[] = {
-        {"compact all",
-         [&] {
-             dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
-                 .expectMessage(QStringLiteral("Compact & Update Procedures"));
-             const auto report = stenrow::CompactAllProcedures(ctx, view);
-             EXPECT_EQ(report.failures.size(), 1);
-             EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
-             return dialogs.last().text;
-         },
-         "PROC3"},
-        {"update one",
-         [&] {
-             dialogs.expectMessage(QStringLiteral("Update Procedure"));
-             EXPECT_FALSE(stenrow::UpdateOneProcedure(ctx, view, 3).ok);
-             return dialogs.last().text;
-         },
-         "proc3"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString said = c.run();
-        EXPECT_TRUE(said.contains(QLatin1String(c.name) + why)) << said.toStdString();
-        EXPECT_TRUE(said.contains(check)) << said.toStdString();
-        dialogs.verify();
-        EXPECT_TRUE(readFile(file) == bytes);
-        const auto userFlags = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
-        EXPECT_EQ(QFile::permissions(file) & ~userFlags, readOnly);
-        for (const char* left : {"proc3.BAK", "proc3.NEW"})
-            EXPECT_FALSE(common::files::exists(procedures(), QLatin1String(left))) << left;
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older layout" : "current layout");
+        if (older) {
+            ASSERT_TRUE(QFile::remove(file));
+            makeOlderProcedure(3, QStringLiteral("ReportName"), QStringLiteral("Read_DP"), true);
+        }
+        testsupport::OrdinaryUser user({temp.path()});
+        SKIP_UNLESS_ORDINARY_USER(user);
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+        const QByteArray bytes = readFile(file);
+        const QString why =
+            QStringLiteral(" was left unchanged: the file \"%1\" cannot be written (Permission denied)")
+                .arg(file);
+        const QString check = QStringLiteral("Check that this user may write to that file and its folder");
+        struct Case {
+            const char* what;
+            std::function<QString()> run; // what the box said
+            const char* name;             // the procedure as the box names it
+        };
+        const Case cases[] = {
+            {"compact all",
+             [&] {
+                 dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
+                     .expectMessage(QStringLiteral("Compact & Update Procedures"));
+                 const auto report = stenrow::CompactAllProcedures(ctx, view);
+                 EXPECT_EQ(report.failures.size(), 1);
+                 EXPECT_EQ(dialogs.last().icon, common::MsgIcon::Exclamation);
+                 return dialogs.last().text;
+             },
+             "PROC3"},
+            {"update one",
+             [&] {
+                 dialogs.expectMessage(QStringLiteral("Update Procedure"));
+                 EXPECT_FALSE(stenrow::UpdateOneProcedure(ctx, view, 3).ok);
+                 return dialogs.last().text;
+             },
+             "proc3"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString said = c.run();
+            EXPECT_TRUE(said.contains(QLatin1String(c.name) + why)) << said.toStdString();
+            EXPECT_TRUE(said.contains(check)) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("Error Updating"))) << said.toStdString();
+            dialogs.verify();
+            EXPECT_TRUE(readFile(file) == bytes);
+            const auto userFlags = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+            EXPECT_EQ(QFile::permissions(file) & ~userFlags, readOnly);
+            for (const char* left : {"proc3.BAK", "proc3.NEW"})
+                EXPECT_FALSE(common::files::exists(procedures(), QLatin1String(left))) << left;
+        }
     }
 }
 
