@@ -325,7 +325,13 @@ TEST_F(PrintDialogTest, WithoutAPrinterThePdfPrinterIsOffered) {
         form->print();
         ASSERT_GT(dialogs.shown().size(), before);
         EXPECT_EQ(dialogs.shown()[before].title, kOfferPdfPrinterTitle);
-        EXPECT_TRUE(dialogs.shown()[before].text.contains("PDF Certificates"));
+        EXPECT_TRUE(dialogs.shown()[before].text.contains(
+            "(\"<customer> PDF Certificates\"; \"PDF Certificates\" for a unit without a customer)"))
+            << dialogs.shown()[before].text.toStdString();
+        if (c.answer == common::MsgAnswer::Yes) // the box after it says where the file went
+            EXPECT_TRUE(dialogs.last().text.startsWith("PDF certificate filed as " +
+                                                       QDir::toNativeSeparators(folder)))
+                << dialogs.last().text.toStdString();
         EXPECT_EQ(labels, 1) << "the label is printed whatever became of the certificate";
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.answer == common::MsgAnswer::Yes ? 1 : 0);
     }
