@@ -395,6 +395,13 @@ TEST_F(PrintDialogTest, Screenshot) {
     merged->toggleAdvanced();
     QApplication::processEvents();
     EXPECT_TRUE(merged->grab().save(folder + "/printcert-merge.png"));
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "OldLaser\r\n");
+    auto missing = dialog(PrintDialogSetup::Program::Tolmere);
+    missing->show();
+    missing->toggleAdvanced();
+    QApplication::processEvents();
+    EXPECT_TRUE(missing->grab().save(folder + "/printcert-missing-printer.png"));
+    QFile::remove(lab.programs() + "/PDefault.dat");
     auto run = dialog(PrintDialogSetup::Program::Runval);
     run->applyPresets({true, true, 1, 1, true});
     run->show();
