@@ -379,7 +379,6 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
     setup.reportsOn = ctx_.OptCrystalReports == 1;
     setup.reportFolder =
         common::reports::certificateReportFolder(ctx_.paths.ResultsPath, ctx_.paths.DataPath);
-    setup.printers = certificatePrinters();
     // The labels of the job, each by the keys the list keeps with its line; "Print Cal Due?"
     // as the dialog last stored it.
     SystemLabelPrinters labelPrinters(ctx_.paths.DataPath, *ctx_.dialogs, ctx_.processes);

@@ -72,7 +72,12 @@ PrintDialogSetup printDialogSetup(common::repositories::ResultsRepository& resul
     setup.languageDatabasePath = languageDatabasePath;
     setup.languageName = languageName;
     setup.dialogs = &dialogs;
-    setup.defaultPrinter = systemDefaultPrinter();
+    const common::PrintQueues queues = common::printSystem().queues();
+    setup.printers = queues.names;
+    setup.printers.removeIf([](const QString& n) { return isPdfPrinter(n); });
+    setup.printers << kPdfPrinterName;
+    setup.defaultPrinter = queues.defaultName;
+    setup.printSystemReachable = queues.reachable;
     return setup;
 }
 
@@ -80,8 +85,8 @@ PrintCertForm::PrintCertForm(PrintDialogSetup setup, QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)) {
     if (!setup_.printerFor) {
         setup_.printerFor = [](const QString& name) { return std::make_unique<SystemPrinter>(name); };
-        if (!setup_.printerInstalled)
-            setup_.printerInstalled = systemPrinterInstalled;
+        if (!setup_.printerProblem)
+            setup_.printerProblem = systemPrinterProblem;
     }
     if (!setup_.chooseSignatory && !runProgram())
         setup_.chooseSignatory = [this] {
@@ -91,9 +96,20 @@ PrintCertForm::PrintCertForm(PrintDialogSetup setup, QWidget* parent)
     buildWindow();
     dateChk_->setChecked(readCalDueOption(setup_.programsFolder));
     if (printerCombo_) {
-        printerCombo_->addItems(setup_.printers);
+        for (const QString& name : setup_.printers)
+            printerCombo_->addItem(name, name);
         const QString chosen = readDefaultPrinter(setup_.programsFolder).value_or(setup_.defaultPrinter);
-        printerCombo_->setCurrentIndex(std::max(0, static_cast<int>(setup_.printers.indexOf(chosen))));
+        int index = static_cast<int>(setup_.printers.indexOf(chosen));
+        if (index < 0 && !chosen.isEmpty()) {
+            // The laboratory's printer stays chosen while it is missing: OK asks before anything
+            // is printed elsewhere.
+            printerCombo_->addItem(setup_.printSystemReachable
+                                       ? QStringLiteral("%1 (not installed)").arg(chosen)
+                                       : QStringLiteral("%1 (print system not reachable)").arg(chosen),
+                                   chosen);
+            index = printerCombo_->count() - 1;
+        }
+        printerCombo_->setCurrentIndex(std::max(0, index));
         connect(printerCombo_, &QComboBox::activated, this, &PrintCertForm::printerChosen);
     }
     if (setup_.customerMode)
@@ -324,7 +340,7 @@ void PrintCertForm::printerChosen() {
 
 QString PrintCertForm::printerName() const {
     if (printerCombo_)
-        return printerCombo_->currentText();
+        return printerCombo_->currentData().toString();
     return readDefaultPrinter(setup_.programsFolder).value_or(setup_.defaultPrinter);
 }
 
@@ -601,12 +617,18 @@ void PrintCertForm::print() {
     // on, so that the certificate's failure is told and its labels are still printed.
     const bool builtIn = std::any_of(setup_.items.begin(), setup_.items.end(),
                                      [this](const PrintItem& item) { return reportFor(item).isEmpty(); });
+    bool pdfInstead = false;
     if (builtIn && !isPdfPrinter(printer) && (chosen.certificate || chosen.conformance) &&
-        setup_.printerInstalled && !setup_.printerInstalled(printer) &&
-        setup_.dialogs->askYesNo(kOfferPdfPrinterTitle, offerPdfPrinterText(printer))) {
-        printer = kPdfPrinterName;
-        if (printerCombo_)
-            printerCombo_->setCurrentIndex(std::max(0, static_cast<int>(setup_.printers.indexOf(printer))));
+        setup_.printerProblem) {
+        const QString problem = setup_.printerProblem(printer);
+        if (!problem.isEmpty() &&
+            setup_.dialogs->askYesNo(kOfferPdfPrinterTitle, offerPdfPrinterText(printer, problem))) {
+            pdfInstead = true;
+            printer = kPdfPrinterName;
+            if (printerCombo_)
+                printerCombo_->setCurrentIndex(
+                    std::max(0, static_cast<int>(setup_.printers.indexOf(printer))));
+        }
     }
     std::unique_ptr<CertificatePrinter> device;
     if (!isPdfPrinter(printer))
@@ -624,12 +646,16 @@ void PrintCertForm::print() {
     }
     input.progress = setup_.progress;
     input.creator = runProgram() ? QStringLiteral("Runval") : QStringLiteral("Tolmere");
+    input.printerRemedy = runProgram() ? runProgramPrinterRemedy() : certificateUtilityPrinterRemedy();
     Hooks hooks(*this);
     printBut_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     outcome_ = runPrintJob(input, hooks);
     QApplication::restoreOverrideCursor();
     printBut_->setEnabled(true);
+    if (pdfInstead && !outcome_.pdfs.isEmpty())
+        setup_.dialogs->show(kOfferPdfPrinterTitle, pdfFiledText(outcome_.pdfs) + QLatin1Char('.'),
+                             common::MsgIcon::Information);
     // A selection that prints nothing keeps the dialog open to be corrected.
     const bool refused = outcome_.ended && outcome_.documents == 0 && outcome_.reports == 0 &&
                          !selectionProblem(input.selection).isEmpty();

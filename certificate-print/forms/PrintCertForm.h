@@ -38,13 +38,15 @@ struct PrintDialogSetup {
     QString languageName = QStringLiteral("English");
     common::DialogService* dialogs = nullptr;
     bool customerMode = false;
-    QStringList printers;   // the printers offered, the built-in PDF among them
-    QString defaultPrinter; // the system's default printer
+    QStringList printers;             // the printers offered, the built-in PDF among them
+    QString defaultPrinter;           // the system's default printer
+    bool printSystemReachable = true; // false: the print system did not answer for its printers
     // The printer a document goes to; the system's printer of that name unless a test says.
     std::function<std::unique_ptr<CertificatePrinter>(const QString&)> printerFor;
-    // Whether the system has the named printer; the system's answer with the system's
-    // printers, every name when a test gives printerFor and says nothing.
-    std::function<bool(const QString&)> printerInstalled;
+    // Why the named printer cannot take a certificate now (not installed, not accepting jobs,
+    // the print system not reachable), empty when it can; the print system's answer with the
+    // system's printers, none when a test gives printerFor and says nothing.
+    std::function<QString(const QString&)> printerProblem;
     // The signatory of a PDF certificate; GetSigForm unless a test says.
     std::function<std::optional<QString>()> chooseSignatory;
     std::function<void(const PrintItem&, int)> printLabel;
@@ -62,7 +64,8 @@ struct PrintDialogSetup {
 };
 
 // The setup both programs start the dialog from: the folders, the results, the language and
-// the boxes, with the system's default printer. Each program then adds its own.
+// the boxes, with the print system's printers (then the built-in "PDF") and its default.
+// Each program then adds its own.
 PrintDialogSetup printDialogSetup(common::repositories::ResultsRepository& results,
                                   const QString& programsFolder, const QString& certificatesFolder,
                                   const QString& languageDatabasePath, const QString& languageName,

@@ -1,23 +1,26 @@
 #include "certificate-print/forms/SystemPrinters.h"
 
 #include "certificate-print/printjob/PrintFiles.h"
-
-#include <QPrinter>
-#include <QPrinterInfo>
+#include "common/gui/TargetPrinter.h"
 
 namespace tolmere {
 
 namespace {
 
+// A certificate on A4, whatever paper the queue holds by default: its pages are laid out on A4.
 class PrinterDocument : public PrintDocument {
 public:
-    explicit PrinterDocument(const QPrinterInfo& info) : printer_(info, QPrinter::HighResolution) {}
-    bool begin(const QString& title, QString* error) {
-        printer_.setDocName(title);
-        printer_.setFullPage(false);
-        if (!painter_.begin(&printer_)) {
-            *error =
-                QStringLiteral("The printer '%1' could not start the document.").arg(printer_.printerName());
+    PrinterDocument(const QString& name, const QString& title)
+        : printer_(common::PrinterChoice{name, 1, {}}, title) {}
+    bool begin(QString* error) {
+        if (const QString problem = printer_.problem(); !problem.isEmpty()) {
+            *error = problem;
+            return false;
+        }
+        printer_.printer().setPageSize(QPageSize(QPageSize::A4));
+        printer_.printer().setFullPage(false);
+        if (!painter_.begin(&printer_.printer())) {
+            *error = QStringLiteral("The printer '%1' could not start the document.").arg(printer_.queue());
             return false;
         }
         canvas_ = std::make_unique<common::canvas::PainterCanvas>(painter_);
@@ -26,48 +29,33 @@ public:
     common::canvas::PageCanvas& canvas() override { return *canvas_; }
     bool finish(QString* error) override {
         if (painter_.isActive() && !painter_.end()) {
-            *error =
-                QStringLiteral("The printer '%1' did not take the document.").arg(printer_.printerName());
+            *error = QStringLiteral("The printer '%1' could not finish the document.").arg(printer_.queue());
             return false;
         }
-        return true;
+        return printer_.send(error);
     }
 
 private:
-    QPrinter printer_;
+    common::gui::TargetPrinter printer_;
     QPainter painter_;
     std::unique_ptr<common::canvas::PainterCanvas> canvas_;
 };
 
 } // namespace
 
-QStringList certificatePrinters() {
-    QStringList names = QPrinterInfo::availablePrinterNames();
-    names.removeIf([](const QString& n) { return isPdfPrinter(n); });
-    names << kPdfPrinterName;
-    return names;
-}
-
-QString systemDefaultPrinter() {
-    return QPrinterInfo::defaultPrinterName();
-}
-
-bool systemPrinterInstalled(const QString& name) {
-    return !name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull();
+QString systemPrinterProblem(const QString& name) {
+    if (name.isEmpty())
+        return noPrinterText();
+    return common::queueProblemText(common::printSystem().queue(name), name);
 }
 
 std::unique_ptr<PrintDocument> SystemPrinter::begin(const QString& title, QString* error) {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name_);
     if (name_.isEmpty()) {
         *error = noPrinterText();
         return nullptr;
     }
-    if (info.isNull()) {
-        *error = QStringLiteral("The printer '%1' is no longer installed.").arg(name_);
-        return nullptr;
-    }
-    auto document = std::make_unique<PrinterDocument>(info);
-    if (!document->begin(title, error))
+    auto document = std::make_unique<PrinterDocument>(name_, title);
+    if (!document->begin(error))
         return nullptr;
     return document;
 }

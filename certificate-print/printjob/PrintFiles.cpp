@@ -26,15 +26,29 @@ QString noPrinterText() {
     return QStringLiteral("No printer is set up on this computer.");
 }
 
-QString offerPdfPrinterText(const QString& printerName) {
+QString offerPdfPrinterText(const QString& printerName, const QString& problem) {
     const QString situation =
-        printerName.trimmed().isEmpty()
-            ? noPrinterText()
+        printerName.trimmed().isEmpty() ? noPrinterText()
+        : !problem.isEmpty()
+            ? problem
             : QStringLiteral("The printer '%1' is not installed on this computer.").arg(printerName);
     return situation + common::CR + common::CR +
            QStringLiteral("Print with the PDF printer instead? Each certificate is filed as a PDF in "
-                          "the customer's folder:") +
-           common::CR + QStringLiteral("Certificates/<customer> PDF Certificates");
+                          "the certificates folder, in its customer's folder") +
+           common::CR + QStringLiteral("(\"<customer>") + kCustomerFolderSuffix +
+           QStringLiteral("\"; \"PDF Certificates\" for a unit without a customer).");
+}
+
+QString certificateUtilityPrinterRemedy() {
+    return QStringLiteral("Choose another printer for certificates under Advanced Settings, or the "
+                          "printer \"%1\" to file the certificate as a PDF, and print it again.")
+        .arg(kPdfPrinterName);
+}
+
+QString runProgramPrinterRemedy() {
+    return QStringLiteral("The calibration is saved: print its certificate again from Tolmere, on "
+                          "another printer or with the printer \"%1\" as a PDF.")
+        .arg(kPdfPrinterName);
 }
 
 bool isPdfPrinter(const QString& printerName) {

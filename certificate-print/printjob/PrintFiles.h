@@ -19,9 +19,14 @@ inline const QString kLegacyPdfPrinterName = QStringLiteral("Acrobat Distiller")
 bool isPdfPrinter(const QString& printerName);
 // What a print to no printer at all says: "No printer is set up on this computer."
 QString noPrinterText();
-// The question that offers the PDF printer when `printerName` (empty: none is set up) is not
-// installed; Yes prints with the PDF printer.
-QString offerPdfPrinterText(const QString& printerName);
+// The question that offers the PDF printer when `printerName` (empty: none is set up) cannot
+// print, for the reason `problem` (the print system's answer; empty: not installed); Yes
+// prints with the PDF printer. It says where the PDFs are filed.
+QString offerPdfPrinterText(const QString& printerName, const QString& problem = {});
+// What the user can do when the printer for certificates cannot print: in the certificate
+// utility, and in the run program after the save.
+QString certificateUtilityPrinterRemedy();
+QString runProgramPrinterRemedy();
 inline const QString kOfferPdfPrinterTitle = QStringLiteral("No Printer for Certificates");
 
 // LDOpt.dat of the programs folder: whether labels print the due date. A missing or

@@ -303,7 +303,9 @@ private:
                                ? QStringLiteral("The certificate could not be printed :")
                                : QStringLiteral("The certificate could not be printed on '") +
                                      in_.printerName + QStringLiteral("' :");
-        in_.dialogs.show(QStringLiteral("Print Calibration Certificate"), on + CR + CR + why,
+        in_.dialogs.show(QStringLiteral("Print Calibration Certificate"),
+                         on + CR + CR + why +
+                             (in_.printerRemedy.isEmpty() ? QString() : QString(CR) + CR + in_.printerRemedy),
                          MsgIcon::Exclamation);
     }
 

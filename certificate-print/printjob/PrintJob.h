@@ -86,6 +86,8 @@ struct PrintJobInput {
     PageProgress* progress = nullptr;
     // The program named as the creator of each PDF ("Tolmere", "Runval"); empty: the writer's own.
     QString creator;
+    // What the user can do when the printer took no document; empty: nothing is said.
+    QString printerRemedy;
 };
 
 struct PrintJobOutcome {

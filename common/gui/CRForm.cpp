@@ -1,6 +1,8 @@
 #include "common/gui/CRForm.h"
 
-#include "common/gui/LinePrinting.h"
+#include "common/gui/TargetPrinter.h"
+#include "common/services/PrintSystem.h"
+#include "common/text/ControlChars.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -78,10 +80,16 @@ void CRForm::printClicked() {
     const std::optional<common::PrinterChoice> choice = dialogs_.printer(QStringLiteral("Print"), {});
     if (!choice)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    common::gui::choosePrinter(printer, *choice, report_->report.title);
-    if (!reports::printReport(printer, *report_))
-        dialogs_.show(request_.program, QStringLiteral("The report could not be printed."),
+    TargetPrinter chosen(*choice, report_->report.title);
+    QString problem = chosen.problem();
+    if (problem.isEmpty() && !reports::printReport(chosen.printer(), *report_))
+        problem = QStringLiteral("The printer could not start the document.");
+    if (problem.isEmpty())
+        chosen.send(&problem);
+    if (!problem.isEmpty())
+        dialogs_.show(request_.program,
+                      QStringLiteral("The report could not be printed :") + common::CR + common::CR +
+                          problem + common::CR + common::CR + common::otherPrinterText(),
                       common::MsgIcon::Exclamation);
 }
 

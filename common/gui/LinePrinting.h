@@ -9,25 +9,18 @@
 #include <QString>
 #include <vector>
 
-class QPrinter;
 class QWidget;
 
 namespace common::gui {
 
-// Points the printer at the choice: its PDF file, its named printer or the default one,
-// with its copies and the document's name.
-void choosePrinter(QPrinter& printer, const PrinterChoice& target, const QString& documentName);
-
-// Why nothing can be printed on the choice: "No printer is set up on this computer." or the
-// named printer is not installed; empty when the choice can print (a PDF file always can).
-QString printerProblem(const PrinterChoice& target);
-
 // One line under the other, each in Courier New of its size and weight; false when the
-// printer could not start the document.
+// document could not be printed, with why in `error` when given (the print system's answer
+// when it is the reason).
 bool printLines(const PrinterChoice& target, const QString& documentName,
-                const std::vector<traceability::ReportLine>& lines);
+                const std::vector<traceability::ReportLine>& lines, QString* error = nullptr);
 
 // The image of `window`, scaled to the page width when wider.
-bool printWindow(const PrinterChoice& target, const QString& documentName, QWidget& window);
+bool printWindow(const PrinterChoice& target, const QString& documentName, QWidget& window,
+                 QString* error = nullptr);
 
 } // namespace common::gui

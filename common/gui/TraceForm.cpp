@@ -140,14 +140,11 @@ void TraceForm::showEvent(QShowEvent* event) {
 }
 
 void TraceForm::PrintBut_Click() {
-    QString problem = printerProblem(printTarget_);
-    if (problem.isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (!printLines(printTarget_, QStringLiteral("Traceability Report"),
-                        traceability::traceabilityReport(lists_)))
-            problem = QStringLiteral("The printer did not take the report.");
-        QApplication::restoreOverrideCursor();
-    }
+    QString problem;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    printLines(printTarget_, QStringLiteral("Traceability Report"), traceability::traceabilityReport(lists_),
+               &problem);
+    QApplication::restoreOverrideCursor();
     // The lists stay on screen either way.
     if (!problem.isEmpty() && dialogs_)
         dialogs_->show(QStringLiteral("Print List"),

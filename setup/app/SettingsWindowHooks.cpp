@@ -105,7 +105,7 @@ MainFormHooks SettingsWindowHooks(BramikContext& context) {
     };
     hooks.CheckTraceability = [&context] { CheckTraceability(context, QApplication::activeWindow()); };
     hooks.ArchiveSystemData = [&context] { return RunSystemArchive(context, QApplication::activeWindow()); };
-    hooks.PrintSetupInfo = [&context] { PrintSetupInformation(context); };
+    hooks.PrintSetupInfo = [&context] { PrintSetupInformationOrPdf(context); };
     return hooks;
 }
 

@@ -3,7 +3,8 @@
 #include "calibration-run/core/summary/TestSummary.h"
 #include "calibration-run/core/windows/StatForm.h"
 #include "common/canvas/PainterCanvas.h"
-#include "common/gui/LinePrinting.h"
+#include "common/gui/TargetPrinter.h"
+#include "common/services/PrintSystem.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -36,15 +37,13 @@ bool PrintTestSummary(const RunContext& run, const TestSummaryInput& input, cons
             status->close();
     };
 
-    QPrinter printer(QPrinter::HighResolution);
-    common::gui::choosePrinter(printer, target, texts.text(QStringLiteral("Print2")));
+    common::gui::TargetPrinter chosen(target, texts.text(QStringLiteral("Print2")));
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        QString description = QStringLiteral("The printer could not start the document");
+    if (const QString problem = chosen.problem(); !problem.isEmpty() || !painter.begin(&chosen.printer())) {
+        QString description = problem.isEmpty() ? QStringLiteral("The printer could not start the document")
+                                                : problem + QLatin1Char(' ') + common::otherPrinterText();
         if (!target.outputFile.isEmpty())
             description += QStringLiteral(" (") + target.outputFile + QStringLiteral(")");
-        else if (!printer.isValid())
-            description = QStringLiteral("No printer is installed");
         dialogs.show(testSummaryErrorTitle(texts), testSummaryErrorText(texts, kPrinterError, description),
                      common::MsgIcon::Information);
         // Nothing is printing any more: the status window does not stay to say so.
@@ -53,14 +52,16 @@ bool PrintTestSummary(const RunContext& run, const TestSummaryInput& input, cons
     }
     common::canvas::PainterCanvas canvas(painter);
     drawTestSummary(canvas, input, texts, progress);
-    const bool ended = painter.end();
+    QString failure;
+    if (!painter.end())
+        failure = QStringLiteral("The document could not be finished");
+    else if (!chosen.send(&failure))
+        failure += QLatin1Char(' ') + common::otherPrinterText();
     closeStatus();
-    if (!ended)
-        dialogs.show(
-            testSummaryErrorTitle(texts),
-            testSummaryErrorText(texts, kPrinterError, QStringLiteral("The document could not be finished")),
-            common::MsgIcon::Information);
-    return ended;
+    if (!failure.isEmpty())
+        dialogs.show(testSummaryErrorTitle(texts), testSummaryErrorText(texts, kPrinterError, failure),
+                     common::MsgIcon::Information);
+    return failure.isEmpty();
 }
 
 } // namespace runval

@@ -327,9 +327,8 @@ void UncCalcForm::PrintBut_Click() {
     if (!context_.dialogs->askYesNo(
             title, captions_.text(QStringLiteral("PrintMsg"), QStringLiteral("Print calculation?"))))
         return;
-    if (!common::gui::printWindow(context_.printTarget, windowTitle(), *this))
-        context_.dialogs->show(title, QStringLiteral("The printer could not be started."),
-                               MsgIcon::Exclamation);
+    if (QString problem; !common::gui::printWindow(context_.printTarget, windowTitle(), *this, &problem))
+        context_.dialogs->show(title, problem, MsgIcon::Exclamation);
 }
 
 void UncCalcForm::ComUncLab_DblClick() {
@@ -341,9 +340,8 @@ void UncCalcForm::ComUncLab_DblClick() {
                                                         {QString(36, QLatin1Char('=')), 14, false}};
     for (const QString& line : box.breakdown.split(QLatin1Char('\r')))
         lines.push_back({line, 14, false});
-    if (!common::gui::printLines(context_.printTarget, box.heading, lines))
-        context_.dialogs->show(box.box.title, QStringLiteral("The printer could not be started."),
-                               MsgIcon::Exclamation);
+    if (QString problem; !common::gui::printLines(context_.printTarget, box.heading, lines, &problem))
+        context_.dialogs->show(box.box.title, problem, MsgIcon::Exclamation);
 }
 
 void UncCalcForm::ErrorBut_Click() {

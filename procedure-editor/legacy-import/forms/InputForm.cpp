@@ -1,8 +1,8 @@
 #include "procedure-editor/legacy-import/forms/InputForm.h"
 
 #include "common/canvas/PainterCanvas.h"
-#include "common/gui/LinePrinting.h"
 #include "common/gui/ScreenKeys.h"
+#include "common/gui/TargetPrinter.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -136,13 +136,12 @@ void InputForm::Scan() {
 
 void InputForm::PrintAll() {
     takeChoice();
-    const QString problem = common::gui::printerProblem(printTarget);
-    if (!problem.isEmpty()) {
+    common::gui::TargetPrinter chosen(printTarget, QLatin1String(info(kind_).listingHeading));
+    if (const QString problem = chosen.problem(); !problem.isEmpty()) {
         ctx_.dialogs->show(QStringLiteral("Stenrow"), problem, common::MsgIcon::Exclamation);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    common::gui::choosePrinter(printer, printTarget, QLatin1String(info(kind_).listingHeading));
+    QPrinter& printer = chosen.printer();
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setFullPage(true);
     QPainter painter;
@@ -159,6 +158,10 @@ void InputForm::PrintAll() {
     view_.SetBusy(false);
     // A listing stopped by an error is still ended, so that the pages printed so far come out.
     painter.end();
+    if (QString refused; !chosen.send(&refused)) {
+        ctx_.dialogs->show(QStringLiteral("Stenrow"), refused, common::MsgIcon::Exclamation);
+        return;
+    }
     if (!printed)
         return;
     finish();

@@ -1,7 +1,7 @@
 #include "procedure-editor/library/forms/PriceForm.h"
 
 #include "common/canvas/PainterCanvas.h"
-#include "common/gui/LinePrinting.h"
+#include "common/gui/TargetPrinter.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "procedure-editor/library/forms/ProdSelForm.h"
@@ -177,19 +177,21 @@ void PriceForm::printCostings() {
     if (!target)
         return;
     for (;;) {
-        QPrinter printer(QPrinter::HighResolution);
-        common::gui::choosePrinter(printer, *target, QStringLiteral("Procedure Costings"));
-        QPainter painter;
-        if (painter.begin(&printer)) {
-            common::canvas::PainterCanvas canvas(painter);
-            drawCostings(canvas, model_.lines(), headings_);
-            if (painter.end())
-                break;
+        common::gui::TargetPrinter chosen(*target, QStringLiteral("Procedure Costings"));
+        QString problem = chosen.problem();
+        if (problem.isEmpty()) {
+            QPainter painter;
+            if (painter.begin(&chosen.printer())) {
+                common::canvas::PainterCanvas canvas(painter);
+                drawCostings(canvas, model_.lines(), headings_);
+                if (painter.end() && chosen.send(&problem))
+                    break;
+            }
         }
-        const int choice =
-            common::helpers::ShowEditorFileError(*ctx_.dialogs, kPrinterError,
-                                                 QStringLiteral("The printer could not print the "
-                                                                "procedure costings."));
+        const int choice = common::helpers::ShowEditorFileError(
+            *ctx_.dialogs, kPrinterError,
+            problem.isEmpty() ? QStringLiteral("The printer could not print the procedure costings.")
+                              : problem);
         if (choice != common::helpers::FileErrorRetry)
             return;
     }

@@ -7,6 +7,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/ControlChars.h"
 #include "procedure-editor/library/core/ProcedureUpkeep.h"
 #include "procedure-editor/library/core/ScreenLanguage.h"
 #include "procedure-editor/library/forms/SelProcFaces.h"
@@ -275,9 +276,11 @@ void SelProcForm::PrintList() {
     std::vector<common::traceability::ReportLine> lines;
     for (const QString& line : ShownLines())
         lines.push_back({line, 10, false});
-    if (!common::gui::printLines(*target, QStringLiteral("Procedure List"), lines))
+    if (QString problem; !common::gui::printLines(*target, QStringLiteral("Procedure List"), lines, &problem))
         ctx_.dialogs->show(QStringLiteral("Print List"),
-                           QStringLiteral("The printer could not start the list."), MsgIcon::Exclamation);
+                           QStringLiteral("The list could not be printed :") + common::CR + common::CR +
+                               problem,
+                           MsgIcon::Exclamation);
 }
 
 void SelProcForm::UpdateProcedure() {

@@ -1,7 +1,9 @@
 #include "procedure-editor/library/forms/SummaryPrinting.h"
 
 #include "common/canvas/PainterCanvas.h"
-#include "common/gui/LinePrinting.h"
+#include "common/gui/TargetPrinter.h"
+#include "common/services/PrintSystem.h"
+#include "common/text/ControlChars.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -16,8 +18,10 @@ std::optional<common::PrinterChoice> chooseSummaryPrinter(StenrowContext& ctx) {
 SummaryOutcome PrintProcedureSummary(StenrowContext& ctx, const QString& procName,
                                      const common::PrinterChoice& target, CreateView& view,
                                      StatementSource& statements, int progressValue) {
-    QPrinter printer(QPrinter::HighResolution);
-    common::gui::choosePrinter(printer, target, QStringLiteral("Procedure Summary ") + procName.mid(4));
+    common::gui::TargetPrinter chosen(target, QStringLiteral("Procedure Summary ") + procName.mid(4));
+    if (const QString problem = chosen.problem(); !problem.isEmpty())
+        return {SummaryOutcome::Kind::Failed, problem + common::CR + common::CR + common::otherPrinterText()};
+    QPrinter& printer = chosen.printer();
     printer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, printer.pageLayout().margins()));
     QPainter painter;
@@ -27,6 +31,8 @@ SummaryOutcome PrintProcedureSummary(StenrowContext& ctx, const QString& procNam
     SummaryOutcome outcome = printProcedureSummaryOn(canvas, ctx, procName, view, statements, progressValue);
     if (!painter.end())
         return {SummaryOutcome::Kind::Failed, QStringLiteral("The printer could not finish the document.")};
+    if (QString refused; !chosen.send(&refused))
+        return {SummaryOutcome::Kind::Failed, refused + common::CR + common::CR + common::otherPrinterText()};
     return outcome;
 }
 

@@ -9,6 +9,7 @@
 #include "common/gui/KeyboardRules.h"
 #include "common/reports/ReportLayout.h"
 #include "common/settings/LabelPrinterSettings.h"
+#include "FakePrintSystem.h"
 #include "KeyChecks.h"
 #include "LabFixture.h"
 #include "Poppler.h"
@@ -289,6 +290,7 @@ TEST_F(PrintDialogTest, TheRunProgramsDialogTakesItsPresets) {
 // named and the PDF printer offered; declined, the certificate's failure is told and its
 // label is still printed.
 TEST_F(PrintDialogTest, WithoutAPrinterThePdfPrinterIsOffered) {
+    testsupport::FakePrintSystem printSystem; // the system has no printer
     const struct {
         QString stored; // PDefault.dat's printer; empty: none, the system has no default
         common::MsgAnswer answer;
@@ -310,7 +312,7 @@ TEST_F(PrintDialogTest, WithoutAPrinterThePdfPrinterIsOffered) {
         auto form = dialog(PrintDialogSetup::Program::Runval, [&](PrintDialogSetup& s) {
             s.printers = {"PDF"};
             s.defaultPrinter.clear();
-            s.printerInstalled = [](const QString&) { return false; };
+            s.printerProblem = systemPrinterProblem;
             s.printerFor = [](const QString& name) { return std::make_unique<SystemPrinter>(name); };
             s.printLabel = [&labels](const PrintItem&, int) { ++labels; };
         });
@@ -318,11 +320,19 @@ TEST_F(PrintDialogTest, WithoutAPrinterThePdfPrinterIsOffered) {
         dialogs.expectMessage(QLatin1String(c.situation), c.answer);
         if (c.answer == common::MsgAnswer::No)
             dialogs.expectMessage(c.stored.isEmpty() ? QStringLiteral("could not be printed :\r\rNo printer")
-                                                     : QStringLiteral("is no longer installed"));
+                                                     : QStringLiteral("'Gone Laser' is not installed"));
+        else
+            dialogs.expectMessage(QStringLiteral("PDF certificate filed as"));
         form->print();
         ASSERT_GT(dialogs.shown().size(), before);
         EXPECT_EQ(dialogs.shown()[before].title, kOfferPdfPrinterTitle);
-        EXPECT_TRUE(dialogs.shown()[before].text.contains("PDF Certificates"));
+        EXPECT_TRUE(dialogs.shown()[before].text.contains(
+            "(\"<customer> PDF Certificates\"; \"PDF Certificates\" for a unit without a customer)"))
+            << dialogs.shown()[before].text.toStdString();
+        if (c.answer == common::MsgAnswer::Yes) // the box after it says where the file went
+            EXPECT_TRUE(dialogs.last().text.startsWith("PDF certificate filed as " +
+                                                       QDir::toNativeSeparators(folder)))
+                << dialogs.last().text.toStdString();
         EXPECT_EQ(labels, 1) << "the label is printed whatever became of the certificate";
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.answer == common::MsgAnswer::Yes ? 1 : 0);
     }
@@ -411,6 +421,13 @@ TEST_F(PrintDialogTest, Screenshot) {
     merged->toggleAdvanced();
     QApplication::processEvents();
     EXPECT_TRUE(merged->grab().save(folder + "/printcert-merge.png"));
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "OldLaser\r\n");
+    auto missing = dialog(PrintDialogSetup::Program::Tolmere);
+    missing->show();
+    missing->toggleAdvanced();
+    QApplication::processEvents();
+    EXPECT_TRUE(missing->grab().save(folder + "/printcert-missing-printer.png"));
+    QFile::remove(lab.programs() + "/PDefault.dat");
     auto run = dialog(PrintDialogSetup::Program::Runval);
     run->applyPresets({true, true, 1, 1, true});
     run->show();
@@ -729,4 +746,139 @@ TEST_F(PrintDialogTest, CaptionsInTheLaboratorysLanguage) {
     GetSigForm sig({"A. Smith"}, dialogs);
     sig.initLang(lab.languages() + "/Deutsch.mdb", "Deutsch");
     EXPECT_EQ(child<QLabel>(sig, "Label1")->text(), "Bitte den Unterzeichner waehlen.");
+}
+
+// A printer the print system will not print on is told with its name, the print system's
+// answer and what to do, in the certificate utility and in the run program after its save;
+// nothing counts as printed. The print system says so before the pages are drawn (a queue
+// not accepting jobs, a print system not running: the PDF printer is offered first) or when
+// the document is handed to it (refused then).
+TEST_F(PrintDialogTest, APrinterThatTakesNoJobIsToldAndNothingCountsAsPrinted) {
+    using Kind = common::QueueState::Kind;
+    const struct {
+        const char* name;
+        Kind state;
+        bool running;
+        QString refusal;   // the print system's answer to the document itself
+        const char* asked; // the question offering the PDF printer; empty: none
+        const char* told;
+    } cases[] = {
+        {"rejecting jobs",
+         Kind::NotAccepting,
+         true,
+         {},
+         "'LabLaser' is not accepting jobs: Rejecting Jobs",
+         "'LabLaser' is not accepting jobs: Rejecting Jobs"},
+        {"refused when handed over", Kind::Ready, true, QStringLiteral("Forbidden"), "",
+         "The print system did not take the document for the printer 'LabLaser': Forbidden"},
+        {"print system stopped",
+         Kind::Ready,
+         false,
+         {},
+         "(CUPS) cannot be reached",
+         "(CUPS) cannot be reached"},
+    };
+    for (const auto program : {PrintDialogSetup::Program::Tolmere, PrintDialogSetup::Program::Runval}) {
+        const bool runval = program == PrintDialogSetup::Program::Runval;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (runval ? " in Runval" : " in Tolmere"));
+            testsupport::FakePrintSystem printSystem;
+            printSystem.add("LabLaser", c.state);
+            printSystem.running = c.running;
+            printSystem.refuseJobs = c.refusal;
+            lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "LabLaser\r\n");
+            auto form = dialog(program, [](PrintDialogSetup& s) {
+                s.printers = {"LabLaser", "PDF"};
+                s.printerFor = nullptr; // the system's printer
+            });
+            if (*c.asked)
+                dialogs.expectMessage(QLatin1String(c.asked), common::MsgAnswer::No);
+            dialogs.expectMessage(QStringLiteral("Print Calibration Certificate"));
+            form->print();
+            dialogs.verify();
+            const QString told = dialogs.last().text;
+            EXPECT_TRUE(told.contains("could not be printed on 'LabLaser'")) << told.toStdString();
+            EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+            EXPECT_TRUE(told.contains(runval ? runProgramPrinterRemedy() : certificateUtilityPrinterRemedy()))
+                << told.toStdString();
+            EXPECT_EQ(form->outcome().documents, 0);
+            EXPECT_TRUE(printSystem.jobs.empty());
+        }
+    }
+}
+
+// After the run program's print was refused the saved certificate is printed whole once the
+// printer takes jobs again: one job on A4 holding the certificate.
+TEST_F(PrintDialogTest, TheCertificateARefusedPrintLeftIsPrintedLater) {
+    testsupport::FakePrintSystem printSystem;
+    printSystem.add("LabLaser", common::QueueState::Kind::NotAccepting);
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "LabLaser\r\n");
+    const auto systemPrinter = [](PrintDialogSetup& s) {
+        s.printers = {"LabLaser", "PDF"};
+        s.printerFor = nullptr;
+    };
+    auto run = dialog(PrintDialogSetup::Program::Runval, systemPrinter);
+    dialogs.expectMessage(QStringLiteral("not accepting jobs"), common::MsgAnswer::No);
+    dialogs.expectMessage(QStringLiteral("The calibration is saved"));
+    run->print();
+    dialogs.verify();
+    ASSERT_TRUE(printSystem.jobs.empty());
+
+    printSystem.states["LabLaser"] = {};
+    auto later = dialog(PrintDialogSetup::Program::Tolmere, systemPrinter);
+    later->print();
+    EXPECT_EQ(later->outcome().documents, 1);
+    ASSERT_EQ(printSystem.jobs.size(), 1u);
+    EXPECT_EQ(printSystem.jobs[0].queue, "LabLaser");
+    EXPECT_EQ(printSystem.jobs[0].options.media, "A4");
+    EXPECT_TRUE(printSystem.jobs[0].options.title.contains("R100"));
+    testsupport::TempDir dir;
+    const QString pdf = dir.path() + "/job.pdf";
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(printSystem.jobs[0].pdf);
+    file.close();
+    const QString text = QString::fromUtf8(
+        testsupport::runPopplerTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"}));
+    EXPECT_TRUE(text.contains("R100")) << text.toStdString();
+}
+
+// The laboratory's printer saved in PDefault.dat and no longer installed (or not reachable,
+// the print system stopped) stays chosen, shown as such; OK asks before anything is printed,
+// and the saved name is kept.
+TEST_F(PrintDialogTest, ASavedPrinterThatIsMissingIsKeptAndAskedAbout) {
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "not installed" : "print system stopped");
+        testsupport::FakePrintSystem printSystem;
+        printSystem.add("Office Laser").add("Lab Colour");
+        printSystem.defaultQueue = "Lab Colour";
+        printSystem.running = running;
+        lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "OldLaser\r\n");
+        auto form = dialog(PrintDialogSetup::Program::Tolmere, [running](PrintDialogSetup& s) {
+            s.printers = running ? QStringList{"Office Laser", "Lab Colour", "PDF"} : QStringList{"PDF"};
+            s.printSystemReachable = running;
+            s.printerFor = nullptr;
+        });
+        auto* combo = child<QComboBox>(*form, "PrinterCombo");
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentText(),
+                  running ? "OldLaser (not installed)" : "OldLaser (print system not reachable)");
+        EXPECT_EQ(form->printerName(), "OldLaser");
+        size_t printedBeforeAnswer = 99;
+        dialogs.onMessage = [&](const testsupport::ShownPrompt& prompt) {
+            if (prompt.title == kOfferPdfPrinterTitle)
+                printedBeforeAnswer = printSystem.jobs.size();
+        };
+        dialogs.expectMessage(
+            running ? QStringLiteral("The printer 'OldLaser' is not installed on this computer.")
+                    : QStringLiteral("(CUPS) cannot be reached"),
+            common::MsgAnswer::No);
+        dialogs.expectMessage(QStringLiteral("could not be printed on 'OldLaser'"));
+        form->print();
+        dialogs.verify();
+        dialogs.onMessage = nullptr;
+        EXPECT_EQ(printedBeforeAnswer, 0u);
+        EXPECT_TRUE(printSystem.jobs.empty());
+        EXPECT_EQ(testsupport::readBytes(lab.programs() + "/PDefault.dat"), QByteArray("OldLaser\r\n"));
+    }
 }

@@ -9,6 +9,8 @@
 #include "setup/app/SetupPrintoutPrinting.h"
 #include "setup/core/BramikContext.h"
 
+#include "FakePrintSystem.h"
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 
 #include "RequiredTools.h"
@@ -121,4 +123,57 @@ TEST(SetupPrintout, ToAPdfFileWithItsTexts) {
     EXPECT_TRUE(out.contains(QStringLiteral("Bramik Information")));
     EXPECT_TRUE(out.contains(QStringLiteral("Bramik Traceability Information")));
     EXPECT_TRUE(out.contains(QStringLiteral("01 [L]")));
+}
+
+// Print Setup Information without a printer that takes it says why (no printer, the default
+// queue not accepting jobs, the print system not running) and offers a PDF: Yes saves it where
+// the file dialog says and tells where; nothing reaches the print system.
+TEST(SetupPrintout, WithoutAPrinterThatTakesItAPdfIsOffered) {
+    SUITE_SKIP_WITHOUT(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                       "pdftotext is not installed");
+    using Kind = common::QueueState::Kind;
+    const struct {
+        const char* name;
+        bool queue;
+        bool running;
+        const char* told;
+        common::MsgAnswer answer;
+    } cases[] = {
+        {"no printer", false, true, "No printer is set up on this computer.", common::MsgAnswer::Yes},
+        {"rejecting jobs", true, true, "The printer 'LabLaser' is not accepting jobs: Rejecting Jobs",
+         common::MsgAnswer::Yes},
+        {"print system stopped", true, false, "(CUPS) cannot be reached", common::MsgAnswer::Yes},
+        {"no PDF wanted", false, true, "No printer is set up on this computer.", common::MsgAnswer::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintoutLab lab;
+        testsupport::FakePrintSystem printSystem;
+        if (c.queue)
+            printSystem.add("LabLaser", Kind::NotAccepting);
+        printSystem.running = c.running;
+        testsupport::ScriptedDialogs dialogs;
+        bramik::BramikContext context;
+        context.DataPath = lab.local();
+        context.ResultsPath = lab.dir.path() + "/Elsewhere";
+        context.dialogs = &dialogs;
+        const QString pdf = lab.dir.path() + "/Setup Information.pdf";
+        dialogs.expectMessage(QLatin1String(c.told), c.answer);
+        if (c.answer == common::MsgAnswer::Yes) {
+            dialogs.expectFile(QStringLiteral("Save Setup Information as PDF"), pdf);
+            dialogs.expectMessage(QStringLiteral("The setup information was saved as\r\r") +
+                                  QDir::toNativeSeparators(pdf));
+        }
+        bramik::PrintSetupInformationOrPdf(context);
+        dialogs.verify();
+        EXPECT_EQ(dialogs.shown().front().title, "Print Setup Information");
+        EXPECT_TRUE(printSystem.jobs.empty());
+        EXPECT_EQ(QFileInfo::exists(pdf), c.answer == common::MsgAnswer::Yes);
+        if (c.answer == common::MsgAnswer::Yes) {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            ASSERT_TRUE(text.waitForFinished(20000));
+            EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("Bramik Information"));
+        }
+    }
 }

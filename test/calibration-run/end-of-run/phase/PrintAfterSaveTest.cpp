@@ -9,6 +9,7 @@
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/settings/LabelPrinterSettings.h"
 
+#include "FakePrintSystem.h"
 #include "PtyPeer.h"
 #include "TempDir.h"
 #include "TestFiles.h"
@@ -81,6 +82,46 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
     EXPECT_TRUE(printed.contains(QStringLiteral("R00777"))) << printed.left(2000).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("CERTIFICATE of CONFORMANCE")));
     EXPECT_TRUE(printed.contains(QStringLiteral("The unit conforms.")));
+}
+
+// The laboratory's printer refusing jobs after the save: the question offering the PDF
+// printer, then, answered No, the box naming the printer, the print system's answer and that
+// the calibration is saved; nothing reached the printer. The saved certificate prints once the
+// printer takes jobs again.
+TEST_F(PrintAfterSave, APrinterRefusingTheJobIsToldAndTheSavedCertificatePrintsLater) {
+    testsupport::FakePrintSystem printSystem;
+    printSystem.add("LabLaser", common::QueueState::Kind::NotAccepting);
+    run.Options.OptPrintDialog = 1;
+    run.Options.OptPrintChoice = 1; // certificates only: no labels
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "LabLaser\r\n");
+    EndOfRunPhase& phase = *host->endOfRun();
+    int documents = -1;
+    phase.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
+        form.print();
+        documents = form.outcome().documents;
+    });
+    dialogs.expectMessage(QStringLiteral("The printer 'LabLaser' is not accepting jobs: Rejecting Jobs"),
+                          common::MsgAnswer::No);
+    dialogs.expectMessage(QStringLiteral("Print Calibration Certificate"));
+    ASSERT_NO_FATAL_FAILURE(saveAs(phase, QStringLiteral("R00782")));
+    dialogs.verify();
+    const QString told = dialogs.last().text;
+    EXPECT_TRUE(told.contains("could not be printed on 'LabLaser'")) << told.toStdString();
+    EXPECT_TRUE(told.contains(tolmere::runProgramPrinterRemedy())) << told.toStdString();
+    EXPECT_EQ(documents, 0);
+    EXPECT_TRUE(printSystem.jobs.empty());
+
+    printSystem.states["LabLaser"] = {};
+    common::repositories::ResultsRepository results(*run.Databases, lab.certificates());
+    tolmere::PrintDialogSetup later = tolmere::printDialogSetup(
+        results, lab.programs(), lab.certificates(), QString(), QStringLiteral("English"), dialogs);
+    later.items = {{QStringLiteral("P0000001"), QStringLiteral("R00782")}};
+    tolmere::PrintCertForm tolmere(std::move(later));
+    tolmere.findChild<QCheckBox*>("LABCHK")->setChecked(false);
+    tolmere.print();
+    EXPECT_EQ(tolmere.outcome().documents, 1);
+    ASSERT_EQ(printSystem.jobs.size(), 1u);
+    EXPECT_TRUE(printSystem.jobs[0].options.title.contains("R00782"));
 }
 
 // A unit calibrated without a customer name has its certificate filed in "PDF Certificates".

@@ -2,6 +2,7 @@
 // no window at all when nothing needs attention.
 #include "calibration-run/uncertainty/forms/TraceForm.h"
 
+#include "FakePrintSystem.h"
 #include "HeadingColumns.h"
 #include "LabFixture.h"
 #include "ScriptedDialogs.h"
@@ -70,6 +71,7 @@ TEST(TraceFormTest, ShowsBothListsAndPrintsThemAsTheReport) {
 
 // Print List on a printer that is not there says so; the lists stay on screen.
 TEST(TraceFormTest, PrintListWithoutThePrinterSaysSo) {
+    testsupport::FakePrintSystem printSystem; // running, without that printer
     testsupport::ScriptedDialogs dialogs;
     common::PrinterChoice target;
     target.printerName = QStringLiteral("No Such Printer");

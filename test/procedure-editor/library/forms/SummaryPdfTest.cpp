@@ -3,6 +3,7 @@
 // (SUITE_UPDATE_REFERENCES=1 rewrites the picture in the source tree).
 #include "procedure-editor/library/forms/SummaryPrinting.h"
 
+#include "FakePrintSystem.h"
 #include "ImageCompare.h"
 #include "Poppler.h"
 #include "ProcedureBuilder.h"
@@ -80,6 +81,58 @@ TEST_F(SummaryPdf, TextReadsBackAndTheFirstPageMatchesItsPicture) {
     const QImage expected(reference);
     ASSERT_FALSE(expected.isNull()) << reference.toStdString();
     EXPECT_LT(testsupport::differingShare(rendered, expected), 0.003);
+}
+
+// The summary on the laboratory's printer: the print system's answer is the outcome. A queue
+// not accepting jobs, one refusing the document and a print system that is not running are
+// told with the printer's name and what to do, and nothing is printed; a queue that takes it
+// gets one job on A4.
+TEST_F(SummaryPdf, OnAPrinterThePrintSystemsAnswerIsTheOutcome) {
+    using Kind = common::QueueState::Kind;
+    makeLab();
+    ctx.Paths.ProcPath = procedures();
+    ctx.CurrentMode = stenrow::Mode::Print;
+    testsupport::makeProcedure(procedures(), 12, {{"MANUFACTURER", "Maker"}, {"MODEL_NUMBER", "DMM-1"}},
+                               {{{"TEST_NUMBER", 1}, {"TEST_TYPE", "2"}, {"TEST_TITLE", "Test 1"}}});
+    const struct {
+        const char* name;
+        Kind state;
+        bool running;
+        QString refusal;
+        const char* told; // empty: printed
+    } cases[] = {
+        {"rejecting jobs", Kind::NotAccepting, true, {}, "The printer 'LabLaser' is not accepting jobs"},
+        {"refused when handed over", Kind::Ready, true, "Forbidden",
+         "did not take the document for the printer 'LabLaser': Forbidden"},
+        {"print system stopped", Kind::Ready, false, {}, "(CUPS) cannot be reached"},
+        {"taken", Kind::Ready, true, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FakePrintSystem printSystem;
+        printSystem.add("LabLaser", c.state);
+        printSystem.running = c.running;
+        printSystem.refuseJobs = c.refusal;
+        common::PrinterChoice target;
+        target.printerName = QStringLiteral("LabLaser");
+        target.copies = 2;
+        stenrow::CreateView view;
+        Statements statements;
+        const auto outcome =
+            stenrow::PrintProcedureSummary(ctx, QStringLiteral("proc12"), target, view, statements);
+        if (!*c.told) {
+            EXPECT_TRUE(outcome.printed()) << outcome.message.toStdString();
+            ASSERT_EQ(printSystem.jobs.size(), 1u);
+            EXPECT_EQ(printSystem.jobs[0].options.copies, 2);
+            EXPECT_EQ(printSystem.jobs[0].options.media, "A4");
+            EXPECT_TRUE(printSystem.jobs[0].pdf.startsWith("%PDF"));
+            continue;
+        }
+        EXPECT_EQ(outcome.kind, stenrow::SummaryOutcome::Kind::Failed);
+        EXPECT_TRUE(outcome.message.contains(QLatin1String(c.told))) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(common::otherPrinterText()));
+        EXPECT_TRUE(printSystem.jobs.empty());
+    }
 }
 
 } // namespace summarypdftest

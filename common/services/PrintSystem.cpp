@@ -1,0 +1,138 @@
+#include "common/services/PrintSystem.h"
+
+#include <cstring>
+#include <cups/cups.h>
+
+namespace common {
+
+namespace {
+
+PrintSystem* installedPrintSystem = nullptr;
+
+// True when the print system answers at all: a scheduler that is stopped or unreachable
+// would otherwise look like a system without the queue.
+bool schedulerAnswers() {
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
+} // namespace
+
+PrintQueues CupsPrintSystem::queues() {
+    PrintQueues found;
+    if (!schedulerAnswers()) {
+        found.reachable = false;
+        return found;
+    }
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < count; ++i) {
+        if (dests[i].instance)
+            continue;
+        const QString name = QString::fromUtf8(dests[i].name);
+        found.names << name;
+        if (dests[i].is_default)
+            found.defaultName = name;
+    }
+    cupsFreeDests(count, dests);
+    return found;
+}
+
+QueueState CupsPrintSystem::queue(const QString& name) {
+    if (!schedulerAnswers())
+        return {QueueState::Kind::Unreachable, {}};
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+    if (!dest)
+        return {QueueState::Kind::NotInstalled, {}};
+    QueueState state;
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    if (accepting && std::strcmp(accepting, "false") == 0) {
+        state.kind = QueueState::Kind::NotAccepting;
+        const char* message = cupsGetOption("printer-state-message", dest->num_options, dest->options);
+        state.reason = message && *message ? QString::fromUtf8(message) : QStringLiteral("Rejecting Jobs");
+    }
+    cupsFreeDests(1, dest);
+    return state;
+}
+
+JobAnswer CupsPrintSystem::print(const QString& name, const QString& pdfFile, const JobOptions& options) {
+    cups_option_t* settings = nullptr;
+    int count =
+        cupsAddOption("copies", QByteArray::number(std::max(1, options.copies)).constData(), 0, &settings);
+    if (!options.media.isEmpty())
+        count = cupsAddOption("media", options.media.toUtf8().constData(), count, &settings);
+    JobAnswer answer;
+    answer.jobId =
+        cupsPrintFile2(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), pdfFile.toLocal8Bit().constData(),
+                       options.title.toUtf8().constData(), count, settings);
+    if (answer.jobId <= 0) {
+        answer.jobId = 0;
+        answer.reason = QString::fromUtf8(cupsLastErrorString());
+    }
+    cupsFreeOptions(count, settings);
+    return answer;
+}
+
+PrintSystem& printSystem() {
+    static CupsPrintSystem cups;
+    return installedPrintSystem ? *installedPrintSystem : cups;
+}
+
+ScopedPrintSystem::ScopedPrintSystem(PrintSystem& system) : previous_(installedPrintSystem) {
+    installedPrintSystem = &system;
+}
+
+ScopedPrintSystem::~ScopedPrintSystem() {
+    installedPrintSystem = previous_;
+}
+
+QString queueFor(PrintSystem& system, const QString& name) {
+    return name.isEmpty() ? system.queues().defaultName : name;
+}
+
+QueueState queueStateFor(PrintSystem& system, const QString& name) {
+    if (!name.isEmpty())
+        return system.queue(name);
+    const PrintQueues queues = system.queues();
+    if (!queues.reachable)
+        return {QueueState::Kind::Unreachable, {}};
+    if (queues.defaultName.isEmpty())
+        return {QueueState::Kind::NotInstalled, {}};
+    return system.queue(queues.defaultName);
+}
+
+QString queueProblemText(const QueueState& state, const QString& name) {
+    const QString printer =
+        name.isEmpty() ? QStringLiteral("The default printer") : QStringLiteral("The printer '%1'").arg(name);
+    switch (state.kind) {
+    case QueueState::Kind::Ready:
+        return {};
+    case QueueState::Kind::NotInstalled:
+        return name.isEmpty() ? QStringLiteral("No printer is set up on this computer.")
+                              : printer + QStringLiteral(" is not installed on this computer.");
+    case QueueState::Kind::NotAccepting:
+        return printer + QStringLiteral(" is not accepting jobs") +
+               (state.reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + state.reason);
+    case QueueState::Kind::Unreachable:
+        return QStringLiteral("The print system of this computer (CUPS) cannot be reached: it is not "
+                              "running, or it does not answer. ") +
+               (name.isEmpty() ? QStringLiteral("No printer can be used until it does.")
+                               : printer + QStringLiteral(" cannot be used until it does."));
+    }
+    return {};
+}
+
+QString jobRefusedText(const QString& name, const QString& reason) {
+    return QStringLiteral("The print system did not take the document for the printer '%1'").arg(name) +
+           (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason);
+}
+
+QString otherPrinterText() {
+    return QStringLiteral("Choose another printer, or print to a PDF file.");
+}
+
+} // namespace common

@@ -1,0 +1,92 @@
+#pragma once
+// The computer's print system (CUPS): its queues, whether a queue takes jobs now, and the
+// document handed to it with its answer (the job it made, or why it made none). Every print
+// to a queue asks it before drawing and hands the finished document over through it, so that
+// a queue that refuses a job, a printer removed or a print system that is not running is
+// told rather than reported as printed. Tests install a double with the same answers.
+
+#include <QString>
+#include <QStringList>
+
+namespace common {
+
+// The queues the print system offers, in its order, with its default (empty: none).
+struct PrintQueues {
+    bool reachable = true; // false: the print system did not answer
+    QStringList names;
+    QString defaultName;
+};
+
+// Whether a queue takes a job now.
+struct QueueState {
+    enum class Kind { Ready, NotAccepting, NotInstalled, Unreachable };
+    Kind kind = Kind::Ready;
+    QString reason; // NotAccepting: the print system's words for it
+    bool ready() const { return kind == Kind::Ready; }
+};
+
+// How a document is to be printed.
+struct JobOptions {
+    QString title;
+    int copies = 1;
+    QString media;          // the paper's name as the print system knows it ("A4"); empty: the queue's
+    bool landscape = false; // the pages are drawn across the paper
+};
+
+// The print system's answer to a document handed to it.
+struct JobAnswer {
+    int jobId = 0;  // the job it made; 0: none
+    QString reason; // why it made none, in its words
+    bool taken() const { return jobId > 0; }
+};
+
+class PrintSystem {
+public:
+    virtual ~PrintSystem() = default;
+    virtual PrintQueues queues() = 0;
+    // The state of the named queue (never empty: see defaultQueue).
+    virtual QueueState queue(const QString& name) = 0;
+    // Hands the PDF file to the named queue as one job.
+    virtual JobAnswer print(const QString& name, const QString& pdfFile, const JobOptions& options) = 0;
+};
+
+// CUPS through its client library, at the server its settings name (CUPS_SERVER, client.conf).
+class CupsPrintSystem final : public PrintSystem {
+public:
+    PrintQueues queues() override;
+    QueueState queue(const QString& name) override;
+    JobAnswer print(const QString& name, const QString& pdfFile, const JobOptions& options) override;
+};
+
+// The installed print system: CUPS unless a ScopedPrintSystem is alive.
+PrintSystem& printSystem();
+
+// Installs a print system for its own lifetime, then puts back the one it replaced.
+class ScopedPrintSystem {
+public:
+    explicit ScopedPrintSystem(PrintSystem& system);
+    ~ScopedPrintSystem();
+    ScopedPrintSystem(const ScopedPrintSystem&) = delete;
+    ScopedPrintSystem& operator=(const ScopedPrintSystem&) = delete;
+
+private:
+    PrintSystem* previous_;
+};
+
+// The queue a document for `name` goes to: `name`, or the print system's default when it is
+// empty (empty when there is none).
+QString queueFor(PrintSystem& system, const QString& name);
+// The state of the queue a document for `name` (empty: the default) goes to.
+QueueState queueStateFor(PrintSystem& system, const QString& name);
+
+// Why a document for `name` (empty: the default queue) cannot be printed, for a box:
+// "No printer is set up on this computer.", the printer not installed, not accepting jobs
+// (with the print system's reason), or the print system not reachable; empty when ready.
+QString queueProblemText(const QueueState& state, const QString& name);
+// The print system's refusal of a document handed to the printer `name`.
+QString jobRefusedText(const QString& name, const QString& reason);
+// What the user can do when a printer cannot print: "Choose another printer, or print to a
+// PDF file."
+QString otherPrinterText();
+
+} // namespace common
