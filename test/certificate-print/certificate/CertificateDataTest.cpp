@@ -67,8 +67,9 @@ TEST(CertificateRows, OrdinaryAndMergedColumns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        EXPECT_EQ(plain.at(c.column), c.ordinary);
-        EXPECT_EQ(merged.at(c.column), c.merged);
+        // A test's values in the locale's decimal sign.
+        EXPECT_EQ(plain.at(c.column), testsupport::TypedIn(QLocale(), c.ordinary));
+        EXPECT_EQ(merged.at(c.column), testsupport::TypedIn(QLocale(), c.merged));
     }
 
     // Present After Adjustment values win; a passing "Y" prints as "P".
@@ -76,8 +77,8 @@ TEST(CertificateRows, OrdinaryAndMergedColumns) {
     r.Result_Value_A = " 2.0V ";
     r.Result_A = "Y";
     EXPECT_EQ(certRowFrom(r, true).at(kAppliedA), "2V");
-    EXPECT_EQ(certRowFrom(r, true).at(kResultValueA), "2.0V");
-    EXPECT_EQ(certRowFrom(r, false).at(kResultValueA), " 2.0V ");
+    EXPECT_EQ(certRowFrom(r, true).at(kResultValueA), testsupport::TypedIn(QLocale(), "2.0V"));
+    EXPECT_EQ(certRowFrom(r, false).at(kResultValueA), testsupport::TypedIn(QLocale(), " 2.0V "));
     EXPECT_EQ(certRowFrom(r, true).at(kResultA), "P");
     // Comment and title lines keep the blanks of their text.
     for (const char* type : {"4", "5"}) {

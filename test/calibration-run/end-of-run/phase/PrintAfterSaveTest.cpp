@@ -93,7 +93,7 @@ protected:
                     .toString();
             EXPECT_EQ(stored, QLatin1String(cases[k].stored));
             EXPECT_EQ(recalled.row(rows[k])[ResultRow::Result_Value_B], stored);
-            EXPECT_TRUE(printed.contains(QLatin1String(cases[k].printed)))
+            EXPECT_TRUE(printed.contains(testsupport::TypedIn(QLocale(), QLatin1String(cases[k].printed))))
                 << printed.mid(printed.indexOf(QStringLiteral("AS FOUND"))).toStdString();
         }
     }
