@@ -1,5 +1,6 @@
 #include "calibration-run/maths/DisplayPatterns.h"
 #include "MathsFakes.h"
+#include "NumberLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,17 @@ TEST(DisplayPatterns, NominalInTheScreenUnitUnderBothDecimalSigns) {
     }
 }
 
-TEST(DisplayPatterns, NominalValueKeepsTheSinglePrecisionPrefixStep) {
+// The prefix adds no digit to the nominal: a single-precision milli (0.0010000000475) would show
+// 2.50000012mV with eight decimals.
+TEST(DisplayPatterns, NominalValueKeepsTheDigitsWritten) {
     const NominalDisplay d =
         FormatNominalForScreen(QStringLiteral("2.5mV"), QStringLiteral("mV"), DecimalPattern(3));
-    EXPECT_NE(d.screenNominalValue, 0.0025);
-    EXPECT_NEAR(d.screenNominalValue, 2.5 * static_cast<double>(0.001f), 1e-17);
+    EXPECT_EQ(d.screenNominalValue, 0.0025);
     EXPECT_DOUBLE_EQ(d.screenUnitScale, 1e-3);
     EXPECT_EQ(d.text, QStringLiteral("2.500mV"));
+    const NominalDisplay eight =
+        FormatNominalForScreen(QStringLiteral("2.5mV"), QStringLiteral("mV"), DecimalPattern(8));
+    EXPECT_EQ(eight.text, testsupport::TypedIn(QLocale(), "2.50000000mV"));
 }
 
 class FakeScreen : public NominalDisplayContext {

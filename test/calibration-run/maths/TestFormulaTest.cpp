@@ -138,11 +138,10 @@ TEST_F(TestFormula, ZeroResistanceEntryFollowsFourWireAndFirmware) {
     EXPECT_NEAR(eval(QStringLiteral("Z"), 0), 0.001234, 1e-15);
 }
 
-TEST_F(TestFormula, StandardValuesKeepTheSinglePrecisionPrefixStep) {
-    // 1.5mV: the milli prefix enters as the single-precision 0.001.
+TEST_F(TestFormula, StandardValuesKeepTheDigitsWritten) {
+    // 1.5mV: the milli prefix adds no digit (a single-precision 0.001 would give 0.00150000007).
     const double v = eval(QStringLiteral("E4"), 0);
-    EXPECT_NE(v, 0.0015);
-    EXPECT_NEAR(v, 1.5 * static_cast<double>(0.001f), 1e-17);
+    EXPECT_EQ(v, 0.0015);
     EXPECT_EQ(run.standardsAsked, std::vector<int>{4});
 }
 

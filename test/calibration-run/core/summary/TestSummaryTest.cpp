@@ -6,6 +6,7 @@
 
 #include "common/db/Database.h"
 #include "common/lang/LanguageTable.h"
+#include "NumberLocales.h"
 
 #include <gtest/gtest.h>
 #include <QLocale>
@@ -150,18 +151,20 @@ TEST_F(TestSummaryLayout, EachKindOfRowPrintsItsColumns) {
 
     // The ohm sign in place of an upper-case R; a lower-case r stays.
     EXPECT_EQ(at(0, 47, 70), "10k\u03A9 ");
-    EXPECT_EQ(at(0, 64, 70), "10.000k\u03A9 ");
-    EXPECT_EQ(at(0, 86, 70), "10.001k\u03A9 ");
+    EXPECT_EQ(at(0, 64, 70), testsupport::TypedIn(QLocale(), "10.000k\u03A9 "))
+        << "in the locale's decimal sign";
+    EXPECT_EQ(at(0, 86, 70), testsupport::TypedIn(QLocale(), "10.001k\u03A9 "));
     EXPECT_EQ(at(0, 110, 70), " 25");
-    EXPECT_EQ(at(0, 125, 70), "1.0000V");
-    EXPECT_EQ(at(0, 152, 70), "1.0001V");
+    EXPECT_EQ(at(0, 125, 70), testsupport::TypedIn(QLocale(), "1.0000V"));
+    EXPECT_EQ(at(0, 152, 70), testsupport::TypedIn(QLocale(), "1.0001V"));
     EXPECT_EQ(at(0, 176, 70), " 10");
-    EXPECT_EQ(at(0, 187, 70), "0.1%") << "the After Adjustment uncertainty when none before";
+    EXPECT_EQ(at(0, 187, 70), testsupport::TypedIn(QLocale(), "0.1%"))
+        << "the After Adjustment uncertainty when none before";
     // Swapped: the stored reading under "Applied Val".
     EXPECT_EQ(at(0, 47, 74), "10kr");
     EXPECT_EQ(at(0, 64, 74), "stored reading");
     EXPECT_EQ(at(0, 86, 74), "stored applied");
-    EXPECT_EQ(at(0, 187, 74), "0.2%");
+    EXPECT_EQ(at(0, 187, 74), testsupport::TypedIn(QLocale(), "0.2%"));
     EXPECT_EQ(at(0, 65, 78).count("NOT TESTED"), 1);
     EXPECT_EQ(at(0, 65, 82).count("ERROR IN PROCEDURE"), 1);
     // A format line: its title only, in italics.

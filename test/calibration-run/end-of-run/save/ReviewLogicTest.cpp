@@ -2,6 +2,7 @@
 #include "calibration-run/end-of-run/save/ReviewLogic.h"
 #include "calibration-run/context/RunContext.h"
 
+#include "NumberLocales.h"
 #include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
@@ -78,14 +79,17 @@ TEST(ReviewLineTest, EachSectionLaysItsColumnsOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.section);
-        EXPECT_EQ(ReviewLine(reviewRow("10V DC", "1"), c.test, sectionOf(c.section, c.calSection)), c.line);
+        // Values and uncertainties in the locale's decimal sign.
+        EXPECT_EQ(ReviewLine(reviewRow("10V DC", "1"), c.test, sectionOf(c.section, c.calSection)),
+                  testsupport::TypedIn(QLocale(), c.line));
     }
 }
 
 TEST(ReviewLineTest, SwappedValuesFormatLinesAndLongTitles) {
     ResultRow swapped = reviewRow("10V DC", "1");
     swapped[ResultRow::APV_Swap] = QStringLiteral("1");
-    EXPECT_EQ(ReviewLine(swapped, 2, sectionOf(1)).mid(26, 26), QStringLiteral("10.001 V     10.000 V     "));
+    EXPECT_EQ(ReviewLine(swapped, 2, sectionOf(1)).mid(26, 26),
+              testsupport::TypedIn(QLocale(), "10.001 V     10.000 V     "));
     EXPECT_EQ(ReviewLine(reviewRow("Range", "3", "", "6"), 1, sectionOf(1)),
               "1   " + QString(27, '-') + " Range " + QString(37, '-'));
     EXPECT_EQ(ReviewLine(reviewRow("Range", "3", "", "7"), 1, sectionOf(1)),
