@@ -13,6 +13,8 @@ set -euo pipefail
 #               window manager: test/support/under-window-manager.sh), fonts-dejavu-core
 #               and fonts-urw-base35 (with fonts-liberation2, the default fonts the tests
 #               can be run under: SUITE_FONT in scripts/test.sh)
+#               locales (the definitions of the locales the tests also run under, made by
+#               the build with localedef: test/LocaleSuites.cmake)
 #   run time    mscompress (procedure packages), cups-client (lp, lpstat: printers and
 #               labels), xdg-utils (xdg-open: documents, manuals, a text editor),
 #               fonts-liberation2 (the metric-compatible fonts the printed pages are laid out in)
@@ -20,7 +22,7 @@ PACKAGES=(
   build-essential clang libclang-rt-dev cmake ninja-build ccache pkg-config python3 lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   libsqlite3-dev libcrypt-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils sqlite3 xvfb openbox x11-utils xdotool fonts-dejavu-core fonts-urw-base35
+  poppler-utils sqlite3 xvfb openbox x11-utils xdotool fonts-dejavu-core fonts-urw-base35 locales
   mscompress cups-client xdg-utils fonts-liberation2
 )
 
