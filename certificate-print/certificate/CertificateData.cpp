@@ -3,6 +3,7 @@
 #include "common/db/Database.h"
 #include "common/schema/TestCodes.h"
 #include "common/text/CheckedNumbers.h"
+#include "common/text/EngValue.h"
 
 namespace tolmere {
 
@@ -75,7 +76,9 @@ bool isCountable(const CertRow& row) {
     return printTypeOf(row) < printCode(PrintResults::Never);
 }
 
-CertRow certRowFrom(const ResultRecord& r, bool merged) {
+namespace {
+
+CertRow storedRow(const ResultRecord& r, bool merged) {
     CertRow row;
     row.at(kTestTitle) = asStored(r.Test_Title);
     row.at(kAppliedB) = asStored(r.Applied_Value_B);
@@ -111,6 +114,20 @@ CertRow certRowFrom(const ResultRecord& r, bool merged) {
     row.at(kPerSpecA) = trimmed(afterOrFound(r.Per_Spec_A, r.Per_Spec_B));
     row.at(kUncertA) = trimmed(afterOrFound(r.Uncert_A, r.Uncert_B));
     row.at(kResultA) = resultCode(trimmed(afterOrFound(r.Result_A, r.Result_B)));
+    return row;
+}
+
+} // namespace
+
+CertRow certRowFrom(const ResultRecord& r, bool merged) {
+    CertRow row = storedRow(r, merged);
+    // A test's values print in the locale's decimal sign; a comment line's text stands as typed.
+    const int type = printTypeOf(row);
+    const bool test = row.at(kTestStatus) == QLatin1String("1") || row.at(kTestStatus) == QLatin1String("2");
+    if (test && type != printCode(PrintResults::CommentLine) && type != printCode(PrintResults::TitleLine))
+        for (const CertColumn column :
+             {kAppliedB, kResultValueB, kHiLim, kLoLim, kUncertB, kAppliedA, kResultValueA, kUncertA})
+            row.at(column) = common::text::ShownNumberText(row.at(column));
     return row;
 }
 

@@ -57,7 +57,8 @@ bool specPercentFailed(const QString& percent);
 bool isCountable(const CertRow& row);
 
 // The row of a result line: the ordinary load, or the merged load, which completes the
-// After Adjustment columns from the As Found ones.
+// After Adjustment columns from the As Found ones. A test's values, limits and uncertainties
+// are read in their stored form and given in the locale's decimal sign.
 CertRow certRowFrom(const common::repositories::ResultRecord& record, bool merged);
 
 struct CertificateState {

@@ -649,6 +649,96 @@ double ValComma(QStringView text) {
     return leadingNumber(text, text.indexOf(u','));
 }
 
+std::optional<double> ExactNumberValue(QStringView text) {
+    const QStringView t = text.trimmed();
+    Decimal d;
+    if (!parseDecimal(t, QLatin1Char('.'), t.indexOf(u','), d))
+        return std::nullopt;
+    return toDouble(d);
+}
+
+namespace {
+// Where the decimal sign of a text's leading number stands (blanks, "<" or ">", blanks, a sign,
+// digits, the sign, a digit, and no second sign with a digit after its digits: "1,234.5" may be
+// grouped); -1 when it has none.
+qsizetype leadingDecimalSign(QStringView t) {
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n && t[i] == u' ')
+        ++i;
+    if (i < n && (t[i] == u'<' || t[i] == u'>'))
+        ++i;
+    while (i < n && t[i] == u' ')
+        ++i;
+    if (i < n && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    while (i < n && isDigit(t[i]))
+        ++i;
+    const qsizetype sign = i;
+    if (sign + 1 >= n || (t[sign] != u'.' && t[sign] != u',') || !isDigit(t[sign + 1]))
+        return -1;
+    for (i = sign + 1; i < n && isDigit(t[i]); ++i) {
+    }
+    if (i + 1 < n && (t[i] == u'.' || t[i] == u',') && isDigit(t[i + 1]))
+        return -1;
+    return sign;
+}
+
+QString withDecimalSign(const QString& text, QChar point) {
+    const qsizetype at = leadingDecimalSign(text);
+    if (at < 0 || text[at] == point)
+        return text;
+    QString out = text;
+    out[at] = point;
+    return out;
+}
+} // namespace
+
+QString StoredNumberText(const QString& text) {
+    return withDecimalSign(text, QLatin1Char('.'));
+}
+
+QString ShownNumberText(const QString& text, const QLocale& locale) {
+    return withDecimalSign(text, DecimalSign(locale));
+}
+
+QString UngroupedNumberText(const QString& text, const QLocale& locale) {
+    const QString groupText = locale.groupSeparator();
+    const QChar point = DecimalSign(locale);
+    if (groupText.size() != 1)
+        return text;
+    const QChar group = groupText.front();
+    const bool blankGroup = group == QChar(0x00A0) || group == QChar(0x202F);
+    const bool signGroup = (group == u'.' || group == u',') && group != point;
+    if (!blankGroup && !signGroup)
+        return text;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i].isSpace() && text[i] != group)
+        ++i;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    const qsizetype start = i;
+    while (i < n && isDigit(text[i]))
+        ++i;
+    if (i == start || i - start > 3 || text[start] == u'0')
+        return text;
+    int groups = 0;
+    while (i + 3 < n && text[i] == group && isDigit(text[i + 1]) && isDigit(text[i + 2]) &&
+           isDigit(text[i + 3]) && (i + 4 == n || !isDigit(text[i + 4]))) {
+        i += 4;
+        ++groups;
+    }
+    // A "." or "," alone may be the other decimal sign: it groups only before the locale's own.
+    if (groups == 0 || (signGroup && !(i < n && text[i] == point)))
+        return text;
+    QString out = text.left(start);
+    for (qsizetype k = start; k < i; ++k)
+        if (text[k] != group)
+            out += text[k];
+    return out + text.mid(i);
+}
+
 QString FittedValueText(const QString& valueText, int width, const QLocale& locale) {
     if (valueText.size() <= width)
         return valueText;
@@ -684,11 +774,20 @@ QString FittedValueText(const QString& valueText, int width, const QLocale& loca
                 fixed = n;
         }
     }
-    // The most significant digits that fit in the scientific form (15 at most, as a double's).
+    // The most significant digits that fit in the scientific form, zeros among them ("1.0000000E+15"
+    // for 999999999999999): no more than the text wrote, and 15 at most, as a double's.
+    qsizetype writtenDigits = 0;
+    bool significant = false;
+    for (const QChar c :
+         QStringView(number).left(m.capturedLength(3) > 0 ? m.capturedStart(3) : number.size())) {
+        significant = significant || (isDigit(c) && c != u'0');
+        writtenDigits += significant && isDigit(c) ? 1 : 0;
+    }
     QString scientific;
-    for (int d = 14; d >= 0 && scientific.isEmpty(); --d) {
+    for (int d = static_cast<int>(std::clamp<qsizetype>(writtenDigits - 1, 0, 14));
+         d >= 0 && scientific.isEmpty(); --d) {
         const QString n =
-            written(QStringLiteral("0") + (d > 0 ? QStringLiteral(".") + QString(d, u'#') : QString()) +
+            written(QStringLiteral("0") + (d > 0 ? QStringLiteral(".") + QString(d, u'0') : QString()) +
                     QStringLiteral("E+00"));
         if (n.size() <= room)
             scientific = n;
@@ -769,17 +868,21 @@ double PrefixMultiplierOf(const QString& unit, QString& noPrefixFlag) {
     return m;
 }
 
-QString EngValueText(const QString& valueText) {
-    const QStringView t(valueText);
-    const qsizetype split = unitStart(t);
-    const float factor = static_cast<float>(firstLetterMultiplier(t.mid(split), true));
-    const QStringView numberPart = t.left(split);
+double EngValueOf(QStringView valueText) {
+    const qsizetype split = unitStart(valueText);
+    const double factor = firstLetterMultiplier(valueText.mid(split), true);
+    const QStringView numberPart = valueText.left(split);
     const double n = leadingNumber(numberPart, numberPart.indexOf(u','));
-    // Too large for the single-precision arithmetic of the callers (either sign).
-    if (std::fabs(n) > 1e38)
-        return QStringLiteral("0");
+    if (!(std::fabs(n) <= 1e38))
+        return 0;
+    // The prefix's factor in double precision: one in single precision would add digits nobody
+    // typed (1000.000000mV read as 1.000000047V).
+    return toDouble(fromDouble(n * factor));
+}
+
+QString EngValueText(const QString& valueText) {
     Buffer out;
-    writeGeneral(out, fromDouble(n * static_cast<double>(factor)), DecimalSign());
+    writeGeneral(out, fromDouble(EngValueOf(valueText)), DecimalSign());
     return toQString(out);
 }
 

@@ -6,6 +6,7 @@
 // "The system's decimal sign" is that of QLocale() (the default locale, which the
 // programs set from the user's settings and tests set explicitly).
 
+#include <optional>
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -30,6 +31,10 @@ double PrefixScale(const QString& unit);
 double PrefixFactor(const QString& unit);
 // Multiplier of the unit's first letter; noPrefixFlag "0" when it was a prefix, "1" when not.
 double PrefixMultiplierOf(const QString& unit, QString& noPrefixFlag);
+// The value of a value text in base units, its prefix letter taken as EngValueText takes it
+// ("10mV" gives 0.01, "1,5kV" 1500), to 15 significant digits; 0 for a number above 1e38. The
+// number EngValueText writes, for a caller that wants the number: nothing is lost on the way.
+double EngValueOf(QStringView valueText);
 QString EngValueText(const QString& valueText);
 // Writes value with an output prefix and the base unit. Zero takes no prefix ("0.00V");
 // a negative value takes the prefix of its magnitude ("-1.23mV"). `nominalPrefixMultiplier`
@@ -44,15 +49,37 @@ QString FormatFixedDigits(double value, const QString& unit, int decimals,
 // negative value shown as zero loses its "-".
 QString FormatLocal(QString& text, const QString& pattern);
 QString FormatLocal(const QString& text, const QString& pattern, const QLocale& locale);
-// The first "," becomes "."; the result is the leading-number value.
+// The first "," becomes "."; the result is the leading-number value. This is the suite's one
+// reader of a number text: the decimal sign may be either "." or "," (the first of them in the
+// number; a second one ends it), so that a text reads the same whoever wrote it and whatever
+// the locale ("1,25" and "1.25" alike). A number written to a text is read back with it.
 double ValComma(QStringView text);
+// The value of a text that is one number and nothing else: blanks around it, an optional sign,
+// digits with at most one decimal sign of either kind, an optional exponent by E; nullopt for
+// anything else ("abc", "nan", "0x10", "5abc"). A number past a double reads as the largest.
+std::optional<double> ExactNumberValue(QStringView text);
+// A number as a person types it in `locale`: the text without the locale's digit grouping where
+// the grouping cannot be read otherwise, that is whole digits in groups of three followed by the
+// locale's decimal sign ("1.234,5" in German, "1,234.5" in English gives "1234,5", "1234.5"), or
+// grouped with the locale's no-break space ("1 234,5" in French). Any other text comes back as
+// it is: a single sign is a decimal sign in every locale ("1.234" is 1.234 in German too).
+QString UngroupedNumberText(const QString& text, const QLocale& locale = QLocale());
+// A value text in the one form it is stored in, whatever the locale that wrote it: the decimal
+// sign of its leading number a "." ("10,025V" gives "10.025V", " -0,5" gives " -0.5"). Blanks, a
+// sign, "<" or ">" may stand before the number; a text without such a number, or whose number
+// holds both signs, comes back as it is ("FAULT", "1,234.5").
+QString StoredNumberText(const QString& text);
+// A stored value text as `locale` shows it: the "." of its leading number becomes the locale's
+// decimal sign ("10.025V" gives "10,025V" in German); any other text as StoredNumberText leaves
+// it.
+QString ShownNumberText(const QString& text, const QLocale& locale = QLocale());
 // A value text ("123456789.123456V") in at most `width` characters, for a field of that width:
 // unchanged when it fits; otherwise its number in the shortest form that keeps the value to the
 // digits that fit, followed by its unit: fewer decimals first ("123456789.123V"), then the
-// scientific form ("1E+15V" for 999999999999999V, "1.2345679E+17V"), rounded half away from
-// zero. The decimal sign stays the one the text was written with (the locale's when it has
-// none). A text that is no number followed by its unit, or whose unit leaves no room for a
-// number, comes back unchanged: a value is never cut.
+// scientific form with as many of the digits written as fit, zeros too ("1.0000000E+15V" for
+// 999999999999999V, "1.2345679E+17V"), rounded half away from zero. The decimal sign stays the one the text
+// was written with (the locale's when it has none). A text that is no number followed by its unit, or whose
+// unit leaves no room for a number, comes back unchanged: a value is never cut.
 QString FittedValueText(const QString& valueText, int width, const QLocale& locale = QLocale());
 
 // ---- the suite's one numbers-and-dates module ----

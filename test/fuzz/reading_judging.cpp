@@ -11,7 +11,10 @@
 // What holds for any text: a reading that arrives is judged; one of the overload's size fails,
 // shows its side and is stored failed; no text shown or stored names a number that is not finite
 // or writes more digits than a double holds; the question gives the per cent as it is stored
-// (no sign, ">999" beyond); a stored value keeps its unit and its size in its column.
+// (no sign, ">999" beyond); a stored value keeps its unit and its size in its column. Each input
+// runs in the C locale and in two comma ones (de_DE, fr_FR): the screens judge and store a
+// reading the same in all three, unless the text is one a locale's digit grouping reads
+// otherwise ("1.234,5" typed in German).
 //
 // The input's NUL-separated fields: the reading text; the test's Test_Value, Tolerance(+Value)
 // and OUTPUT_TO_5051 (the limits), Uncertainties; the decimal places of the value and of the
@@ -57,6 +60,9 @@ constexpr size_t kFields = 7;
 constexpr qsizetype kLongestNumber = 25;
 // The width of the results' value columns the final save writes.
 constexpr int kStoredValueWidth = 14;
+
+// The stored rows and verdicts of the input in the locale it runs in, to compare between locales.
+QStringList* outcomes = nullptr;
 
 QString field(const std::vector<QByteArray>& in, size_t i) {
     return QString::fromUtf8(in[i]);
@@ -144,12 +150,14 @@ QString checkQuestion(const QString& question, double perSpec, const QString& sc
 // A value the final save writes into its column of 14: it fits, keeps its unit and its size.
 void checkSaved(const QString& value, const QString& what) {
     const QString saved = common::text::FittedValueText(value, kStoredValueWidth);
+    // The unit without the blanks around the value: the save takes them off a value it shortens
+    // and keeps those of one that fits ("10 " stays whole).
     const QString unit = common::text::UnitOf(value.trimmed());
     const double original = common::text::ValComma(value.trimmed());
     if (saved == value && value.size() > kStoredValueWidth)
         return; // no number with room beside its unit: left whole for the save to name
     require(saved.size() <= kStoredValueWidth, what + QStringLiteral(" does not fit its column: ") + saved);
-    require(common::text::UnitOf(saved) == unit, what + QStringLiteral(" lost its unit: ") + saved);
+    require(common::text::UnitOf(saved.trimmed()) == unit, what + QStringLiteral(" lost its unit: ") + saved);
     // Within half a unit of its last digit.
     static const QRegularExpression digits(QStringLiteral("^[+-]?\\d*[.,]?(\\d*)(?:E([+-]\\d+))?"));
     const QRegularExpressionMatch m = digits.match(saved);
@@ -169,6 +177,12 @@ void checkStored(const runval::JudgedResult& r, const runval::CurrentTestData& t
         results, 1, r, runval::StoreInputs{test, 1, 0, 80, formats.valuePattern, formats.readingPattern});
     const runval::ResultRow& row = results.row(1);
     const QString where = screen + QStringLiteral(": the stored ");
+    if (outcomes) {
+        QStringList cells{screen, r.letter};
+        for (int column = 0; column < runval::ResultRow::ColumnCount; ++column)
+            cells << row[column];
+        *outcomes << cells.join(QLatin1Char('|'));
+    }
     for (const int column : {runval::ResultRow::Result_Value_B, runval::ResultRow::Applied_Value_B}) {
         checkNumber(row[column], where + QStringLiteral("value"));
         checkSaved(row[column], where + QStringLiteral("value"));
@@ -267,10 +281,7 @@ void unitSourced(Fixture& f, const std::vector<QByteArray>& in, const runval::De
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<QByteArray> in = parts(data, size, kFields);
+void judgeEverywhere(const std::vector<QByteArray>& in) {
     const QString reading = field(in, 0);
     const runval::DecimalFormats formats =
         runval::SetDecimalFormats(std::max(0, decimalsOf(field(in, 5))), decimalsOf(field(in, 6)));
@@ -397,6 +408,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)settler.pass(perSpec, value, 1, info);
             checkShown(info, QStringLiteral("the settling text"));
         }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<QByteArray> in = parts(data, size, kFields);
+    const QLocale before;
+    const QLocale locales[] = {QLocale::c(), QLocale(QStringLiteral("de_DE")),
+                               QLocale(QStringLiteral("fr_FR"))};
+    QStringList seen[std::size(locales)];
+    bool grouped = false; // a locale's grouping reads the text otherwise
+    for (size_t i = 0; i < std::size(locales); ++i) {
+        QLocale::setDefault(locales[i]);
+        const QString reading = field(in, 0).trimmed();
+        grouped = grouped || common::text::UngroupedNumberText(reading, locales[i]) != reading;
+        outcomes = &seen[i];
+        judgeEverywhere(in);
+        outcomes = nullptr;
+    }
+    QLocale::setDefault(before);
+    for (size_t i = 1; i < std::size(locales) && !grouped; ++i) {
+        require(seen[i].size() == seen[0].size(),
+                QStringLiteral("judged on other screens in ") + locales[i].name());
+        for (qsizetype k = 0; k < seen[0].size(); ++k)
+            require(seen[i][k] == seen[0][k], QStringLiteral("judged or stored otherwise in ") +
+                                                  locales[i].name() + QStringLiteral(": ") + seen[i][k] +
+                                                  QStringLiteral(" where C gives ") + seen[0][k]);
     }
     return 0;
 }

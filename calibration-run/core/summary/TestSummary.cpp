@@ -2,6 +2,7 @@
 
 #include "common/canvas/PageCanvas.h"
 #include "common/lang/LanguageTable.h"
+#include "common/text/EngValue.h"
 
 #include <map>
 #include <QLocale>
@@ -51,9 +52,10 @@ const std::map<QString, QString>& englishTexts() {
 
 constexpr double kRuleEnd = 198;
 
-// A value text; one ending in an upper-case "R" (ohms written as R, as in "10kR") prints the
-// ohm sign in its place.
-void printValue(common::canvas::PageCanvas& canvas, QPointF at, const QString& text) {
+// A value text as the locale shows it; one ending in an upper-case "R" (ohms written as R, as in
+// "10kR") prints the ohm sign in its place.
+void printValue(common::canvas::PageCanvas& canvas, QPointF at, const QString& stored) {
+    const QString text = common::text::ShownNumberText(stored);
     if (text.endsWith(QLatin1Char('R'))) {
         canvas.text(at, text.left(text.size() - 1));
         canvas.text(QStringLiteral("\u03A9 "));
@@ -151,7 +153,8 @@ void summaryValues(common::canvas::PageCanvas& canvas, const ResultRow& row, dou
         printValue(canvas, QPointF(152, y), readingA);
         canvas.text(QPointF(176, y), row[ResultRow::Per_Spec_A]);
         const QString& uncertB = row[ResultRow::Uncert_B];
-        canvas.text(QPointF(187, y), uncertB.isEmpty() ? row[ResultRow::Uncert_A] : uncertB);
+        canvas.text(QPointF(187, y),
+                    common::text::ShownNumberText(uncertB.isEmpty() ? row[ResultRow::Uncert_A] : uncertB));
     } else if (status == QLatin1String("0")) {
         canvas.text(QPointF(65, y), kNotTested);
     } else if (status == QLatin1String("4")) {

@@ -67,9 +67,11 @@ FieldValues resultRow(const EndingRun& run, const RunResultsTable& results,
     const ResultRow& r = results.row(line);
     const auto cut = [](const QString& s, int n) { return orNull(s.left(n)); };
     // A value longer than its column is written shorter, never cut: fewer decimals, then the
-    // scientific form, its unit kept. One that is no number is left whole for the check that
-    // names what does not fit.
-    const auto value = [](const QString& s) { return orNull(common::text::FittedValueText(s, kValueWidth)); };
+    // scientific form, its unit kept, in the stored form ("." its decimal sign). One that is no
+    // number is left whole for the check that names what does not fit.
+    const auto value = [](const QString& s) {
+        return orNull(common::text::FittedValueText(s, kValueWidth, QLocale::c()));
+    };
     const bool swapped = r[ResultRow::APV_Swap] != QLatin1String("0");
     const auto index = static_cast<size_t>(line - 1);
     const TestInformation* test = index < tests.size() ? &tests[index] : nullptr;

@@ -5,6 +5,7 @@
 #include "calibration-run/maths/RunQuality.h"
 #include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
+#include "common/text/EngValue.h"
 
 #include <cmath>
 
@@ -19,14 +20,14 @@ QString leftTrimmed(const QString& text) {
     return text.mid(i);
 }
 
-// A test value or reading: cut to 13 characters and padded to 13.
+// A test value or reading as the locale shows it: cut to 13 characters and padded to 13.
 QString reviewValueField(const QString& text) {
-    return text.left(13).leftJustified(13, QLatin1Char(' '));
+    return common::text::ShownNumberText(text).left(13).leftJustified(13, QLatin1Char(' '));
 }
 
-// A per-cent or uncertainty: without its leading blanks, padded to `width`.
+// A per-cent or uncertainty as the locale shows it: without its leading blanks, padded to `width`.
 QString reviewShortField(const QString& text, int width = 5) {
-    return leftTrimmed(text).leftJustified(width, QLatin1Char(' '));
+    return leftTrimmed(common::text::ShownNumberText(text)).leftJustified(width, QLatin1Char(' '));
 }
 
 bool isResult(const QString& result, QLatin1String word, QLatin1String letter) {

@@ -2,12 +2,14 @@
 
 #include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "common/text/EngValue.h"
 
 #include <cmath>
 
 namespace runval {
 
 using common::schema::TestKind;
+using common::text::StoredNumberText;
 
 QString JudgeReading(double reading, double nominal, double tolerance, double uncertainty, double perSpec,
                      int marginalPass) {
@@ -106,8 +108,8 @@ bool StoreTestResult(RunResultsTable& results, int rowNumber, const JudgedResult
     const ResultColumns cols = ColumnSetFor(in.testSection, in.calSection);
 
     row[ResultRow::Test_Title] = t.Title;
-    row[ResultRow::HI_Lim] = t.PlusLimitText;
-    row[ResultRow::LO_Lim] = t.MinusLimitText;
+    row[ResultRow::HI_Lim] = StoredNumberText(t.PlusLimitText);
+    row[ResultRow::LO_Lim] = StoredNumberText(t.MinusLimitText);
     row[ResultRow::Test_Status] = TestStatus::Done;
 
     if (kind == TestKind::YesNo || kind == TestKind::PATLoad) {
@@ -141,10 +143,10 @@ bool StoreTestResult(RunResultsTable& results, int rowNumber, const JudgedResult
                      : magnitude <= 100          ? QStringLiteral("M")
                                                  : QStringLiteral("F");
         }
-        row[cols.applied] = nominalText;
-        row[cols.reading] = withoutLeadingBlanks(readingText);
+        row[cols.applied] = StoredNumberText(nominalText);
+        row[cols.reading] = StoredNumberText(withoutLeadingBlanks(readingText));
         row[cols.perSpec] = PerSpecText(result.perSpec);
-        row[cols.uncertainty] = result.uncertainty;
+        row[cols.uncertainty] = StoredNumberText(result.uncertainty);
         row[cols.result] = letter;
     }
     printedOnce(row);
@@ -159,13 +161,13 @@ bool StoreFaultResult(RunResultsTable& results, int rowNumber, StoreInputs in) {
     const ResultColumns cols = ColumnSetFor(in.testSection, in.calSection);
     row[ResultRow::Test_Title] = t.Title;
     const bool yesNo = t.kind() == TestKind::YesNo;
-    row[ResultRow::HI_Lim] = yesNo ? QStringLiteral(" ---") : t.PlusLimitText;
-    row[ResultRow::LO_Lim] = yesNo ? QStringLiteral(" ---") : t.MinusLimitText;
+    row[ResultRow::HI_Lim] = yesNo ? QStringLiteral(" ---") : StoredNumberText(t.PlusLimitText);
+    row[ResultRow::LO_Lim] = yesNo ? QStringLiteral(" ---") : StoredNumberText(t.MinusLimitText);
     row[cols.reading] = QStringLiteral("FAULT");
     row[cols.perSpec] = QStringLiteral("---");
     row[cols.applied] = QStringLiteral(" ---");
     row[cols.result] = QStringLiteral("Fail");
-    row[cols.uncertainty] = t.UncertaintyText;
+    row[cols.uncertainty] = StoredNumberText(t.UncertaintyText);
     row[ResultRow::Test_Status] = TestStatus::Fault;
     printedOnce(row);
     return true;

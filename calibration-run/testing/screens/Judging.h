@@ -68,7 +68,9 @@ struct ResultColumns {
 ResultColumns ColumnSetFor(int testSection, int calSection);
 
 // Writes the judged result of the current test into `row` (status "1"); a row outside the
-// table is left alone. Returns whether a row was written.
+// table is left alone. Returns whether a row was written. The row's values, limits and
+// uncertainty are written in their stored form ("." their decimal sign, whatever the locale),
+// the form the results file and the recovery file keep; the lists show them in the locale's.
 bool StoreTestResult(RunResultsTable& results, int row, const JudgedResult& result, StoreInputs in);
 // Writes a fault into `row` (status "2", reading "FAULT", result "Fail").
 bool StoreFaultResult(RunResultsTable& results, int row, StoreInputs in);

@@ -97,7 +97,9 @@ bool MulFormLogic::entryProcessed(const QString& entryText) {
 
 void MulFormLogic::processReading(const QString& entryText) {
     auto& s = values_;
-    QString t = entryText.trimmed().isEmpty() ? QStringLiteral("+0") : ReadingNumberText(entryText.trimmed());
+    QString t = entryText.trimmed().isEmpty()
+                    ? QStringLiteral("+0")
+                    : ReadingNumberText(text::UngroupedNumberText(entryText.trimmed()));
     if (t.back().unicode() <= '9')
         t += s.ScreenNominalUnit;
     s.ReadingUnit = text::UnitOf(t);

@@ -208,7 +208,7 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
             meas += text::StripPrefix(s.ScreenNominalUnit);
         const double value = ReadingValueOfText(meas);
         scripts.ScriptMeas = PatternText(value / s.ScreenUnitScale, run_.ReadingPattern);
-        if (!(std::fabs(text::LeadingNumberValue(scripts.ScriptMeas)) < kOverloadReading)) {
+        if (!(std::fabs(text::ValComma(scripts.ScriptMeas)) < kOverloadReading)) {
             boxes_.liveReading = QStringLiteral("-");
             entryText_ = QStringLiteral("<OVERRANGE>");
         } else {

@@ -32,7 +32,7 @@ ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples, QStr
     if (style_ == Style::UnitSourced)
         prevPerSpec_ = 55555;
     const QString d = delayField.toUpper();
-    const double number = text::LeadingNumberValue(d);
+    const double number = text::ValComma(d);
     if (delayField.isNull()) {
         mode_ = Mode::None;
     } else if (d.contains(QLatin1Char('A'))) {
@@ -126,7 +126,7 @@ QString SampleAverager::mean(const QString& pattern, double fallback) const {
         return PatternText(fallback, pattern);
     double sum = 0;
     for (const QString& x : samples_)
-        sum += text::LeadingNumberValue(x);
+        sum += text::ValComma(x);
     return PatternText(sum / static_cast<double>(samples_.size()), pattern);
 }
 
@@ -135,17 +135,17 @@ QString SampleAverager::noise(const QString& readingUnit, const QChar unitLetter
         return {};
     double sum = 0;
     for (const QString& x : samples_)
-        sum += text::LeadingNumberValue(x);
+        sum += text::ValComma(x);
     const double n = static_cast<double>(samples_.size());
     const double mean = sum / n;
     double squares = 0;
     for (const QString& x : samples_) {
-        const double d = text::LeadingNumberValue(x) - mean;
+        const double d = text::ValComma(x) - mean;
         squares += d * d;
     }
     const QString pattern = QStringLiteral("##########0.0##########");
     QString sd = PatternText(std::sqrt(squares / n), pattern) + readingUnit;
-    const double base = text::LeadingNumberValue(PatternText(ValueOfText(sd), pattern));
+    const double base = text::ValComma(PatternText(ValueOfText(sd), pattern));
     if (!(base > 0))
         return QStringLiteral("0.00") + unitLetter;
     static const std::pair<double, const char*> bounds[] = {

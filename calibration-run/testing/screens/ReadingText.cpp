@@ -42,7 +42,7 @@ QString ReadingNumberText(const QString& readingText) {
 }
 
 double ValueOfText(const QString& valueText) {
-    return text::LeadingNumberValue(text::EngValueText(valueText));
+    return text::EngValueOf(valueText);
 }
 
 double ReadingValueOfText(const QString& readingText) {

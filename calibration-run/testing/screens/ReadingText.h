@@ -18,8 +18,9 @@ inline constexpr double kOverloadReading = 1e15;
 // with its sign ("1.0E20", "-1.0E20"); any other text comes back as it is.
 QString ReadingNumberText(const QString& readingText);
 
-// The number of a value text with its unit prefix ("10mV" gives 0.01); 0 for a number above
-// 1e38, as the value texts are read.
+// The number of a value text with its unit prefix ("10mV" gives 0.01, "10,025V" 10.025), read
+// with either decimal sign and the digits written; 0 for a number above 1e38, as the value
+// texts are read.
 double ValueOfText(const QString& valueText);
 // The number of a reading text with its unit prefix, as ValueOfText, except that a number above
 // 1e38 keeps its size and sign: an overload is never read as 0. Always finite (a number past

@@ -57,7 +57,7 @@ void ScopeFormLogic::load() {
     s.PerSpec = 0;
     LoadScreenNominal(values_, run_.CurrentTest);
     if (function_ == 1) {
-        const double height = text::LeadingNumberValue(t.GraticuleHeight);
+        const double height = text::ValComma(t.GraticuleHeight);
         if (std::isfinite(height) && height > 0) {
             s.ScreenNominalValue *= height;
             s.ReadingValue = s.ScreenNominalValue;
@@ -134,7 +134,8 @@ QString ScopeFormLogic::readingPanelCaption(const common::lang::LanguageTable& w
 bool ScopeFormLogic::manualEntry(const QString& typed) {
     auto& s = values_;
     auto& t = run_.CurrentTest;
-    QString entry = typed.trimmed().isEmpty() ? QStringLiteral("0") : typed.trimmed();
+    QString entry =
+        typed.trimmed().isEmpty() ? QStringLiteral("0") : text::UngroupedNumberText(typed.trimmed());
     if (!TypedNumber(entry))
         return false;
     QString listText = QStringLiteral(" ") + typed.trimmed();
@@ -175,7 +176,7 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
 bool ScopeFormLogic::editApplied(const QString& typed) {
     auto& s = values_;
     auto& t = run_.CurrentTest;
-    QString entry = typed.trimmed();
+    QString entry = text::UngroupedNumberText(typed.trimmed());
     if (dev_ || !TypedNumber(entry))
         return false;
     if (entry.back().unicode() <= '9')

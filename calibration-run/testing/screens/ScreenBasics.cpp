@@ -15,7 +15,7 @@ namespace text = common::text;
 void LoadScreenNominal(ScreenValues& s, const CurrentTestData& test) {
     const QString& nominal = test.NominalText;
     s.ScreenNominalUnit = text::UnitOf(nominal);
-    s.ScreenNominalValue = text::LeadingNumberValue(text::EngValueText(nominal));
+    s.ScreenNominalValue = text::EngValueOf(nominal);
     if (!std::isfinite(s.ScreenNominalValue))
         s.ScreenNominalValue = 0;
     s.ScreenUnitScale = text::PrefixScale(s.ScreenNominalUnit);
@@ -37,7 +37,7 @@ void LoadUncertaintyBars(ScreenValues& screen, const CurrentTestData& test) {
 
 double UncertaintyValueOf(const QString& uncertaintyText) {
     const QString u = uncertaintyText.trimmed();
-    const double uncertainty = u.isEmpty() ? 0 : text::LeadingNumberValue(text::EngValueText(u));
+    const double uncertainty = u.isEmpty() ? 0 : text::EngValueOf(u);
     return std::isfinite(uncertainty) ? uncertainty : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens/TestListLines.h"
 
 #include "calibration-run/testing/screens/ReadingText.h"
+#include "common/text/EngValue.h"
 
 #include <cmath>
 
@@ -56,8 +57,9 @@ QString padded(const QString& text, int width) {
     return text.size() >= width ? text : text + QString(width - text.size(), QLatin1Char(' '));
 }
 
+// A value as the locale shows it, in its column of 13.
 QString valueField(const QString& text) {
-    return padded(text.left(13), 13);
+    return padded(common::text::ShownNumberText(text).left(13), 13);
 }
 
 QString perCentField(const QString& text) {

@@ -96,7 +96,7 @@ void ValueFormLogic::adjustStep(bool up, bool coarse) {
 
 bool ValueFormLogic::editApplied(const QString& typed) {
     auto& s = values_;
-    QString t = typed.trimmed();
+    QString t = text::UngroupedNumberText(typed.trimmed());
     if (!TypedNumber(t))
         return false;
     if (t.back().isDigit())
@@ -121,7 +121,7 @@ bool ValueFormLogic::editApplied(const QString& typed) {
 
 ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     auto& s = values_;
-    const QString typed = ReadingNumberText(entryText.trimmed());
+    const QString typed = ReadingNumberText(text::UngroupedNumberText(entryText.trimmed()));
     if (typed.isEmpty())
         return Entry::Empty;
     if (!TypedNumber(typed))

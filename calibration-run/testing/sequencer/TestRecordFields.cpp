@@ -64,7 +64,10 @@ void TestRecordFields::loadMeterFunction(const RecordCodes& codes) {
 std::optional<int> TestRecordFields::decimalsOf(const ProcedureRecord& rec, TestField field,
                                                 common::text::WholeRange<int> range, const QString& kept) {
     const QString text = rec[field].trimmed();
-    const double value = std::nearbyint(LeadingNumberValue(text));
+    // A text that is no whole number ("abc", "nan", "0x10", "5abc", "2.5") is named as one out of
+    // range is, never read as the number it begins with or as 0.
+    const std::optional<double> read = common::text::ExactNumberValue(text);
+    const double value = read && std::trunc(*read) == *read ? *read : std::nan("");
     if (const auto places = common::text::checkedInteger<int>(value, range))
         return places;
     if (std::find(refused_.begin(), refused_.end(), field) != refused_.end())
@@ -156,7 +159,7 @@ void TestRecordFields::loadSettings(const ProcedureRecord& rec, const RecordCode
     readDecimals(rec);
     {
         const QString delay = rec[TestField::DelayBeforeMeasurement].trimmed();
-        const double d = LeadingNumberValue(delay);
+        const double d = common::text::ValComma(delay);
         t.DelaySeconds = static_cast<float>(std::isfinite(d) ? std::clamp(d, 0.0, 65000.0) : 0.0);
         t.DelayText = delay;
     }
@@ -215,8 +218,8 @@ void TestRecordFields::loadLimits(const ProcedureRecord& rec, const RecordCodes&
         const int f = common::schema::functionNumber(codes.function).value_or(0);
         double limit = 0;
         if (f == 1 || f == 2) {
-            const double base = f == 1 ? v * LeadingNumberValue(t.GraticuleHeight) : v;
-            limit = LeadingNumberValue(t.PercentReadingText) * base / 100.0;
+            const double base = f == 1 ? v * common::text::ValComma(t.GraticuleHeight) : v;
+            limit = common::text::ValComma(t.PercentReadingText) * base / 100.0;
         } else if (f == 3 || f == 4) {
             limit = v;
         } else {

@@ -171,9 +171,7 @@ SystemUncert CalcSystemUncert(QString& valueText, QString& toleranceText, const 
         u = 0;
 
     const ResultPrefix prefix = resultPrefix(u);
-    QString number = QString::number(u / prefix.value, 'g', 15);
-    number.replace(QLatin1Char('.'), text::DecimalSign());
-    number = text::FormatLocal(number, QStringLiteral("0000000000.0"), QLocale());
+    QString number = text::FormatNumber(u / prefix.value, QStringLiteral("0.0"));
     if (number.endsWith(QLatin1String(".0")) || number.endsWith(QLatin1String(",0")))
         number.chop(2);
     if (text::ValComma(number) == 0)

@@ -2,6 +2,7 @@
 #include "certificate-print/certificate/CertificateData.h"
 #include "../CertificateFixture.h"
 #include "certificate-print/certificate/CertificateMessages.h"
+#include "NumberLocales.h"
 #include "ScriptedDialogs.h"
 
 using namespace tolmere;
@@ -83,6 +84,30 @@ TEST(CertificateRows, OrdinaryAndMergedColumns) {
         r.PRN_Type = type;
         EXPECT_EQ(certRowFrom(r, true).at(kResultValueA), " 2.0V ") << type;
     }
+}
+
+// A test's values are stored with "." and print in the locale's decimal sign; the text of a
+// comment line stands as typed.
+TEST(CertificateRows, ATestsValuesPrintInTheLocalesDecimalSign) {
+    ResultRecord r = line(QString(" 1.0001V "), QString("1.0002V"));
+    r.Applied_Value_B = "1.0000V";
+    r.Uncert_B = "0.5uV";
+    r.HI_Lim = "2.00mV";
+    r.Test_Status = "1";
+    testsupport::ForEachNumberLocale([&](const QLocale& locale) {
+        const CertRow row = certRowFrom(r, false);
+        EXPECT_EQ(row.at(kResultValueB), testsupport::TypedIn(locale, " 1.0001V "));
+        EXPECT_EQ(row.at(kResultValueA), testsupport::TypedIn(locale, "1.0002V"));
+        EXPECT_EQ(row.at(kAppliedB), testsupport::TypedIn(locale, "1.0000V"));
+        EXPECT_EQ(row.at(kUncertB), testsupport::TypedIn(locale, "0.5uV"));
+        EXPECT_EQ(row.at(kHiLim), testsupport::TypedIn(locale, "2.00mV"));
+        ResultRecord comment = r;
+        comment.Test_Status = "3";
+        EXPECT_EQ(certRowFrom(comment, false).at(kResultValueB), " 1.0001V ");
+        comment.Test_Status = "1";
+        comment.PRN_Type = "4";
+        EXPECT_EQ(certRowFrom(comment, false).at(kResultValueB), " 1.0001V ");
+    });
 }
 
 // A print type outside its codes reads as none, as an empty one does.

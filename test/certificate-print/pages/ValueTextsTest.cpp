@@ -48,6 +48,10 @@ TEST(GroupDigits, EnglishAndAnotherLanguage) {
         {"1.2345679E+17V", "1.2345679E+17V", "1.2345679E+17 V"},
         {"9,9E+37V", "9,9E+37V", "9,9E+37 V"},
         {"1E+20", "1E+20", "1E+20"},
+        // Negative exponents too: a small reading keeps its exponent, never "1EV".
+        {"1E-06V", "1E-06V", "1E-06 V"},
+        {"1.0000000E-12F", "1.0000000E-12F", "1.0000000E-12 F"},
+        {"2,5E-03A", "2,5E-03A", "2,5E-03 A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

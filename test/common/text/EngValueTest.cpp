@@ -1,10 +1,12 @@
 #include "common/text/EngValue.h"
 
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <QDate>
 
 using namespace common::text;
@@ -72,6 +74,129 @@ TEST(ValComma, FirstCommaIsTheDecimalPoint) {
     } cases[] = {{"1,25", 1.25}, {"12.3mV", 12.3}, {"", 0}, {"1,5,7", 1.5}, {"-0,5V", -0.5}, {"1.5,3", 1.5}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(ValComma(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+// One reader for every number text: either decimal sign, in every locale, whoever wrote it.
+TEST(ValComma, ReadsEitherDecimalSignAlikeInEveryLocale) {
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"10,025", 10.025},  {"10.025", 10.025},  {"99,7R", 99.7}, {"1.0005V", 1.0005},
+        {"9.9E+37", 9.9e37}, {"9,9E+37", 9.9e37}, {"-0,5", -0.5},  {"1,234.5", 1.234},
+        {"1.234,5", 1.234},  {"2,5%", 2.5},       {"abc", 0},
+    };
+    testsupport::ForEachNumberLocale([&](const QLocale&) {
+        for (const auto& c : cases)
+            EXPECT_DOUBLE_EQ(ValComma(QString::fromUtf8(c.text)), c.expected) << c.text;
+    });
+}
+
+// The number of a value text keeps the digits written ("1000.000000mV" is 1 V, not
+// 1.000000047 V), and what EngValueText writes of it reads back as that number in every locale.
+TEST(EngValueOf, KeepsTheDigitsWrittenAndItsTextReadsBackAsIt) {
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"1000.000000mV", 1.0}, {"10000.12345678mV", 10.00012345678},
+        {"5uV", 5e-6},          {"100,00mV", 0.1},
+        {"12.3mV", 0.0123},     {"10,025V", 10.025},
+        {"1,5kV", 1500},        {"9.9E+37V", 9.9e37},
+        {"2e39V", 0},           {"", 0},
+    };
+    testsupport::ForEachNumberLocale([&](const QLocale&) {
+        for (const auto& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            EXPECT_EQ(EngValueOf(text), c.expected) << c.text;
+            EXPECT_EQ(ValComma(EngValueText(text)), c.expected)
+                << c.text << " as " << EngValueText(text).toStdString();
+        }
+    });
+}
+
+// A text is one number, or no number at all: the decimal places of a test are read so.
+TEST(ExactNumberValue, OnlyATextThatIsOneNumber) {
+    const struct {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"5", 5},     {" 2,0 ", 2}, {"-1e3", -1000}, {"+.5", 0.5},  {"2.5", 2.5}, {"abc", {}}, {"nan", {}},
+        {"0x10", {}}, {"5abc", {}}, {"", {}},        {"1.5.3", {}}, {"1e", {}},   {"-", {}},   {"inf", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExactNumberValue(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_EQ(ExactNumberValue(u"1e999"), std::numeric_limits<double>::max());
+}
+
+// What a person types in a locale: its grouping taken out only where nothing else could be
+// meant; a single "." or "," is a decimal sign in every locale.
+TEST(UngroupedNumberText, OnlyTheLocalesUnmistakableGroupingGoes) {
+    const QString frGroup = QLocale(QStringLiteral("fr_FR")).groupSeparator();
+    const struct {
+        QString text;
+        const char* c; // C and en_US alike: "," groups, "." is the decimal sign
+        const char* de;
+        const char* fr;
+    } cases[] = {
+        {"1,234.5", "1234.5", "1,234.5", "1,234.5"},
+        {"-12,345,678.9mV", "-12345678.9mV", "-12,345,678.9mV", "-12,345,678.9mV"},
+        {"1.234,5", "1.234,5", "1234,5", "1.234,5"},
+        {"+12.345.678,9", "+12.345.678,9", "+12345678,9", "+12.345.678,9"},
+        {"1.234", "1.234", "1.234", "1.234"},
+        {"1,234", "1,234", "1,234", "1,234"},
+        {"0.123,4", "0.123,4", "0.123,4", "0.123,4"}, // no group begins with 0
+        {"1.23,4", "1.23,4", "1.23,4", "1.23,4"},     // groups of three only
+        {"1.2345,6", "1.2345,6", "1.2345,6", "1.2345,6"},
+        {QStringLiteral("1") + frGroup + QStringLiteral("234,5"), nullptr, nullptr, "1234,5"},
+        {"abc", "abc", "abc", "abc"},
+    };
+    for (const auto& c : cases) {
+        const auto expect = [&](const char* locale, const char* expected) {
+            const QString want = expected ? QString::fromUtf8(expected) : c.text;
+            EXPECT_EQ(UngroupedNumberText(c.text, QLocale(QString::fromLatin1(locale))), want)
+                << c.text.toStdString() << " in " << locale;
+        };
+        EXPECT_EQ(UngroupedNumberText(c.text, QLocale::c()), c.c ? QString::fromUtf8(c.c) : c.text)
+            << c.text.toStdString();
+        expect("en_US", c.c);
+        expect("de_DE", c.de);
+        expect("fr_FR", c.fr);
+    }
+}
+
+// A value text has one stored form, "." its decimal sign, and is shown in the locale's.
+TEST(StoredNumberText, OneStoredFormShownInTheLocalesSign) {
+    const struct {
+        const char* shownDe; // as written or shown under de_DE
+        const char* stored;
+    } cases[] = {
+        {"10,0250V", "10.0250V"},
+        {" -0,5", " -0.5"},
+        {"<0,001V", "<0.001V"},
+        {",5V", ".5V"},
+        {"9,9E+37V", "9.9E+37V"},
+        {"100,00mV/Div", "100.00mV/Div"},
+        {"FAULT", "FAULT"},
+        {" ---", " ---"},
+        {"10V", "10V"},
+        {">999", ">999"},
+        {"", ""},
+        {"1,0000,mV", "1.0000,mV"}, // a "," that no digit follows is the unit's
+    };
+    for (const auto& c : cases) {
+        const QString shown = QString::fromUtf8(c.shownDe);
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(StoredNumberText(shown), stored) << c.shownDe;
+        EXPECT_EQ(StoredNumberText(stored), stored) << c.stored;
+        EXPECT_EQ(ShownNumberText(stored, kComma), shown) << c.stored;
+        EXPECT_EQ(ShownNumberText(stored, kDot), stored) << c.stored;
+    }
+    // A text whose number holds both signs, or two of one, is no value text to change.
+    for (const char* other : {"1,234.5V", "1.234,5V", "1,5,7", "a,5"}) {
+        EXPECT_EQ(StoredNumberText(QString::fromUtf8(other)), QString::fromUtf8(other));
+        EXPECT_EQ(ShownNumberText(QString::fromUtf8(other), kComma), QString::fromUtf8(other));
+    }
 }
 
 TEST(ParseEngValue, SplitsNumberAndUnit) {
@@ -173,8 +298,10 @@ TEST(EngValueText, BaseUnitsInTheSystemDecimalSign) {
         const char* comma;
     } cases[] = {
         {"10kR", "10000", "10000"},
-        // the prefix factor enters as a single-precision number
-        {"12.3mV", "0.0123000005842187", "0,0123000005842187"},
+        // the prefix factor adds no digit nobody wrote
+        {"12.3mV", "0.0123", "0,0123"},
+        {"1000.000000mV", "1", "1"},
+        {"10000.12345678mV", "10.00012345678", "10,00012345678"},
         {"1,5V", "1.5", "1,5"},
         {"2KV", "2000", "2000"},
         {"5", "5", "5"},
@@ -328,7 +455,7 @@ TEST(FittedValueText, KeepsTheValueToTheDigitsThatFitAndItsUnit) {
         {"123456789.123456V", "123456789.123V"}, // fewer decimals
         {"-123456789.12345V", "-123456789.12V"},
         {"123456789.99999V", "123456790.000V"}, // rounded, half away from zero
-        {"999999999999999V", "1E+15V"},         // no decimals to drop: the scientific form
+        {"999999999999999V", "1.0000000E+15V"}, // no decimals to drop: the scientific form, zeros kept
         {"123456789012345678V", "1.2345679E+17V"},
         {"12345678901234567mV", "1.234568E+16mV"},
         {"1.23456789012345E+20V", "1.2345679E+20V"}, // an exponent: fewer digits

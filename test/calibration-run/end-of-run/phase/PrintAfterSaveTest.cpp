@@ -9,6 +9,7 @@
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/settings/LabelPrinterSettings.h"
 
+#include "NumberLocales.h"
 #include "PtyPeer.h"
 #include "TempDir.h"
 #include "TestFiles.h"
@@ -40,6 +41,61 @@ protected:
         child<QLineEdit>(phase.screens().setCertForm(), "CertNoBox")->setText(certificate);
         click(phase.screens().setCertForm(), "FinBut");
         flush();
+    }
+
+    // Readings at their limits, from the run's table to the printed certificate: one longer
+    // than its stored column is stored in a shorter form with its unit and its size (never cut
+    // to 14 characters), an overload's scientific form is printed whole; recalled, the stored
+    // lines give the same texts back. Each case: the reading in the run's table, as stored, as
+    // printed.
+    struct SavedReading {
+        const char* reading;
+        const char* stored;
+        const char* printed;
+    };
+    void storedRecalledAndPrinted(const std::vector<SavedReading>& cases) {
+        run.Options.OptPrintDialog = 1;
+        run.Options.OptPrintChoice = 1; // certificates only
+        lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+        RunResultsTable& table = tests().RunResults;
+        const int lines = tests().TestCount;
+        std::vector<int> rows; // the first test lines, one for each case, always printed
+        for (int i = 1; i <= lines && rows.size() < cases.size(); ++i)
+            if (table.row(i)[ResultRow::Test_Status] == TestStatus::Done)
+                rows.push_back(i);
+        ASSERT_EQ(rows.size(), cases.size());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            table.row(rows[k])[ResultRow::Result_Value_B] = QLatin1String(cases[k].reading);
+            table.row(rows[k])[ResultRow::Prn_Type] = QStringLiteral("1");
+        }
+
+        EndOfRunPhase& phase = *host->endOfRun();
+        phase.saving().setPrintDialogRunner([](tolmere::PrintCertForm& form) { form.print(); });
+        ASSERT_NO_FATAL_FAILURE(saveAs(phase, QStringLiteral("R00780")));
+
+        RunResultsTable recalled;
+        recalled.reset(lines);
+        const RecallOutcome recall =
+            RecallResults(*run.Databases, lab.certificates(), QStringLiteral("P0000001"),
+                          QStringLiteral("R00780"), recalled, lines, lines);
+        ASSERT_FALSE(recall.mismatch);
+        const QDir folder(lab.certificates() + QStringLiteral("/Demo Customer Ltd PDF Certificates"));
+        const QStringList files = folder.entryList({QStringLiteral("*R00780.pdf")}, QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        const QString printed = testsupport::pdfText(folder.filePath(files[0]));
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        for (size_t k = 0; k < rows.size(); ++k) {
+            SCOPED_TRACE(cases[k].reading);
+            const QString stored =
+                db.scalar(QStringLiteral(
+                              "SELECT Result_Value_B FROM Results WHERE Cert_No = 'R00780' AND Test_No = %1")
+                              .arg(rows[k]))
+                    .toString();
+            EXPECT_EQ(stored, QLatin1String(cases[k].stored));
+            EXPECT_EQ(recalled.row(rows[k])[ResultRow::Result_Value_B], stored);
+            EXPECT_TRUE(printed.contains(QLatin1String(cases[k].printed)))
+                << printed.mid(printed.indexOf(QStringLiteral("AS FOUND"))).toStdString();
+        }
     }
 };
 
@@ -99,62 +155,25 @@ TEST_F(PrintAfterSave, AUnitWithoutACustomerIsFiledInPdfCertificates) {
     EXPECT_TRUE(testsupport::pdfText(folder.filePath(files[0])).contains(QStringLiteral("R00780")));
 }
 
-// Readings at their limits, from the run's table to the printed certificate: one longer than
-// its stored column is stored in a shorter form with its unit and its size (never cut to 14
-// characters), an overload's scientific form is printed whole; recalled, the stored lines give
-// the same texts back.
 TEST_F(PrintAfterSave, LongAndOverloadReadingsAreStoredRecalledAndPrintedWhole) {
-    run.Options.OptPrintDialog = 1;
-    run.Options.OptPrintChoice = 1; // certificates only
-    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
-    const struct {
-        const char* reading;
-        const char* stored;
-        const char* printed;
-    } cases[] = {
-        {"999999999999999V", "1E+15V", "1E+15V"},
+    storedRecalledAndPrinted({
+        {"999999999999999V", "1.0000000E+15V", "1.0000000E+15V"},
         {"123456789.123456V", "123456789.123V", "123 456 789.123V"},
         {"1E+20V", "1E+20V", "1E+20V"},
         {"-1E+20V", "-1E+20V", "-1E+20V"},
-    };
-    RunResultsTable& table = tests().RunResults;
-    const int lines = tests().TestCount;
-    std::vector<int> rows; // the first test lines, one for each case, always printed
-    for (int i = 1; i <= lines && rows.size() < std::size(cases); ++i)
-        if (table.row(i)[ResultRow::Test_Status] == TestStatus::Done)
-            rows.push_back(i);
-    ASSERT_EQ(rows.size(), std::size(cases));
-    for (size_t k = 0; k < rows.size(); ++k) {
-        table.row(rows[k])[ResultRow::Result_Value_B] = QLatin1String(cases[k].reading);
-        table.row(rows[k])[ResultRow::Prn_Type] = QStringLiteral("1");
-    }
+    });
+}
 
-    EndOfRunPhase& phase = *host->endOfRun();
-    phase.saving().setPrintDialogRunner([](tolmere::PrintCertForm& form) { form.print(); });
-    ASSERT_NO_FATAL_FAILURE(saveAs(phase, QStringLiteral("R00780")));
-
-    RunResultsTable recalled;
-    recalled.reset(lines);
-    const RecallOutcome recall = RecallResults(*run.Databases, lab.certificates(), QStringLiteral("P0000001"),
-                                               QStringLiteral("R00780"), recalled, lines, lines);
-    ASSERT_FALSE(recall.mismatch);
-    const QDir folder(lab.certificates() + QStringLiteral("/Demo Customer Ltd PDF Certificates"));
-    const QStringList files = folder.entryList({QStringLiteral("*R00780.pdf")}, QDir::Files);
-    ASSERT_EQ(files.size(), 1);
-    const QString printed = testsupport::pdfText(folder.filePath(files[0]));
-    auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
-    for (size_t k = 0; k < rows.size(); ++k) {
-        SCOPED_TRACE(cases[k].reading);
-        const QString stored =
-            db.scalar(QStringLiteral(
-                          "SELECT Result_Value_B FROM Results WHERE Cert_No = 'R00780' AND Test_No = %1")
-                          .arg(rows[k]))
-                .toString();
-        EXPECT_EQ(stored, QLatin1String(cases[k].stored));
-        EXPECT_EQ(recalled.row(rows[k])[ResultRow::Result_Value_B], stored);
-        EXPECT_TRUE(printed.contains(QLatin1String(cases[k].printed)))
-            << printed.mid(printed.indexOf(QStringLiteral("AS FOUND"))).toStdString();
-    }
+// In a comma locale the same rows are stored and recalled in the one stored form, and the
+// certificate prints them in the locale's decimal sign.
+TEST_F(PrintAfterSave, ReadingsAreStoredInOneFormAndPrintedInTheLocalesSign) {
+    testsupport::InLocale german(QLocale(QStringLiteral("de_DE")));
+    storedRecalledAndPrinted({
+        {"10.0250V", "10.0250V", "10,025 0V"},
+        {"999999999999999V", "1.0000000E+15V", "1,0000000E+15V"},
+        {"123456789.123456V", "123456789.123V", "123 456 789,123V"},
+        {"1E-06V", "1E-06V", "1E-06V"},
+    });
 }
 
 // The label of the saved certificate goes to the laboratory's label printer with the job.

@@ -15,6 +15,7 @@
 #include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
@@ -429,7 +430,8 @@ TEST(RiseTimeBandwidth, TheTypedRiseTimeGivesTheBandwidth) {
 class ScopeFormLogicTest : public ManualScreenTest {
 protected:
     ScopeFormLogic& load(const QString& function, const QString& method, const QString& nominal,
-                         const QString& model = "9803", const QString& plus = "2mV") {
+                         const QString& model = "9803", const QString& plus = "2mV",
+                         const QString& height = "8") {
         auto& t = run.CurrentTest;
         t.TestKind = "Harnlode";
         t.Function = function;
@@ -441,7 +443,7 @@ protected:
         t.PlusLimitText = function == "3" || function == "4" ? "0" : plus;
         t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
         t.ModelCode = model;
-        t.GraticuleHeight = "8";
+        t.GraticuleHeight = height;
         logic = std::make_unique<ScopeFormLogic>(run, dialogs, hooks, &cal);
         logic->load();
         return *logic;
@@ -463,6 +465,15 @@ TEST_F(ScopeFormLogicTest, AmplitudeIsTheNominalPerDivisionOverTheGraticule) {
     EXPECT_EQ(l.appliedBoxText(), "80.000mV");
     EXPECT_EQ(cal.calls, (std::vector<QString>{"setOutput 10mV"}));
     EXPECT_EQ(l.promptText(), "Enter value displayed on oscilloscope");
+}
+
+// A graticule height written with a decimal comma is read whole in every locale (7.5, not 7).
+TEST_F(ScopeFormLogicTest, AGraticuleHeightWithADecimalCommaIsReadWhole) {
+    testsupport::ForEachNumberLocale([&](const QLocale& locale) {
+        load("1", "KB", "10mV", "9803", "2mV", "7,5");
+        EXPECT_NEAR(logic->values().ScreenNominalValue, 0.075, 1e-12);
+        EXPECT_EQ(logic->appliedBoxText(), testsupport::TypedIn(locale, "75.000mV"));
+    });
 }
 
 TEST_F(ScopeFormLogicTest, TypedRiseTimesAreJudgedAsBandwidths) {

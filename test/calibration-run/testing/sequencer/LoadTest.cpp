@@ -139,6 +139,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "1.80mV",
                  "9500",
                  "Waveform=SQUARE/ "},
+        // A height and per cent typed with a decimal comma are read whole (7.5 and 2.5, not 7 and 2).
+        LoadCase{"ScopeAmplitudeWithDecimalCommas",
+                 {{F::TestType, "1"},
+                  {F::TestFunction, "1"},
+                  {F::TestValue, "10mV/DIV"},
+                  {F::GraticuleHeight, "7,5"},
+                  {F::PercentReading, "2,5"},
+                  {F::Waveform, "3"},
+                  {F::DecimalPlaces, "0"}},
+                 "9500",
+                 "Harnlode",
+                 "10mV",
+                 "1.88mV",
+                 "1.88mV",
+                 "9500",
+                 "Waveform=SQUARE/ "},
         LoadCase{"ScopeDcOnAnOlderCalibrator",
                  {{F::TestType, "1"},
                   {F::TestFunction, "2"},
@@ -241,9 +257,9 @@ TEST_F(SequencerTest, SettingsDelaysAndCountsFromTheRecord) {
     };
     const Case cases[] = {
         {"70000", "", "", "", 65000, "70000", 1, -1, 0}, // capped, empty turns give 1
-        {"5%", "0", "2", "10", 5, "5%", 1, 2, 10},
-        {" A ", "3", " ", "x", 0, "A", 3, -1, 0},
+        {"5%", "0", "2", "10", 5, "5%", 1, 2, 10},       {" A ", "3", " ", "x", 0, "A", 3, -1, 0},
         {"-4", "-2", "-1", "-3", 0, "-4", 1, -1, 0}, // nothing negative; -1: the value's decimals
+        {"2,5%", "", "", "", 2.5, "2,5%", 1, -1, 0}, // a decimal comma read whole
     };
     for (const auto& c : cases) {
         make({test("t", {{F::DelayBeforeMeasurement, c.delay},
@@ -276,9 +292,10 @@ TEST_F(SequencerTest, SettingsDelaysAndCountsFromTheRecord) {
     EXPECT_TRUE(window.marks[RunMenuItem::AutoStep]);
 }
 
-// A decimal-places field that holds no whole number of its range is said once as the test
-// loads, naming the test and the field as the uncertainty budget does, and is not used: the
-// values keep the places they had, the readings take the values' (never a silent 0 or 8).
+// A decimal-places field that holds no whole number of its range, or no number at all, is said
+// once as the test loads, naming the test and the field as the uncertainty budget does, and is
+// not used: the values keep the places they had, the readings take the values' (never a silent
+// 0 or 8).
 TEST_F(SequencerTest, DecimalPlacesOutsideTheirRangeAreNamedAndNotUsed) {
     const struct {
         TestField field;
@@ -291,6 +308,12 @@ TEST_F(SequencerTest, DecimalPlacesOutsideTheirRangeAreNamedAndNotUsed) {
         {F::DecimalPlaces, "1e999", "Error 6 : Overflow in test 5, field NUMBER_OF_DECIMAL_PLACES"},
         {F::ReadDp, "99", "Error 6 : Out of range -1 to 8 in test 5, field Read_DP"},
         {F::ReadDp, "-2", "Error 6 : Out of range -1 to 8 in test 5, field Read_DP"},
+        // No whole number at all: never the 0, 5 or 2 it begins with.
+        {F::DecimalPlaces, "abc", "Error 13 : Type mismatch in test 5, field NUMBER_OF_DECIMAL_PLACES"},
+        {F::DecimalPlaces, "nan", "Error 13 : Type mismatch in test 5, field NUMBER_OF_DECIMAL_PLACES"},
+        {F::DecimalPlaces, "0x10", "Error 13 : Type mismatch in test 5, field NUMBER_OF_DECIMAL_PLACES"},
+        {F::DecimalPlaces, "5abc", "Error 13 : Type mismatch in test 5, field NUMBER_OF_DECIMAL_PLACES"},
+        {F::ReadDp, "2.5", "Error 13 : Type mismatch in test 5, field Read_DP"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,6 +2,8 @@
 #include "procedure-editor/library/core/SystemUncert.h"
 
 #include "common/schema/Creators.h"
+#include "NumberLocales.h"
+#include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
 #include <QLocale>
@@ -55,15 +57,18 @@ TEST_F(SystemUncertTest, WorksOutEachFunctionFromItsRow) {
         {"1kHz", "1Hz", "9", "3", "1Hz"},        // frequency: p 0.01, z 1; "k" of the value dropped
     };
     const SysUncertTable table = defaultTable();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.value) + " " + c.function + "/" + c.type);
-        QString value = QString::fromUtf8(c.value);
-        QString tolerance = QString::fromUtf8(c.tolerance);
-        const auto u = CalcSystemUncert(value, tolerance, QString::fromUtf8(c.function),
-                                        QString::fromUtf8(c.type), table);
-        EXPECT_EQ(u.text, QString::fromUtf8(c.result));
-        EXPECT_TRUE(u.error.isEmpty());
-    }
+    // The same in every locale, the values written in its form, the result in its decimal sign.
+    testsupport::ForEachNumberLocale([&](const QLocale& locale) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.value) + " " + c.function + "/" + c.type);
+            QString value = testsupport::TypedIn(locale, QString::fromUtf8(c.value));
+            QString tolerance = testsupport::TypedIn(locale, QString::fromUtf8(c.tolerance));
+            const auto u = CalcSystemUncert(value, tolerance, QString::fromUtf8(c.function),
+                                            QString::fromUtf8(c.type), table);
+            EXPECT_EQ(u.text, testsupport::TypedIn(locale, QString::fromUtf8(c.result)));
+            EXPECT_TRUE(u.error.isEmpty());
+        }
+    });
 }
 
 TEST_F(SystemUncertTest, TrimsTheFourWireDigitAndThePercentSignOfTheCallersTexts) {
