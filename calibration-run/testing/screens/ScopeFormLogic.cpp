@@ -134,7 +134,8 @@ QString ScopeFormLogic::readingPanelCaption(const common::lang::LanguageTable& w
 bool ScopeFormLogic::manualEntry(const QString& typed) {
     auto& s = values_;
     auto& t = run_.CurrentTest;
-    QString entry = typed.trimmed().isEmpty() ? QStringLiteral("0") : typed.trimmed();
+    // A meter's word for infinity is the overload, as on the other screens.
+    QString entry = typed.trimmed().isEmpty() ? QStringLiteral("0") : ReadingNumberText(typed.trimmed());
     if (!TypedNumber(entry))
         return false;
     QString listText = QStringLiteral(" ") + typed.trimmed();
@@ -159,6 +160,8 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     if (function_ == 3)
         s.PerSpec = bandwidthPerSpec(s.ReadingValue, t.NominalNumber);
+    else if (!(std::fabs(s.ReadingValue) < kOverloadReading)) // out of specification, whatever the tolerance
+        s.PerSpec = OverloadPerSpec(s.ReadingValue, t.NominalNumber, tolerance);
     QString live = listText.trimmed();
     const QString typedText = typed.trimmed();
     if (function_ != 3 && !typedText.isEmpty() && typedText.back().unicode() > '9') {
