@@ -11,9 +11,9 @@
 // and as the final save writes it into its columns of 14 characters.
 //
 // What holds for any text: a reading that arrives is judged; one of the overload's size fails,
-// shows its side and is stored failed, also after an earlier reading; no text shown or stored names a number
-// that is not finite or writes more digits than a double holds; the question gives the per cent as it is
-// stored (no sign, ">999" beyond); a stored value keeps its unit and its size in its column.
+// shows its side and is stored failed; no text shown or stored names a number that is not finite
+// or writes more digits than a double holds; the question gives the per cent as it is stored
+// (no sign, ">999" beyond); a stored value keeps its unit and its size in its column.
 //
 // The input's NUL-separated fields: the reading text; the test's Test_Value, Tolerance(+Value)
 // and OUTPUT_TO_5051 (the limits), Uncertainties; the decimal places of the value and of the

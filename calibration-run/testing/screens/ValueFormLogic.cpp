@@ -121,15 +121,15 @@ bool ValueFormLogic::editApplied(const QString& typed) {
 
 ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     auto& s = values_;
-    // The box shows the overload that is the reading: it stands.
-    if (entryText.trimmed() == QLatin1String("<OVERRANGE>") && reading_.hasReading() &&
-        !(std::fabs(s.ReadingValue) < kOverloadReading))
-        return Entry::Overrange;
     const QString typed = ReadingNumberText(entryText.trimmed());
     if (typed.isEmpty())
         return Entry::Empty;
-    if (!TypedNumber(typed))
-        return Entry::NotANumber;
+    if (!TypedNumber(typed)) {
+        // The box shows the overload that is the reading: it stands.
+        const bool overloadShown = typed == QLatin1String("<OVERRANGE>") && reading_.hasReading() &&
+                                   !(std::fabs(s.ReadingValue) < kOverloadReading);
+        return overloadShown ? Entry::Overrange : Entry::NotANumber;
+    }
     QString t = typed;
     if (t.back().unicode() <= '9')
         t += s.ScreenNominalUnit;
