@@ -398,6 +398,9 @@ TEST(SampleAverager, KeepsTheLatestSamplesAveragesAndEstimatesNoise) {
 
 namespace mulformtest {
 
+using runval::MulFormLoops;
+using runval::ReadbackEnd;
+
 // The readback script as a sequence of readings: each run puts the next one into the
 // measurement register, then the stop request when the list is spent.
 class ReadbackHooks : public runval::ScreenHooks {
