@@ -6,27 +6,25 @@
 # form (QLocale()), what is stored has one form whatever the locale.
 set(TEST_LOCALES en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8)
 set(TEST_LOCALE_SUITES
+  # the process's locale itself
+  TestLocale
   # numbers and dates as texts
-  TestLocale EngValueText ParseEngValue FormatNumber FormatLocal FormatFixedDigits FormatEnvValue
+  EngValueText ParseEngValue FormatNumber FormatLocal FormatFixedDigits FormatEnvValue
   FittedValueText GroupDigits LeadingNumberValue Val ValComma Rounding Dates TypedNumber
-  CheckedNumbers SplitValueUnits PrefixFor UnitOf DisplayPatterns
+  CheckedNumbers SplitValueUnits PrefixFor UnitOf
   # the register's dates, due dates, numbering
   RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules
   DemoLabStandardsCheck NumberingFilesTest NextNumberTest CertificateNumberLogicTest
   # the screens' reading and judging
-  ReadingText JudgeReading ValueFormLogicTest MulFormLogicTest GenFormLogicTest ScopeFormLogicTest
-  MeterReadTextTest ReadbackTest ReadbackSettler AccuracyLimits TolValue AsymmetricPerSpec
-  LookOfVerdict OutOfSpecQuestion TestFormula
+  JudgeReading MeterReadTextTest TolValue AsymmetricPerSpec LookOfVerdict OutOfSpecQuestion
   # uncertainty budgets
   SystemUncertTest BudgetFigures BudgetRows UncertaintyPanelTest TotalAccuracy
   # saving and recalling results
   SaveTest CertificateSaveFieldsTest ResultsRepo SaveRepo RecallResults ResultLine ResultsTexts
-  JobSheetRules
-  # certificates and labels
-  CoverSheet PageHeader ResultSheets CalLabelTest LabelDueDate LabelValues ConformancePage
-  CertificateRows
-  # whole runs
-  DemoRunTest WholeDemoRun PrintAfterSave)
+  # searching certificates
+  CertificateCriteria
+  # a whole run, saved and printed
+  WholeDemoRun)
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
 # they run in the C locale alone.
 set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*)

@@ -426,8 +426,10 @@ TEST_P(WholeDemoRun, FromTheStartScreenToTheSavedCertificateAndItsPdf) {
     for (const char* shown : {"Issued By", "Demo Calibration Laboratory", "00001"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
     EXPECT_FALSE(text.contains("Issued By CERTIFICATE")) << "the title line names the laboratory";
-    for (const char* shown : w.printed)
-        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    for (const char* shown : w.printed) { // a value is printed with the locale's decimal sign
+        const QString printed = QString::fromUtf8(shown).replace(QLatin1Char('.'), QLocale().decimalPoint());
+        EXPECT_TRUE(text.contains(printed)) << shown << "\n" << text.toStdString();
+    }
     dialogs.verify();
 
     // The stored rows read back: the same per cents and verdicts in every locale (the test command
