@@ -13,15 +13,17 @@ set -euo pipefail
 #               window manager: test/support/under-window-manager.sh), fonts-dejavu-core
 #               and fonts-urw-base35 (with fonts-liberation2, the default fonts the tests
 #               can be run under: SUITE_FONT in scripts/test.sh); cups-daemon (a CUPS
-#               scheduler a test starts on a port of its own, with a queue writing to a file)
-#   run time    mscompress (procedure packages), cups-client (lp, lpstat: the
+#               scheduler a test starts on a port of its own, with a queue writing to a file);
+#               locales (the definitions of the locales the tests also run under, made by
+#               the build with localedef: test/LocaleSuites.cmake)
+#   run time    mscompress (procedure packages), cups-client (lp, lpstat: printers and
 #               labels), xdg-utils (xdg-open: documents, manuals, a text editor),
 #               fonts-liberation2 (the metric-compatible fonts the printed pages are laid out in)
 PACKAGES=(
   build-essential clang libclang-rt-dev cmake ninja-build ccache pkg-config python3 lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   libsqlite3-dev libcrypt-dev libfontconfig-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils sqlite3 xvfb openbox x11-utils xdotool fonts-dejavu-core fonts-urw-base35 cups-daemon
+  poppler-utils sqlite3 xvfb openbox x11-utils xdotool fonts-dejavu-core fonts-urw-base35 cups-daemon locales
   mscompress cups-client xdg-utils fonts-liberation2
 )
 

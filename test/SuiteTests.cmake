@@ -16,6 +16,11 @@
 #                    manager: suites named WindowManager* run through it, on that display
 #   SCREENS          a folder of offscreen screen descriptions (<width>x<height>.json): suites
 #                    named WindowFit* run once on each screen, as "<suite>@<width>x<height>"
+#   LOCALE_SUITES    the file that names the suites that read, judge, store or print numbers and
+#                    dates (LocaleSuites.cmake): besides their run in the C locale they run once
+#                    under each of its locales, grouped as above, as "<suites>@de_DE" with
+#                    SUITE_TEST_LOCALE=de_DE.UTF-8 (test/support/TestMain.cpp), without the
+#                    tests its TEST_LOCALE_LEAVE_OUT names
 # Tests named *Screenshot* only take pictures for people to look at: scripts/screenshots.sh
 # runs them; ctest leaves them out.
 if(NOT EXISTS "${TEST_EXECUTABLE}")
@@ -37,6 +42,13 @@ set(SUITES_PER_PROCESS 4)
 set(NOT_PICTURES "-*.*Screenshot*")
 file(GLOB screen_files "${SCREENS}/*.json")
 set(TESTS_PER_PROCESS 16)
+include("${LOCALE_SUITES}")
+list(JOIN TEST_LOCALE_SUITES "|" locale_suites_pattern)
+set(NOT_UNDER_LOCALES "${NOT_PICTURES}")
+foreach(left_out IN LISTS TEST_LOCALE_LEAVE_OUT)
+  string(APPEND NOT_UNDER_LOCALES ":${left_out}")
+endforeach()
+set(locale_suites_pattern "^([^/]*/)?(${locale_suites_pattern})$")
 
 # Adds the open group as one test, and empties it.
 macro(add_suite_group)
@@ -53,11 +65,33 @@ macro(add_suite_group)
   set(group_tests 0)
 endmacro()
 
+# Adds the open group of locale suites once for each test locale, and empties it.
+macro(add_locale_group)
+  if(locale_group_suites)
+    list(JOIN locale_group_suites "+" group_name)
+    list(JOIN locale_group_filters ":" group_filter)
+    foreach(locale IN LISTS TEST_LOCALES)
+      string(REGEX REPLACE "\\..*" "" locale_short "${locale}")
+      add_test("${TEST_PREFIX}${group_name}@${locale_short}" "${TEST_EXECUTABLE}"
+               "--gtest_filter=${group_filter}${NOT_UNDER_LOCALES}")
+      set_tests_properties("${TEST_PREFIX}${group_name}@${locale_short}" PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_TEST_LOCALE=${locale}"
+        TIMEOUT "${TEST_TIMEOUT}" SKIP_RETURN_CODE 77) # 77: the locale is not installed
+    endforeach()
+  endif()
+  set(locale_group_suites "")
+  set(locale_group_filters "")
+  set(locale_group_tests 0)
+endmacro()
+
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(group_suites "")
 set(group_filters "")
 set(group_tests 0)
+set(locale_group_suites "")
+set(locale_group_filters "")
+set(locale_group_tests 0)
 set(suite "")
 set(suite_tests 0)
 # The listing gives a suite line ("Suite." or "Prefix/Suite.  # TypeParam = ...") followed by
@@ -87,6 +121,15 @@ foreach(line IN LISTS lines ITEMS "END_OF_LISTING.")
       if(group_size GREATER_EQUAL SUITES_PER_PROCESS OR group_tests GREATER_EQUAL TESTS_PER_PROCESS)
         add_suite_group()
       endif()
+      if(suite MATCHES "${locale_suites_pattern}")
+        list(APPEND locale_group_suites "${suite}")
+        list(APPEND locale_group_filters "${suite}.*")
+        math(EXPR locale_group_tests "${locale_group_tests} + ${suite_tests}")
+        list(LENGTH locale_group_suites group_size)
+        if(group_size GREATER_EQUAL SUITES_PER_PROCESS OR locale_group_tests GREATER_EQUAL TESTS_PER_PROCESS)
+          add_locale_group()
+        endif()
+      endif()
     endif()
     set(suite "${next_suite}")
     set(suite_tests 0)
@@ -95,3 +138,4 @@ foreach(line IN LISTS lines ITEMS "END_OF_LISTING.")
   endif()
 endforeach()
 add_suite_group()
+add_locale_group()

@@ -120,8 +120,7 @@ QString dotsToSlashes(const QString& date) {
 namespace {
 // A stored date is read day first, with dots or slashes between its parts.
 QDate headerStoredDate(const QString& date) {
-    return common::text::ParseShortDate(dotsToSlashes(date),
-                                        QLocale(QLocale::English, QLocale::UnitedKingdom));
+    return common::text::ReadStoredDate(date);
 }
 } // namespace
 

@@ -20,8 +20,7 @@ QString LabelDate(const QDate& date) {
 }
 
 QDate StoredCalDate(const QString& text) {
-    return common::text::ParseShortDate(dotsToSlashes(text.trimmed()),
-                                        QLocale(QLocale::English, QLocale::UnitedKingdom));
+    return common::text::ReadStoredDate(text);
 }
 
 QString IntervalProblem(const common::repositories::Text& calIntWeeks, const QString& certNo) {

@@ -17,8 +17,7 @@ namespace {
 
 // The laboratory's date texts are read day first, as they are stored.
 QString shortDate(const QString& stored) {
-    const QDate date = common::text::ParseShortDate(dotsToSlashes(stored.trimmed()),
-                                                    QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QDate date = common::text::ReadStoredDate(stored);
     return date.isValid() ? common::text::ShortDate(date, QLocale::system()) : stored;
 }
 

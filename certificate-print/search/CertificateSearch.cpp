@@ -1,6 +1,7 @@
 #include "certificate-print/search/CertificateSearch.h"
 
 #include "common/text/ControlChars.h"
+#include "common/text/EngValue.h"
 
 namespace tolmere {
 
@@ -59,6 +60,11 @@ common::repositories::CertificateSearch SearchCriteria::toSearch() const {
     set(Criterion::SystemId, s.instId);
     set(Criterion::CertNumber, s.certNo);
     set(Criterion::CalDate, s.calDate);
+    // A whole date typed in the locale's form is looked for in the form the certificates store.
+    if (s.calDate) {
+        if (const QDate date = common::text::ParseShortDate(*s.calDate); date.isValid())
+            s.calDate = common::text::StoredDate(date);
+    }
     set(Criterion::ModelNumber, s.modelNo);
     set(Criterion::SerialNumber, s.serialNo);
     set(Criterion::CustomerName, s.customer);

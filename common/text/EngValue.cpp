@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <QDate>
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <utility>
 
 namespace common::text {
 
@@ -1015,31 +1017,105 @@ QString ShortDate(const QDate& date, const QLocale& locale) {
     return locale.toString(date, fourDigitYearFormat(locale));
 }
 
+namespace {
+// The date of three numbers in the order of `fields` ('d' day, 'M' month, 'y' year), each
+// parted from the next by one sign of `separators` (any sign that is no digit, letter or blank
+// when empty); day and month in one or two digits, the year in two or four. A two-digit year
+// takes its century before the date is checked.
+QDate numericDate(QStringView t, const std::array<char, 3>& fields, QStringView separators = {}) {
+    int day = 0, month = 0, year = 0, yearDigits = 0;
+    qsizetype i = 0;
+    for (qsizetype f = 0; f < 3; ++f) {
+        if (f > 0) {
+            if (i >= t.size())
+                return QDate();
+            const QChar sign = t[i];
+            const bool parts = separators.isEmpty() ? !sign.isDigit() && !sign.isLetter() && !sign.isSpace()
+                                                    : separators.contains(sign);
+            if (!parts)
+                return QDate();
+            ++i;
+        }
+        int value = 0;
+        const qsizetype start = i;
+        while (i < t.size() && i - start < 4 && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'))
+            value = value * 10 + (t[i++].unicode() - '0');
+        const qsizetype digits = i - start;
+        const char field = fields[static_cast<size_t>(f)];
+        if (field == 'y') {
+            if (digits != 2 && digits != 4)
+                return QDate();
+            year = value;
+            yearDigits = static_cast<int>(digits);
+        } else if (digits < 1 || digits > 2) {
+            return QDate();
+        } else {
+            (field == 'd' ? day : month) = value;
+        }
+    }
+    if (i != t.size())
+        return QDate();
+    if (yearDigits == 2)
+        year += year < 30 ? 2000 : 1900;
+    return QDate(year, month, day);
+}
+
+// The order of day, month and year in a date format, none when it spells the month or lacks a
+// field.
+std::optional<std::array<char, 3>> fieldOrder(const QString& format) {
+    if (format.contains(QLatin1String("MMM")))
+        return std::nullopt;
+    const qsizetype d = format.indexOf(QLatin1Char('d'));
+    const qsizetype m = format.indexOf(QLatin1Char('M'));
+    const qsizetype y = format.indexOf(QLatin1Char('y'));
+    if (d < 0 || m < 0 || y < 0)
+        return std::nullopt;
+    std::array<std::pair<qsizetype, char>, 3> at = {{{d, 'd'}, {m, 'M'}, {y, 'y'}}};
+    std::sort(at.begin(), at.end());
+    return std::array<char, 3>{at[0].second, at[1].second, at[2].second};
+}
+} // namespace
+
 QDate ParseShortDate(const QString& text, const QLocale& locale) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QDate();
-    // Day and month in one or two digits.
-    QString format = fourDigitYearFormat(locale);
-    format.replace(QLatin1String("dd"), QLatin1String("d"));
-    format.replace(QLatin1String("MMMM"), QLatin1String("\x01"));
-    format.replace(QLatin1String("MMM"), QLatin1String("\x02"));
-    format.replace(QLatin1String("MM"), QLatin1String("M"));
-    format.replace(QLatin1String("\x02"), QLatin1String("MMM"));
-    format.replace(QLatin1String("\x01"), QLatin1String("MMMM"));
-    QDate date = locale.toDate(t, format);
-    if (date.isValid())
-        return date;
-    // A two-digit year: 00 to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999.
-    QString twoDigit = format;
-    twoDigit.replace(QLatin1String("yyyy"), QLatin1String("yy"));
-    date = locale.toDate(t, twoDigit);
-    if (date.isValid()) {
-        if (date.year() < 1930)
-            date = date.addYears(100);
-        return date;
+    const QString format = fourDigitYearFormat(locale);
+    if (const auto order = fieldOrder(format)) {
+        const QDate date = numericDate(t, *order);
+        if (date.isValid())
+            return date;
+    } else {
+        // A format that spells the month: the locale reads it.
+        QString spelled = format;
+        spelled.replace(QLatin1String("dd"), QLatin1String("d"));
+        const QDate date = locale.toDate(t, spelled);
+        if (date.isValid())
+            return date;
     }
     return QDate::fromString(t, Qt::ISODate);
+}
+
+QDate ReadStoredDate(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    const QDate date = numericDate(t, {'d', 'M', 'y'}, u"/.");
+    return date.isValid() ? date : QDate::fromString(t, Qt::ISODate);
+}
+
+QString StoredDate(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString StoredDateOfTyped(const QString& typed, const QLocale& locale) {
+    const QDate date = ParseShortDate(typed, locale);
+    return date.isValid() ? StoredDate(date) : typed.trimmed();
+}
+
+QString ShownDate(const QString& stored, const QLocale& locale) {
+    const QDate date = ReadStoredDate(stored);
+    return date.isValid() ? ShortDate(date, locale) : stored;
 }
 
 } // namespace common::text

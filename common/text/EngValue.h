@@ -98,9 +98,21 @@ inline double ToSingle(double value) {
 // The decimal sign of the locale ("." or ",").
 QChar DecimalSign(const QLocale& locale = QLocale());
 // Short date in the locale's format, always with a four-digit year, and its reading back:
-// day and month in one or two digits, a two-digit year as 1930 to 2029, or ISO
-// "yyyy-MM-dd"; invalid when unreadable.
+// day and month in one or two digits in the locale's order, parted by any one sign, a
+// two-digit year as 1930 to 2029, or ISO "yyyy-MM-dd"; invalid when unreadable. This is how a
+// user sees and types a date.
 QString ShortDate(const QDate& date, const QLocale& locale = QLocale());
 QDate ParseShortDate(const QString& text, const QLocale& locale = QLocale());
+// A date as the laboratory's files and tables store it, whatever the locale: day, month and
+// year, day first, parted by "/" or "." ("dd/MM/yy", "dd/MM/yyyy", "1.2.03"), or ISO
+// "yyyy-MM-dd"; invalid when it is none. A two-digit year is 2000 to 2029 for 00 to 29, 1930
+// to 1999 for 30 to 99, settled before the date is checked ("29/02/00" is 29 February 2000).
+QDate ReadStoredDate(const QString& text);
+// The stored form of a date with its year in four digits ("dd/MM/yyyy"), read by ReadStoredDate.
+QString StoredDate(const QDate& date);
+// A date typed in the locale's short form, written in its stored form; a text that is no date
+// stays as typed (trimmed). ShownDate is the way back: a stored date in the locale's short form.
+QString StoredDateOfTyped(const QString& typed, const QLocale& locale = QLocale());
+QString ShownDate(const QString& stored, const QLocale& locale = QLocale());
 
 } // namespace common::text

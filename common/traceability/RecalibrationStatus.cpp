@@ -51,10 +51,8 @@ const QString kReportHeader =
 
 } // namespace
 
-QDate calibrationDate(const QString& dateText, const QLocale& locale) {
-    QString t = dateText.trimmed();
-    t.replace(QLatin1Char('.'), QLatin1Char('/'));
-    return t.isEmpty() ? QDate() : text::ParseShortDate(t, locale);
+QDate calibrationDate(const QString& dateText) {
+    return text::ReadStoredDate(dateText);
 }
 
 QDate recalibrationDue(const QDate& calibrated, const QString& period) {
@@ -68,7 +66,7 @@ bool dueForRecalibration(const QDate& calibrated, const QString& period, const Q
 }
 
 QString statusEntry(const StandardData& s, Action action, const QLocale& locale) {
-    const QDate calibrated = calibrationDate(s.calDate, locale);
+    const QDate calibrated = calibrationDate(s.calDate);
     const QString due = calibrated.isValid() ? text::ShortDate(recalibrationDue(calibrated, s.period), locale)
                                              : QString(10, QLatin1Char(' '));
     const QString sep = QStringLiteral(" : ");
@@ -87,11 +85,13 @@ StatusLists statusLists(const std::vector<StandardData>& standards, const QDate&
             continue;
         const bool anyValue = !s.description.isEmpty() || !s.serial.isEmpty() || !s.certNo.isEmpty() ||
                               !s.calDate.isEmpty() || !s.period.isEmpty();
+        // A date that reads as none is missing, as the run's check of its standards has it.
+        const QDate calibrated = calibrationDate(s.calDate);
         const bool anyMissing =
-            s.serial.isEmpty() || s.certNo.isEmpty() || s.calDate.isEmpty() || s.period.isEmpty();
+            s.serial.isEmpty() || s.certNo.isEmpty() || !calibrated.isValid() || s.period.isEmpty();
         if (anyValue && anyMissing)
             lists.incomplete << statusEntry(s, Action::Edit, locale);
-        if (dueForRecalibration(calibrationDate(s.calDate, locale), s.period, today))
+        if (dueForRecalibration(calibrated, s.period, today))
             lists.due << statusEntry(s, Action::Recal, locale);
     }
     return lists;

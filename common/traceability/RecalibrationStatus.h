@@ -37,8 +37,9 @@ struct StatusLists {
 // Days of notice before a standard's period ends.
 inline constexpr int kNoticeDays = 14;
 
-// The calibration date of a register text (dots read as slashes); invalid when it is none.
-QDate calibrationDate(const QString& text, const QLocale& locale);
+// The calibration date of a register text, in its stored form whatever the locale (dots read
+// as slashes); invalid when it is none.
+QDate calibrationDate(const QString& text);
 // The end of the period: the calibration date plus 7 days for each week of `period`.
 QDate recalibrationDue(const QDate& calibrated, const QString& period);
 // True from two weeks before the end of the period on.

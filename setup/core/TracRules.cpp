@@ -1,5 +1,7 @@
 #include "setup/core/TracRules.h"
 
+#include "common/text/EngValue.h"
+
 #include <QDate>
 
 namespace bramik {
@@ -10,16 +12,13 @@ QString fit(const QString& text, int width) {
     return text.left(width).leftJustified(width, QLatin1Char(' '));
 }
 
+// A date with slashes, day first, read as the programs read the register's dates (the century
+// of a two-digit year settled first); the editor leaves a text with dots as it is.
 std::optional<QDate> readDate(const QString& text) {
-    for (const char* format : {"dd/MM/yy", "d/M/yy", "dd/MM/yyyy", "d/M/yyyy"}) {
-        QDate date = QDate::fromString(text.trimmed(), QString::fromLatin1(format));
-        if (date.isValid()) {
-            if (QString::fromLatin1(format).endsWith(QLatin1String("/yy")) && date.year() < 1950)
-                date = date.addYears(100);
-            return date;
-        }
-    }
-    return std::nullopt;
+    if (!text.contains(QLatin1Char('/')))
+        return std::nullopt;
+    const QDate date = common::text::ReadStoredDate(text);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 bool isWholeNumber(const QString& text) {

@@ -2,7 +2,9 @@
 // screen that judges a number. The unit-sourced screen reads it from a real model's driver: the
 // 8840 passes its reply on as sent, the 3458 through the drivers' overload rule, the electrical
 // test calibrator (a tester's output) and the multi-product calibrator's input scale it. The
-// calibrator-sourced screen takes the 8840's reply from its readback loop and takes it typed;
+// calibrator-sourced screen takes the 8840's reply from its readback loop and takes it typed,
+// and takes the reading after an earlier one from the unit's control program and its readback
+// loop;
 // the value and oscilloscope screens take it typed. Each screen judges it against the test's
 // nominal, tolerances and uncertainty as a test record gives them, asks its
 // out-of-specification question, and the judged result is stored as the results table holds it
@@ -99,6 +101,7 @@ private:
 };
 
 // The readback part of the before commands: each pass reads the 8840 once more, then nothing.
+// The unit's control program answers from the same replies.
 class ReadbackHooks : public runval::ScreenHooks {
 public:
     explicit ReadbackHooks(runval::TestRun& run) : run_(run) {}
@@ -106,6 +109,12 @@ public:
         run_.Scripts.ScriptMeas = replies.empty() ? QString() : replies.front();
         if (!replies.empty())
             replies.pop_front();
+    }
+    ExternalReading RunExternalControlProgram(const QString&, const QString&, double /*perSpec*/) override {
+        ExternalReading answer{replies.empty() ? QString() : replies.front(), false, 0};
+        if (!replies.empty())
+            replies.pop_front();
+        return answer;
     }
     std::deque<QString> replies;
 
@@ -314,7 +323,7 @@ void judgeEverywhere(const std::vector<QByteArray>& in) {
     });
 
     // The calibrator-sourced screen's readback loop: the 8840's reply, read on each pass. An
-    // overload is shown, never processed.
+    // overload is the reading too, listed as "-".
     {
         const QString screen = QStringLiteral("MulForm readback");
         runval::TestRun run{f.program, f.program.Roles, f.setup};
@@ -330,20 +339,57 @@ void judgeEverywhere(const std::vector<QByteArray>& in) {
                                             {QStringLiteral("READ?"), QString(), 1, QStringLiteral("N")}, {});
             require(!logic.loops().entryText().isEmpty(),
                     screen + QStringLiteral(": the reply was not read"));
-            if (logic.loops().entryText() == QLatin1String("<OVERRANGE>")) {
+            if (logic.loops().entryText() == QLatin1String("<OVERRANGE>"))
                 require(logic.liveReadingText() == QLatin1String("-"),
                         screen + QStringLiteral(": an overload's list line: ") + logic.liveReadingText());
-                require(!logic.hasReading(), screen + QStringLiteral(": an overload was processed"));
-            } else {
-                require(logic.hasReading(),
-                        screen + QStringLiteral(": a reading that arrived was not judged"));
-                checkNumber(logic.numberBoxText(), screen + QStringLiteral(": the number box"));
-                checkJudged(logic.result(), screen);
-                const QString asked =
-                    checkQuestion(logic.look().outOfSpecText(), logic.values().PerSpec, screen);
-                checkStored(logic.result(), run.CurrentTest, formats, asked, screen);
-            }
+            require(logic.hasReading(), screen + QStringLiteral(": a reading that arrived was not judged"));
+            checkNumber(logic.numberBoxText(), screen + QStringLiteral(": the number box"));
+            checkJudged(logic.result(), screen);
+            const QString asked = checkQuestion(logic.look().outOfSpecText(), logic.values().PerSpec, screen);
+            checkStored(logic.result(), run.CurrentTest, formats, asked, screen);
         }
+    }
+
+    // The calibrator-sourced screen after an earlier reading (the test's nominal as the meter
+    // reads it): the unit's control program answers it and then the reading, and so does the
+    // readback loop. An overload shown is the reading: never the earlier one's verdict.
+    for (const bool readback : {false, true}) {
+        const QString screen = readback ? QStringLiteral("MulForm readback after a reading")
+                                        : QStringLiteral("MulForm control program after a reading");
+        runval::TestRun run{f.program, f.program.Roles, f.setup};
+        setUp(run, in, formats, "Dorvanex", "DEMO");
+        run.CurrentTest.InputMethod = QStringLiteral("IEEE");
+        run.CurrentTest.ExtConProg = QStringLiteral("meter.exe");
+        const QString earlier = run.CurrentTest.NominalText.trimmed();
+        ReadbackHooks hooks(run);
+        hooks.replies = {earlier, reading};
+        runval::MulFormLogic logic(run, f.dialogs, hooks, nullptr);
+        if (!logic.load() || earlier.isEmpty() || reading.trimmed().isEmpty())
+            continue;
+        QString entry;
+        if (readback) {
+            run.Scripts.ScriptMeas = hooks.replies.front();
+            hooks.replies.pop_front();
+            (void)logic.loops().runReadback(f.clock,
+                                            {QStringLiteral("READ?"), QString(), 1, QStringLiteral("N")}, {});
+            entry = logic.loops().entryText();
+        } else {
+            runval::MulFormView view;
+            (void)logic.loops().RunExtProg(view);
+            entry = logic.loops().RunExtProg(view).entry;
+        }
+        if (entry != QLatin1String("<OVERRANGE>"))
+            continue;
+        require(logic.hasReading(), screen + QStringLiteral(": an overload shown was not judged"));
+        require(logic.liveReadingText() == QLatin1String("-"),
+                screen + QStringLiteral(": an overload's list line: ") + logic.liveReadingText());
+        require(overloadSize(logic.result().reading),
+                screen + QStringLiteral(": an overload shown stored the earlier reading"));
+        checkJudged(logic.result(), screen);
+        const QString asked = checkQuestion(logic.look().outOfSpecText(), logic.values().PerSpec, screen);
+        require(asked == QLatin1String(">999"),
+                screen + QStringLiteral(": an overload's question: ") + asked);
+        checkStored(logic.result(), run.CurrentTest, formats, asked, screen);
     }
 
     // The calibrator-sourced screen: the reading typed into its entry box (a box of blanks holds
@@ -365,13 +411,16 @@ void judgeEverywhere(const std::vector<QByteArray>& in) {
         }
     }
 
-    // The value screen: the reading typed; an overload is refused there.
+    // The value screen: the reading typed (an overload is the reading there too).
     {
         const QString screen = QStringLiteral("ValueForm");
         runval::TestRun run{f.program, f.program.Roles, f.setup};
         setUp(run, in, formats, "Value", "DEMO");
         runval::ValueFormLogic logic(run, f.dialogs, f.hooks);
-        if (logic.load() && logic.processReading(reading) == runval::ValueFormLogic::Entry::Taken) {
+        using Entry = runval::ValueFormLogic::Entry;
+        const Entry entry = logic.load() ? logic.processReading(reading) : Entry::Empty;
+        if (entry == Entry::Taken || entry == Entry::Overrange) {
+            require(logic.hasReading(), screen + QStringLiteral(": a reading that arrived was not judged"));
             checkShown(logic.deviationText(), screen + QStringLiteral(": the deviation"));
             (void)logic.reading().liveListLine();
             checkJudged(logic.result(), screen);

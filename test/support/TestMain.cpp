@@ -3,7 +3,17 @@
 // unless the test expects it (ExpectedErrors); windows are sized, and the keys ruled, as in every program. A
 // test that skips is written, with its reason, to the file SUITE_SKIPPED_LOG names, so that the test command
 // can say which skipped. The watches for modal windows end with their test (Waits.h).
+//
+// The locale: SUITE_TEST_LOCALE names the one the process runs in ("de_DE.UTF-8"; unset: the C
+// locale, whatever the desktop's). It becomes LC_ALL, so that the C library and Qt's default
+// locale follow it as they follow a program's desktop; the C locale is Qt's own (QLocale::c()).
+// The test command runs the suites that read, judge, store or print numbers and dates once more
+// under each locale LocaleSuites.cmake names; the build makes those locales in the folder
+// "locales" beside the test executables (LOCPATH), where the C library looks for them first.
+// A locale that is not there skips the process's tests (exit code 77), or fails the process under
+// SUITE_REQUIRE_TOOLS.
 #include "ExpectedErrors.h"
+#include "RequiredTools.h"
 #include "Waits.h"
 
 #include "common/gui/KeyboardRules.h"
@@ -13,6 +23,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -38,11 +53,37 @@ private:
     QString path_;
 };
 
+// The exit code of a process whose tests were all skipped (ctest's SKIP_RETURN_CODE).
+constexpr int kSkipped = 77;
+
+// Runs the process under SUITE_TEST_LOCALE (C when unset); false when the C library lacks it.
+bool takeTestLocale(const QByteArray& name) {
+    std::error_code error;
+    const std::filesystem::path built =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "locales";
+    if (!error && !qEnvironmentVariableIsSet("LOCPATH") && std::filesystem::is_directory(built, error))
+        qputenv("LOCPATH", QByteArray::fromStdString(built.string()));
+    qputenv("LC_ALL", name);
+    qunsetenv("LANGUAGE");
+    return std::setlocale(LC_ALL, "") != nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray locale =
+        qEnvironmentVariableIsEmpty("SUITE_TEST_LOCALE") ? QByteArray("C") : qgetenv("SUITE_TEST_LOCALE");
+    if (!takeTestLocale(locale)) {
+        // Numbers would be read and written in the C locale's form: the run would prove nothing
+        // of the locale it names.
+        std::fprintf(stderr,
+                     "The locale %s is not installed: the build makes it with localedef into test/locales "
+                     "(the Debian package \"locales\" holds its definition; scripts/setup.sh installs it).\n",
+                     locale.constData());
+        return testsupport::toolsRequired() ? 1 : kSkipped;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::WatchesEndWithTheirTest);
     if (const QString log = qEnvironmentVariable("SUITE_SKIPPED_LOG"); !log.isEmpty())
@@ -51,7 +92,9 @@ int main(int argc, char** argv) {
     // Windows are sized, and the keys ruled, as the programs do it.
     common::gui::InstallWindowFitting();
     common::gui::useKeyboardRules();
-    QLocale::setDefault(QLocale::c());
+    // Under another locale Qt's default is the system's, as in the programs.
+    if (locale == "C")
+        QLocale::setDefault(QLocale::c());
     testsupport::FailingErrorPolicy failing;
     common::ScopedErrorPolicy policy(failing);
     return RUN_ALL_TESTS();

@@ -202,8 +202,9 @@ void EntryLogic::storeFields() {
     c[10] = f_.HumCombo;
     c[11] = f_.MainsVCombo;
     c[12] = f_.MainsFCombo;
-    c[13] = f_.RdateBox;
-    c[14] = f_.CdateBox;
+    // The dates are typed in the locale's form and kept in the one form the files store.
+    c[13] = common::text::StoredDateOfTyped(f_.RdateBox, locale_);
+    c[14] = common::text::StoredDateOfTyped(f_.CdateBox, locale_);
     c[15] = f_.CalByBox;
     c[16] = f_.JobText;
     run_.Setup.Unit.CurSerialNo = f_.Serialbox;
@@ -223,8 +224,8 @@ void EntryLogic::RestoreEntryFields() {
     f_.HumCombo = c[10].trimmed();
     f_.MainsVCombo = c[11].trimmed();
     f_.MainsFCombo = c[12].trimmed();
-    f_.RdateBox = c[13].trimmed();
-    f_.CdateBox = c[14].trimmed();
+    f_.RdateBox = common::text::ShownDate(c[13].trimmed(), locale_);
+    f_.CdateBox = common::text::ShownDate(c[14].trimmed(), locale_);
     f_.CalByBox = c[15].trimmed();
     f_.JobText = c[16].trimmed();
     f_.ManufBox = run_.Setup.Unit.CurManufacturer;
@@ -442,8 +443,8 @@ void EntryLogic::LoadExistingCertificate(QString& number) {
     }
     f_.CintervalBox = value(cal.Cal_Int);
     f_.Refbox = trimRight(value(cal.Cust_Ref));
-    f_.CdateBox = value(cal.Cal_Date);
-    f_.RdateBox = value(cal.Rec_Date);
+    f_.CdateBox = common::text::ShownDate(value(cal.Cal_Date), locale_);
+    f_.RdateBox = common::text::ShownDate(value(cal.Rec_Date), locale_);
     f_.CalByBox = trimRight(value(cal.Cal_By));
     f_.JobText = trimRight(value(cal.Job_no));
     run_.Setup.CertificateType = value(cal.Calibration_Required);

@@ -130,7 +130,7 @@ void PriorityTexts::InitLang(const QString& languageDatabasePath, const QString&
 
 std::optional<int> priorityDueDays(const QString& receiptDate, std::optional<int> duration,
                                    const QDate& today) {
-    const QDate received = common::text::ParseShortDate(receiptDate.trimmed());
+    const QDate received = common::text::ReadStoredDate(receiptDate);
     if (!received.isValid())
         return std::nullopt;
     return static_cast<int>(today.daysTo(received.addDays(duration.value_or(0))));
@@ -325,7 +325,7 @@ void buildPriorityLists(PriorityLists& lists,
     std::vector<std::optional<qint64>> received;
     received.reserve(units.recDates().size());
     for (const QByteArray& text : units.recDates()) {
-        const QDate date = common::text::ParseShortDate(QString::fromUtf8(text).trimmed());
+        const QDate date = common::text::ReadStoredDate(QString::fromUtf8(text));
         received.push_back(date.isValid() ? std::optional<qint64>(date.toJulianDay()) : std::nullopt);
     }
     // As today.daysTo(received.addDays(duration)): none for an unknown today.

@@ -195,9 +195,9 @@ void ValueForm::ProcessTest() {
         manEnt_->setFocus();
         return;
     case ValueFormLogic::Entry::Overrange:
-        setLiveLine(logic_.reading().liveListLine());
+        // The overload is the reading: shown as such, asked about and stored failed.
         manEnt_->setText(QStringLiteral("<OVERRANGE>"));
-        return;
+        break;
     case ValueFormLogic::Entry::Taken:
         break;
     }

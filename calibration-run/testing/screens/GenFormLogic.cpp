@@ -17,7 +17,6 @@
 #include "common/text/EngValue.h"
 
 #include <cmath>
-#include <limits>
 
 namespace runval {
 
@@ -207,10 +206,7 @@ bool GenFormLogic::showOverload(double value, TestKind kind) {
     const double tolerance = run_.CurrentTest.Limits.UpperTolerance;
     // Out of specification on its side of the nominal, with a tolerance or without one: the
     // per-cent and the verdict of an earlier reading never stand for an overload.
-    constexpr double infinite = std::numeric_limits<double>::infinity();
-    s.PerSpec = tolerance > 0                  ? PerSpecOf(value, s.ScreenNominalValue, tolerance)
-                : value < s.ScreenNominalValue ? -infinite
-                                               : infinite;
+    s.PerSpec = OverloadPerSpec(value, s.ScreenNominalValue, tolerance);
     verdict_ = JudgeScreenReading(value, tolerance, values_, run_.CurrentTest, run_.MarginalPass);
     view_.readPanel = s.PerSpec < 0 ? QStringLiteral(" UNDERRANGE") : QStringLiteral(" OVERRANGE");
     view_.liveReading = QStringLiteral("-");

@@ -35,8 +35,10 @@ MulFormLogic::MulFormLogic(TestRun& run, common::DialogService& dialogs, ScreenH
     : run_(run), hooks_(hooks), budget_(run, values_, hooks, verdict_),
       formula_(run, values_, dialogs, hooks),
       calibrator_(run, values_, dialogs, hooks, calibrator, clock, *this, closed_),
-      loops_(run, values_, hooks, clock, *this, closed_, boxes_,
-             [this](const QString& entry) { processReading(entry); }),
+      loops_(
+          run, values_, hooks, clock, *this, closed_, boxes_,
+          [this](const QString& entry) { processReading(entry); },
+          [this](double value) { takeOverload(value); }),
       look_(run, values_, *this, verdict_, boxes_, method_) {}
 
 bool MulFormLogic::load() {
@@ -110,6 +112,9 @@ void MulFormLogic::processReading(const QString& entryText) {
         s.ReadingUnitScale = 1;
     if (std::fabs(run_.CurrentTest.Limits.UpperTolerance) > 0)
         s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
+    if (!(std::fabs(s.ReadingValue) < kOverloadReading)) // never the earlier reading's per cent
+        s.PerSpec =
+            OverloadPerSpec(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     boxes_.pointerHidden = false;
     const QString listText = s.ReadingValue == 0
@@ -118,6 +123,22 @@ void MulFormLogic::processReading(const QString& entryText) {
     boxes_.liveReading = listText.trimmed();
     if (!listText.trimmed().isEmpty())
         boxes_.number = PatternText(listText.trimmed().toDouble(), run_.ReadingPattern) + s.ReadingUnit;
+    hasReading_ = true;
+    judge();
+}
+
+void MulFormLogic::takeOverload(double value) {
+    auto& s = values_;
+    s.ReadingUnit = s.ScreenNominalUnit;
+    s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
+    if (s.ReadingUnitScale == 0)
+        s.ReadingUnitScale = 1;
+    s.ReadingValue = value;
+    s.PerSpec = OverloadPerSpec(value, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
+    s.PointerPosition = 3400 + s.PerSpec * 16.9; // off the scale: its side's arrow
+    boxes_.pointerHidden = false;
+    boxes_.liveReading = QStringLiteral("-");
+    boxes_.number = PatternText(value / s.ReadingUnitScale, run_.ReadingPattern) + s.ReadingUnit;
     hasReading_ = true;
     judge();
 }

@@ -70,6 +70,10 @@ public:
 
     // Takes the entry box's text as the reading (a bare number is in the nominal's unit).
     void processReading(const QString& entryText);
+    // Takes an overload a loop read (`value` of the overload's size, in base units) as the
+    // reading: out of specification on its side of the nominal, judged failed, listed as "-";
+    // never the earlier reading's per cent or verdict.
+    void takeOverload(double value);
     // Whether the entry text is one the entry box processes when it changes: a reading, not an
     // empty box or one of blanks, its "<<Enter Reading>>" prompt or an "<OVERRANGE>".
     static bool entryProcessed(const QString& entryText);

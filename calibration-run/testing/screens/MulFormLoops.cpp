@@ -55,9 +55,9 @@ QString ActionLetterOf(const NextStep& next) {
 
 MulFormLoops::MulFormLoops(TestRun& run, ScreenValues& values, ScreenHooks& hooks, common::Clock* clock,
                            const ScreenWords& words, const bool& closed, MulFormBoxes& boxes,
-                           ProcessReading process)
+                           ProcessReading process, TakeOverload overload)
     : run_(run), values_(values), hooks_(hooks), clock_(clock), words_(words), closed_(closed), boxes_(boxes),
-      process_(std::move(process)) {}
+      process_(std::move(process)), overload_(std::move(overload)) {}
 
 bool MulFormLoops::leftOrClosed() const {
     return closed_ || run_.StopReadings;
@@ -88,15 +88,16 @@ ExternalRead MulFormLoops::RunExtProg(MulFormView& view) {
     });
     if (closed_ || answer.reading.trimmed().isEmpty())
         return r;
-    const double v = ReadingValueOfText(ReadingNumberText(answer.reading.trimmed())) / s.ScreenUnitScale;
+    const double value = ReadingValueOfText(ReadingNumberText(answer.reading.trimmed()));
+    const double v = value / s.ScreenUnitScale;
     r.read = true;
     if (std::fabs(v) < kOverloadReading) {
         r.entry = PatternText(v, run_.ReadingPattern);
         process_(r.entry);
     } else {
+        // The overload is the reading now: never the earlier one's per cent and verdict.
         r.entry = QStringLiteral("<OVERRANGE>");
-        boxes_.liveReading = QStringLiteral("-");
-        boxes_.number = r.entry;
+        overload_(value);
     }
     entryText_ = r.entry;
     if (const NextStep next = ControlStepOf(answer); next.kind != NextStep::Kind::Stay)
@@ -208,8 +209,11 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
             meas += text::StripPrefix(s.ScreenNominalUnit);
         const double value = ReadingValueOfText(meas);
         scripts.ScriptMeas = PatternText(value / s.ScreenUnitScale, run_.ReadingPattern);
-        if (!(std::fabs(text::ValComma(scripts.ScriptMeas)) < kOverloadReading)) {
-            boxes_.liveReading = QStringLiteral("-");
+        // An overload is the pass's reading, judged out of specification, but no sample: it
+        // neither settles the readings nor enters their average.
+        const bool overload = !(std::fabs(value / s.ScreenUnitScale) < kOverloadReading);
+        if (overload) {
+            overload_(value);
             entryText_ = QStringLiteral("<OVERRANGE>");
         } else {
             entryText_ = settled ? averager.mean(run_.ReadingPattern, s.ReadingValue) : scripts.ScriptMeas;
@@ -224,6 +228,8 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
                              s.ScreenNominalUnit;
             scripts.ScriptNom = boxes_.applied;
         }
+        if (overload)
+            return;
         if (!settled)
             settled = settler.pass(s.PerSpec, s.ReadingValue,
                                    static_cast<double>(clock.monotonicMs() - start) / 1000.0, stabilisation_);

@@ -68,15 +68,20 @@ class MulFormLoops {
 public:
     // Takes the entry box's text as the reading.
     using ProcessReading = std::function<void(const QString&)>;
+    // Takes an overload (its value in base units) as the reading.
+    using TakeOverload = std::function<void(double)>;
     // `clock` times the external reading loop (none: it does not wait); `words` gives the
     // texts in the laboratory's language; `closed` is the screen's closed flag; `boxes` are
-    // the screen's boxes the loops write; `process` takes a reading into the screen's entry.
+    // the screen's boxes the loops write; `process` takes a reading into the screen's entry,
+    // `overload` an overload.
     MulFormLoops(TestRun& run, ScreenValues& values, ScreenHooks& hooks, common::Clock* clock,
-                 const ScreenWords& words, const bool& closed, MulFormBoxes& boxes, ProcessReading process);
+                 const ScreenWords& words, const bool& closed, MulFormBoxes& boxes, ProcessReading process,
+                 TakeOverload overload);
 
     // ---- the unit's external programs ----
     // One run of the external control program: the reading goes into the entry and is
-    // processed (an overrange shows "<OVERRANGE>" and counts as "-"); the view shows it.
+    // processed (an overload shows "<OVERRANGE>" and is the reading all the same, judged out
+    // of specification); the view shows it.
     ExternalRead RunExtProg(MulFormView& view);
     // The external adjustment program when due, then what the screen does: store the result,
     // repeat the test, or go to the test the program named.
@@ -123,6 +128,7 @@ private:
     const bool& closed_;
     MulFormBoxes& boxes_;
     ProcessReading process_;
+    TakeOverload overload_;
     bool externalLooping_ = false;
     int readingCount_ = 1;
     bool looping_ = false;

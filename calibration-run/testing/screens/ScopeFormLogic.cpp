@@ -134,8 +134,10 @@ QString ScopeFormLogic::readingPanelCaption(const common::lang::LanguageTable& w
 bool ScopeFormLogic::manualEntry(const QString& typed) {
     auto& s = values_;
     auto& t = run_.CurrentTest;
-    QString entry =
-        typed.trimmed().isEmpty() ? QStringLiteral("0") : text::UngroupedNumberText(typed.trimmed());
+    // A meter's word for infinity is the overload, as on the other screens; a number typed with
+    // the locale's grouping is read without it.
+    QString entry = typed.trimmed().isEmpty() ? QStringLiteral("0")
+                                              : ReadingNumberText(text::UngroupedNumberText(typed.trimmed()));
     if (!TypedNumber(entry))
         return false;
     QString listText = QStringLiteral(" ") + typed.trimmed();
@@ -160,6 +162,8 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     s.PointerPosition = 3400 + s.PerSpec * 16.9;
     if (function_ == 3)
         s.PerSpec = bandwidthPerSpec(s.ReadingValue, t.NominalNumber);
+    else if (!(std::fabs(s.ReadingValue) < kOverloadReading)) // out of specification, whatever the tolerance
+        s.PerSpec = OverloadPerSpec(s.ReadingValue, t.NominalNumber, tolerance);
     QString live = listText.trimmed();
     const QString typedText = typed.trimmed();
     if (function_ != 3 && !typedText.isEmpty() && typedText.back().unicode() > '9') {

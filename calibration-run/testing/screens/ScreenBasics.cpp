@@ -7,6 +7,7 @@
 #include "common/text/EngValue.h"
 
 #include <cmath>
+#include <limits>
 
 namespace runval {
 
@@ -92,6 +93,14 @@ bool TypedNumber(const QString& typed) {
 
 double PerSpecOf(double reading, double nominal, double tolerance) {
     return text::ToSingle((reading - nominal) / tolerance * 100);
+}
+
+double OverloadPerSpec(double reading, double nominal, double tolerance) {
+    const double perSpec = tolerance > 0 ? PerSpecOf(reading, nominal, tolerance) : 0;
+    if (std::fabs(perSpec) >= 100)
+        return perSpec;
+    constexpr double infinite = std::numeric_limits<double>::infinity();
+    return reading < nominal ? -infinite : infinite;
 }
 
 int MinSamplesOf(const QString& minNoSampField) {

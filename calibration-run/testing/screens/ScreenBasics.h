@@ -58,6 +58,9 @@ bool TypedNumber(const QString& text);
 inline const QChar kScreenCr(u'\r');
 // The deviation in per cent of a tolerance in single precision, as the screens keep it.
 double PerSpecOf(double reading, double nominal, double tolerance);
+// The per cent of an overload: out of specification on its side of the nominal, as PerSpecOf
+// gives it, or infinite where that would not be (no tolerance, one past any reading).
+double OverloadPerSpec(double reading, double nominal, double tolerance);
 
 // The number of settled readings a test asks for: 3 when its field is empty or "A".
 int MinSamplesOf(const QString& minNoSampField);

@@ -22,8 +22,6 @@ public:
     // A reading was taken: `liveText` is its number in the test list (the list adds the
     // unit). The logic judges it next.
     void take(const QString& liveText);
-    // A text in the test list without a reading (an overload's "-").
-    void showLive(const QString& liveText) { liveReading_ = liveText; }
     // The letter of the last judging.
     void judged(const QString& letter) { verdict_ = letter; }
     // The letter of the last judging, kept for as long as the screen: the uncertainty budget

@@ -124,30 +124,42 @@ ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     const QString typed = ReadingNumberText(text::UngroupedNumberText(entryText.trimmed()));
     if (typed.isEmpty())
         return Entry::Empty;
-    if (!TypedNumber(typed))
-        return Entry::NotANumber;
+    if (!TypedNumber(typed)) {
+        // The box shows the overload that is the reading: it stands.
+        const bool overloadShown = typed == QLatin1String("<OVERRANGE>") && reading_.hasReading() &&
+                                   !(std::fabs(s.ReadingValue) < kOverloadReading);
+        return overloadShown ? Entry::Overrange : Entry::NotANumber;
+    }
     QString t = typed;
     if (t.back().unicode() <= '9')
         t += s.ScreenNominalUnit;
     const double value = ReadingValueOfText(t);
-    if (std::fabs(value) >= kOverloadReading) {
-        reading_.showLive(QStringLiteral("-"));
-        return Entry::Overrange;
-    }
-    s.ReadingUnit = text::UnitOf(t);
+    takeReading(value, text::UnitOf(t), typed);
+    return std::fabs(value) < kOverloadReading ? Entry::Taken : Entry::Overrange;
+}
+
+void ValueFormLogic::takeReading(double value, const QString& unit, const QString& typed) {
+    auto& s = values_;
+    const bool overload = !(std::fabs(value) < kOverloadReading);
+    s.ReadingUnit = unit;
     s.ReadingValue = value;
-    formula_.onReading();
+    if (!overload)
+        formula_.onReading();
     s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
     if (s.ReadingUnitScale == 0)
         s.ReadingUnitScale = 1;
-    s.PerSpec =
-        AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance,
-                          run_.CurrentTest.Limits.LowerTolerance);
+    const auto& limits = run_.CurrentTest.Limits;
+    s.PerSpec = overload ? OverloadPerSpec(value, s.ScreenNominalValue,
+                                           value < s.ScreenNominalValue ? limits.LowerTolerance
+                                                                        : limits.UpperTolerance)
+                         : AsymmetricPerSpec(s.ReadingValue, s.ScreenNominalValue, limits.UpperTolerance,
+                                             limits.LowerTolerance);
     s.PointerPosition = 3500 + s.PerSpec * 16.9;
-    reading_.take(s.ReadingValue == 0 ? typed
-                                      : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15));
+    // An overload is listed as "-".
+    reading_.take(overload              ? QStringLiteral("-")
+                  : s.ReadingValue == 0 ? typed
+                                        : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15));
     judge();
-    return Entry::Taken;
 }
 
 QString ValueFormLogic::autoStepText() const {
@@ -208,7 +220,8 @@ ExternalRead ValueFormLogic::RunExtProg() {
                       common::MsgIcon::Exclamation);
     } else if (!reading.isEmpty()) {
         const auto& s = values_;
-        const double v = ReadingValueOfText(reading) / s.ScreenUnitScale;
+        const double value = ReadingValueOfText(reading);
+        const double v = value / s.ScreenUnitScale;
         if (std::fabs(v) < kOverloadReading) {
             r.read = true;
             r.entry = PatternText(v, run_.ReadingPattern);
@@ -216,7 +229,7 @@ ExternalRead ValueFormLogic::RunExtProg() {
         } else {
             r.read = true;
             r.entry = QStringLiteral("<OVERRANGE>");
-            reading_.showLive(QStringLiteral("-"));
+            takeReading(value, s.ScreenNominalUnit);
         }
         boxes_.entry = r.entry;
     }
@@ -303,6 +316,7 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
             const double v = ReadingValueOfText(meas);
             if (std::fabs(v) >= kOverloadReading) {
                 boxes_.entry = QStringLiteral("<OVERRANGE>");
+                takeReading(v, text::UnitOf(meas));
             } else {
                 boxes_.entry = PatternText(v / s.ScreenUnitScale, run_.ReadingPattern);
                 processReading(boxes_.entry);

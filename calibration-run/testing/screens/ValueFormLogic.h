@@ -62,7 +62,9 @@ public:
     using ZeroSide = ValueFormBoxes::ZeroSide;
 
     // A typed or delivered reading. Refused (nothing judged, nothing kept) when it is empty or
-    // does not begin with a number; `Overrange` for the drivers' overload value.
+    // does not begin with a number; `Overrange` for the drivers' overload value, which is the
+    // reading all the same (judged out of specification, listed as "-"), and for the box's
+    // "<OVERRANGE>" while that overload is the reading.
     enum class Entry { Taken, Empty, NotANumber, Overrange };
     Entry processReading(const QString& entryText);
     // The reading and its judgement, its scale and its line in the test list.
@@ -91,7 +93,7 @@ public:
     // The program reads the unit (its name holds "read"): the entry labels say "Auto Input".
     bool controlProgramReads() const;
     // One run of the program (none: nothing happens). A reading it returns is taken as if
-    // typed ("<OVERRANGE>" for an overload: nothing judged); it may ask to repeat the test or
+    // typed ("<OVERRANGE>" for an overload, judged as typed); it may ask to repeat the test or
     // to go to another.
     ExternalRead RunExtProg();
     // After the program ran as the screen opened, Enter follows by itself: auto-step on, the
@@ -128,6 +130,9 @@ public:
 
 private:
     void judge();
+    // `value` (in base units, `unit` the reading's; `typed` its text) as the reading, judged;
+    // an overload is listed as "-".
+    void takeReading(double value, const QString& unit, const QString& typed = {});
     // A new nominal (a value text; blank: none) shown through ShowNominalValue.
     void showNominal(const QString& nominalText);
     void showNominal(const std::optional<ShownNominal>& shown);

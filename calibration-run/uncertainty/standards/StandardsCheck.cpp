@@ -72,9 +72,8 @@ struct StandardsFindings {
         const QString serial = SetupRegister::field(source, QStringLiteral("SERIAL_NO")).trimmed();
         const QString certNo = SetupRegister::field(source, QStringLiteral("CERT_NO")).trimmed();
         const QString period = SetupRegister::field(source, QStringLiteral("CAL_PERIOD")).trimmed();
-        QString dateText = SetupRegister::field(source, QStringLiteral("CAL_DATE")).trimmed();
-        dateText.replace(QLatin1Char('.'), QLatin1Char('/'));
-        const QDate calDate = common::text::ParseShortDate(dateText, locale);
+        const QDate calDate =
+            common::text::ReadStoredDate(SetupRegister::field(source, QStringLiteral("CAL_DATE")));
         const QString shortDate = calDate.isValid() ? common::text::ShortDate(calDate, locale) : QString();
         if (!excludedDescription(description)) {
             if (serial.isEmpty() || certNo.isEmpty() || shortDate.isEmpty() || period.isEmpty())

@@ -64,13 +64,17 @@ public:
     }
 };
 
-// Sets the default locale (the system's number format) for one scope.
+// Sets the default locale (the system's number format) for one scope, then gives back the
+// process's (the test command runs some suites under several).
 class LocaleScope {
 public:
     explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+    ~LocaleScope() { QLocale::setDefault(before_); }
     LocaleScope(const LocaleScope&) = delete;
     LocaleScope& operator=(const LocaleScope&) = delete;
+
+private:
+    QLocale before_;
 };
 
 // The two decimal signs every table runs under.

@@ -1,6 +1,7 @@
 // The certificate search: its criteria, its list lines and the keys kept beside them.
 #include "certificate-print/search/CertificateSearch.h"
 #include "../CertificateFixture.h"
+#include "common/text/EngValue.h"
 
 using namespace tolmere;
 using common::repositories::CertificateListing;
@@ -111,6 +112,18 @@ TEST(CertificateCriteria, MissingTextsCaptionAndSearch) {
     EXPECT_FALSE(s.instId.has_value());
     EXPECT_FALSE(s.accredited);
     EXPECT_TRUE(s.standard);
+}
+
+// A whole date typed in the locale's short form is looked for as the certificates store it;
+// a part of one is looked for as typed.
+TEST(CertificateCriteria, ADateTypedInTheLocaleIsLookedForInItsStoredForm) {
+    const QString typed = common::text::ShortDate(QDate(2026, 12, 5));
+    SearchCriteria criteria;
+    criteria[Criterion::CalDate] = {true, typed};
+    EXPECT_EQ(criteria.toSearch().calDate, QString("05/12/2026")) << typed.toStdString();
+    SearchCriteria part;
+    part[Criterion::CalDate] = {true, "12/2026"};
+    EXPECT_EQ(part.toSearch().calDate, QString("12/2026"));
 }
 
 class CertificateSearchDb : public certtest::CertificateFixture {};

@@ -526,3 +526,63 @@ TEST(Dates, ShortDatesWithFourDigitYears) {
     }
     EXPECT_EQ(DecimalSign(QLocale::c()), QLatin1Char('.'));
 }
+
+// A stored date has one form, day first, and reads alike whatever the process's locale (the test
+// command runs this suite under several); a date typed in the locale's form is stored in it and
+// shown again in the locale's form. A two-digit year takes its century before the date is checked.
+TEST(Dates, StoredDatesReadAlikeInEveryLocale) {
+    const struct {
+        const char* stored;
+        QDate date;
+    } cases[] = {
+        {"17/12/26", QDate(2026, 12, 17)},
+        {"05/12/26", QDate(2026, 12, 5)},
+        {"29/02/00", QDate(2000, 2, 29)},
+        {"01.02.03", QDate(2003, 2, 1)},
+        {"1/2/2003", QDate(2003, 2, 1)},
+        {"31/12/30", QDate(1930, 12, 31)},
+        {"01/01/29", QDate(2029, 1, 1)},
+        {"2026-12-17", QDate(2026, 12, 17)},
+        {" 05/12/26 ", QDate(2026, 12, 5)},
+        {"12/17/26", {}},
+        {"31/02/26", {}},
+        {"29/02/1900", {}},
+        {"05-12-26", {}},
+        {"05/12/026", {}},
+        {"5/12", {}},
+        {"", {}},
+        {"soon", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadStoredDate(QString::fromLatin1(c.stored)), c.date)
+            << c.stored << " " << QLocale().name().toStdString();
+    EXPECT_EQ(StoredDate(QDate(2026, 1, 5)), QStringLiteral("05/01/2026"));
+    EXPECT_TRUE(StoredDate(QDate()).isEmpty());
+
+    // Typed in a locale's short form, two-digit years included; stored and shown back.
+    const struct {
+        QLocale locale;
+        const char *typed, *shown;
+        QDate date;
+    } typed[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "29.02.00", "29.02.2000", QDate(2000, 2, 29)},
+        {QLocale(QLocale::German, QLocale::Germany), "17/12/26", "17.12.2026", QDate(2026, 12, 17)},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2/29/00", "2/29/2000", QDate(2000, 2, 29)},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/5/26", "12/5/2026", QDate(2026, 12, 5)},
+        {QLocale(QLocale::French, QLocale::France), "05/12/2026", "05/12/2026", QDate(2026, 12, 5)},
+        {QLocale::c(), "29/02/00", "29/02/2000", QDate(2000, 2, 29)},
+    };
+    for (const auto& c : typed) {
+        const QString text = QString::fromLatin1(c.typed);
+        EXPECT_EQ(ParseShortDate(text, c.locale), c.date) << c.typed << " " << c.locale.name().toStdString();
+        const QString stored = StoredDateOfTyped(text, c.locale);
+        EXPECT_EQ(ReadStoredDate(stored), c.date) << c.typed << " " << c.locale.name().toStdString();
+        EXPECT_EQ(ShownDate(stored, c.locale), QString::fromLatin1(c.shown))
+            << c.typed << " " << c.locale.name().toStdString();
+    }
+    EXPECT_EQ(StoredDateOfTyped(QStringLiteral(" soon "), QLocale()),
+              QStringLiteral("soon")); // kept as typed
+    EXPECT_EQ(ShownDate(QStringLiteral("soon"), QLocale()), QStringLiteral("soon"));
+    EXPECT_FALSE(ParseShortDate(QStringLiteral("12/17/26"), QLocale(QLocale::English, QLocale::UnitedKingdom))
+                     .isValid());
+}

@@ -1,6 +1,7 @@
 #include "common/traceability/RecalibrationStatus.h"
 
 #include "common/repositories/Connections.h"
+#include "common/text/EngValue.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
 
@@ -71,6 +72,41 @@ TEST(RecalibrationStatusTest, TwoWeeksNoticeDecidesTheListingAndTheFullPeriodThe
     }
     const StatusLists lists = statusLists({standard("10", "Resistor")}, QDate(2026, 2, 14), kUk);
     EXPECT_TRUE(lists.due.front().contains(QLatin1String("28/02/2026")));
+}
+
+// The register's dates are stored in one form, day first: every locale reads them alike and
+// shows the due date in its own short form; a date that reads as none is incomplete, as the
+// run's check of a procedure's standards has it; a two-digit year takes its century first.
+TEST(RecalibrationStatusTest, StoredDatesReadAlikeInEveryLocale) {
+    const QLocale locale; // the process's (the test command runs this suite under several)
+    const QDate today(2026, 6, 1);
+    const struct {
+        const char *calDate, *period;
+        bool incomplete;
+        QDate due; // listed as due when valid
+    } cases[] = {
+        {"05/12/25", "30", false, {}},                  // due 2 July, listed from 18 June (not 12 May)
+        {"17/12/25", "52", false, {}},                  // no month 17
+        {"29/02/00", "52", false, QDate(2001, 2, 27)},  // 29 February 2000 (1900 had none)
+        {"01.03.25", "52", false, QDate(2026, 2, 28)},  // dots read as slashes
+        {"31/02/26", "52", true, {}},                   // no date at all
+        {"10/06/2025", "52", false, QDate(2026, 6, 9)}, // as 6 October, not yet
+    };
+    for (const auto& c : cases) {
+        const StatusLists lists =
+            statusLists({standard("10", "Resistor", c.calDate, c.period)}, today, locale);
+        EXPECT_EQ(lists.incomplete.size(), c.incomplete ? 1 : 0)
+            << c.calDate << " " << locale.name().toStdString();
+        ASSERT_EQ(lists.due.size(), c.due.isValid() ? 1 : 0)
+            << c.calDate << " " << locale.name().toStdString();
+        if (c.due.isValid()) {
+            EXPECT_EQ(lists.due.front(),
+                      statusEntry(standard("10", "Resistor", c.calDate, c.period), Action::Recal, locale));
+            EXPECT_TRUE(lists.due.front().contains(common::text::ShortDate(c.due, locale)))
+                << lists.due.front().toStdString();
+        }
+        EXPECT_EQ(calibrationDate(QString::fromLatin1(c.calDate)).isValid(), !c.incomplete) << c.calDate;
+    }
 }
 
 TEST(RecalibrationStatusTest, IncompleteEntriesNeedSomeButNotAllValues) {

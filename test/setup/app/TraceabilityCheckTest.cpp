@@ -3,6 +3,7 @@
 #include "setup/app/TraceabilityCheck.h"
 #include "BramikFixture.h"
 #include "common/gui/TraceForm.h"
+#include "common/text/EngValue.h"
 #include "ModalScript.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,13 @@ protected:
         makeLab();
         ctx.DataPath = programs();
         ctx.ResultsPath = certificates();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        // In the C locale a British lab's dates; under another (the test command runs this suite
+        // under several) the locale's own, as in the program.
+        if (QLocale().language() == QLocale::C)
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    void TearDown() override { QLocale::setDefault(processLocale_); }
+    const QLocale processLocale_;
     common::db::Database db() { return common::db::Database::open(programs() + "/ZynInit.MDB"); }
 };
 
@@ -35,7 +40,11 @@ TEST_F(TraceabilityCheck, IncompleteAndDueStandardsAreListedInTheWindow) {
         "Location) VALUES "
         "('11', 'Shunt 0.1 Ohm', 'SH-11', 'C-11', '03/04/24', '52', 'L'), "
         "('12', 'Resistor 10k', '', 'C-12', '05/06/25', '52', 'L'), "
-        "('13', 'Decade box', 'DB-13', 'C-13', '01/12/25', '52', 'L')");
+        "('13', 'Decade box', 'DB-13', 'C-13', '01/12/25', '52', 'L'), "
+        // Stored dates read alike in every locale: 29 February 2000 (due), and no date at all
+        // (incomplete, as the run's check of its standards has it).
+        "('14', 'Divider', 'DV-14', 'C-14', '29/02/00', '52', 'L'), "
+        "('15', 'Standard cell', 'SC-15', 'C-15', '31/02/25', '52', 'L')");
     QStringList incomplete, due;
     QString ok;
     ModalScript script;
@@ -52,13 +61,20 @@ TEST_F(TraceabilityCheck, IncompleteAndDueStandardsAreListedInTheWindow) {
     });
     const auto lists = bramik::CheckTraceability(ctx, nullptr);
     EXPECT_EQ(ok, QStringLiteral("&OK"));
-    ASSERT_EQ(incomplete.size(), 1);
+    ASSERT_EQ(incomplete.size(), 2);
     EXPECT_TRUE(incomplete[0].startsWith(QStringLiteral(" 12 : Local  : Resistor 10k")))
         << incomplete[0].toStdString();
     EXPECT_TRUE(incomplete[0].endsWith(QStringLiteral(": Edit")));
-    ASSERT_EQ(due.size(), 1);
-    EXPECT_EQ(due[0], QStringLiteral(
-                          " 11 : Local  : Shunt 0.1 Ohm                  : SH-11      : 02/04/2025 : Recal"));
+    EXPECT_TRUE(incomplete[1].startsWith(QStringLiteral(" 15 : Local  : Standard cell")))
+        << incomplete[1].toStdString();
+    ASSERT_EQ(due.size(), 2);
+    const auto dueLine = [](const char* start, QDate date) {
+        return QString::fromLatin1(start) + common::text::ShortDate(date) + " : Recal";
+    };
+    EXPECT_EQ(due[0],
+              dueLine(" 11 : Local  : Shunt 0.1 Ohm                  : SH-11      : ", QDate(2025, 4, 2)));
+    EXPECT_EQ(due[1],
+              dueLine(" 14 : Local  : Divider                        : DV-14      : ", QDate(2001, 2, 27)));
     EXPECT_EQ(lists.due, due);
 }
 

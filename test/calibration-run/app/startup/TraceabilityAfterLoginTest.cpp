@@ -3,6 +3,7 @@
 #include "../../run-flow/phase/RunFlowFixture.h"
 
 #include "calibration-run/uncertainty/forms/TraceForm.h"
+#include "common/text/EngValue.h"
 #include "Waits.h"
 
 #include <QListWidget>
@@ -49,7 +50,9 @@ TEST_F(TraceabilityAfterLogin, TheNearlyDueResistorIsListedFromItsNoticeOn) {
     dateRegister(clock.now().date());
     const QStringList due = shownDue();
     ASSERT_EQ(due.size(), 1);
-    EXPECT_EQ(due.front(), " 10 : Local  : DEMO Standard Resistor 100 Ohm : DEMO-RES10 : 28/03/2026 : Recal");
+    // The due date in the locale's short form (the suite runs under several).
+    EXPECT_EQ(due.front(), " 10 : Local  : DEMO Standard Resistor 100 Ohm : DEMO-RES10 : " +
+                               common::text::ShortDate(QDate(2026, 3, 28)) + " : Recal");
     // Made a day later, its notice has not begun: no window.
     dateRegister(clock.now().date().addDays(1));
     EXPECT_TRUE(shownDue().isEmpty());

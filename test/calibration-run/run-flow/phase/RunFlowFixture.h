@@ -57,14 +57,20 @@ protected:
     explicit RunFlowTest(bool withProcedures = false)
         : lab(testsupport::LabFixture::Options{true, withProcedures}) {}
 
+private:
+    QLocale processLocale_; // the locale the test process runs in, given back at the end
+
+protected:
     void SetUp() override {
         ASSERT_TRUE(lab.ok()) << lab.error().toStdString();
         run.Paths.DataPath = lab.programs();
         run.Paths.ResultsPath = lab.certificates();
         run.Paths.ProcPath = lab.procedures();
         run.Options.OptStartScreen = 1;
-        // Short dates as a lab's locale writes them (dd/MM/yyyy fits the 10-character boxes).
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        // In the C locale the run is a British lab's; under any other (the test command runs some
+        // of these suites under several) it is that locale's, as the program's.
+        if (QLocale().language() == QLocale::C)
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         IdentFormHostServices services{dialogs, clock, processes, sounds};
         services.askUutAddress = [this]() -> std::optional<QString> {
             ++addressAsked;
@@ -79,7 +85,7 @@ protected:
     void TearDown() override {
         host.reset();
         flush();
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(processLocale_);
     }
 
     // Runs the steps queued behind the current event and deletes the closed windows.

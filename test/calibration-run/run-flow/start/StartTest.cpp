@@ -352,6 +352,37 @@ TEST_F(EntryFixture, ValidationMessagesAndFocus) {
     EXPECT_FALSE(entry.view().closed);
 }
 
+// The dates are typed and shown in the locale's short form and kept in the run's fields, as the
+// files store them, in one form: day first, with a four-digit year.
+TEST_F(EntryFixture, DatesTypedInTheLocaleAreKeptInTheStoredForm) {
+    const struct {
+        QLocale locale;
+        const char *cal, *rec, *shownCal, *shownRec;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "14.3.26", "29.02.00", "14.03.2026", "29.02.2000"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "3/14/2026", "2/29/00", "3/14/2026", "2/29/2000"},
+        {QLocale(QLocale::French, QLocale::France), "14/03/2026", "29/02/2000", "14/03/2026", "29/02/2000"},
+    };
+    for (const auto& c : cases) {
+        entry.setLocale(c.locale);
+        auto& f = entry.fields();
+        f.Serialbox = "S";
+        f.CintervalBox = "52";
+        f.CertTypeCombo = 0;
+        f.CdateBox = QString::fromLatin1(c.cal);
+        f.RdateBox = QString::fromLatin1(c.rec);
+        run.Setup.EntryFormState = 3;
+        entry.next();
+        EXPECT_EQ(run.Setup.CustFields[14], "14/03/2026") << c.locale.name().toStdString();
+        EXPECT_EQ(run.Setup.CustFields[13], "29/02/2000") << c.locale.name().toStdString();
+        f.CdateBox.clear();
+        f.RdateBox.clear();
+        entry.RestoreEntryFields();
+        EXPECT_EQ(f.CdateBox, QString::fromLatin1(c.shownCal)) << c.locale.name().toStdString();
+        EXPECT_EQ(f.RdateBox, QString::fromLatin1(c.shownRec)) << c.locale.name().toStdString();
+    }
+}
+
 TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
     QByteArray record(1322, ' ');
     record.replace(458, 5, QByteArray("23   "));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -18,7 +19,8 @@ namespace runflowtest {
 
 // The engineer at the test screens: each screen answered once, when it is ready. Next once
 // the meter's readings settled (unit-sourced screen), Yes to a question, and on the
-// calibrator-sourced and value screens the reading given for the test's title typed first.
+// calibrator-sourced and value screens the reading given for the test's title typed first, with
+// the decimal sign of the locale, as its user types it.
 // `screens` keeps, per screen, its name and what it showed (the unit read, the expected
 // answer or the nominal).
 class OperatorHand {
@@ -59,6 +61,7 @@ private:
                 if (title == QLatin1String(test))
                     reading = QLatin1String(typed);
             EXPECT_FALSE(reading.isEmpty()) << "no reading for " << title.toStdString();
+            reading.replace(QLatin1Char('.'), QLocale().decimalPoint());
             s->findChild<QLineEdit*>("ManEnt")->setText(reading);
         } else {
             return;

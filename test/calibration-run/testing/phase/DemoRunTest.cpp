@@ -9,8 +9,11 @@
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "common/files/FileLayer.h"
+#include "common/repositories/Connections.h"
+#include "common/repositories/ResultsRepository.h"
 #include "common/schema/Schema.h"
 #include "common/settings/ProgramOptions.h"
+#include "common/text/EngValue.h"
 #include "TestFiles.h"
 #include "TestListView.h"
 #include "Waits.h"
@@ -361,6 +364,8 @@ struct WholeRun {
     std::vector<const char*> questions; // the boxes of the story, answered Yes
     std::vector<const char*> printed;   // on the PDF's results
     const char* pdfName;
+    // Stored result lines of typed readings and answers: "title|per cent|verdict".
+    std::vector<const char*> stored;
 };
 
 class WholeDemoRun : public DemoRunTest, public ::testing::WithParamInterface<WholeRun> {};
@@ -421,9 +426,38 @@ TEST_P(WholeDemoRun, FromTheStartScreenToTheSavedCertificateAndItsPdf) {
     for (const char* shown : {"Issued By", "Demo Calibration Laboratory", "00001"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
     EXPECT_FALSE(text.contains("Issued By CERTIFICATE")) << "the title line names the laboratory";
-    for (const char* shown : w.printed)
-        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    for (const char* shown : w.printed) { // a value is printed with the locale's decimal sign
+        const QString printed = QString::fromUtf8(shown).replace(QLatin1Char('.'), QLocale().decimalPoint());
+        EXPECT_TRUE(text.contains(printed)) << shown << "\n" << text.toStdString();
+    }
     dialogs.verify();
+
+    // The stored rows read back: the same per cents and verdicts in every locale (the test command
+    // runs this suite under several, the readings typed with the locale's decimal sign), and the
+    // calibration date in its one stored form.
+    common::repositories::Connections connections;
+    common::repositories::ResultsRepository results(connections, lab.certificates(),
+                                                    common::db::Database::Mode::ReadOnly);
+    const auto lines = results.certificateResults(QLatin1String(w.unit), number);
+    ASSERT_TRUE(lines.ok());
+    QStringList stored;
+    for (const auto& line : lines.value()) {
+        const QString perCent = common::repositories::text(line.Per_Spec_B).trimmed();
+        if (!perCent.isEmpty())
+            stored << common::repositories::text(line.Test_Title).trimmed() + "|" + perCent + "|" +
+                          common::repositories::text(line.Result_B).trimmed();
+    }
+    for (const char* line : w.stored) {
+        const QString expected = QString::fromUtf8(line);
+        EXPECT_TRUE(stored.contains(expected))
+            << line << " in " << stored.join(", ").toStdString() << " " << QLocale().name().toStdString();
+        // The per cent on the certificate too.
+        EXPECT_TRUE(text.contains(expected.section('|', 1, 1))) << line;
+    }
+    const auto certificate = results.certificate(QLatin1String(w.unit), number);
+    ASSERT_TRUE(certificate.ok());
+    const QString calDate = common::repositories::text(certificate.value().Cal_Date);
+    EXPECT_EQ(calDate, common::text::StoredDate(common::text::ReadStoredDate(calDate)));
 
     // RUNVAL_DEMO_PDF_PAGES=/tmp/prefix keeps the pages as pictures, to look at them.
     const QString pictures = qEnvironmentVariable("RUNVAL_DEMO_PDF_PAGES");
@@ -449,19 +483,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Proceed To Resistance (optional)"},
                  // The ten-kilohm test with the decimals of its reading: 10.002 kΩ, 4 % of spec.
                  {"DCV 10V", "Res 10k\u03a9", "10.002k\u03a9"},
-                 "Demo Instruments Digital multimeter DM-100 DM100-0001 00001.pdf"},
+                 "Demo Instruments Digital multimeter DM-100 DM100-0001 00001.pdf",
+                 {"DCV 1V|25|P", "DCV 10V|50|P", "ACV 1V 1kHz|10|P", "Res 100R|10|P", "Res 10kR|4|P"}},
         WholeRun{"P0000002",
                  "2",
                  {{"Output ripple", "10.5"}},
                  {},
                  {"Output 12V", "Display legible", "Output ripple"},
-                 "Demo Instruments Bench power supply PS-30 PS30-0042 00001.pdf"},
+                 "Demo Instruments Bench power supply PS-30 PS30-0042 00001.pdf",
+                 {"Display legible|---|P", "Output ripple|10|P"}},
         WholeRun{"P0000003",
                  "3",
                  {{"Zero offset", "2"}},
                  {"Proceed To Zero check (optional)"},
                  {"Case intact", "Jaws close"},
-                 "Demo Instruments Clamp meter CM-20 CM20-0007 00001.pdf"}),
+                 "Demo Instruments Clamp meter CM-20 CM20-0007 00001.pdf",
+                 {"Case intact|---|P", "Jaws close|---|P", "Zero offset|20|P"}}),
     [](const ::testing::TestParamInfo<WholeRun>& info) {
         return std::string("Procedure") + info.param.procedure;
     });

@@ -60,12 +60,16 @@ public:
 class WindowHost : public runval::MulFormHost {
 public:
     void TestAction(const QString& code) override { actions << code; }
+    int OutOfSpecPrompt(const QString& text) override {
+        questions << text;
+        return 5; // Ignore: on to the result
+    }
     bool SelectListIndex(int index, QStringList&) override {
         picks.push_back(index);
         return false;
     }
     void setActionText(const QString& text) override { actionTexts << text; }
-    QStringList actions, actionTexts;
+    QStringList actions, actionTexts, questions;
     std::vector<int> picks;
 };
 
@@ -279,6 +283,33 @@ TEST_F(MulFormTest, ExternalReadingsShowGreenAndTheProgramsAnswersAreFollowed) {
     child<QLineEdit>("ManEnt")->setText("10.001");
     host.actions.clear();
     child<QPushButton>("EntBut")->click();
+    EXPECT_EQ(host.actions, QStringList{"E"});
+}
+
+// An overload the control program answers after a pass is the window's reading: the entry
+// shows it, the panel and the verdict are its own, the list line shows its side, and Enter
+// asks the question before the result is stored.
+TEST_F(MulFormTest, AnOverloadAfterAPassIsTheWindowsReading) {
+    run.CurrentTest.ExtConProg = "meter.exe";
+    open();
+    hooks.readings = {{"10.004V", false, 0}, {"9.9E+37V", false, 0}};
+    form->RunExtProg();
+    EXPECT_EQ(text("PerSpecPanel"), "20% of Spec.");
+    EXPECT_EQ(text("ShowStateLab"), "TEST PASSED");
+    form->RunExtProg();
+    EXPECT_EQ(child<QLineEdit>("ManEnt")->text(), "<OVERRANGE>");
+    EXPECT_EQ(text("PerSpecPanel"), ">999% of Spec.");
+    EXPECT_EQ(text("ShowStateLab"), "TEST FAILED");
+    EXPECT_TRUE(child<QLabel>("RightMaxArrow_2")->isVisible());
+    EXPECT_FALSE(child<QLabel>("ArrDnPic")->isVisible());
+    EXPECT_TRUE(testsupport::TestListView(form.get()).text(0).contains("<OVERRANGE>"));
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (!folder.isEmpty()) {
+        QTest::qWait(600); // the entry's green has gone
+        EXPECT_TRUE(form->grab().save(folder + "/MulForm-Overload.png"));
+    }
+    child<QPushButton>("EntBut")->click();
+    EXPECT_EQ(host.questions, QStringList{"The current reading is >999% of instrument specification :"});
     EXPECT_EQ(host.actions, QStringList{"E"});
 }
 

@@ -637,6 +637,45 @@ TEST_F(ScreenFormsTest, TheManualValueScreenRunsTheControlProgramAsItOpens) {
     }
 }
 
+// An overload is the manual value screen's reading, typed or answered by the control program
+// after a pass: the box shows it, Enter (or the step on by itself) asks the question and
+// stores it failed, never the earlier reading and never refused as no number.
+TEST_F(ScreenFormsTest, TheManualValueScreenStoresAnOverloadFailed) {
+    ProgramHooks programs;
+    tenVoltTest("Value");
+    run.CurrentTest.Function = "1";
+    run.CurrentTest.ProceedOnPass = "Y";
+    run.AutoStep = true;
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "the control program's");
+        host.actions.clear();
+        host.questions.clear();
+        run.CurrentTest.ExtConProg = typed ? "" : "readuut.exe";
+        programs.control = {"9.9E+37", false, 0};
+        runval::ValueFormLogic logic(run, dialogs, programs);
+        ASSERT_TRUE(logic.load());
+        runval::ValueForm form(logic, host, dialogs);
+        form.showValues("", 0);
+        form.show();
+        auto* entry = child<QLineEdit>(&form, "ManEnt");
+        ASSERT_EQ(logic.processReading("10.05"), runval::ValueFormLogic::Entry::Taken); // a pass first
+        if (typed) {
+            entry->setText("-INF");
+            QTest::keyClick(entry, Qt::Key_Return);
+        } else {
+            form.runControlProgramOnOpen();
+        }
+        EXPECT_EQ(entry->text(), "<OVERRANGE>");
+        EXPECT_EQ(child<QLabel>(&form, "PerSpecPanel")->text(), ">999% Of Spec.");
+        if (const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS"); !folder.isEmpty() && typed)
+            EXPECT_TRUE(form.grab().save(folder + "/ValueForm-Overload.png"));
+        EXPECT_EQ(host.questions, QStringList{"The current reading is >999% of instrument specification :"});
+        EXPECT_EQ(host.actions, QStringList{"E"});
+        EXPECT_EQ(logic.result().letter, "F");
+        EXPECT_DOUBLE_EQ(logic.result().reading, typed ? -1e20 : 9.9e37);
+    }
+}
+
 // ---- the flashing uncertainty bars
 
 // The bars of each measuring screen flash while its result is a probable pass or fail: the

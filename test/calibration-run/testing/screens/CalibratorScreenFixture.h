@@ -1,12 +1,17 @@
 #pragma once
-// What the calibrator screen's tests start from: a 10 V meter test of tolerance 20 mV, and a
-// language database holding one row of a screen's table.
+// What the calibrator screen's tests start from: a 10 V meter test of tolerance 20 mV, a
+// language database holding one row of a screen's table, and the overloads a meter or a
+// program answers with the row the run stores of one.
 #include "calibration-run/context/TestRun.h"
+#include "calibration-run/testing/screens/Judging.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
+#include "common/text/EngValue.h"
+#include "QStringPrinter.h"
 
+#include <gtest/gtest.h>
 #include <QStringList>
 
 #include <utility>
@@ -57,6 +62,34 @@ inline runval::ScreenHooks::ExternalReading AdjustmentAnswer(const QString& word
     answer.repeat = word.trimmed().compare(QLatin1String("repeat"), Qt::CaseInsensitive) == 0;
     answer.testNumber = word.trimmed().toInt();
     return answer;
+}
+
+// An overload as a meter or a program answers it, and the value it stands for (a word for
+// infinity is the drivers' overload, with its sign).
+struct OverloadForm {
+    const char* text;
+    double value;
+};
+inline const OverloadForm kOverloadForms[] = {
+    {"9.9E+37", 9.9e37}, {"-9.9E+37", -9.9e37}, {"1E+20", 1e20}, {"INF", 1e20}, {"-INF", -1e20},
+};
+
+// The As Found row the testing phase stores of `result` for the run's current test.
+inline runval::ResultRow StoredRow(runval::TestRun& run, const runval::JudgedResult& result) {
+    EXPECT_TRUE(runval::StoreTestResult(
+        run.RunResults, run.TestNumber, result,
+        runval::StoreInputs{run.CurrentTest, 1, 0, run.MarginalPass, run.ValuePattern, run.ReadingPattern}));
+    return run.RunResults.row(run.TestNumber);
+}
+
+// A stored overload: failed beyond any per cent, its reading the overload's value in `unit`
+// (read with either decimal sign), never an earlier reading or the nominal.
+inline void ExpectStoredOverload(const runval::ResultRow& row, double value, const QString& unit) {
+    const QString& reading = row[runval::ResultRow::Result_Value_B];
+    EXPECT_DOUBLE_EQ(common::text::ValComma(reading), value) << reading.toStdString();
+    EXPECT_EQ(common::text::UnitOf(reading), unit);
+    EXPECT_EQ(row[runval::ResultRow::Per_Spec_B], ">999");
+    EXPECT_EQ(row[runval::ResultRow::Result_B], "F");
 }
 
 } // namespace calibratorscreen

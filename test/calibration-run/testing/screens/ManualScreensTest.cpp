@@ -20,7 +20,11 @@
 #include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace manualscreenstest {
 
@@ -196,12 +200,7 @@ TEST_F(ValueFormLogicTest, InputThatIsNotAReadingIsRefusedAndNothingIsJudged) {
                  {"abc", ValueFormLogic::Entry::NotANumber},
                  {"-", ValueFormLogic::Entry::NotANumber},
                  {"V10", ValueFormLogic::Entry::NotANumber},
-                 {"1E20", ValueFormLogic::Entry::Overrange},
-                 // past single precision, and a meter's infinity: overloads, never 0
-                 {"1e39", ValueFormLogic::Entry::Overrange},
-                 {"-1e39V", ValueFormLogic::Entry::Overrange},
-                 {"INF", ValueFormLogic::Entry::Overrange},
-                 {"-nan", ValueFormLogic::Entry::Overrange}};
+                 {"<OVERRANGE>", ValueFormLogic::Entry::NotANumber}}; // no overload stands
     for (const Case& c : cases) {
         EXPECT_EQ(l.processReading(c.typed), c.entry) << c.typed;
         EXPECT_FALSE(l.hasReading()) << c.typed << ": nothing is stored when the screen is left";
@@ -307,7 +306,7 @@ TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
     } cases[] = {
         {{"10.05", false, 0}, true, "10.050", true, 50, runval::NextStep::Kind::Stay},
         {{"9.9V", false, 0}, true, "9.900", true, -50, runval::NextStep::Kind::Stay},
-        {{"1E+20", false, 0}, true, "<OVERRANGE>", false, 0, runval::NextStep::Kind::Stay},
+        {{"1E+20", false, 0}, true, "<OVERRANGE>", true, 1e23, runval::NextStep::Kind::Stay},
         {{"", true, 0}, false, "", false, 0, runval::NextStep::Kind::Repeat},
         {{"", false, 3}, false, "", false, 0, runval::NextStep::Kind::Jump},
         {{"no answer", false, 0}, false, "", false, 0, runval::NextStep::Kind::Stay},
@@ -338,9 +337,9 @@ TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
         const runval::ExternalRead r = l.RunExtProg();
         EXPECT_EQ(r.read, c.read);
         EXPECT_EQ(r.entry, c.entry);
-        EXPECT_EQ(l.hasReading(), c.judged) << "an overload or no answer is never judged";
+        EXPECT_EQ(l.hasReading(), c.judged) << "no answer is never judged";
         if (c.judged) {
-            EXPECT_NEAR(l.reading().perSpec(), c.perSpec, 1e-3);
+            EXPECT_NEAR(l.reading().perSpec(), c.perSpec, 1e-3 + std::fabs(c.perSpec) * 1e-6);
         }
         EXPECT_EQ(r.next.kind, c.next);
         EXPECT_EQ(l.boxes().nominal, c.nominal);
@@ -357,6 +356,72 @@ TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
     ASSERT_TRUE(none.load());
     EXPECT_FALSE(none.RunExtProg().read);
     EXPECT_TRUE(programs.functions.isEmpty());
+}
+
+// An overload typed, answered by the control program or read back is the screen's reading, as
+// the first one or after a pass: failed beyond any per cent, listed on its side and stored as
+// the overload, never as the earlier reading with its verdict. The box then shows
+// "<OVERRANGE>", which Enter takes as that reading again (a step on by itself included). A
+// number past single precision and a meter's infinity are overloads too, never 0.
+TEST_F(ValueFormLogicTest, AnOverloadIsTheReadingAndFails) {
+    std::vector<calibratorscreen::OverloadForm> overloads(std::begin(calibratorscreen::kOverloadForms),
+                                                          std::end(calibratorscreen::kOverloadForms));
+    overloads.insert(overloads.end(), {{"1E20", 1e20}, {"1e39", 1e39}, {"-1e39V", -1e39}, {"-nan", -1e20}});
+    enum class Way { Typed, ControlProgram, Readback };
+    for (const auto& overload : overloads) {
+        for (const Way way : {Way::Typed, Way::ControlProgram, Way::Readback}) {
+            for (const bool afterPass : {true, false}) {
+                SCOPED_TRACE(std::string(overload.text) + " way " + std::to_string(static_cast<int>(way)) +
+                             (afterPass ? " after a pass" : " first"));
+                QStringList delivered{overload.text};
+                if (afterPass && way == Way::Readback)
+                    delivered.prepend("10.05");
+                DeliveringHooks delivering(run, delivered);
+                ControlProgramHooks programs;
+                programs.answer = {overload.text, false, 0};
+                runval::ScreenHooks& screenHooks = way == Way::Readback
+                                                       ? static_cast<runval::ScreenHooks&>(delivering)
+                                                   : way == Way::ControlProgram ? programs
+                                                                                : hooks;
+                auto& t = run.CurrentTest;
+                t.TestKind = "Value";
+                t.NominalText = "10V";
+                t.PlusLimitText = "0.1V";
+                t.MinusLimitText = "0.2V";
+                t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
+                t.ExtConProg = way == Way::ControlProgram ? "uutctl.exe" : "";
+                t.ProceedOnPass = "N";
+                ValueFormLogic l(run, dialogs, screenHooks);
+                ASSERT_TRUE(l.load());
+                if (afterPass && way != Way::Readback) {
+                    ASSERT_EQ(l.processReading("10.05"), ValueFormLogic::Entry::Taken);
+                    ASSERT_EQ(l.result().letter, "P");
+                }
+                QString box;
+                if (way == Way::Typed) {
+                    EXPECT_EQ(l.processReading(overload.text), ValueFormLogic::Entry::Overrange);
+                    box = "<OVERRANGE>"; // as the window shows it
+                } else if (way == Way::ControlProgram) {
+                    box = l.RunExtProg().entry;
+                } else {
+                    common::VirtualClock clock;
+                    l.runReadback(clock, 1, {});
+                    box = l.boxes().entry;
+                }
+                EXPECT_EQ(box, "<OVERRANGE>");
+                EXPECT_TRUE(l.hasReading());
+                EXPECT_EQ(l.result().letter, "F");
+                EXPECT_EQ(l.deviationText(), ">999% Of Spec.");
+                EXPECT_EQ(l.outOfSpecText(), "The current reading is >999% of instrument specification :");
+                EXPECT_TRUE(
+                    l.reading().liveListLine().contains(overload.value < 0 ? "<UNDERRANGE>" : "<OVERRANGE>"));
+                // Enter on the box's "<OVERRANGE>" takes the same reading.
+                EXPECT_EQ(l.processReading(box), ValueFormLogic::Entry::Overrange);
+                calibratorscreen::ExpectStoredOverload(calibratorscreen::StoredRow(run, l.result()),
+                                                       overload.value, "V");
+            }
+        }
+    }
 }
 
 // After the control program ran as the screen opened, Enter follows only with auto-step on,
@@ -522,6 +587,28 @@ TEST_F(ScopeFormLogicTest, ATypedAmplitudeIsJudgedAgainstTheFullScreenAndListedO
         EXPECT_EQ(l.reading().liveReadingText(), c.listed);
         EXPECT_FALSE(l.reading().liveListLine().contains(QStringLiteral("mVmV")))
             << l.reading().liveListLine().toStdString();
+    }
+}
+
+// An overload typed as what the oscilloscope shows is the reading, as the first one or after a
+// pass: failed beyond any per cent and stored as the overload.
+TEST_F(ScopeFormLogicTest, ATypedOverloadIsTheReadingAndFails) {
+    for (const auto& overload : calibratorscreen::kOverloadForms) {
+        for (const bool afterPass : {true, false}) {
+            SCOPED_TRACE(std::string(overload.text) + (afterPass ? " after a pass" : " first"));
+            auto& l = load("1", "KB", "10mV");
+            if (afterPass) {
+                ASSERT_TRUE(l.manualEntry("81"));
+                ASSERT_EQ(l.result().letter, "P");
+            }
+            ASSERT_TRUE(l.manualEntry(overload.text));
+            EXPECT_TRUE(l.hasReading());
+            EXPECT_EQ(l.result().letter, "F");
+            EXPECT_EQ(runval::DeviationText(l.reading().perSpec()), ">999% of Spec.");
+            EXPECT_EQ(l.outOfSpecText(), "The current reading is >999% of instrument specification :");
+            calibratorscreen::ExpectStoredOverload(calibratorscreen::StoredRow(run, l.result()),
+                                                   overload.value, "mV");
+        }
     }
 }
 

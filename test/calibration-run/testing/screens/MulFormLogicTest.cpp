@@ -13,7 +13,10 @@
 #include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 namespace mulformtest {
 
@@ -395,6 +398,9 @@ TEST(SampleAverager, KeepsTheLatestSamplesAveragesAndEstimatesNoise) {
 
 namespace mulformtest {
 
+using runval::MulFormLoops;
+using runval::ReadbackEnd;
+
 // The readback script as a sequence of readings: each run puts the next one into the
 // measurement register, then the stop request when the list is spent.
 class ReadbackHooks : public runval::ScreenHooks {
@@ -423,6 +429,7 @@ protected:
         EXPECT_TRUE(logic->load());
         run.Scripts.ScriptMeas = readings.front();
         readback.readings = readings.mid(1);
+        readback.next = 0;
         return *logic;
     }
     ReadbackHooks readback{run};
@@ -465,17 +472,48 @@ TEST_F(ReadbackTest, ARunningLoopIsNotStartedTwiceAndEndsWhenTheScreenCloses) {
     EXPECT_TRUE(readback.scripts.empty()) << "a closed screen's loop runs no further script";
 }
 
-TEST_F(ReadbackTest, OverrangeReadingsAreShownNotProcessed) {
+// An overload a pass reads is the screen's reading, as the first one or after readings that
+// settled: failed on its side with its own per cent and stored as the overload. A meter's
+// infinity and a number past single precision are overloads too, never 0.
+TEST_F(ReadbackTest, AnOverloadIsTheReadingAndFails) {
     run.AutoStep = false;
-    // A meter's infinity, and a number past single precision, are overloads too: never 0.
-    for (const char* overload : {"1E16", "+9.9E+37", "INF", "-NAN", "1e39"}) {
-        SCOPED_TRACE(overload);
-        auto& l = loadWith({overload, overload});
-        l.loops().runReadback(clock, setup, {});
-        EXPECT_EQ(l.loops().entryText(), "<OVERRANGE>");
-        EXPECT_FALSE(l.hasReading());
-        EXPECT_TRUE(l.look().liveListLine().contains("<OVERRANGE>"));
+    std::vector<calibratorscreen::OverloadForm> overloads(std::begin(calibratorscreen::kOverloadForms),
+                                                          std::end(calibratorscreen::kOverloadForms));
+    overloads.insert(overloads.end(), {{"1E16", 1e16}, {"-NAN", -1e20}, {"1e39", 1e39}});
+    for (const auto& overload : overloads) {
+        for (const bool afterPass : {true, false}) {
+            SCOPED_TRACE(std::string(overload.text) + (afterPass ? " after a pass" : " first"));
+            auto& l = afterPass ? loadWith({"10.004", "10.004", "10.004", "10.004", overload.text})
+                                : loadWith({overload.text, overload.text});
+            l.loops().runReadback(clock, setup, {});
+            EXPECT_EQ(l.loops().entryText(), "<OVERRANGE>");
+            EXPECT_TRUE(l.hasReading());
+            EXPECT_EQ(l.look().deviationText(), ">999% of Spec.");
+            EXPECT_EQ(l.look().verdictLook().caption, "TEST FAILED");
+            EXPECT_EQ(l.look().outOfSpecText(), "The current reading is >999% of instrument specification :");
+            EXPECT_TRUE(
+                l.look().liveListLine().contains(overload.value < 0 ? "<UNDERRANGE>" : "<OVERRANGE>"));
+            calibratorscreen::ExpectStoredOverload(calibratorscreen::StoredRow(run, l.result()),
+                                                   overload.value, "V");
+        }
     }
+}
+
+// An overload is no sample: it neither settles the readings nor enters their average, and the
+// loop does not step on by itself while it is the reading.
+TEST_F(ReadbackTest, AnOverloadIsNoSampleAndTheLoopDoesNotStepOnIt) {
+    auto& l = loadWith({"10.004", "10.004", "10.004", "9.9E+37", "9.9E+37", "9.9E+37", "9.9E+37"});
+    EXPECT_EQ(l.loops().runReadback(clock, setup, {}), ReadbackEnd::Stopped)
+        << "stopped as the list is spent";
+    EXPECT_EQ(l.result().letter, "F");
+    for (const QString& sample : l.loops().averagedSamples())
+        EXPECT_LT(std::fabs(common::text::ValComma(sample)), 1e15) << sample.toStdString();
+
+    // Settled on overloads alone: still nothing to step on with.
+    auto& overloaded = loadWith({"9.9E+37", "9.9E+37", "9.9E+37", "9.9E+37", "9.9E+37", "9.9E+37"});
+    EXPECT_EQ(overloaded.loops().runReadback(clock, setup, {}), ReadbackEnd::Stopped);
+    EXPECT_TRUE(overloaded.loops().averagedSamples().isEmpty());
+    EXPECT_EQ(overloaded.result().letter, "F");
 }
 
 } // namespace mulformtest

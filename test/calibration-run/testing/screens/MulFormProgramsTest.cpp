@@ -245,13 +245,60 @@ TEST_F(MulFormProgramsTest, AnExternalReadingIsProcessedOrShownAsOverrange) {
         EXPECT_EQ(r.next.listIndex, c.index);
         EXPECT_EQ(view.entries, c.read ? QStringList{c.entry} : QStringList{})
             << "the view shows what was read";
-        EXPECT_EQ(l.hasReading(), c.read && QString(c.live) != "-");
+        EXPECT_EQ(l.hasReading(), c.read) << "an overload is the reading too";
     }
     EXPECT_EQ(runval::ExternalFunctionWord("4"), "ACI");
     EXPECT_EQ(runval::ExternalFunctionWord("6"), "CAP");
     EXPECT_EQ(runval::ExternalFunctionWord("7"), "IND");
     EXPECT_EQ(runval::ExternalFunctionWord(" "), "");
     EXPECT_EQ(runval::ExternalFunctionWord("10"), "");
+}
+
+// An overload the control program answers is the screen's reading, as the first one or after
+// a pass: out of specification on its side, failed, asked about on Enter and stored as the
+// overload, never as the earlier reading with its verdict nor as the nominal without one.
+TEST_F(MulFormProgramsTest, AnOverloadFromTheControlProgramIsTheReadingAndFails) {
+    for (const auto& overload : calibratorscreen::kOverloadForms) {
+        for (const bool afterPass : {true, false}) {
+            SCOPED_TRACE(std::string(overload.text) + (afterPass ? " after a pass" : " first"));
+            auto& l = load();
+            hooks.readings.clear();
+            if (afterPass) {
+                hooks.readings.push_back(reading("10.004V"));
+                l.loops().RunExtProg(view);
+                ASSERT_EQ(l.result().letter, "P");
+            }
+            hooks.readings.push_back(reading(overload.text));
+            const ExternalRead r = l.loops().RunExtProg(view);
+            EXPECT_EQ(r.entry, "<OVERRANGE>");
+            EXPECT_TRUE(l.hasReading());
+            EXPECT_EQ(l.look().deviationText(), ">999% of Spec.");
+            EXPECT_EQ(l.look().verdictLook().caption, "TEST FAILED");
+            EXPECT_EQ(l.look().outOfSpecText(), "The current reading is >999% of instrument specification :");
+            EXPECT_TRUE(l.look().liveListLine().contains(overload.value < 0 ? "<UNDERRANGE>" : "<OVERRANGE>"))
+                << l.look().liveListLine().toStdString();
+            const runval::ScaleView scale = l.look().scale();
+            EXPECT_EQ(scale.leftArrow, overload.value < 0);
+            EXPECT_EQ(scale.rightArrow, overload.value > 0);
+            calibratorscreen::ExpectStoredOverload(calibratorscreen::StoredRow(run, l.result()),
+                                                   overload.value, "V");
+        }
+    }
+}
+
+// Without a tolerance, or with one past any reading, an overload is out of specification all
+// the same: the question is asked.
+TEST_F(MulFormProgramsTest, AnOverloadFailsWhateverTheTolerance) {
+    for (const double tolerance : {0.0, 1e300}) {
+        SCOPED_TRACE(tolerance);
+        auto& l = load();
+        run.CurrentTest.Limits.UpperTolerance = tolerance;
+        hooks.readings = {reading("-9.9E+37V")};
+        l.loops().RunExtProg(view);
+        EXPECT_EQ(l.look().outOfSpecText(), "The current reading is >999% of instrument specification :");
+        EXPECT_TRUE(l.look().liveListLine().contains("<UNDERRANGE>"));
+        calibratorscreen::ExpectStoredOverload(calibratorscreen::StoredRow(run, l.result()), -9.9e37, "V");
+    }
 }
 
 TEST_F(MulFormProgramsTest, TheAdjustmentProgramRunsWhenDueAndSaysWhatFollows) {
@@ -365,6 +412,21 @@ TEST_F(MulFormProgramsTest, TheExternalLoopReadsEachSecondUntilTheReadingsSettle
         EXPECT_EQ(view.panels.front(), "R e a d i n g. . . [ 2 ]")
             << "the count goes on from the loading's 1";
     }
+}
+
+// The reading loop that ends after its samples on an overload ends on that reading: the run
+// does not step on by itself on the earlier reading's per cent.
+TEST_F(MulFormProgramsTest, TheExternalLoopEndingOnAnOverloadDoesNotStepOn) {
+    run.CurrentTest.ExtConProg = "meter.exe read";
+    run.CurrentTest.ProceedOnPass = "Y";
+    run.AutoStep = true;
+    auto& l = load();
+    hooks.readings = {reading("10.004V"), reading("9.9E+37V")};
+    EXPECT_EQ(l.loops().runExternalLoop(2, view), MulFormLoops::ExternalEnd::Settled);
+    ASSERT_EQ(view.entries.size(), 2);
+    EXPECT_EQ(view.entries.back(), "<OVERRANGE>");
+    EXPECT_EQ(view.actions.back(), "Settling [Diff=>999%]");
+    EXPECT_EQ(l.result().letter, "F");
 }
 
 // A reading over a tolerance near 0 has a per-cent past any whole number: the settling text

@@ -175,8 +175,8 @@ protected:
                       {"IEEE_Trace", trace},
                       {"Uncert_State", QVariant()}},
                      tests);
-        runval::ProcedureStandardsCheck c(p.ctx, dialogs, presenter, today,
-                                          QLocale(QLocale::English, QLocale::UnitedKingdom));
+        // The process's locale, as the program has it (the test command runs this suite under several).
+        runval::ProcedureStandardsCheck c(p.ctx, dialogs, presenter, today, QLocale());
         return c.run();
     }
     ProcedureLab p;
@@ -297,6 +297,42 @@ TEST_F(StandardsCheckTest, DueFromTheDayTheCalibrationPeriodEnds) {
     EXPECT_FALSE(check("010").stopRun);
     today = QDate(2026, 2, 28);
     EXPECT_TRUE(check("010").stopRun);
+}
+
+// The register's dates are read in their stored form, day first, whatever the locale; a
+// two-digit year takes its century before the date is checked.
+TEST_F(StandardsCheckTest, StoredDatesReadAlikeInEveryLocale) {
+    const struct {
+        const char *slot, *calDate, *period;
+        bool incomplete, due;
+    } rows[] = {
+        {"08", "05/12/25", "30", false, false}, // 5 December: due 2 July (as 12 May, 8 December)
+        {"09", "17/12/25", "52", false, false}, // no month 17
+        {"10", "29/02/00", "52", false, true},  // 29 February 2000 (1900 had none)
+        {"11", "01.03.25", "52", false, true},  // dots read as slashes
+        {"13", "31/02/26", "52", true, false},  // no date at all
+        {"14", "1/3/2026", "52", false, false},
+    };
+    QString trace;
+    QStringList incomplete, due;
+    for (const auto& row : rows) {
+        const QString slot = QString::fromLatin1(row.slot);
+        const QString name = "Standard " + slot;
+        p.setRegisterRow(slot, {{"INST_DESCRIPTION", name},
+                                {"SERIAL_NO", "S" + slot},
+                                {"CERT_NO", "C" + slot},
+                                {"CAL_DATE", QString::fromLatin1(row.calDate)},
+                                {"CAL_PERIOD", QString::fromLatin1(row.period)}});
+        trace += "0" + slot;
+        const QString line = slot + " : [LOCAL] : " + name + " : S" + slot;
+        if (row.incomplete)
+            incomplete << line;
+        if (row.due)
+            due << line;
+    }
+    const auto r = check(trace);
+    EXPECT_EQ(r.incomplete, incomplete) << QLocale().name().toStdString();
+    EXPECT_EQ(r.due, due) << QLocale().name().toStdString();
 }
 
 TEST_F(StandardsCheckTest, TestStandardsRolesSharedRowsAndDuplicates) {
