@@ -11,12 +11,14 @@ set(TEST_LOCALE_SUITES
   # numbers and dates as texts
   EngValueText ParseEngValue FormatNumber FormatLocal FormatFixedDigits FormatEnvValue
   FittedValueText GroupDigits LeadingNumberValue Val ValComma Rounding Dates TypedNumber
-  CheckedNumbers SplitValueUnits PrefixFor UnitOf
+  CheckedNumbers SplitValueUnits PrefixFor UnitOf EngValueOf ExactNumberValue UngroupedNumberText
+  StoredNumberText
   # the register's dates, due dates, numbering
   RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules
   DemoLabStandardsCheck NumberingFilesTest NextNumberTest CertificateNumberLogicTest
   # the screens' reading and judging
   JudgeReading MeterReadTextTest TolValue AsymmetricPerSpec LookOfVerdict OutOfSpecQuestion
+  LocaleReadings LocaleTestList ReviewLineTest TestSummary
   # uncertainty budgets
   SystemUncertTest BudgetFigures BudgetRows UncertaintyPanelTest TotalAccuracy
   # saving and recalling results
