@@ -286,6 +286,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
         press(Qt::Key_Return);
     EXPECT_FALSE(jobSheet->isVisible());
     status = end.screens().endRunForm();
+    ASSERT_NE(status, nullptr);
     expectKeysIn(status, "StatSetOpt_0");
     EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_0")->isChecked());
     press(Qt::Key_Return);
