@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -76,6 +77,40 @@ private:
 
     QWidget* screen_;
     QPointer<QAbstractButton> cancel_;
+};
+
+// The list of a drop-down box, as it shows: its current line made the one highlighted. The box
+// makes its chosen entry current before the list shows; with none chosen no line is current,
+// and the list, taking the keys, would make its first line current unseen.
+class OpenedLine : public QObject {
+public:
+    // Lives with the list (a list the box replaces takes the rule with it).
+    explicit OpenedLine(QComboBox* box) : QObject(box->view()), box_(box) {
+        box->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent())
+            highlight(static_cast<QAbstractItemView*>(parent()));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void highlight(QAbstractItemView* view) const {
+        QItemSelectionModel* selection = view->selectionModel();
+        if (!selection || box_->count() == 0)
+            return;
+        QModelIndex line = view->currentIndex();
+        if (!line.isValid()) {
+            const int found = box_->findText(box_->currentText(), Qt::MatchExactly);
+            line = box_->model()->index(std::max(found, 0), box_->modelColumn(), box_->rootModelIndex());
+        }
+        if (line.isValid() && !selection->isSelected(line))
+            selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    QComboBox* box_;
 };
 
 class KeyChoice : public QObject {
@@ -224,6 +259,11 @@ QList<QAbstractButton*> optionSet(QAbstractButton* option) {
 void useDialogKeys(QWidget* screen, QAbstractButton* cancel) {
     if (screen)
         new DialogKeys(screen, cancel);
+}
+
+void highlightLineOnOpen(QComboBox* box) {
+    if (box && box->view())
+        new OpenedLine(box);
 }
 
 void chooseWithKeys(QAbstractItemView* list, std::function<void(const QModelIndex&)> choose) {

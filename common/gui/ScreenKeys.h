@@ -9,6 +9,7 @@
 class QAbstractButton;
 class QAbstractItemView;
 class QAction;
+class QComboBox;
 class QMenu;
 class QModelIndex;
 class QWidget;
@@ -44,6 +45,12 @@ void tabOrderFromLayout(QWidget* screen);
 // chooseFromMenuAt waits for the choice: the item chosen, none when the menu closed without one.
 void openMenuAt(QMenu* menu, QWidget* control);
 QAction* chooseFromMenuAt(QMenu* menu, QWidget* control);
+
+// The drop-down list of `box`, however it opens (Alt+Down, F4, a click), shows highlighted the
+// line that Enter takes: the box's chosen entry, else the line that holds the box's text, else
+// its first line. Down then goes to the line after the one seen, never past one unseen. The
+// rule lives as long as the box.
+void highlightLineOnOpen(QComboBox* box);
 
 // The keys of `screen` start on its chosen option: when the control that takes them first
 // (the one given them already, else the first in the tab order) is an option that is not

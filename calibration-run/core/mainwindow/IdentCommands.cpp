@@ -139,8 +139,10 @@ void IdentCommands::procedureSearch(const QString& letter, int how) {
         break;
     default:
         roles_.procedureSearch->SearchProcedures(0, QString());
-        if (roles_.procedureSearch->procedureListEmpty())
+        if (roles_.procedureSearch->procedureListEmpty()) {
             closeWindows({WindowKind::SELPROC});
+            roles_.procedureSearch->sayNoProceduresInLab();
+        }
         return;
     }
     roles_.procedureSearch->CheckProcCount();
@@ -148,7 +150,7 @@ void IdentCommands::procedureSearch(const QString& letter, int how) {
 
 void IdentCommands::procSearchAll() {
     roles_.procedureSearch->SearchProcedures(0, QString());
-    if (!roles_.procedureSearch->procedureListEmpty())
+    if (!roles_.procedureSearch->procedureListEmpty() || roles_.procedureSearch->sayNoProceduresInLab())
         return;
     const QString type = roles_.procedureSearch->procedureListTypeText();
     QString text = QStringLiteral("No ") + type + QStringLiteral(" procedures found, please retry search.");

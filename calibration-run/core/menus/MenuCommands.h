@@ -73,6 +73,9 @@ public:
     // The certificate type shown by the procedure list (its CertTypeCombo).
     virtual QString procedureListTypeText() { return {}; }
     virtual void CheckProcCount() {}
+    // When the laboratory has no procedure at all, says so and where procedures are made, and
+    // returns true; false otherwise (nothing shown).
+    virtual bool sayNoProceduresInLab() { return false; }
 };
 
 // The set-up phase: the repair, resume and recovery lists of units.

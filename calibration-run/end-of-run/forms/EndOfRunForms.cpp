@@ -300,7 +300,13 @@ SetCertForm::SetCertForm(CertificateNumberLogic& logic, EndOfRunNavigator& navig
         modify_->hide();
         navigator_.certificateFinish();
     });
-    box_->setFocus();
+    // The keys start in the number box; where the number is fixed (results appended to the
+    // last certificate) the box takes none, and Finish has them, so that Enter saves and
+    // never goes Back.
+    if (box_->isEnabled())
+        box_->setFocus();
+    else
+        finish->setFocus();
 }
 
 void SetCertForm::addSavePanel(QVBoxLayout* layout) {

@@ -153,6 +153,11 @@ JobForm* EndOfRunReview::loadJobSheet() {
         jobForm_ =
             new JobForm(basics_.run, *basics_.dialogs, basics_.processes, *this, basics_.parentWidget());
         jobForm_->setAttribute(Qt::WA_DeleteOnClose);
+        // Made the main window's own window before it first shows, as present() shows it: a
+        // window shown and then made another kind is made again, and the window manager may
+        // never show the second one (the sheet asked for during the tests stayed unseen).
+        if (basics_.parentWidget())
+            jobForm_->setWindowFlags((jobForm_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     }
     return jobForm_;
 }

@@ -167,6 +167,10 @@ void StatusLogic::open() {
             if (code.size() == 1 && entries[e].startsWith(code))
                 listEntry_ = e;
         }
+        // A unit without a status letter (a new one) has none shown chosen: "Other" with an
+        // empty list would look chosen while Next asks for a status.
+        if (listEntry_ == 0)
+            option_ = -1;
     }
     completeAvailable_ = run_.Ending.RunFailCount <= 0 && run_.Ending.RunIncompleteCount <= 0;
     overridden_ = false;

@@ -6,6 +6,7 @@
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -77,6 +78,7 @@ QComboBox* EntryForm::combo(const char* name, bool editable, int maxLength) {
     if (editable && maxLength > 0)
         c->lineEdit()->setMaxLength(maxLength);
     c->installEventFilter(this);
+    common::gui::highlightLineOnOpen(c);
     return c;
 }
 
@@ -368,6 +370,14 @@ void EntryForm::onNext() {
         logic_.unload();
         close();
     }
+}
+
+void EntryForm::closeEvent(QCloseEvent* event) {
+    // Reopened during the tests the screen is a window of its own: closed by its title bar, it
+    // gives up its changes as Cancel does.
+    if (event->spontaneous() && !logic_.view().closed)
+        common::guard(u"EntryForm close", [this] { logic_.cancel(); });
+    QWidget::closeEvent(event);
 }
 
 bool EntryForm::eventFilter(QObject* watched, QEvent* event) {

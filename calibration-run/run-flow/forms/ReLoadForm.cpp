@@ -36,7 +36,8 @@ ReLoadForm::ReLoadForm(CalOptionsLogic& logic, const QString& instrumentId, QWid
         return b;
     };
     button("PrevBut", texts.back, &ReLoadForm::back);
-    button("NextBut", texts.next, &ReLoadForm::next);
+    // Enter goes on with the option chosen, as Next does.
+    button("NextBut", texts.next, &ReLoadForm::next)->setDefault(true);
     common::gui::useDialogKeys(this, button("CanBut", texts.cancel, &ReLoadForm::cancel));
     layout->addLayout(buttons);
 }

@@ -63,6 +63,7 @@ void StartScreen::open(EntryBox box, bool cancelVisible) {
             ShowStartScreen();
         });
     }
+    logic_->beginLookup();
     form_->applyLayout(box, cancelVisible);
     form_->show();
     form_->setPlacement(place_);

@@ -17,6 +17,8 @@
 #include "calibration-run/run-flow/start/PriorityLists.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "common/db/Database.h"
+#include "common/gui/Centering.h"
+#include "common/gui/FocusReturn.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/services/Clock.h"
@@ -365,6 +367,13 @@ void LookupSteps::recalledEntryForm(bool typeFixed) {
         logic->view().certTypeEnabled = !typeFixed;
         entryForm_->refresh();
     }
+}
+
+void LookupSteps::entryFormInFront() {
+    if (!entryForm_)
+        return;
+    common::gui::PresentOwnedWindow(entryForm_, basics_.mainWindow);
+    common::gui::giveKeysTo(entryForm_);
 }
 
 EntryForm* LookupSteps::entryForm() const {

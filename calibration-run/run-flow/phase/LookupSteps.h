@@ -38,6 +38,9 @@ public:
     void showEntryForm();
     // The entry screen without Back, Next captioned "&OK", the certificate type fixed or not.
     void recalledEntryForm(bool typeFixed);
+    // The entry screen reopened during the tests: a window of its own owned by the main
+    // window, in front of the test screen, with the keys.
+    void entryFormInFront();
     // The entry screen again, with the entries the operator made before its Next.
     void showEntryFormAgain();
     void closeEntryForm();

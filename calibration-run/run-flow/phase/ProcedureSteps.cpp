@@ -161,6 +161,14 @@ QString ProcedureSteps::procedureListTypeText() {
     return procList_ ? procList_->typeText() : QString();
 }
 
+bool ProcedureSteps::sayNoProceduresInLab() {
+    if (!ProcedureSearch(basics_.run, basics_.services.dialogs).labHasNoProcedures())
+        return false;
+    basics_.services.dialogs.show(QStringLiteral("No Procedures"), noProceduresInLabText(),
+                                  common::MsgIcon::Information);
+    return true;
+}
+
 void ProcedureSteps::closeProcedureList() {
     if (procList_)
         procList_->close();

@@ -42,6 +42,7 @@ public:
     void CheckProcCount() override;
     bool procedureListEmpty() override;
     QString procedureListTypeText() override;
+    bool sayNoProceduresInLab() override;
     SelProcForm& openProcedureList();
     void closeProcedureList();
     SelProcForm* procedureList() const;

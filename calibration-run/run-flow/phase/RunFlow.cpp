@@ -110,6 +110,7 @@ void RunFlow::LocateItem(const QString& mode, const QString& key) {
 void RunFlow::reopenEntryScreen() {
     basics_.setup.EntryFormState = 3;
     lookup_->recalledEntryForm(true);
+    lookup_->entryFormInFront();
 }
 
 bool RunFlow::closeWindow(WindowKind window) {

@@ -9,27 +9,60 @@
 #include "calibration-run/uncertainty/standards/UncertaintyStatements.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/ProcedureRepository.h"
+#include "common/repositories/RegistryRepository.h"
 
 #include <QDir>
 
 namespace runval {
 
 QString ProcedureLoader::procedureNotOpenedText(const QString& procName, const QString& procPath,
-                                                const common::repositories::Error& why) {
-    const QString opening =
-        QStringLiteral("The procedure ") + procName + QStringLiteral(" could not be opened");
+                                                const common::repositories::Error& why, Listing listing) {
     const QString ending = QStringLiteral("\r\rThe calibration cannot continue without its procedure.");
+    if (procName.trimmed().isEmpty())
+        return QStringLiteral("No procedure has been chosen for this calibration.\r\rStart the calibration "
+                              "again and choose its procedure from the procedure list.") +
+               ending;
+    const QString opening =
+        QStringLiteral("The procedure ") + procName.trimmed() + QStringLiteral(" could not be opened");
     if (!why.fileMissing())
         return opening + QStringLiteral(":\r\r") + why.message + ending;
-    // A copy or import that Stenrow did not finish leaves the registry's row waiting for its
-    // file's name, which Stenrow gives it when it next starts.
-    return opening + QStringLiteral(": its file ") + procName.trimmed() +
-           QStringLiteral(".MDB was not found in the procedures folder\r\r") +
-           QDir::toNativeSeparators(common::files::fromStoredPath(procPath)) +
-           QStringLiteral("\r\rIf Stenrow was copying or importing the procedure when it stopped, "
-                          "starting Stenrow finishes the copy; then choose the procedure again.") +
-           ending;
+    QString text = opening + QStringLiteral(": its file ") + procName.trimmed() +
+                   QStringLiteral(".MDB was not found in the procedures folder\r\r") +
+                   QDir::toNativeSeparators(common::files::fromStoredPath(procPath));
+    switch (listing) {
+    case Listing::Listed:
+        // A copy or import that Stenrow did not finish leaves the registry's row waiting for
+        // its file's name, which Stenrow gives it when it next starts.
+        text += QStringLiteral("\r\rIf Stenrow was copying or importing the procedure when it stopped, "
+                               "starting Stenrow finishes the copy; then choose the procedure again.");
+        break;
+    case Listing::NotListed:
+        text += QStringLiteral("\r\rThe procedure is not in the laboratory's list of procedures either: it "
+                               "has been deleted. Choose another procedure, or make one in Stenrow.");
+        break;
+    case Listing::Unknown:
+        break;
+    }
+    return text + ending;
 }
+
+namespace {
+
+// Whether the registry lists the procedure `procName` ("PROC" and its number).
+ProcedureLoader::Listing procedureListing(common::repositories::Connections& connections,
+                                          const QString& procPath, const QString& procName) {
+    using Listing = ProcedureLoader::Listing;
+    const QString name = procName.trimmed();
+    if (!name.startsWith(QLatin1String("PROC"), Qt::CaseInsensitive))
+        return Listing::NotListed;
+    const auto row =
+        common::repositories::RegistryRepository(connections, procPath).procedureRow(name.mid(4));
+    if (row)
+        return Listing::Listed;
+    return row.notFound() ? Listing::NotListed : Listing::Unknown;
+}
+
+} // namespace
 
 ProcedureLoader::ProcedureLoader(SetUpRun ctx, common::DialogService& dialogs, UutAddressAsker askAddress)
     : ctx_(ctx), dialogs_(dialogs), askAddress_(std::move(askAddress)) {}
@@ -40,9 +73,14 @@ bool ProcedureLoader::OpenProcedure() {
         common::repositories::ProcedureRepository(*ctx_.Program.Databases, ctx_.Program.Paths.ProcPath)
             .load(ctx_.Setup.ProcName);
     if (!model) {
-        dialogs_.show(QStringLiteral("Procedure Not Opened"),
-                      procedureNotOpenedText(ctx_.Setup.ProcName, ctx_.Program.Paths.ProcPath, model.error()),
-                      common::MsgIcon::Exclamation);
+        const Listing listing =
+            model.error().fileMissing()
+                ? procedureListing(*ctx_.Program.Databases, ctx_.Program.Paths.ProcPath, ctx_.Setup.ProcName)
+                : Listing::Unknown;
+        dialogs_.show(
+            QStringLiteral("Procedure Not Opened"),
+            procedureNotOpenedText(ctx_.Setup.ProcName, ctx_.Program.Paths.ProcPath, model.error(), listing),
+            common::MsgIcon::Exclamation);
         return false;
     }
     auto procedure = std::make_shared<OpenedProcedure>(std::move(model).value());

@@ -33,10 +33,13 @@ public:
     // ctx.Setup.RunStandardAddresses / RunStandardTypes. Call after OpenProcedure.
     void LoadProcedureInstrumentInfo();
 
-    // The box's text for a procedure that could not be opened: why, with what to do for a
-    // file that is not there.
+    // Whether the procedures folder's registry lists a procedure whose file is not there.
+    enum class Listing { Listed, NotListed, Unknown };
+    // The box's text for a procedure that could not be opened: why, with what to do. A file
+    // that is not there: a listed procedure is an interrupted copy that Stenrow finishes, one
+    // not listed was deleted; no procedure named: none was chosen.
     static QString procedureNotOpenedText(const QString& procName, const QString& procPath,
-                                          const common::repositories::Error& why);
+                                          const common::repositories::Error& why, Listing listing);
 
 private:
     void showTraceabilityError(const QString& slot);

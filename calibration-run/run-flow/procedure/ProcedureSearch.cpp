@@ -77,6 +77,17 @@ QString ProcedureSearch::lineVersion(const QString& line) {
     return line.right(10).trimmed();
 }
 
+bool ProcedureSearch::labHasNoProcedures() {
+    const auto rows =
+        common::repositories::RegistryRepository(*ctx_.Program.Databases, ctx_.Program.Paths.ProcPath).rows();
+    return rows && rows->empty();
+}
+
+QString noProceduresInLabText() {
+    return QStringLiteral("There are no procedures in this laboratory yet.\r\rProcedures are made in Stenrow "
+                          "(File, Create New Procedure); each one made there is listed here.");
+}
+
 std::optional<QStringList> ProcedureSearch::search(int fieldCode, const QString& text) {
     if (fieldCode < ProcSearchAll || fieldCode > ProcSearchNumber)
         return QStringList();

@@ -34,6 +34,9 @@ public:
     // cannot be read goes through ShowFileError: retry, skip (no lines) or give up
     // (nullopt). A field code outside 0..4 lists nothing.
     std::optional<QStringList> search(int fieldCode, const QString& text);
+    // True when the registry lists no procedure of any type: the laboratory has none yet. A
+    // registry that is missing or cannot be read is not called empty (its search said so).
+    bool labHasNoProcedures();
 
     // The line shown while searching ("" for code 0).
     static QString searchLine(int fieldCode);
@@ -56,6 +59,9 @@ private:
     SetUpRun ctx_;
     common::DialogService& dialogs_;
 };
+
+// The box's text for a laboratory without procedures: where they are made.
+QString noProceduresInLabText();
 
 // The registry file of a procedures folder, found without regard to case.
 std::optional<QString> registryFile(const QString& procPath);

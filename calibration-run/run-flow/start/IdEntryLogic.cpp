@@ -102,6 +102,16 @@ void IdEntryLogic::handOver() {
     close();
 }
 
+void IdEntryLogic::beginLookup() {
+    if (run_.Setup.EntryMode == QLatin1String("ProcSearch"))
+        run_.Setup.EntryMode.clear();
+    run_.Setup.ProcedureKnown = false;
+    // The procedure of an attempt given up is not the next unit's: a unit found brings its
+    // own, a new one has none until it is chosen.
+    run_.Setup.ProcName.clear();
+    run_.Setup.ProcDb.reset();
+}
+
 void IdEntryLogic::ShowAll() {
     run_.Setup.Unit.CurInstId.clear();
     run_.Setup.Unit.CurCertCount = 0;

@@ -87,6 +87,11 @@ public:
     // True once the screen has handed over or refused: the form closes itself.
     bool closed() const { return closed_; }
     void reopen() { closed_ = false; }
+    // The screen opened for a new lookup: the unit comes first, with no procedure yet. A
+    // procedure search that ended without a unit (its list cancelled, or closed for want of
+    // procedures; the entry screen of the procedure chosen cancelled) or that began a run now
+    // over no longer stands, so that the procedure is searched after the entry screen.
+    void beginLookup();
 
     // Next and the Enter key.
     void FindInst();

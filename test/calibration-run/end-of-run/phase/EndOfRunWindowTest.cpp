@@ -33,6 +33,18 @@ protected:
         return common::files::readAll(*common::files::resolve(lab.certificates(), name))
             .value_or(QByteArray());
     }
+    // The end of the tests: the status screen, once it has the keys (none when it did not open).
+    EndRunForm* statusWithKeys() {
+        phase().EndRun();
+        flush();
+        EndRunForm* status = phase().screens().endRunForm();
+        EXPECT_NE(status, nullptr);
+        if (status)
+            EXPECT_TRUE(testsupport::waitUntil(
+                [&] { return status->isActiveWindow() && status->isAncestorOf(QApplication::focusWidget()); },
+                QStringLiteral("the keys in the status screen")));
+        return status;
+    }
     // Answers the next modal dialog by clicking its button `name` once it shows.
     void clickInModal(const char* name) {
         const auto button = [name](QWidget* modal) {
@@ -166,13 +178,8 @@ TEST_F(EndOfRunWindow, TheStatusScreenByTheKeysSavesTheStatusItShowsChosen) {
                 ++row;
             tests().RunResults.row(row)[ResultRow::Result_B] = QStringLiteral("F");
         }
-        phase().EndRun();
-        flush();
-        EndRunForm* status = phase().screens().endRunForm();
+        EndRunForm* status = statusWithKeys();
         ASSERT_NE(status, nullptr);
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] { return status->isActiveWindow() && status->isAncestorOf(QApplication::focusWidget()); },
-            QStringLiteral("the keys in the status screen")));
         EXPECT_EQ(focusName(), c.keysStart);
         EXPECT_TRUE(child<QRadioButton>(status, c.keysStart)->isChecked());
         for (const Qt::Key key : c.keys)
@@ -197,6 +204,35 @@ TEST_F(EndOfRunWindow, TheStatusScreenByTheKeysSavesTheStatusItShowsChosen) {
             db.scalar("SELECT Status FROM Instruments WHERE Inst_ID = 'P0000001'").toString().toStdString(),
             c.saved);
     }
+}
+
+// A unit without a status letter (a new one) opens the status screen with no status shown
+// chosen and no list: Enter asks for a status and stays; Space chooses the option the keys are
+// on, and Enter goes on with it.
+TEST_F(EndOfRunWindow, ANewUnitsStatusScreenShowsNoStatusChosenUntilOneIs) {
+    setup().Unit.InstStatusCode = QStringLiteral("*");
+    EndRunForm* status = statusWithKeys();
+    ASSERT_NE(status, nullptr);
+    for (int o = 0; o < 5; ++o)
+        EXPECT_FALSE(
+            child<QRadioButton>(status, QStringLiteral("StatSetOpt_%1").arg(o).toLatin1())->isChecked())
+            << o;
+    EXPECT_FALSE(child<QComboBox>(status, "StatCombo")->isVisible());
+    QWidget* keys = QApplication::focusWidget();
+    EXPECT_EQ(keys->objectName(), "StatSetOpt_0");
+
+    dialogs.expectMessage("Please select a status before proceeding.");
+    QTest::keyClick(keys, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(phase().screens().setCertForm(), nullptr);
+    EXPECT_EQ(phase().screens().endRunForm(), status);
+
+    QTest::keyClick(keys, Qt::Key_Space);
+    EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_0")->isChecked());
+    QTest::keyClick(keys, Qt::Key_Return);
+    flush();
+    EXPECT_NE(phase().screens().setCertForm(), nullptr);
+    EXPECT_EQ(ending().statusCode(setup()), "M");
 }
 
 // The comments screen's "..." buttons open each line's comment file in the text editor, as

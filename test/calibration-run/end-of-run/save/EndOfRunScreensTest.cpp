@@ -83,7 +83,11 @@ TEST(StatusLogicTest, OpeningFollowsTheRunsCountsAndStatus) {
          "&Calibration Complete [NOT AVAILABLE - 1 Failed : 2 Incomplete Tests]"},
         {"received", 0, 0, "E", 4, 5, "&Calibration Complete"},
         {"awaiting parts", 0, 0, "t", 4, 20, "&Calibration Complete"},
-        {"no status yet", 0, 0, "*", 4, 0, "&Calibration Complete"},
+        // A unit without a status letter: none shown chosen (Next asks for one).
+        {"no status yet", 0, 0, "*", -1, 0, "&Calibration Complete"},
+        {"no letter of the list", 0, 0, "Z", -1, 0, "&Calibration Complete"},
+        {"no status, a test failed", 1, 0, "*", 1, 0,
+         "&Calibration Complete [NOT AVAILABLE - 1 Failed Tests]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +99,7 @@ TEST(StatusLogicTest, OpeningFollowsTheRunsCountsAndStatus) {
         StatusLogic status(s.run, s.dialogs);
         status.open();
         EXPECT_EQ(status.option(), c.option);
+        EXPECT_EQ(status.listShown(), c.option == 4);
         EXPECT_EQ(status.listEntry(), c.entry);
         EXPECT_EQ(status.completeCaption(), c.caption);
         EXPECT_EQ(status.completeAvailable(), c.failed == 0 && c.incomplete == 0);

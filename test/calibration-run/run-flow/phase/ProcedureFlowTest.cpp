@@ -108,12 +108,6 @@ protected:
         auto db = common::schema::openProcedureDatabase(lab.procedures(), number);
         db.query(sql).exec();
     }
-    void trigger(const char* name) {
-        QAction* a = host->form()->command(QString::fromLatin1(name));
-        ASSERT_NE(a, nullptr) << name;
-        a->trigger();
-        flush();
-    }
 };
 
 TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
@@ -268,6 +262,46 @@ TEST_F(ProcedureFlowTest, NoProcedureForTheModelAsksForAnotherSearch) {
     flush();
     ASSERT_NE(options(), nullptr);
     EXPECT_EQ(setup().ProcName, "PROC3");
+}
+
+// A procedure search of the main window that ended without a unit (its list cancelled, left
+// with Escape or closed by the title bar; the entry screen of the procedure chosen cancelled)
+// does not stand for the next unit: Calibrate, By Serial Number and a new serial open a new
+// unit's entry screen, with Back and no manufacturer or model of an earlier attempt, whose
+// Next searches the procedure for the model typed.
+TEST_F(ProcedureFlowTest, ANewUnitAfterAProcedureSearchLeftWithoutAUnitSearchesItsOwnProcedure) {
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Cancel", [this] { click(list(), "SERRESCANBUT"); }},
+        {"Escape", [this] { QTest::keyClick(lines(), Qt::Key_Escape); }},
+        {"title bar", [this] { list()->close(); }},
+        {"entry screen cancelled",
+         [this] {
+             choose("1");
+             flush();
+             ASSERT_NE(entry(), nullptr);
+             EXPECT_EQ(text("ModelBox"), "DM-100");
+             click(entry(), "ExitBut");
+         }},
+    };
+    int serial = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        trigger("FileCalSearchStandardAll");
+        ASSERT_NE(list(), nullptr);
+        EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+        way.leave();
+        flush();
+        EXPECT_EQ(list(), nullptr);
+        EXPECT_EQ(entry(), nullptr);
+
+        newUnitSearchesItsProcedure(QStringLiteral("NEW-%1").arg(++serial));
+        ASSERT_NE(entry(), nullptr);
+        click(entry(), "ExitBut");
+        EXPECT_EQ(entry(), nullptr);
+    }
 }
 
 TEST_F(ProcedureFlowTest, AProcedureChosenBeforeTheUnitGivesANewUnitItsEntryScreen) {

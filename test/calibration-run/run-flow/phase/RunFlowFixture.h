@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -122,6 +123,35 @@ protected:
         box->clear();
         QTest::keyClicks(box, key);
         click(lookup(), "NextBut");
+    }
+    // A command of the main window's menus, as the engineer chooses it.
+    void trigger(const char* name) {
+        QAction* a = host->form()->command(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+        flush();
+    }
+    // A new unit looked up by `serial` from Calibrate, By Serial Number: its entry screen opens
+    // as a new unit's (Back shown, no manufacturer or model), is completed for the model XR-9,
+    // of which the lab has no procedure, and Next searches the procedure for that model. The
+    // question of another search is answered No; the entry screen stays.
+    void newUnitSearchesItsProcedure(const QString& serial) {
+        trigger("FileCalSerial");
+        lookUp("SerialText", serial);
+        ASSERT_NE(entry(), nullptr);
+        EXPECT_EQ(setup().RunKind, 0);
+        EXPECT_TRUE(child<QPushButton>(entry(), "PrevBut")->isVisible());
+        EXPECT_EQ(text("ManufBox"), "");
+        EXPECT_EQ(text("ModelBox"), "");
+        child<QLineEdit>(entry(), "ModelBox")->setText("XR-9");
+        child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
+        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+        child<QComboBox>(entry(), "CertTypeCombo")->setCurrentIndex(0);
+        dialogs.expectMessage("No procedure match found", common::MsgAnswer::No);
+        click(entry(), "ContBut");
+        EXPECT_EQ(dialogs.last().text, "A Standard procedure was not found for instrument model 'XR-9'.\r\r"
+                                       "Do you want to search for another procedure?");
+        EXPECT_NE(entry(), nullptr);
     }
     QString text(const char* name) {
         if (auto* e = child<QLineEdit>(entry(), name))

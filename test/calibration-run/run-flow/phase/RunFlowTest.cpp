@@ -6,6 +6,7 @@
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 
 #include <cstdlib>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QGroupBox>
 #include <QImage>
@@ -82,6 +83,52 @@ TEST_F(RunFlowTest, AnUnknownSystemIdDeclinedKeepsTheLookupOpen) {
     EXPECT_EQ(text("IdentBox"), " LAB-7");
     EXPECT_EQ(setup().EntryMode, "NewIdent");
     EXPECT_EQ(setup().RunKind, 0);
+}
+
+// A laboratory without procedures: List All Procedures says so and where they are made, with
+// no list left open; a new unit looked up next searches its own procedure, which is not found.
+TEST_F(RunFlowTest, ListingTheProceduresOfALabWithoutAnySaysWhereTheyAreMade) {
+    for (const char* command : {"FileCalSearchStandardAll", "FileCalSearchNAMASAll"}) {
+        SCOPED_TRACE(command);
+        dialogs.expectMessage("No Procedures");
+        trigger(command);
+        EXPECT_EQ(dialogs.last().text,
+                  "There are no procedures in this laboratory yet.\r\rProcedures are made "
+                  "in Stenrow (File, Create New Procedure); each one made there is listed "
+                  "here.");
+        EXPECT_EQ(flow().procedureList(), nullptr);
+    }
+
+    newUnitSearchesItsProcedure("NEW-1");
+}
+
+// A list of the entry screen opened with Alt+Down shows highlighted the line Enter takes: the
+// certificate type of a new unit, none chosen yet, opens on its first type, whose Down is the
+// second and Enter chooses it; a list whose entry is chosen opens on that entry.
+TEST_F(RunFlowTest, TheEntryScreensListsOpenOnTheLineEnterTakes) {
+    run.Options.OptStartScreen = 2;
+    host->ShowStartScreen();
+    lookUp("SerialText", "NEW-SER");
+    ASSERT_NE(entry(), nullptr);
+    ASSERT_TRUE(testsupport::showActive(*entry()->window()));
+    auto* type = child<QComboBox>(entry(), "CertTypeCombo");
+    ASSERT_EQ(type->currentIndex(), -1) << "a new unit has no type chosen";
+    for (const int chosen : {-1, 2}) {
+        SCOPED_TRACE(chosen);
+        type->setCurrentIndex(chosen);
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* view = type->view();
+        ASSERT_TRUE(
+            testsupport::waitUntil([view] { return view->isVisible(); }, QStringLiteral("the list open")));
+        const int shown = std::max(chosen, 0);
+        EXPECT_EQ(view->currentIndex().row(), shown);
+        EXPECT_TRUE(view->selectionModel()->isSelected(view->currentIndex())) << "the line highlighted";
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        flush();
+        EXPECT_EQ(type->currentIndex(), shown + 1);
+    }
 }
 
 // A key typed into the start screen of OptStartScreen `startScreen`.

@@ -233,6 +233,49 @@ TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
     EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
 }
 
+// Edit, Job Information during the tests: the job sheet opens with the keys in its first
+// comment line; what is typed there and confirmed with OK is in the job sheet at the end of
+// the run and is saved with the certificate.
+TEST_F(DemoRunTest, WhatIsTypedInTheJobSheetDuringTheTestsIsSavedWithTheCertificate) {
+    recordEnd = false;
+    startRun("P0000001", "1");
+    QWidget* testScreen = screen();
+    ASSERT_NE(testScreen, nullptr);
+    runval::EndOfRunPhase& end = *host->endOfRun();
+    trigger("EditJobSheet");
+    JobForm* job = end.screens().jobForm();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [job] { return job->isVisible() && job->isActiveWindow() && QApplication::focusWidget(); },
+        QStringLiteral("the job sheet with the keys")));
+    auto* line = child<QComboBox>(job, "JobComBox1");
+    EXPECT_TRUE(line->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == line);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Customer to collect"));
+    EXPECT_EQ(line->currentText(), "Customer to collect");
+    EXPECT_EQ(child<QPushButton>(job, "ContBut")->text(), "&OK");
+    click(job, "ContBut");
+    EXPECT_FALSE(job->isVisible());
+    EXPECT_EQ(screen(), testScreen) << "the tests go on";
+
+    walkMultimeterToTheReview();
+    ASSERT_NE(end.screens().endForm(), nullptr);
+    click(end.screens().endForm(), "OKBut");
+    click(end.screens().saveForm(), "OKBut");
+    job = end.screens().jobForm();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(child<QComboBox>(job, "JobComBox1")->currentText(), "Customer to collect");
+    click(job, "ContBut");
+    ASSERT_NE(end.screens().endRunForm(), nullptr);
+    child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0")->click();
+    click(end.screens().endRunForm(), "OKBut");
+    ASSERT_NE(end.screens().setCertForm(), nullptr);
+    const QString number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
+    click(end.screens().setCertForm(), "FinBut");
+    auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+    EXPECT_EQ(db.scalar("SELECT Job_Comment_1 FROM Calibrations WHERE Cert_No = '" + number + "'").toString(),
+              "Customer to collect");
+}
+
 // In the review a test is chosen for a repeat with the keys as with a click: the arrows to its
 // line, then Enter or Space; the walk goes on from it back to the review.
 TEST_F(DemoRunTest, TheReviewsTestIsChosenForARepeatWithEnterOrSpace) {

@@ -9,6 +9,7 @@
 #include "calibration-run/end-of-run/forms/EndOfRunForms.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
+#include "calibration-run/run-flow/forms/ReLoadForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "common/gui/KeyboardRules.h"
@@ -252,6 +253,73 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
             .toString(),
         "10.005V");
     EXPECT_EQ(db.scalar("SELECT Status FROM Instruments WHERE Inst_ID = 'P0000001'").toString(), "M");
+    EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
+    expectKeysIn(lookup(), "IDText");
+
+    // The same unit's After Adjustment readings, appended to the certificate just saved, with
+    // Enter going forward on every screen: Enter on "Append / New certificate" appends, and on
+    // the number screen, whose number is the certificate's own and cannot be changed, Enter
+    // saves (never Back).
+    typeText("P0000001");
+    press(Qt::Key_Return);
+    expectKeysIn(entry(), "ModelBox");
+    while (focusName() != QLatin1String("CertTypeCombo") && focusIn(entry()))
+        press(Qt::Key_Tab);
+    expectKeysIn(entry(), "CertTypeCombo");
+    press(Qt::Key_Return);
+    procedures = flow().procedureList();
+    ASSERT_NE(procedures, nullptr);
+    expectKeysIn(procedures, "QList");
+    press(Qt::Key_Return);
+    options = flow().calibrationOptions();
+    ASSERT_NE(options, nullptr);
+    press(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(child<QRadioButton>(options, "CalOption_1")->isChecked());
+    expectKeysIn(options, "CalOption_1");
+    press(Qt::Key_Return);
+    QWidget* reload = flow().reloadForm();
+    ASSERT_NE(reload, nullptr) << "Append / New certificate";
+    expectKeysIn(reload, "RecAsFoundOpt");
+    EXPECT_TRUE(child<QRadioButton>(reload, "RecAsFoundOpt")->isChecked());
+    press(Qt::Key_Return);
+    EXPECT_EQ(flow().reloadForm(), nullptr);
+    EXPECT_EQ(setup().RunKind, 2) << "appended to the last certificate";
+    enterReading("Test 2 : DCV 1V", "1.0001");
+    enterReading("Test 3 : DCV 10V", "10.001");
+    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+    enterReading("Test 6 : ACV 1V 1kHz", "1.0002");
+    expectKeysIn(end.screens().endForm(), "OKBut");
+    press(Qt::Key_Return);
+    expectKeysIn(end.screens().saveForm(), "Com1");
+    press(Qt::Key_Return);
+    // The job sheet of the job under way: Enter goes through its pages to the status.
+    QWidget* jobSheet = end.screens().jobForm();
+    expectKeysIn(jobSheet, "qt_tabwidget_tabbar");
+    for (int page = 0; page < 5 && jobSheet->isVisible(); ++page)
+        press(Qt::Key_Return);
+    EXPECT_FALSE(jobSheet->isVisible());
+    status = end.screens().endRunForm();
+    ASSERT_NE(status, nullptr);
+    expectKeysIn(status, "StatSetOpt_0");
+    EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_0")->isChecked());
+    press(Qt::Key_Return);
+    SetCertForm* numberScreen = end.screens().setCertForm();
+    ASSERT_NE(numberScreen, nullptr);
+    EXPECT_FALSE(child<QLineEdit>(numberScreen, "CertNoBox")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(numberScreen, "CertNoBox")->text(), number);
+    expectKeysIn(numberScreen, "FinBut");
+    press(Qt::Key_Return);
+
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + number + "'").toInt(), 1);
+    EXPECT_EQ(
+        db.scalar("SELECT Result_Value_A FROM Results WHERE Cert_No = '" + number + "' AND Test_No = '3'")
+            .toString(),
+        "10.001V");
+    EXPECT_EQ(
+        db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = '" + number + "' AND Test_No = '3'")
+            .toString(),
+        "10.005V")
+        << "the As Found reading stays";
     EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
     expectKeysIn(lookup(), "IDText");
 }

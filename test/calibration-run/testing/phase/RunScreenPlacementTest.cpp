@@ -92,6 +92,12 @@ protected:
         const auto b = order.indexOf(below->winId());
         return t >= 0 && b >= 0 && t > b;
     }
+    // The run of the demo multimeter begun once the main window shows, up to its first test.
+    void startOnTheMainWindow() {
+        QWidget* main = host->form();
+        ASSERT_TRUE(eventually([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+        startRun("P0000001", "1", nullptr);
+    }
     void clickOn(QWidget* window, QPoint local) {
         const QPoint at = window->mapToGlobal(local);
         output("xdotool",
@@ -154,8 +160,7 @@ TEST_F(WindowManagerRunScreens, TheTestScreenStaysInFrontOfTheMainWindowWhatever
 // next key typed replaces.
 TEST_F(WindowManagerRunScreens, AfterTheMainWindowsAbortTheReadingHasTheKeys) {
     QWidget* main = host->form();
-    ASSERT_TRUE(eventually([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
-    startRun("P0000001", "1", nullptr);
+    ASSERT_NO_FATAL_FAILURE(startOnTheMainWindow());
     QWidget* s = screen();
     ASSERT_NE(s, nullptr);
     auto* reading = child<QLineEdit>(s, "ManEnt");
@@ -179,6 +184,70 @@ TEST_F(WindowManagerRunScreens, AfterTheMainWindowsAbortTheReadingHasTheKeys) {
     output("xdotool", {"type", "--delay", "30", "7"});
     EXPECT_TRUE(eventually([&] { return reading->text() == QLatin1String("7"); }))
         << reading->text().toStdString();
+}
+
+// Edit, Instrument Information and Edit, Job Information during the tests: each window comes
+// in front of the test screen, active, with the keys; what is typed goes into it and stays
+// there; OK gives the keys back to the test screen's reading.
+TEST_F(WindowManagerRunScreens, TheWindowsOfTheEditMenuComeInFrontOfTheTestWithTheKeys) {
+    ASSERT_NO_FATAL_FAILURE(startOnTheMainWindow());
+    QWidget* s = screen();
+    ASSERT_NE(s, nullptr);
+    auto* reading = child<QLineEdit>(s, "ManEnt");
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == reading; }));
+    const auto keysIn = [](QWidget* window) {
+        QWidget* focus = QApplication::focusWidget();
+        return QApplication::activeWindow() == window && focus && window->isAncestorOf(focus);
+    };
+    const auto focusName = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName().toStdString() : std::string("<none>");
+    };
+    const struct {
+        const char* command;
+        std::function<QWidget*()> window;
+        const char* box; // the control the keys start in, where the text goes
+        const char* typed;
+    } sideWindows[] = {
+        {"EditInstInfo", [this]() -> QWidget* { return entry(); }, "ModelBox", "B2"},
+        {"EditJobSheet", [this]() -> QWidget* { return host->endOfRun()->screens().jobForm(); }, "JobComBox1",
+         "Customer to collect"},
+    };
+    for (const auto& side : sideWindows) {
+        SCOPED_TRACE(side.command);
+        trigger(side.command);
+        QWidget* w = side.window();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(eventually([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }))
+            << "the window shows";
+        EXPECT_TRUE(eventually([&] { return above(w, s); })) << "in front of the test screen";
+        EXPECT_TRUE(eventually([&] { return keysIn(w); })) << "the keys in " << focusName();
+        QWidget* box = w->findChild<QWidget*>(QString::fromLatin1(side.box));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(QApplication::focusWidget() == box || box->isAncestorOf(QApplication::focusWidget()))
+            << focusName();
+        output("xdotool", {"key", "--delay", "30", "End"});
+        output("xdotool", {"type", "--delay", "30", QString::fromLatin1(side.typed)});
+        const auto text = [box] {
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                return line->text();
+            return static_cast<QComboBox*>(box)->currentText();
+        };
+        EXPECT_TRUE(eventually([&] { return text().endsWith(QLatin1String(side.typed)); }))
+            << text().toStdString();
+        const QString shots = qEnvironmentVariable("RUNVAL_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(300); // the text typed painted
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/run-side-window-" +
+                                                                 QString::fromLatin1(side.command) + ".png");
+        }
+        click(w, "ContBut");
+        EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == reading && s->isActiveWindow(); }))
+            << "the keys after OK: " << focusName();
+        EXPECT_EQ(screen(), s) << "testing goes on";
+    }
+    EXPECT_TRUE(setup().Unit.CurModelNo.endsWith("B2")) << setup().Unit.CurModelNo.toStdString();
+    EXPECT_EQ(ending().JobComments[0], "Customer to collect");
 }
 
 } // namespace runscreenplacement
