@@ -257,7 +257,7 @@ void IdentMenus::buildEditAndSearchMenus() {
 }
 
 void IdentMenus::buildControlMenu() {
-    const MenuPlace control = addMenu(QStringLiteral("ControlMenu"), QStringLiteral("Contro&l"));
+    const MenuPlace control = addMenu(QStringLiteral("ControlMenu"), QStringLiteral("C&ontrol"));
     auto mark = [this, control](const QString& name, const QString& caption) {
         QAction* a = addItem(control, name, caption);
         a->setCheckable(true);

@@ -19,6 +19,7 @@
 #include "Waits.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -374,6 +375,27 @@ TEST_F(PrintDialogTest, TheSignatoryListHoldsOnlyTheSignatories) {
         form.pressOk();
         EXPECT_EQ(form.result(), QDialog::Rejected);
         dialogs.verify();
+    }
+}
+
+// The signatory list opened with Alt+Down shows its first line highlighted: Enter takes it,
+// and one Down takes the second.
+TEST_F(PrintDialogTest, TheSignatoryListOpensOnTheLineEnterTakes) {
+    for (int downs : {0, 1}) {
+        SCOPED_TRACE(downs);
+        GetSigForm form({"A. Smith", "B. Jones", "C. Brown"}, dialogs);
+        ASSERT_TRUE(testsupport::showActive(form));
+        auto* list = child<QComboBox>(form, "SigCombo");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView* view = list->view();
+        ASSERT_TRUE(testsupport::waitUntil([view] { return view->isVisible(); }, QStringLiteral("the list open")));
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([view] { return !view->isVisible(); }, QStringLiteral("the list shut")));
+        EXPECT_EQ(form.chosen(), downs == 0 ? "A. Smith" : "B. Jones");
     }
 }
 

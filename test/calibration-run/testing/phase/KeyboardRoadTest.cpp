@@ -163,11 +163,11 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     expectKeysIn(screen, "ManEnt");
 
     // The main window's Control, Abort Calibration Run, with the keys: the main window made
-    // active (as the window manager's key does), Alt+L, B. Continue Testing gives the keys back
+    // active (as the window manager's key does), Alt+O, B. Continue Testing gives the keys back
     // to the reading, as it does when the abort dialog opens from the screen.
     typeText("1.2");
     ASSERT_TRUE(testsupport::showActive(*host->form()));
-    pressIn(host->form(), Qt::Key_L, Qt::AltModifier);
+    pressIn(host->form(), Qt::Key_O, Qt::AltModifier);
     QWidget* menu = QApplication::activePopupWidget();
     ASSERT_NE(menu, nullptr) << "the Control menu";
     testsupport::pressInNextDialog(QStringLiteral("AbortForm"), Qt::Key_Return);
