@@ -21,6 +21,7 @@ namespace mulformprogramstest {
 
 using runval::ExternalRead;
 using runval::MulFormLogic;
+using runval::MulFormLoops;
 using runval::NextStep;
 
 // The program's routines as the screen calls them, recorded; the external programs answer
