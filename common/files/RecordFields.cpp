@@ -1,11 +1,10 @@
 #include "common/files/RecordFields.h"
 
-#include "common/files/FileLayer.h"
+#include "common/files/RecordFile.h"
 
 namespace common::files {
 
-// RecordFile reads and writes one character a byte: its text of a record is the record's bytes.
-RecordFields::RecordFields(const RecordFile& file, int n) : record_(toWindows1252(file.read(n))) {}
+RecordFields::RecordFields(const RecordFile& file, int n) : record_(file.readBytes(n)) {}
 
 QString RecordFields::text(int first, int width) const {
     return text::fieldText(record_, first - 1, width);
@@ -24,7 +23,7 @@ text::FieldBytes RecordFields::set(int first, int width, const QString& value) {
 }
 
 bool RecordFields::write(RecordFile& file, int n, QString* error) const {
-    return file.write(fromWindows1252(record_), n, error);
+    return file.writeBytes(record_, n, error);
 }
 
 } // namespace common::files

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <QStringDecoder>
 
 namespace common::text {
@@ -14,15 +13,6 @@ constexpr std::array<char16_t, 32> kHighTable = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::optional<char> windows1252Byte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (std::size_t i = 0; i < kHighTable.size(); ++i)
-        if (kHighTable[i] == c)
-            return static_cast<char>(0x80 + i);
-    return std::nullopt;
-}
 
 // The Windows-1252 bytes of `text`; nullopt when a character has none.
 std::optional<QByteArray> windows1252Bytes(QStringView text) {
@@ -69,6 +59,15 @@ qsizetype wholeCharactersWithin(const QByteArray& utf8, qsizetype width) {
 }
 
 } // namespace
+
+std::optional<char> windows1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (std::size_t i = 0; i < kHighTable.size(); ++i)
+        if (kHighTable[i] == c)
+            return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
 
 QString fromWindows1252(const QByteArray& bytes) {
     QString text;

@@ -8,6 +8,7 @@
 // otherwise in UTF-8; either way the reading gives back the text, never a "?" in place of a
 // character.
 
+#include <optional>
 #include <QByteArray>
 #include <QString>
 
@@ -16,6 +17,8 @@ namespace common::text {
 // Windows-1252. The five bytes the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D)
 // map to the control characters of the same value, so every byte round-trips.
 QString fromWindows1252(const QByteArray& bytes);
+// A character's byte in Windows-1252; nullopt for one the code page lacks.
+std::optional<char> windows1252Byte(char16_t c);
 // Whether every character of `text` has a byte in Windows-1252.
 bool fitsWindows1252(const QString& text);
 // The characters of `text` that Windows-1252 lacks, each once, in their order ("Łź" for
