@@ -8,6 +8,7 @@
 #include "common/repositories/ResultsRepository.h"
 #include "common/services/DialogService.h"
 #include "common/text/EngValue.h"
+#include "common/text/StoredText.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ int surchargePercent(const QString& resultsPath) {
         common::files::readAll(common::files::join(resultsPath, QStringLiteral("Surcharge.dat")));
     if (!bytes)
         return 0;
-    const QStringList items = common::files::listItems(common::files::fromWindows1252(*bytes));
+    const QStringList items = common::files::listItems(common::text::readText(*bytes));
     if (items.isEmpty())
         return 0;
     return static_cast<int>(std::lround(common::text::LeadingNumberValue(items.front())));

@@ -1,6 +1,7 @@
 #include "calibration-run/scripts/ExtControlRecord.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/StoredText.h"
 
 #include <cmath>
 #include <QtEndian>
@@ -10,9 +11,7 @@ namespace runval::extctrl {
 namespace {
 
 void putText(QByteArray& record, int offset, int width, const QString& text) {
-    QByteArray bytes = common::files::toWindows1252(text).left(width);
-    bytes.append(QByteArray(width - bytes.size(), ' '));
-    record.replace(offset, width, bytes);
+    record.replace(offset, width, common::text::fieldBytes(text, width).bytes);
 }
 
 void putInt(QByteArray& record, int offset, qint16 value) {
@@ -20,7 +19,7 @@ void putInt(QByteArray& record, int offset, qint16 value) {
 }
 
 QString getText(const QByteArray& record, int offset, int width) {
-    return common::files::fromWindows1252(record.mid(offset, width));
+    return common::text::readText(record.mid(offset, width));
 }
 
 qint16 getInt(const QByteArray& record, int offset) {

@@ -1,7 +1,9 @@
 #pragma once
 // The record that the run exchanges with the laboratory's external programs: record 1 of
-// ExtCtrl.dat in the programs folder, 245 bytes. Texts are Windows-1252, left-aligned,
-// blank-padded and cut at their width; integers are 16-bit little-endian two's complement.
+// ExtCtrl.dat in the programs folder, 245 bytes. Texts are left-aligned, blank-padded and
+// cut at their width, in Windows-1252 where that code page holds the text, else in UTF-8 cut
+// to whole characters (common/text/StoredText.h); integers are 16-bit little-endian two's
+// complement.
 //
 //   offset width  before the program runs           after it ends
 //        0   20   function code

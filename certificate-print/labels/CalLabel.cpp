@@ -147,6 +147,14 @@ bool PrintCalLabel(const CalLabelContext& c, const CalLabelRequest& request) {
                             QStringLiteral("Unable to create OLE objects for DYMO label printer."));
         return finish(printed);
     }
+    // These two print the code page's characters only: one they lack is named, never sent as "?".
+    if (settings.LabelPrinterCode == Zebra90LabelPrinter || settings.LabelPrinterCode < 1) {
+        if (const QString problem = CodePageLabelProblem(label); !problem.isEmpty()) {
+            showLabelProblem(c, problem,
+                             QStringLiteral("This label printer prints Windows-1252 characters only."));
+            return finish(false);
+        }
+    }
     if (settings.LabelPrinterCode == Zebra90LabelPrinter)
         return finish(printZebraLabel(c, label, port));
     if (settings.LabelPrinterCode < 1) {

@@ -2,6 +2,7 @@
 
 #include "common/files/FileLayer.h"
 #include "common/services/ProcessService.h"
+#include "common/text/StoredText.h"
 
 namespace tolmere {
 
@@ -12,7 +13,7 @@ QString ReadLabelQueue(const QString& dataPath) {
 
 bool WriteLabelQueue(const QString& dataPath, const QString& queue, QString* error) {
     return common::files::writeAtomically(dataPath + QLatin1Char('/') + kLabelQueueFile,
-                                          common::files::toWindows1252(queue.trimmed()) + "\r\n", error);
+                                          common::text::storedBytes(queue.trimmed()) + "\r\n", error);
 }
 
 QStringList CupsQueues(common::ProcessService& processes) {

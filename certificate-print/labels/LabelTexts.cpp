@@ -5,6 +5,7 @@
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/text/EngValue.h"
+#include "common/text/StoredText.h"
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,20 @@ LabelValues LabelValuesOf(const common::repositories::CalibrationRecord& row, co
     label.labNumber = text(row.Lab_Number).trimmed();
     label.certType = text(row.Calibration_Required);
     return label;
+}
+
+QString CodePageLabelProblem(const LabelValues& label) {
+    const std::pair<const QString*, const char*> fields[] = {{&label.serial, "serial number"},
+                                                             {&label.certNo, "certificate number"},
+                                                             {&label.calDate, "calibration date"},
+                                                             {&label.dueDate, "due date"}};
+    QStringList problems;
+    for (const auto& [value, what] : fields)
+        if (const QString outside = common::text::outsideWindows1252(*value); !outside.isEmpty())
+            problems << QStringLiteral(
+                            "The label printer cannot print the characters \"%1\" of the %2 \"%3\".")
+                            .arg(outside, QLatin1String(what), *value);
+    return problems.join(QLatin1Char('\n'));
 }
 
 QByteArray SerialLabelBytes(const LabelValues& label) {

@@ -27,6 +27,11 @@ struct LabelValues {
 inline const QString kLabelProblem =
     QStringLiteral("A problem occurred while attempting to print a calibration label :");
 
+// What a label printer that prints Windows-1252 only (the serial text printer, the Zebra) could
+// not print of the label, field by field: "The label printer cannot print the characters "東京"
+// of the serial number "東京-1"."; empty when it prints every character.
+QString CodePageLabelProblem(const LabelValues& label);
+
 // The due line of a certificate without a calibration interval.
 inline const QString kNoDueDate = QStringLiteral("________\r\n");
 

@@ -1,6 +1,7 @@
 #include "certificate-print/pages/ValueTexts.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/StoredText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -139,7 +140,7 @@ std::optional<QStringList> readTextLines(const QString& folder, const QString& n
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString text = common::files::fromWindows1252(file.readAll());
+    const QString text = common::text::readText(file.readAll());
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the end of the last line

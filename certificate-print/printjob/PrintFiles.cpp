@@ -4,8 +4,12 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/text/ControlChars.h"
 #include "common/text/FieldText.h"
+#include "common/text/StoredText.h"
 
+#include <filesystem>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -19,6 +23,23 @@ const QString kCalDueFile = QStringLiteral("LDOpt.dat");
 const QString kDefaultPrinterFile = QStringLiteral("PDefault.dat");
 
 const QString kCustomerFolderSuffix = QStringLiteral(" PDF Certificates");
+
+// The longest name the file systems of Linux take, in bytes of its UTF-8.
+constexpr qsizetype kNameBytes = 255;
+
+// `head` + `tail` as a name the file system takes: when it is longer than kNameBytes, `head`
+// is cut to whole characters and followed by "~" and eight hexadecimal digits of its whole
+// text's hash, so that two heads cut alike still name two files; `tail` stays whole.
+QString fittedName(const QString& head, const QString& tail) {
+    if ((head + tail).toUtf8().size() <= kNameBytes)
+        return head + tail;
+    const QString mark =
+        QLatin1Char('~') +
+        QString::fromLatin1(
+            QCryptographicHash::hash(head.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    const qsizetype room = kNameBytes - (mark + tail).toUtf8().size();
+    return common::text::utf8Prefix(head, room) + mark + tail;
+}
 
 } // namespace
 
@@ -82,7 +103,7 @@ std::optional<QString> readDefaultPrinter(const QString& programsFolder) {
 bool writeDefaultPrinter(const QString& programsFolder, const QString& printerName, QString* error) {
     const QString name = isPdfPrinter(printerName) ? kPdfPrinterName : printerName;
     return files::writeAtomically(files::resolveForWrite(programsFolder, kDefaultPrinterFile),
-                                  files::toWindows1252(name) + "\r\n", error);
+                                  common::text::storedBytes(name) + "\r\n", error);
 }
 
 QString pdfFileName(const common::repositories::InstrumentRecord& instrument, const QString& certNo) {
@@ -91,9 +112,10 @@ QString pdfFileName(const common::repositories::InstrumentRecord& instrument, co
          {instrument.Manufacturer, instrument.Description, instrument.Model_no, instrument.Serial_no})
         if (field)
             parts << field->trimmed();
-    parts << certNo.trimmed();
-    QString name = parts.join(QLatin1Char(' ')) + QStringLiteral(".pdf");
-    return common::helpers::SafeFileName(name);
+    QString unit = parts.join(QLatin1Char(' '));
+    QString tail =
+        (unit.isEmpty() ? QString() : QStringLiteral(" ")) + certNo.trimmed() + QStringLiteral(".pdf");
+    return fittedName(common::helpers::SafeFileName(unit), common::helpers::SafeFileName(tail));
 }
 
 QString certificateDocumentTitle(const common::repositories::InstrumentRecord& instrument,
@@ -114,7 +136,8 @@ CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QStrin
     common::helpers::SafeFileName(customer);
     // A unit without a customer has its PDFs in "PDF Certificates", not in a folder whose
     // name starts with a blank.
-    const QString folder = (customer + kCustomerFolderSuffix).trimmed();
+    const QString folder =
+        customer.isEmpty() ? kCustomerFolderSuffix.trimmed() : fittedName(customer, kCustomerFolderSuffix);
     if (!files::usableAsFileName(folder))
         return {{},
                 QStringLiteral("The customer name '%1' cannot name a folder for PDF certificates: it "
@@ -126,6 +149,15 @@ CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QStrin
                                    "Information window at each calibration: correct it in its Customer "
                                    "Name box when the unit is next calibrated.")};
     return {files::join(certificatesFolder, folder), {}};
+}
+
+bool makePdfFolder(const QString& folder, QString* reason) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()),
+                                        error);
+    if (error && reason)
+        *reason = QString::fromLocal8Bit(error.message());
+    return !error;
 }
 
 QString pdfFiledText(const QStringList& pdfs) {

@@ -42,7 +42,10 @@ bool writeDefaultPrinter(const QString& programsFolder, const QString& printerNa
 
 // The PDF's file name: the unit's manufacturer, description, model and serial number (those
 // that are set, trimmed) and the certificate number, blank-separated, with ".pdf"; every
-// character a file name cannot hold replaced by "_".
+// character a file name cannot hold replaced by "_". A name longer than the file system's 255
+// bytes (UTF-8: a CJK character takes three) has the unit's part cut to whole characters and
+// marked with "~" and eight hexadecimal digits of its hash, so that it stays its own; the
+// certificate number and ".pdf" stay whole.
 QString pdfFileName(const common::repositories::InstrumentRecord& instrument, const QString& certNo);
 
 // The title of a certificate's document (a PDF's Title, a print job's name), so that a viewer
@@ -53,7 +56,8 @@ QString certificateDocumentTitle(const common::repositories::InstrumentRecord& i
                                  const QString& certNo);
 
 // The customer's PDF folder, "<certificates folder>/<customer> PDF Certificates" (the name
-// trimmed and made safe; "PDF Certificates" for a unit without a customer), or why the
+// trimmed and made safe, cut and marked as pdfFileName's where the folder's name would be
+// longer than 255 bytes; "PDF Certificates" for a unit without a customer), or why the
 // customer's name cannot name one: it holds a character no name may hold (FieldText's rule),
 // and the box says where the name is corrected.
 struct CustomerFolder {
@@ -62,6 +66,8 @@ struct CustomerFolder {
     bool ok() const { return problem.isEmpty(); }
 };
 CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QString& customerName);
+// Makes the folder and those above it that are missing; false with the system's reason.
+bool makePdfFolder(const QString& folder, QString* reason);
 
 // Where a job's PDF certificates went, for the main window's status line: the file of a
 // single one, else the count and the folder of the last; empty when there were none.

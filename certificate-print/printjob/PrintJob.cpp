@@ -191,9 +191,10 @@ private:
             QString error;
             if (filing) {
                 if (!pdfDocument) {
-                    if (!QDir().mkpath(filing->folder)) {
-                        tellPdfProblem(filing->fileName, QStringLiteral("The folder '%1' cannot be created.")
-                                                             .arg(QDir::toNativeSeparators(filing->folder)));
+                    if (QString reason; !makePdfFolder(filing->folder, &reason)) {
+                        tellPdfProblem(filing->fileName,
+                                       QStringLiteral("The folder '%1' cannot be created (%2).")
+                                           .arg(QDir::toNativeSeparators(filing->folder), reason));
                         return nullptr;
                     }
                     auto doc = std::make_unique<PdfDocument>(QDir(filing->folder).filePath(filing->fileName),

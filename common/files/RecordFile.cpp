@@ -21,7 +21,11 @@ RecordFile::RecordFile(QString path, int recordLength)
     : path_(std::move(path)), length_(recordLength < 1 ? 1 : recordLength) {}
 
 QString RecordFile::read(int n) const {
-    QString blanks(length_, QLatin1Char(' '));
+    return fromWindows1252(readBytes(n));
+}
+
+QByteArray RecordFile::readBytes(int n) const {
+    QByteArray blanks(length_, ' ');
     if (n < 1)
         return blanks;
     const auto data = readAll(path_);
@@ -31,10 +35,14 @@ QString RecordFile::read(int n) const {
     QByteArray record = data->mid(offset, length_);
     if (record.size() < length_)
         record.append(length_ - record.size(), ' ');
-    return fromWindows1252(record);
+    return record;
 }
 
 bool RecordFile::write(const QString& text, int n, QString* error) {
+    return writeBytes(toWindows1252(text), n, error);
+}
+
+bool RecordFile::writeBytes(const QByteArray& bytes, int n, QString* error) {
     constexpr qint64 kMaxSize = qint64(1) << 30;
     if (n < 1 || static_cast<qint64>(n) * length_ > kMaxSize) {
         setError(error, QStringLiteral("Record %1 is out of range for \"%2\"").arg(n).arg(path_));
@@ -54,7 +62,7 @@ bool RecordFile::write(const QString& text, int n, QString* error) {
     const qint64 offset = static_cast<qint64>(n - 1) * length_;
     if (data.size() < offset + length_)
         data.append(offset + length_ - data.size(), ' ');
-    QByteArray record = toWindows1252(text).left(length_);
+    QByteArray record = bytes.left(length_);
     if (record.size() < length_)
         record.append(length_ - record.size(), ' ');
     data.replace(offset, length_, record);

@@ -1,6 +1,8 @@
 #pragma once
-// Fixed-length record files: Windows-1252, blank padded, each write atomic.
+// Fixed-length record files: blank padded, each write atomic; a record read and written as text
+// one byte a character (Windows-1252), or as bytes whose fields RecordFields reads.
 
+#include <QByteArray>
 #include <QString>
 
 namespace common::files {
@@ -20,6 +22,10 @@ public:
     // Writes record n (n >= 1): the text cut or blank-padded to the record length; records
     // before it that do not exist yet are written as blanks. Atomic.
     bool write(const QString& text, int n = 1, QString* error = nullptr);
+    // The same with the record's bytes, for a record whose fields are texts of their own
+    // (RecordFields.h: a field may hold UTF-8).
+    QByteArray readBytes(int n = 1) const;
+    bool writeBytes(const QByteArray& record, int n = 1, QString* error = nullptr);
     // Number of records, a final short record counted; 0 for a missing file.
     int recordCount() const;
 

@@ -1,7 +1,7 @@
 #include "common/files/TextFiles.h"
 
 #include "common/files/WholeFiles.h"
-#include "common/files/Windows1252.h"
+#include "common/text/StoredText.h"
 
 namespace common::files {
 
@@ -12,7 +12,7 @@ std::optional<QString> readFirstLine(const QString& path) {
     qsizetype end = 0;
     while (end < data->size() && data->at(end) != '\r' && data->at(end) != '\n')
         ++end;
-    return fromWindows1252(data->left(end));
+    return text::readText(data->left(end));
 }
 
 QStringList listItems(const QString& text) {

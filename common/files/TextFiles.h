@@ -7,7 +7,8 @@
 
 namespace common::files {
 
-// First line of a text file (Windows-1252; a line ends at CR LF, LF or CR), found without
+// First line of a text file (UTF-8 where its bytes are valid UTF-8, else Windows-1252:
+// common/text/StoredText.h; a line ends at CR LF, LF or CR), found without
 // regard to case; "" for an empty file, nullopt when the file is missing or a folder.
 std::optional<QString> readFirstLine(const QString& path);
 // The first field of a line as a comma-separated reader returns it: leading blanks skipped,

@@ -2,6 +2,7 @@
 
 #include "common/files/FileLayer.h"
 #include "common/schema/TestCodes.h"
+#include "common/text/StoredText.h"
 
 #include <cmath>
 #include <functional>
@@ -534,7 +535,7 @@ StockContent demoStock() {
 
 void writeText(const QString& path, const QString& text) {
     QString error;
-    if (!files::writeAtomically(path, files::toWindows1252(text), &error))
+    if (!files::writeAtomically(path, text::storedBytes(text), &error))
         throw Failure{error.isEmpty() ? QStringLiteral("Cannot write %1").arg(path) : error};
 }
 

@@ -1,6 +1,7 @@
 #include "common/settings/LabelPrinterSettings.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/StoredText.h"
 
 namespace common::settings {
 
@@ -19,14 +20,13 @@ std::int16_t int16At(const QByteArray& bytes, int at) {
 }
 
 void putText(QByteArray& bytes, int at, int width, const QString& text) {
-    const QByteArray encoded = files::toWindows1252(text).left(width).leftJustified(width, ' ');
-    bytes.replace(at, width, encoded);
+    bytes.replace(at, width, text::fieldBytes(text, width).bytes);
 }
 
 QString textAt(const QByteArray& bytes, int at, int width) {
-    QString text = files::fromWindows1252(bytes.mid(at, width));
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return (nul < 0 ? text : text.left(nul)).trimmed();
+    const QByteArray field = bytes.mid(at, width);
+    const qsizetype nul = field.indexOf('\0');
+    return text::readText(nul < 0 ? field : field.left(nul)).trimmed();
 }
 
 constexpr int kPortAt = 2;
@@ -79,9 +79,9 @@ bool WriteLabelPrinterSettings(const QString& dataPath, const LabelPrinterSettin
         {&settings.LabelLogoPath, LabelPrinterSettings::TextWidth},
         {&settings.LabelFooterText, LabelPrinterSettings::TextWidth}};
     for (const auto& [text, width] : texts) {
-        if (text->size() > width) {
+        if (!text::fitsField(*text, width)) {
             if (error)
-                *error = QStringLiteral("\"%1\" is longer than %2 characters.").arg(*text).arg(width);
+                *error = text::tooLongForField(*text, width);
             return false;
         }
     }

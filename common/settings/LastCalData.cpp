@@ -1,6 +1,10 @@
 #include "common/settings/LastCalData.h"
 
 #include "common/files/FileLayer.h"
+#include "common/files/RecordFields.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace common::settings {
 
@@ -11,12 +15,20 @@ bool updateLastCalData(const QString& resultsPath,
     if (!lock)
         return false;
     files::RecordFile file(path, LastCalLayout::RecordLength);
-    QString record = file.read(1);
+    // A customer's own address goes with its name: a line it lacks is not another customer's.
+    const bool newCustomer = std::any_of(values.begin(), values.end(), [](const auto& v) {
+        return v.first.first == LastCalLayout::CustomerName.first && !v.second.isEmpty();
+    });
+    const auto isAddress = [](const LastCalField& field) {
+        return std::any_of(std::begin(LastCalLayout::Address), std::end(LastCalLayout::Address),
+                           [&field](const LastCalField& a) { return a.first == field.first; });
+    };
+    files::RecordFields record(file);
     for (const auto& [field, value] : values) {
-        if (!value.isEmpty())
-            record.replace(field.first - 1, field.width, value.left(field.width).leftJustified(field.width));
+        if (!value.isEmpty() || (newCustomer && isAddress(field)))
+            record.set(field.first, field.width, value);
     }
-    return file.write(record, 1, error);
+    return record.write(file, 1, error);
 }
 
 } // namespace common::settings

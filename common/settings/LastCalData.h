@@ -1,7 +1,9 @@
 #pragma once
 // LastCalData.Txt in the certificates folder: one 1322-character record holding the entry
 // data of the last saved run, which the entry screen offers to the next run. Fields are
-// left-aligned and blank-padded; a longer value is cut to its width.
+// left-aligned and blank-padded; a longer value is cut to its width. A field holds its text as
+// common/text/StoredText.h stores it: Windows-1252 where that code page holds it, else UTF-8,
+// cut to whole characters (a field of 40 bytes holds 13 CJK characters).
 
 #include <QLatin1String>
 #include <QString>
@@ -27,7 +29,8 @@ inline constexpr LastCalField ReceiptDate{479, 12}, CalDate{491, 12}, TestedBy{5
 } // namespace LastCalLayout
 
 // Puts each non-empty value into its field and keeps every other field as the file holds it
-// (a missing file counts as blanks): lock, re-read, change, atomic write. False with `error`
+// (a missing file counts as blanks); a customer name puts its four address lines in with it,
+// an empty line too: lock, re-read, change, atomic write. False with `error`
 // when the lock or the write failed; the file is then unchanged.
 bool updateLastCalData(const QString& resultsPath,
                        const std::vector<std::pair<LastCalField, QString>>& values, QString* error = nullptr);

@@ -1,6 +1,7 @@
 #include "common/settings/ListFiles.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/StoredText.h"
 
 namespace common::settings {
 
@@ -11,7 +12,7 @@ std::optional<QStringList> readListFile(const QString& folder, const QString& fi
         bytes = QByteArray();
     if (!bytes)
         return std::nullopt;
-    return files::listItems(files::fromWindows1252(*bytes));
+    return files::listItems(text::readText(*bytes));
 }
 
 } // namespace common::settings

@@ -1,6 +1,7 @@
 #include "common/settings/NumberingFiles.h"
 
 #include "common/files/FileLayer.h"
+#include "common/files/RecordFields.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QStringList>
@@ -41,13 +42,24 @@ QString numberingFilePath(const QString& resultsPath, const NumberingField& fiel
     return files::resolveForWrite(resultsPath, field.file);
 }
 
+namespace {
+
+// The field's number as stored, up to a NUL, trimmed; empty for a blank or never-written field.
+QString storedNumber(const files::RecordFields& record, const NumberingField& field) {
+    const QByteArray raw = record.bytes(field.first, field.width);
+    const qsizetype nul = raw.indexOf('\0');
+    return text::readText(nul < 0 ? raw : raw.left(nul)).trimmed();
+}
+
+files::RecordFields recordOf(const QString& path, const NumberingField& field) {
+    return files::RecordFields(files::RecordFile(path, field.recordLength));
+}
+
+} // namespace
+
 QString readLastNumber(const QString& resultsPath, const NumberingField& field) {
-    const files::RecordFile file(numberingFilePath(resultsPath, field), field.recordLength);
-    const QString raw = file.read(1).mid(field.first - 1, field.width);
-    const QString value = raw.trimmed();
-    if (value.isEmpty() || raw.front() == QChar(0))
-        return QString(field.defaultLast);
-    return value;
+    const QString value = storedNumber(recordOf(numberingFilePath(resultsPath, field), field), field);
+    return value.isEmpty() ? QString(field.defaultLast) : value;
 }
 
 QString countUp(QString digits) {
@@ -89,9 +101,9 @@ bool writeNumber(const QString& resultsPath, const NumberingField& field, const 
         lock = std::move(*taken);
     }
     files::RecordFile file(path, field.recordLength);
-    QString record = file.read(1);
-    record.replace(field.first - 1, field.width, value.left(field.width).leftJustified(field.width));
-    return file.write(record, 1, error);
+    files::RecordFields record(file);
+    record.set(field.first, field.width, value);
+    return record.write(file, 1, error);
 }
 
 namespace {
@@ -135,14 +147,6 @@ int compareDigits(const QString& a, const QString& b) {
     return a.compare(b);
 }
 
-// The field's number as stored, trimmed; empty for a blank or never-written field.
-QString storedNumber(const QString& record, const NumberingField& field) {
-    const QString raw = record.mid(field.first - 1, field.width);
-    if (raw.isEmpty() || raw.front() == QChar(0))
-        return QString();
-    return raw.trimmed();
-}
-
 } // namespace
 
 std::optional<bool> isBeyond(const QString& number, const QString& last) {
@@ -161,7 +165,7 @@ bool advanceNumber(const QString& resultsPath, const NumberingField& field, cons
     const auto lock = files::FileLock::acquire(path, error);
     if (!lock)
         return false;
-    const QString held = storedNumber(files::RecordFile(path, field.recordLength).read(1), field);
+    const QString held = storedNumber(recordOf(path, field), field);
     if (!held.isEmpty()) {
         const auto beyond = isBeyond(value, held);
         if (beyond ? !*beyond : otherSeries == OtherSeries::Keep)
@@ -203,13 +207,9 @@ constexpr NumberKind kAllNumberKinds[] = {NumberKind::SystemId,       NumberKind
                                           NumberKind::SafetyTestNo,   NumberKind::TestReportNo};
 
 // The field's text as stored, or the shown default for a blank or never-written field.
-QString shownField(const QString& record, NumberKind kind) {
-    const NumberingField& f = numberingField(kind);
-    const QString field = record.mid(f.first - 1, f.width);
-    if (field.isEmpty() || field[0] == QChar(u'\0') || field.trimmed().isEmpty())
-        return QString(shownDefault(kind));
-    const qsizetype nul = field.indexOf(QChar(u'\0'));
-    return (nul < 0 ? field : field.left(nul)).trimmed();
+QString shownField(const files::RecordFields& record, NumberKind kind) {
+    const QString stored = storedNumber(record, numberingField(kind));
+    return stored.isEmpty() ? QString(shownDefault(kind)) : stored;
 }
 
 } // namespace
@@ -231,8 +231,7 @@ NumberingValues ReadNumbering(const QString& resultsPath) {
     NumberingValues read;
     for (NumberKind kind : kAllNumberKinds) {
         const NumberingField& f = numberingField(kind);
-        const files::RecordFile file(files::join(resultsPath, f.file), f.recordLength);
-        read[kind] = shownField(file.read(1), kind);
+        read[kind] = shownField(recordOf(files::join(resultsPath, f.file), f), kind);
     }
     return read;
 }
@@ -243,11 +242,9 @@ bool WriteNumberingChanges(const QString& resultsPath, const NumberingValues& lo
     for (NumberKind kind : kAllNumberKinds) {
         if (edited[kind].trimmed() == loaded[kind].trimmed())
             continue;
-        if (edited[kind].trimmed().size() > NumberWidth) {
+        if (const QString number = edited[kind].trimmed(); !text::fitsField(number, NumberWidth)) {
             if (error)
-                *error = QStringLiteral("The number \"%1\" is longer than %2 characters.")
-                             .arg(edited[kind].trimmed())
-                             .arg(NumberWidth);
+                *error = QStringLiteral("The number ") + text::tooLongForField(number, NumberWidth);
             return false;
         }
         changed.push_back(kind);
@@ -266,12 +263,12 @@ bool WriteNumberingChanges(const QString& resultsPath, const NumberingValues& lo
         if (!lock)
             return false;
         files::RecordFile file(path, first.recordLength);
-        QString record = file.read(1);
+        files::RecordFields record(file);
         for (NumberKind kind : inFile) {
             const NumberingField& f = numberingField(kind);
-            record.replace(f.first - 1, f.width, edited[kind].trimmed().leftJustified(f.width));
+            record.set(f.first, f.width, edited[kind].trimmed());
         }
-        if (!file.write(record, 1, error))
+        if (!record.write(file, 1, error))
             return false;
     }
     return true;

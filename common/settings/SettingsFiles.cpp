@@ -1,6 +1,7 @@
 #include "common/settings/SettingsFiles.h"
 
 #include "common/files/FileLayer.h"
+#include "common/files/RecordFields.h"
 #include "common/services/DialogService.h"
 
 #include <QDir>
@@ -57,11 +58,19 @@ bool refuse(QString* error, const QString& why) {
     return false;
 }
 
+// A record file of one field, `text` written into it.
+bool writeField(const QString& path, int length, const QString& text, QString* error) {
+    files::RecordFile file(path, length);
+    files::RecordFields record(file);
+    record.set(1, length, text);
+    return record.write(file, 1, error);
+}
+
 // One text line written whole: the text in double quotes, CR LF.
 bool writeQuotedLine(const QString& folder, const QString& name, const QString& text, QString* error) {
     if (text.contains(QLatin1Char('"')))
         return refuse(error, QStringLiteral("The text may not hold a double quote: ") + text);
-    const QByteArray bytes = '"' + files::toWindows1252(text) + "\"\r\n";
+    const QByteArray bytes = '"' + text::storedBytes(text) + "\"\r\n";
     return files::writeAtomically(files::resolveForWrite(folder, name), bytes, error);
 }
 
@@ -141,7 +150,7 @@ QString LoadLanguageSetting(const QString& dataPath, DialogService& dialogs) {
             MsgIcon::Exclamation);
         return english;
     }
-    QString name = files::fromWindows1252(record).trimmed();
+    QString name = text::readText(record).trimmed();
     name.replace(QChar(u'\0'), QLatin1Char(' '));
     name = name.trimmed();
     if (name.isEmpty() || name[0] == QChar(u'\0'))
@@ -168,8 +177,8 @@ QString StoredStockFolder(const QString& dataPath) {
     const auto found = files::resolve(dataPath, StockPathFile);
     if (!found)
         return {};
-    const files::RecordFile file(*found, StockPathRecordLength);
-    return cutAtNul(file.read(1)).trimmed();
+    const files::RecordFields record(files::RecordFile(*found, StockPathRecordLength));
+    return cutAtNul(record.text(1, StockPathRecordLength)).trimmed();
 }
 
 QString ReadStockDbPath(const LabPaths& paths) {
@@ -192,25 +201,21 @@ QString ReadDefaultReportName(const LabPaths& paths) {
 
 bool WriteLanguageSetting(const QString& dataPath, const QString& name, QString* error) {
     const QString trimmed = name.trimmed();
-    if (trimmed.size() > LanguageSettingRecordLength)
-        return refuse(error, QStringLiteral("The language name \"%1\" is longer than %2 characters.")
-                                 .arg(trimmed)
-                                 .arg(LanguageSettingRecordLength));
-    files::RecordFile file(files::resolveForWrite(dataPath, LanguageSettingFile),
-                           LanguageSettingRecordLength);
-    return file.write(trimmed, 1, error);
+    if (!text::fitsField(trimmed, LanguageSettingRecordLength))
+        return refuse(error, QStringLiteral("The language name ") +
+                                 text::tooLongForField(trimmed, LanguageSettingRecordLength));
+    return writeField(files::resolveForWrite(dataPath, LanguageSettingFile), LanguageSettingRecordLength,
+                      trimmed, error);
 }
 
 bool WriteStockFolder(const QString& dataPath, const QString& folder, QString* error) {
     const QString stored = withoutOneTrailingSeparator(folder.trimmed()).trimmed();
     if (stored.isEmpty())
         return files::removeFile(files::join(dataPath, StockPathFile), error);
-    if (stored.size() > StockPathRecordLength)
-        return refuse(
-            error,
-            QStringLiteral("The stock data path is longer than %1 characters.").arg(StockPathRecordLength));
-    files::RecordFile file(files::resolveForWrite(dataPath, StockPathFile), StockPathRecordLength);
-    return file.write(stored, 1, error);
+    if (!text::fitsField(stored, StockPathRecordLength))
+        return refuse(error, QStringLiteral("The stock data path ") +
+                                 text::tooLongForField(stored, StockPathRecordLength));
+    return writeField(files::resolveForWrite(dataPath, StockPathFile), StockPathRecordLength, stored, error);
 }
 
 std::optional<QString> StoredPhotoFolder(const QString& dataPath) {

@@ -1,6 +1,7 @@
 #include "display-vadod/app/VadodMod.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/StoredText.h"
 
 #include <cmath>
 #include <QBuffer>
@@ -131,7 +132,7 @@ std::optional<QString> VadodMod::ReadSettingFile(const QString& fileName) const 
 }
 
 bool VadodMod::WriteSettingFile(const QString& fileName, const QString& value, QString* error) const {
-    return files::writeAtomically(forWrite(fileName), files::toWindows1252(value) + CrLf, error);
+    return files::writeAtomically(forWrite(fileName), common::text::storedBytes(value) + CrLf, error);
 }
 
 void VadodMod::TouchSettingFile(const QString& fileName) const {

@@ -12,6 +12,7 @@
 #include "common/services/ProcessService.h"
 #include "common/settings/ListFiles.h"
 #include "common/settings/NumberingFiles.h"
+#include "common/text/StoredText.h"
 
 #include <cmath>
 
@@ -82,7 +83,7 @@ bool CommentsLogic::importFile(const QString& path) {
         return false;
     }
     lines_ = {};
-    QString text = common::files::fromWindows1252(*bytes);
+    QString text = common::text::readText(*bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(kCR, QLatin1Char('\n'));
     const QStringList fileLines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < 5 && i < fileLines.size(); ++i)

@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/procedure/UutAddress.h"
 
 #include "common/files/FileLayer.h"
+#include "common/files/RecordFields.h"
 #include "common/lang/LanguageTable.h"
 
 namespace runval {
@@ -48,10 +49,10 @@ QString UutAddressLogic::lastAddress() const {
     const auto path = common::files::resolve(folder_, kFileName);
     if (!path)
         return {};
-    const QString record = common::files::RecordFile(*path, kRecordLength).read(1);
-    if (record.isEmpty() || record.at(0) == QChar(0))
+    const common::files::RecordFields record(common::files::RecordFile(*path, kRecordLength));
+    if (record.record().startsWith('\0'))
         return {};
-    return record.trimmed();
+    return record.text(1, kRecordLength).trimmed();
 }
 
 bool UutAddressLogic::accept(const QString& text, common::DialogService& dialogs, QString& accepted) const {
@@ -60,8 +61,12 @@ bool UutAddressLogic::accept(const QString& text, common::DialogService& dialogs
         dialogs.show(texts_.notSet, texts_.setMsg, common::MsgIcon::Exclamation);
         return false;
     }
-    if (!folder_.isEmpty())
-        common::files::RecordFile(filePath(), kRecordLength).write(t, 1);
+    if (!folder_.isEmpty()) {
+        common::files::RecordFile file(filePath(), kRecordLength);
+        common::files::RecordFields record(file);
+        record.set(1, kRecordLength, t);
+        record.write(file);
+    }
     accepted = t;
     return true;
 }

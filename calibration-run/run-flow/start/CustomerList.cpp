@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
+#include "common/text/StoredText.h"
 
 #include <QFile>
 
@@ -87,8 +88,10 @@ bool CustomerList::load(QString* error) {
             *error = QStringLiteral("The file '%1' could not be read.").arg(file);
         return false;
     }
-    const QString text = common::files::fromWindows1252(*bytes);
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    // Each line is read as the text it holds: a list written before it took every language,
+    // or edited by hand, may hold lines in Windows-1252 beside lines in UTF-8.
+    for (const QByteArray& lineBytes : bytes->split('\n')) {
+        QString line = common::text::readText(lineBytes);
         if (line.endsWith(CR))
             line.chop(1);
         if (line.trimmed().isEmpty())
@@ -114,7 +117,7 @@ bool CustomerList::rewrite(QString* error) const {
     QString text;
     for (const auto& r : records_)
         text += formatRecord(r) + QStringLiteral("\r\n");
-    return common::files::writeAtomically(path(), common::files::toWindows1252(text), error);
+    return common::files::writeAtomically(path(), common::text::storedLines(text), error);
 }
 
 int CustomerList::lastNamed(const QString& name) const {

@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/start/LastRunRecord.h"
 
 #include "common/files/FileLayer.h"
+#include "common/files/RecordFields.h"
 
 #include <stdexcept>
 
@@ -18,20 +19,17 @@ std::optional<QString> LastRunRecord::load(const QString& resultsPath) {
             if (!common::files::writeAtomically(path, QByteArray(), &error))
                 throw std::runtime_error(error.toStdString());
         }
-        record_ = common::files::RecordFile(path, LastCalLayout::RecordLength).read(1);
+        record_ = common::files::RecordFields(common::files::RecordFile(path, LastCalLayout::RecordLength))
+                      .record();
     } catch (const std::exception& e) {
-        record_ = QString(LastCalLayout::RecordLength, QLatin1Char(' '));
+        record_ = QByteArray(LastCalLayout::RecordLength, ' ');
         return QString::fromUtf8(e.what());
     }
     return std::nullopt;
 }
 
 QString LastRunRecord::value(common::settings::LastCalField field) const {
-    const QString text = record_.mid(field.first - 1, field.width);
-    qsizetype n = text.size();
-    while (n > 0 && (text[n - 1] == QLatin1Char(' ') || text[n - 1] == QChar(0)))
-        --n;
-    return text.left(n);
+    return common::text::fieldText(record_, field.first - 1, field.width);
 }
 
 } // namespace runval

@@ -5,6 +5,7 @@
 #include "common/settings/LastCalData.h"
 
 #include <optional>
+#include <QByteArray>
 #include <QString>
 
 namespace runval {
@@ -18,7 +19,7 @@ public:
     QString value(common::settings::LastCalField field) const;
 
 private:
-    QString record_;
+    QByteArray record_;
 };
 
 } // namespace runval

@@ -2,9 +2,9 @@
 
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
+#include "common/text/StoredText.h"
 
 #include <QDir>
-#include <QStringDecoder>
 #include <vector>
 
 namespace runval {
@@ -22,15 +22,6 @@ void appendQuoted(QString& out, const QString& cell) {
         out += c;
     }
     out += QLatin1Char('"');
-}
-
-// The file's text: UTF-8, or Windows-1252 for a file that is no valid UTF-8.
-QString decoded(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        return common::files::fromWindows1252(bytes);
-    return text;
 }
 
 // Splits the text into lines of fields. A quoted field ends at a quote that is followed by
@@ -183,7 +174,7 @@ std::optional<QString> RecoveryWriter::write(const QString& dataPath, const QStr
 
 RecoveryLoad ParseRecoveryText(const QByteArray& bytes, const QString& systemId, RunResultsTable& results,
                                int rowCount) {
-    const std::vector<QStringList> records = splitRecords(decoded(bytes));
+    const std::vector<QStringList> records = splitRecords(common::text::readText(bytes));
     if (static_cast<int>(records.size()) != rowCount)
         return {false, QStringLiteral("The file holds %1 results, the procedure has %2 tests.")
                            .arg(records.size())

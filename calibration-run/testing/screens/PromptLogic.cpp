@@ -12,6 +12,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ProcessService.h"
 #include "common/text/EngValue.h"
+#include "common/text/StoredText.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ PromptContent LoadPromptFile(const TestRun& run, const QString& name, common::Di
             break;
         }
         if (QFile f(c.path); f.open(QIODevice::ReadOnly)) {
-            const QString all = files::fromWindows1252(f.readAll());
+            const QString all = common::text::readText(f.readAll());
             QStringList lines = all.split(QLatin1Char('\n'));
             if (!lines.isEmpty() && lines.back().isEmpty())
                 lines.removeLast();

@@ -6,6 +6,7 @@
 #include "common/schema/FieldGroupUpgrade.h"
 #include "common/schema/Schema.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/StoredText.h"
 #include "procedure-editor/library/core/PendingFiles.h"
 
 #include <QFile>
@@ -468,7 +469,9 @@ class UpkeepLog {
 public:
     explicit UpkeepLog(QString path) : path_(std::move(path)) {}
     void add(const QString& line) { text_ += line + QStringLiteral("\r\n"); }
-    bool write(QString* error) { return files::writeAtomically(path_, files::toWindows1252(text_), error); }
+    bool write(QString* error) {
+        return files::writeAtomically(path_, common::text::storedBytes(text_), error);
+    }
 
 private:
     QString path_;

@@ -4,6 +4,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/settings/ListFiles.h"
 #include "common/text/EngValue.h"
+#include "common/text/StoredText.h"
 #include "procedure-editor/library/core/HeaderRules.h"
 
 #include <QComboBox>
@@ -422,7 +423,7 @@ void HeaderFace::ImportComments() {
                            MsgIcon::Information);
         return;
     }
-    const QStringList lines = commentLinesOf(common::files::fromWindows1252(*bytes));
+    const QStringList lines = commentLinesOf(common::text::readText(*bytes));
     suppress_ = true;
     for (int k = 0; k < 5; ++k)
         controls_.get<QComboBox>(QStringLiteral("ComCombo"), k)->setEditText(lines[k]);

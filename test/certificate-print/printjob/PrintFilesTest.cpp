@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace tolmere;
 
@@ -78,6 +79,43 @@ TEST(CustomerPdfFolder, StaysInsideTheCertificatesFolderOrIsRefused) {
             EXPECT_TRUE(f.problem.contains(QStringLiteral("Customer Name box"))) << "where it is corrected";
         }
     }
+}
+
+// A folder or file name longer than the file system's 255 bytes (CJK names at their fields'
+// widths) is cut to whole characters and marked by its whole text's hash: it is made, and two
+// names cut alike stay two. Names that fit are as before.
+TEST(PdfNames, LongerThanTheFileSystemTakesAreCutAndStayTheirOwn) {
+    testsupport::TempDir dir;
+    const QString customer = QString(79, QChar(0x6771)) + QStringLiteral("A"); // 80 characters, 240 bytes
+    const QString twin = QString(79, QChar(0x6771)) + QStringLiteral("B");
+    const CustomerFolder folder = customerPdfFolder(dir.path(), customer);
+    const CustomerFolder other = customerPdfFolder(dir.path(), twin);
+    ASSERT_TRUE(folder.ok() && other.ok());
+    const QString folderName = QFileInfo(folder.path).fileName();
+    EXPECT_LE(folderName.toUtf8().size(), 255);
+    EXPECT_TRUE(folderName.endsWith(QStringLiteral(" PDF Certificates")));
+    EXPECT_TRUE(folderName.startsWith(QString(70, QChar(0x6771))));
+    EXPECT_NE(folder.path, other.path);
+
+    const QString wide = QString(40, QChar(0x8A08));
+    const auto unit = unitNamed(wide.toUtf8().constData(), wide.toUtf8().constData(),
+                                QString(20, QChar(0x6E2C)).toUtf8().constData(),
+                                QString(20, QChar(0x6E2C)).toUtf8().constData());
+    const QString file = pdfFileName(unit, QStringLiteral("C1001"));
+    EXPECT_LE(file.toUtf8().size(), 255);
+    EXPECT_TRUE(file.endsWith(QStringLiteral(" C1001.pdf")));
+    EXPECT_NE(file, pdfFileName(unitNamed(wide.toUtf8().constData(), wide.toUtf8().constData(),
+                                          QString(20, QChar(0x6E2C)).toUtf8().constData(), "x"),
+                                QStringLiteral("C1001")));
+    QString reason;
+    ASSERT_TRUE(makePdfFolder(folder.path, &reason)) << reason.toStdString();
+    ASSERT_TRUE(testsupport::writeBytes(folder.path + QLatin1Char('/') + file, "%PDF"));
+    EXPECT_EQ(QDir(folder.path).entryList(QDir::Files), QStringList{file});
+
+    // A folder that cannot be made says why.
+    testsupport::writeBytes(dir.file("taken"), "");
+    EXPECT_FALSE(makePdfFolder(dir.file("taken") + QStringLiteral("/inner"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 TEST(DefaultPrinterFile, AlwaysStoresTheChosenPrinter) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -177,6 +178,32 @@ TEST_F(PrintJobTest, FilesEachCertificateAsAPdfInTheCustomersFolder) {
     EXPECT_EQ(storedSignatory("P0000003", "12/345"), QStringLiteral("A. Signer"));
     EXPECT_TRUE(printer.sent.empty());
     EXPECT_EQ(hooks.statuses.back(), QStringLiteral("\rReady."));
+}
+
+// The footer file as a text editor saves it, in UTF-8 or in Windows-1252, prints as written.
+TEST_F(PrintJobTest, TheFooterPrintsAsItsEditorWroteIt) {
+    const struct {
+        QByteArray bytes;
+        QString printed;
+    } footers[] = {
+        {QStringLiteral("– Prüflabor Müller, Łódź\r\nȘtefan 23 °C Ω µ €\r\n").toUtf8(),
+         QStringLiteral("– Prüflabor Müller, Łódź\nȘtefan 23 °C Ω µ €")},
+        {"\x96 Pr\xFC"
+         "flabor M\xFCller, K\xF6ln\r\n23 \xB0"
+         "C \xB5 \x80\r\n",
+         QStringLiteral("– Prüflabor Müller, Köln\n23 °C µ €")},
+    };
+    for (const auto& footer : footers) {
+        SCOPED_TRACE(footer.printed.toStdString());
+        lab.writeFile(QStringLiteral("Certificates/StdFooter.txt"), footer.bytes);
+        dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+        const PrintJobOutcome out = runPrintJob(input(QStringLiteral("PDF"), {{"P0000001", "C1001"}}), hooks);
+        ASSERT_EQ(out.pdfs.size(), 1u);
+        const QString text = testsupport::pdfText(out.pdfs[0]);
+        for (const QString& line : footer.printed.split(QLatin1Char('\n')))
+            EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+        QFile::remove(out.pdfs[0]); // the next footer's certificate is filed as a new one
+    }
 }
 
 TEST_F(PrintJobTest, ASecondPdfPrintKeepsTheSignatoryAndAsksBeforeOverwriting) {

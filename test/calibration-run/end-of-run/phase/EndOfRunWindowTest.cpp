@@ -11,6 +11,7 @@
 #include "Waits.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -233,6 +234,31 @@ TEST_F(EndOfRunWindow, ANewUnitsStatusScreenShowsNoStatusChosenUntilOneIs) {
     flush();
     EXPECT_NE(phase().screens().setCertForm(), nullptr);
     EXPECT_EQ(ending().statusCode(setup()), "M");
+}
+
+// A comment file saved by a text editor in UTF-8 and one in Windows-1252 each list their
+// comments as written.
+TEST_F(EndOfRunWindow, TheCommentListsReadUtf8AndWindows1252Files) {
+    lab.writeFile("Certificates/Comment Line 1.txt",
+                  QStringLiteral("Geprüft bei 23 °C\r\nŁódź – Ω µ €\r\n").toUtf8());
+    lab.writeFile("Certificates/Comment Line 2.txt", "Gepr\xFC"
+                                                     "ft bei 23 \xB0"
+                                                     "C\r\n\x96 M\xFCller \x80\r\n");
+    phase().screens().ShowComments();
+    flush();
+    SaveForm* comments = phase().screens().saveForm();
+    ASSERT_NE(comments, nullptr);
+    const auto listed = [comments](const char* name) {
+        QStringList items;
+        if (auto* box = comments->findChild<QComboBox*>(QLatin1String(name)))
+            for (int i = 2; i < box->count(); ++i) // after the line's own text and the separator
+                items << box->itemText(i);
+        return items;
+    };
+    EXPECT_EQ(listed("Com1"),
+              (QStringList{QStringLiteral("Geprüft bei 23 °C"), QStringLiteral("Łódź – Ω µ €")}));
+    EXPECT_EQ(listed("Com2"),
+              (QStringList{QStringLiteral("Geprüft bei 23 °C"), QStringLiteral("– Müller €")}));
 }
 
 // The comments screen's "..." buttons open each line's comment file in the text editor, as

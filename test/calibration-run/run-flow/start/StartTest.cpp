@@ -10,6 +10,7 @@
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
+#include "common/text/StoredText.h"
 
 #include "LabFixture.h"
 #include "RunPhases.h"
@@ -455,6 +456,37 @@ TEST_F(EntryFixture, CustomerListPickAddAndUpdate) {
     EXPECT_EQ(reread.records()[0].fields[3], "9 Street");
     EXPECT_EQ(reread.records()[0].fields[1], "Bob");
     EXPECT_EQ(reread.records()[0].fields[7], "01");
+}
+
+// Add Contact keeps a name and address typed in any language beside a customer the list held
+// in Windows-1252: the file gives back the text as typed, and the next activation lists the
+// customer and fills its address.
+TEST_F(EntryFixture, AddContactKeepsNamesInAnyLanguageAndListsThemAgain) {
+    lab.writeFile("Certificates/CustAdd.txt", "\"\",\"\",\"M\xFCller GmbH\",\"Stra\xDF"
+                                              "e 1\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    entry.activate();
+    const QString name = QStringLiteral("Łódź Kalibracja Sp. z o.o.");
+    const std::array<QString, 4> address = {QStringLiteral("ul. Żeromskiego 116"),
+                                            QStringLiteral("90-924 Łódź"), QStringLiteral("Polska – Ω µ €"),
+                                            QStringLiteral("東京計測")};
+    entry.fields().CustNameCombo = name;
+    entry.fields().CustAdd = address;
+    entry.addContact();
+    EXPECT_EQ(entry.customers().contactNote, "Added to the customer list.");
+
+    const QString text = common::text::readText(*common::files::readAll(lab.certificates() + "/CustAdd.txt"));
+    EXPECT_EQ(text, QStringLiteral("\"\",\"\",\"Müller GmbH\",\"Straße 1\",\"\",\"\",\"\",\"\",\"\"\r\n"
+                                   "\"\",\"\",\"Łódź Kalibracja Sp. z o.o.\",\"ul. Żeromskiego 116\","
+                                   "\"90-924 Łódź\",\"Polska – Ω µ €\",\"東京計測\",\"\",\"\"\r\n"));
+
+    entry.activate();
+    const int listed = static_cast<int>(entry.customers().items.indexOf(name));
+    ASSERT_GT(listed, 2);
+    EXPECT_EQ(entry.customers().items.indexOf(QStringLiteral("Müller GmbH")), listed - 1);
+    entry.fields().CustAdd = {};
+    entry.chooseCustomer(listed);
+    EXPECT_EQ(entry.fields().CustNameCombo, name);
+    EXPECT_EQ(entry.fields().CustAdd, address);
 }
 
 TEST(CertificateTypes, FromVersionWarningsAndCaption) {

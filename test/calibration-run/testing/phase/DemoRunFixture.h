@@ -102,6 +102,8 @@ protected:
         child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
         if (!customer.isEmpty())
             child<QComboBox>(entry(), "CustNameCombo")->setEditText(customer);
+        if (onEntry)
+            onEntry(entry());
         auto* type = child<QComboBox>(entry(), "CertTypeCombo");
         type->setCurrentIndex(0);
         emit type->activated(0); // as the engineer's choice of a standard certificate
@@ -120,6 +122,8 @@ protected:
         click(flow().calibrationOptions(), "EntBut");
     }
     QWidget* screen() { return host->testing()->testScreen(); }
+    // Called on the entry screen as startRun fills it, before Continue.
+    std::function<void(QWidget* entry)> onEntry;
     // Each window of the set-up as startRun reaches it, before it is answered.
     virtual void windowShown(const char* /*what*/, QWidget* /*window*/) {}
 };

@@ -6,6 +6,7 @@
 
 #include "calibration-run/end-of-run/forms/MsgForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
+#include "calibration-run/run-flow/start/LastRunRecord.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "common/files/FileLayer.h"
@@ -66,6 +67,30 @@ protected:
                 dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
             click(screen(), "EntBut");
         }
+    }
+    // From the review to the saved certificate as the engineer goes: the review, comments and
+    // job sheet passed, the status complete, the number proposed kept (`number`) and the print
+    // dialog's Print pressed (`printed` counts it).
+    void saveFromTheReview(QString& number, int& printed) {
+        runval::EndOfRunPhase& end = *host->endOfRun();
+        click(end.screens().endForm(), "OKBut");
+        ASSERT_NE(end.screens().saveForm(), nullptr);
+        click(end.screens().saveForm(), "OKBut");
+        ASSERT_NE(end.screens().jobForm(), nullptr);
+        click(end.screens().jobForm(), "ContBut");
+        ASSERT_NE(end.screens().endRunForm(), nullptr);
+        auto* complete = child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0");
+        ASSERT_TRUE(complete->isEnabled());
+        complete->click();
+        click(end.screens().endRunForm(), "OKBut");
+        ASSERT_NE(end.screens().setCertForm(), nullptr);
+        number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
+        end.saving().setPrintDialogRunner([&printed](tolmere::PrintCertForm& form) {
+            ++printed;
+            form.print();
+        });
+        click(end.screens().setCertForm(), "FinBut");
+        flush();
     }
     QStringList recoveryLines() {
         const auto bytes =
@@ -439,26 +464,10 @@ TEST_P(WholeDemoRun, FromTheStartScreenToTheSavedCertificateAndItsPdf) {
             EXPECT_EQ(row(r)[ResultRow::Test_Status], "1") << "test " << r;
         }
     }
-    click(end.screens().endForm(), "OKBut");
-    ASSERT_NE(end.screens().saveForm(), nullptr);
-    click(end.screens().saveForm(), "OKBut");
-    ASSERT_NE(end.screens().jobForm(), nullptr);
-    click(end.screens().jobForm(), "ContBut");
-    ASSERT_NE(end.screens().endRunForm(), nullptr);
-    auto* complete = child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0");
-    ASSERT_TRUE(complete->isEnabled());
-    complete->click();
-    click(end.screens().endRunForm(), "OKBut");
-    ASSERT_NE(end.screens().setCertForm(), nullptr);
-    const QString number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
-    EXPECT_EQ(number, "00001");
+    QString number;
     int printed = 0;
-    end.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
-        ++printed;
-        form.print();
-    });
-    click(end.screens().setCertForm(), "FinBut");
-    flush();
+    saveFromTheReview(number, printed);
+    EXPECT_EQ(number, "00001");
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
 
@@ -545,6 +554,94 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WholeRun>& info) {
         return std::string("Procedure") + info.param.procedure;
     });
+
+// A customer named in several languages, with three address lines after a customer of four:
+// the run stores the name and address whole with its unit, files the certificate in the
+// customer's own folder and keeps them for the next run, which offers the customer; chosen,
+// the same name and address are stored whole with the next unit, without the fourth line.
+TEST_F(DemoRunTest, ACustomerInAnyLanguageIsStoredOfferedToTheNextRunAndStoredAgainWhole) {
+    recordEnd = false;
+    run.Options = common::settings::ReadProgramOptions(lab.programs());
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    QByteArray previous(1322, ' ');
+    previous.replace(15, 40, QByteArray("Previous Customer").leftJustified(40));
+    previous.replace(295, 80, QByteArray("Fourth line of the previous customer").leftJustified(80));
+    lab.writeFile(QStringLiteral("Certificates/LastCalData.Txt"), previous);
+
+    const QString name = QStringLiteral("Société Générale Łódź");
+    const QStringList address = {QStringLiteral("Ștefan cel Mare 3, Iași"), QStringLiteral("東京計測"),
+                                 QStringLiteral("Ω µ °C €"), QString()};
+    const auto addressBoxes = [this](QWidget* form) {
+        QStringList lines;
+        for (int k = 1; k <= 4; ++k)
+            lines << child<QLineEdit>(form, QStringLiteral("CustAdd%1Box").arg(k).toLatin1().constData())
+                         ->text();
+        return lines;
+    };
+    const auto stored = [this](const char* unit) {
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        auto q = db.query(QStringLiteral("SELECT Cust_Name, Cust_Add1, Cust_Add2, Cust_Add3, Cust_Add4 "
+                                         "FROM Instruments WHERE Inst_ID = :id"));
+        q.bind(QStringLiteral("id"), QString::fromLatin1(unit));
+        QStringList row;
+        if (q.next())
+            for (int c = 0; c < 5; ++c)
+                row << q.value(c).toString();
+        return row;
+    };
+    const auto finish = [this](const char* unit, const char* procedure, OperatorHand::Readings readings,
+                               const QString& customer) {
+        OperatorHand hand([this] { return screen(); }, std::move(readings));
+        DemoRunFixture::startRun(QLatin1String(unit), QLatin1String(procedure), nullptr, customer);
+        ASSERT_TRUE(
+            testsupport::waitUntil([this] { return host->endOfRun()->screens().endForm() != nullptr; },
+                                   QStringLiteral("the review at the end of the run")))
+            << hand.seen();
+        hand.stop();
+        QString number;
+        int printed = 0;
+        saveFromTheReview(number, printed);
+        EXPECT_EQ(printed, 1);
+        EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
+    };
+    const QString folder = lab.certificates() + QStringLiteral("/Société Générale Łódź PDF Certificates");
+
+    // The first run: the name and address typed.
+    onEntry = [&](QWidget* form) {
+        for (int k = 1; k <= 4; ++k)
+            child<QLineEdit>(form, QStringLiteral("CustAdd%1Box").arg(k).toLatin1().constData())
+                ->setText(address[k - 1]);
+    };
+    finish("P0000002", "2", {{"Output ripple", "10.5"}}, name);
+    EXPECT_EQ(stored("P0000002"), QStringList{name} + address);
+    QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1) << QDir(lab.certificates()).entryList().join(", ").toStdString();
+    EXPECT_TRUE(testsupport::pdfText(folder + "/" + pdfs[0]).contains(name));
+    runval::LastRunRecord last;
+    ASSERT_FALSE(last.load(lab.certificates()));
+    namespace L = common::settings::LastCalLayout;
+    EXPECT_EQ(last.value(L::CustomerName), name);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(last.value(L::Address[k]), address[k]) << k;
+
+    // The next run offers the customer first; chosen, it fills the name and address.
+    QStringList offered;
+    onEntry = [&](QWidget* form) {
+        auto* names = child<QComboBox>(form, "CustNameCombo");
+        offered << names->itemText(0) << name;
+        names->setCurrentIndex(0);
+        emit names->activated(0);
+        offered << names->currentText();
+        offered << addressBoxes(form);
+    };
+    dialogs.expectMessage("Proceed To Zero check (optional)", common::MsgAnswer::Yes);
+    finish("P0000003", "3", {{"Zero offset", "2"}}, QString());
+    EXPECT_EQ(offered, (QStringList{name, name, name} + address));
+    EXPECT_EQ(stored("P0000003"), QStringList{name} + address);
+    pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")});
+    EXPECT_EQ(pdfs.size(), 2) << pdfs.join(", ").toStdString();
+    dialogs.verify();
+}
 
 // Saves a picture of the screen with a reading typed (to look at it as its user would):
 // RUNVAL_MULFORM_SCREENSHOT=/tmp/mulform.png.
