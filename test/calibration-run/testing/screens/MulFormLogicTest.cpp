@@ -22,6 +22,8 @@ namespace mulformtest {
 
 using runval::InputMethod;
 using runval::MulFormLogic;
+using runval::MulFormLoops;
+using runval::ReadbackEnd;
 
 class StoppingHooks : public runval::ScreenHooks {
 public:
