@@ -66,7 +66,7 @@ void SelProcForm::Load() {
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
     InitLang();
     search_->fillPickLists(ctx_.ResultsPath(), registeredManufacturers());
-    accept_.ExportFolderPending = ctx_.CurrentMode == Mode::Save || ctx_.CurrentMode == Mode::GenWeb;
+    accept_.ResetExportFolder();
     state_.loaded = true;
 }
 
@@ -134,6 +134,18 @@ void SelProcForm::Activate() {
         return;
     setWindowTitle(caption);
     results_->showForMode(mode);
+}
+
+void SelProcForm::TakeMode() {
+    const Mode mode = ctx_.CurrentMode;
+    main_.DisableMainMenu();
+    accept_.ResetExportFolder();
+    // The one-procedure update is offered in Edit mode only, as in a window opened anew.
+    if (mode != Mode::Edit)
+        Button(QStringLiteral("UpdateBut"))->hide();
+    Activate();
+    bringForward(this, ResultsShown() ? static_cast<QWidget*>(ShownList())
+                                      : search_->controls().get(QStringLiteral("FINDBUT")));
 }
 
 // ---------------------------------------------------------------- the search face
