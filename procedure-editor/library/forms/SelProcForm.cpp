@@ -72,7 +72,7 @@ void SelProcForm::Load() {
 
 QStringList SelProcForm::registeredManufacturers() const {
     repos::RegistryRepository registry(*ctx_.Databases, ctx_.ProcPath());
-    auto names = registry.manufacturers();
+    auto names = registry.manufacturers(*ctx_.Manufacturers);
     if (names)
         return std::move(names).value();
     // The list keeps the laboratory's own names: Start Search reads the registry again and
