@@ -311,6 +311,7 @@ TEST_F(EditorWindowsTest, ACommandChosenWhileTheSearchWaitsGivesItTheCommandsMod
     EXPECT_FALSE(shown("UpdateBut"));
     EXPECT_EQ(menu()->MdiArea()->activeSubWindow(), form->parentWidget());
     EXPECT_EQ(QApplication::focusWidget(), form->ShownList());
+    screenshot(menu(), QStringLiteral("SELPROC-export-after-the-header-editor.png"));
     // Accept asks for the export folder, never the delete question; Cancel gives the list back.
     form->ShownList()->selectionModel()->select(form->ShownList()->model()->index(0, 0),
                                                 QItemSelectionModel::Select);

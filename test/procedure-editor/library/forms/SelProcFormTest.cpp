@@ -579,7 +579,7 @@ TEST_F(SelProcFormTest, TheManufacturersListAlsoOffersTheRegistrysManufacturers)
     row.value().MANUFACTURER = QStringLiteral("Datron");
     ASSERT_TRUE(registry.updateEntry(QStringLiteral("7"), row.value()).ok());
     open(Mode::Edit);
-    EXPECT_EQ(offered(), (QStringList{"FLUKE", "Keysight", "Tektronix", "Thurlby", "Datron"}));
+    EXPECT_EQ(offered(), (QStringList{"Datron", "FLUKE", "Keysight", "Tektronix", "Thurlby"}));
 }
 
 // The modes that choose several lines show their hint after the sign for information, a
