@@ -49,6 +49,7 @@ tell_administrator() {
 }
 # sudo drops the environment: apt-get is given its non-interactive front end on its own line.
 install=(env DEBIAN_FRONTEND=noninteractive)
+as_root=()
 how="apt-get"
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
@@ -58,6 +59,7 @@ if [ "$(id -u)" -ne 0 ]; then
   # The password is asked for now, not after a wait for the package manager.
   sudo -v || tell_administrator
   install=(sudo "${install[@]}")
+  as_root=(sudo -n)
   how="sudo apt-get"
 fi
 
@@ -71,27 +73,31 @@ lock_wait_limit=300
 lock_waited=0
 
 # Prints "PROGRAM (process N) holds FILE" for the first of the locks another process holds,
-# read from /proc/locks (which every user may read); fails when none is held.
+# as the kernel answers a test for the lock (fcntl F_GETLK); fails when none is held. The
+# kernel is asked, not /proc/locks read: that names a file by a device number which on some
+# file systems (btrfs subvolumes, overlays) is not the one stat shows. perl is in every Debian
+# system; only root may open the lock files, so another user asks through sudo (its password
+# was asked for before any wait).
 lock_holder() {
-  [ -r /proc/locks ] || return 1
-  local file dev id pid name
-  for file in "${apt_locks[@]}"; do
-    dev=$(stat -c %d "$file" 2>/dev/null) || continue
-    # /proc/locks names a file by its device's major and minor numbers (hex) and its inode.
-    printf -v id '%02x:%02x:%s' $(((dev >> 8 & 0xfff) | (dev >> 32 & ~0xfff))) \
-      $(((dev & 0xff) | (dev >> 12 & ~0xff))) "$(stat -c %i "$file")"
-    # "1: POSIX  ADVISORY  WRITE 812 fe:00:408225 0 EOF"; a process waiting for it is marked "->".
-    pid=$(awk -v id="$id" '($2 == "POSIX" || $2 == "OFDLCK") && $6 == id { print $5; exit }' /proc/locks)
-    if [ -n "$pid" ]; then
-      if [ "$pid" -gt 0 ] && name=$(cat "/proc/$pid/comm" 2>/dev/null); then
-        echo "$name (process $pid) holds $file"
-      else
-        echo "another program holds $file"
-      fi
-      return 0
-    fi
-  done
-  return 1
+  local held pid file name
+  held=$("${as_root[@]}" perl -MFcntl -MConfig -e '
+    # struct flock: l_type and l_whence (short), l_start and l_len (64-bit off_t), l_pid
+    # (int); the 64-bit fields aligned as the system aligns them.
+    my $pad = $Config{alignbytes} >= 8 ? "x4" : "";
+    for my $file (@ARGV) {
+      open(my $fh, "<", $file) or next;
+      my $lock = pack("s s $pad q q i $pad", F_WRLCK, 0, 0, 0, 0);
+      fcntl($fh, F_GETLK, $lock) or next;
+      my ($type, $pid) = (unpack("s s $pad q q i", $lock))[0, 4];
+      if ($type != F_UNLCK) { print "$pid $file\n"; exit 0 }
+    }
+    exit 1' "${apt_locks[@]}" 2>/dev/null) || return 1
+  read -r pid file <<<"$held"
+  if [ "$pid" -gt 0 ] && name=$(cat "/proc/$pid/comm" 2>/dev/null); then
+    echo "$name (process $pid) holds $file"
+  else
+    echo "another program holds $file"
+  fi
 }
 
 # Waits while another program holds the package manager's locks; ends the set-up, saying who

@@ -120,6 +120,11 @@ DbError::DbError(Kind kind, QString message, QString field)
 
 namespace detail {
 
+quint64 nextConnectionSerial() {
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
 // Values as this layer stores them: Yes/No as -1 / 0, dates as ISO text to the second.
 QVariant storedForm(const QVariant& value) {
     switch (value.typeId()) {
@@ -490,6 +495,19 @@ ReadTransaction Database::readTransaction() {
     if (!d)
         throw DbError(DbError::Kind::Sql, QStringLiteral("The database is closed."));
     return ReadTransaction(d);
+}
+
+Database::ChangeStamp Database::changeStamp() {
+    d->ensureOpen();
+    // A read makes the engine look at the file's change counter; its data version then counts
+    // the commits of this connection and those of every other.
+    d->execUtf8("PRAGMA data_version");
+    unsigned version = 0;
+    if (const int rc = sqlite3_file_control(d->handle, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        rc != SQLITE_OK)
+        throw detail::makeError(*d, rc, QString::fromUtf8(sqlite3_errstr(rc)),
+                                QStringLiteral("SQLITE_FCNTL_DATA_VERSION"));
+    return {d->serial, version};
 }
 
 bool Database::inTransaction() const {

@@ -188,6 +188,17 @@ public:
     // before the next write, which may then succeed.
     bool writeRefused() const;
 
+    // What tells a reader kept between uses whether the file has changed: two stamps of the
+    // connection are equal only when no change was committed in between, through it or any
+    // other connection (another program's too). A connection opened again gives new stamps.
+    // Takes the file's shared lock for a moment to look. Throws DbError.
+    struct ChangeStamp {
+        quint64 connection = 0;
+        unsigned version = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp changeStamp();
+
     // How long a statement waits for another program's lock before DbError::Busy (default 5000).
     void setBusyTimeout(int milliseconds);
 

@@ -21,10 +21,14 @@ namespace common::db::detail {
 
 struct StatementCore;
 
+// A number no other connection of the program has had (Database::ChangeStamp).
+quint64 nextConnectionSerial();
+
 // One Qt connection; shared by the Database and its queries and transactions, so that
 // they can tell when the database was closed under them.
 struct Connection {
     QString name; // the unique Qt connection name
+    quint64 serial = nextConnectionSerial();
     QString path;
     Database::Mode mode = Database::Mode::ReadWrite;
     QSqlDatabase db;

@@ -357,23 +357,33 @@ Result<std::vector<RegistryRecord>> RegistryRepository::rows() {
     });
 }
 
-Result<QStringList> RegistryRepository::manufacturers() {
-    return guarded<QStringList>([&] {
-        auto st =
-            connections_.open(folder_, schema::kRegistryFile, mode_)
-                .prepare(QStringLiteral("SELECT MANUFACTURER FROM INSTINFO WHERE TRIM(MANUFACTURER) <> '' "
-                                        "ORDER BY rowid"));
-        QStringList names;
-        QSet<QString> seen;
-        while (st.next()) {
-            const QString name = st.text(0);
-            if (!seen.contains(name.toCaseFolded())) {
-                seen.insert(name.toCaseFolded());
-                names << name;
-            }
+QStringList RegistryRepository::readManufacturers(db::Database& db) {
+    auto st = db.prepare(
+        QStringLiteral("SELECT MANUFACTURER FROM INSTINFO WHERE TRIM(MANUFACTURER) <> '' ORDER BY rowid"));
+    QStringList names;
+    QSet<QString> seen;
+    while (st.next()) {
+        const QString name = st.text(0);
+        if (!seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
+            names << name;
         }
-        st.reset();
-        return names;
+    }
+    st.reset();
+    return names;
+}
+
+Result<QStringList> RegistryRepository::manufacturers(KeptManufacturers& kept) {
+    return guarded<QStringList>([&] {
+        db::Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+        // Stamped before the reading: a change committed meanwhile makes the next stamp differ.
+        const db::Database::ChangeStamp stamp = db.changeStamp();
+        if (kept.stamp_ != stamp) {
+            kept.stamp_.reset();
+            kept.names_ = readManufacturers(db);
+            kept.stamp_ = stamp;
+        }
+        return kept.names_;
     });
 }
 

@@ -68,6 +68,16 @@ private:
     TextRows rows_{static_cast<size_t>(RecordLayout<RegistryRecord>::count())};
 };
 
+// The manufacturers' list of a registry kept for a program that shows it again and again (the
+// editor's search, each time it opens): RegistryRepository::manufacturers reads the registry's
+// rows again only when a change was committed to it since the last reading.
+class KeptManufacturers {
+private:
+    friend class RegistryRepository;
+    std::optional<db::Database::ChangeStamp> stamp_;
+    QStringList names_;
+};
+
 class RegistryRepository {
 public:
     // `folder`: the procedures folder holding Qref.MDB (a stored path).
@@ -126,8 +136,8 @@ public:
     Result<std::vector<RegistryRecord>> rows();
     // The manufacturers the procedures name, as stored (a search for one finds its procedures),
     // in stored order: each once without regard to case, the first spelling kept; none that is
-    // Null or blank.
-    Result<QStringList> manufacturers();
+    // Null or blank. Taken from `kept` while the registry is unchanged since it was read into it.
+    Result<QStringList> manufacturers(KeptManufacturers& kept);
     // Writes DESCRIPTION, MANUFACTURER, MODEL, VERSION, IDNUMBER and Stock Code of `entry`
     // (nullopt: Null) into the procedure's rows in one statement, under the registry's
     // lock. NotFound when the procedure has no row; Refused, nothing written, when a value
@@ -142,6 +152,8 @@ private:
     template <class T, class Body> Result<T> locked(Body&& body);
     // Writes one field (its name quoted for SQL, a constant of this class) of the procedure's rows.
     Status setField(const QString& procedure, const QString& quotedField, const QVariant& value);
+    // The manufacturers of the registry open on `db` (manufacturers). Throws DbError.
+    static QStringList readManufacturers(db::Database& db);
     // The editor's search read into `into` (empty). Throws DbError.
     void readListings(const RegistryCriteria& criteria, RegistryOrder order, RegistryListings& into);
 

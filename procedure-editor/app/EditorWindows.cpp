@@ -189,7 +189,7 @@ void EditorWindows::ShowProcedureSearch(Mode /*mode*/) {
     if (!main)
         return;
     if (search_) {
-        search_->raise();
+        search_->TakeMode();
         return;
     }
     auto* form = new SelProcForm(ctx_, *main, *this);

@@ -33,6 +33,16 @@ void BoundTest::show(const TestInformation& stored) {
     changed_.reset();
 }
 
+bool BoundTest::blank() const {
+    if (anyChanged())
+        return false;
+    for (const Member field : RecordLayout<TestInformation>::members())
+        if (field != &TestInformation::TEST_NUMBER &&
+            !common::repositories::text(stored_.*field).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 QString BoundTest::text(Member field) const {
     return common::repositories::text(record_.*field);
 }

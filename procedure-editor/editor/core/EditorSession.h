@@ -41,6 +41,9 @@ public:
     void setShown(Member field, const QString& value);
     bool changed(Member field) const;
     bool anyChanged() const { return changed_.any(); }
+    // The test holds nothing but its number, in the file and on screen: the blank test that
+    // Next adds after the last one, left unfilled.
+    bool blank() const;
     // The flagged fields by their stored names, those the file has only (an older file lacks
     // some: they are neither shown nor written).
     common::repositories::TestChanges changes(const common::repositories::ProcedureModel& model) const;

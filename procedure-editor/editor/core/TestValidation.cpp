@@ -942,6 +942,12 @@ ValidationReport DispErrMsg(const QString& missing, const QString& errors, bool 
     return report;
 }
 
+QString blankTestNote(int number, const QString& deleteCaption) {
+    return QStringLiteral("Test %1 holds nothing but its number: fill it in, or remove it with %2.")
+        .arg(number)
+        .arg(deleteCaption);
+}
+
 std::vector<repo::Text repo::TestInformation::*> ClearUnusedFields(repo::TestInformation& record) {
     using R = repo::TestInformation;
     std::vector<repo::Text R::*> changed;

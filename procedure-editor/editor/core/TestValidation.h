@@ -135,6 +135,11 @@ ValidationOutcome ValidateTest(TestScreen& screen, const FieldMarks& marks, cons
 ValidationReport DispErrMsg(const QString& missing, const QString& errors, bool rawEditMode,
                             const ValidationTexts& texts);
 
+// The line added below the refusal of a test that holds nothing but its number, which no
+// check lets pass until it is filled in: the way out is to remove it with the button
+// captioned `deleteCaption`.
+QString blankTestNote(int number, const QString& deleteCaption);
+
 // ResetFieldColours: every control of the checks marked good (the error flag is the
 // caller's to clear).
 FieldMarks ResetFieldColours();

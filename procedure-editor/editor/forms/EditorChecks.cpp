@@ -131,6 +131,7 @@ void EditorChecks::AutoCharCheck() {
 }
 
 bool EditorChecks::ValidateTest() {
+    const bool blank = host_.Session().bound().blank();
     const TestScreen before = Screen();
     TestScreen screen = before;
     ValidationContext context;
@@ -141,8 +142,18 @@ bool EditorChecks::ValidateTest() {
     writeBack(before, screen);
     marks_ = outcome.marks;
     applyMarks();
-    if (outcome.report.box)
-        ctx_.dialogs->message(*outcome.report.box);
+    if (outcome.report.box) {
+        common::MessageRequest box = *outcome.report.box;
+        // A blank test is refused until it is filled in; the box names the way out (Delete
+        // refuses the only test).
+        if (blank && host_.Session().testCount() > 1) {
+            auto* remove = qobject_cast<QAbstractButton*>(host_.Widgets().widget(QStringLiteral("DELBUT")));
+            const QString caption = remove ? QString(remove->text()).remove(QLatin1Char('&')) : QString();
+            box.text += QStringLiteral("\r\r") +
+                        blankTestNote(host_.Session().currentTestNumber(), caption.trimmed());
+        }
+        ctx_.dialogs->message(box);
+    }
     ClearUnusedFields();
     return outcome.valid();
 }

@@ -189,7 +189,11 @@ std::optional<int> ProgressSteps::next() {
 AcceptRun::AcceptRun(StenrowContext& ctx, CreateView& main, ResultListView& list,
                      ChosenProcedureOperations& operations)
     : ctx_(ctx), main_(main), list_(list), operations_(operations) {
-    ExportFolderPending = isExport(ctx.CurrentMode);
+    ResetExportFolder();
+}
+
+void AcceptRun::ResetExportFolder() {
+    ExportFolderPending = isExport(ctx_.CurrentMode);
 }
 
 AcceptEnd AcceptRun::run(const std::vector<ChosenLine>& lines, bool all) {

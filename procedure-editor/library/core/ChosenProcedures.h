@@ -79,6 +79,8 @@ public:
 
     // "SAVE", "GENWEB": true until the package dialog has given the export folder.
     bool ExportFolderPending = false;
+    // The export folder to be asked for anew when the mode word is an export.
+    void ResetExportFolder();
     QString ExportFolder;
     // The search's language row (its boxes, question and status texts); English when empty.
     common::lang::LanguageTable Language;

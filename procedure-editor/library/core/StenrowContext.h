@@ -64,6 +64,10 @@ struct StenrowContext {
     std::shared_ptr<common::repositories::ReusedRows<common::repositories::RegistryListings>> SearchRows =
         std::make_shared<common::repositories::ReusedRows<common::repositories::RegistryListings>>();
 
+    // The manufacturers' list of the search, read again only after the registry has changed.
+    std::shared_ptr<common::repositories::KeptManufacturers> Manufacturers =
+        std::make_shared<common::repositories::KeptManufacturers>();
+
     common::DialogService* dialogs = nullptr;
     common::Clock* clock = nullptr;
     common::ProcessService* processes = nullptr;

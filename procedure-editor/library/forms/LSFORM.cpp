@@ -319,6 +319,12 @@ void LSFORM::showTree() {
 void LSFORM::bringIntoView(const QModelIndex& index) {
     dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     dir1_->settle();
+    // The list scrolls by pixels and its centre seldom falls on a line's edge: it is scrolled
+    // back to the start of its top line, which is then drawn whole (every line is as high).
+    if (const int line = dir1_->visualRect(index).height(); line > 0) {
+        QScrollBar* down = dir1_->verticalScrollBar();
+        down->setValue(down->value() - down->value() % line);
+    }
     // Across as well: the folder's name wholly in view, its start when it is the longer.
     const QRect item = dir1_->visualRect(index);
     if (!item.isValid())

@@ -67,13 +67,13 @@ void SelProcForm::Load() {
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
     InitLang();
     search_->fillPickLists(ctx_.ResultsPath(), registeredManufacturers());
-    accept_.ExportFolderPending = ctx_.CurrentMode == Mode::Save || ctx_.CurrentMode == Mode::GenWeb;
+    accept_.ResetExportFolder();
     state_.loaded = true;
 }
 
 QStringList SelProcForm::registeredManufacturers() const {
     repos::RegistryRepository registry(*ctx_.Databases, ctx_.ProcPath());
-    auto names = registry.manufacturers();
+    auto names = registry.manufacturers(*ctx_.Manufacturers);
     if (names)
         return std::move(names).value();
     // The list keeps the laboratory's own names: Start Search reads the registry again and
@@ -135,6 +135,18 @@ void SelProcForm::Activate() {
         return;
     setWindowTitle(caption);
     results_->showForMode(mode);
+}
+
+void SelProcForm::TakeMode() {
+    const Mode mode = ctx_.CurrentMode;
+    main_.DisableMainMenu();
+    accept_.ResetExportFolder();
+    // The one-procedure update is offered in Edit mode only, as in a window opened anew.
+    if (mode != Mode::Edit)
+        Button(QStringLiteral("UpdateBut"))->hide();
+    Activate();
+    bringForward(this, ResultsShown() ? static_cast<QWidget*>(ShownList())
+                                      : search_->controls().get(QStringLiteral("FINDBUT")));
 }
 
 // ---------------------------------------------------------------- the search face

@@ -30,6 +30,11 @@ public:
     void Load();
     // Form_Activate: caption, list and buttons by the mode word.
     void Activate();
+    // A command of the main window asks for the window while it is open (the header editor's
+    // Exit gives the commands back with the search behind it): the window takes the command's
+    // mode word as a window opened for it would, the main window's commands off and the
+    // caption, list and buttons of the mode, and comes forward with the keys.
+    void TakeMode();
     // The captions of the configured language ([SRScreen 14]); English when the language is
     // English, its database missing or without a row for it. Called by Load.
     void InitLang();

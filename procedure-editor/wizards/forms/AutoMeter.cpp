@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -113,8 +114,9 @@ AutoMeter::AutoMeter(StenrowContext& context, CreateView& main, bool process, QW
     auto* lower = new QHBoxLayout;
     body()->addLayout(lower);
 
-    // The display counts and the Actual Test Value.
-    auto* display = new QGroupBox(QStringLiteral("Meter Display"), this);
+    // The display counts and the Actual Test Value. The counts fill the range lists above, which
+    // Tab reaches first: the frame's access key takes the keys straight to the counts.
+    auto* display = new QGroupBox(QStringLiteral("Meter &Display"), this);
     display->setObjectName(QStringLiteral("DispFrame"));
     auto* displayLayout = new QVBoxLayout(display);
     resList_ = meterList(display, QStringLiteral("RESLIST"));
@@ -429,9 +431,16 @@ void AutoMeter::showChoices() {
 void AutoMeter::showRangeHint() {
     // Every row's lists are filled together.
     const bool empty = logic_.choices.row(wizards::MeterRowId::DCV).ranges.isEmpty();
-    if (empty)
-        rangeHint_->setText(QStringLiteral("Choose the %1 (below) first: its counts fill the range lists.")
-                                .arg(findChild<QGroupBox*>(QStringLiteral("DispFrame"))->title()));
+    if (empty) {
+        // The frame as its caption reads, and its access key where it has one.
+        const QString frame = findChild<QGroupBox*>(QStringLiteral("DispFrame"))->title();
+        const QKeySequence key = QKeySequence::mnemonic(frame);
+        const QString where = key.isEmpty()
+                                  ? QStringLiteral("below")
+                                  : QStringLiteral("below, %1").arg(key.toString(QKeySequence::NativeText));
+        rangeHint_->setText(QStringLiteral("Choose the %1 (%2) first: its counts fill the range lists.")
+                                .arg(QString(frame).remove(QLatin1Char('&')), where));
+    }
     rangeHint_->setVisible(empty);
 }
 

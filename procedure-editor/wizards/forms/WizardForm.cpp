@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -228,6 +229,16 @@ std::optional<QString> WizardForm::ChooseAppendTarget() {
 
 void WizardForm::ClosePage() {
     close();
+}
+
+void WizardForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (auto* exit = findChild<QPushButton*>(QStringLiteral("EXITBUT")); exit && exit->isEnabled()) {
+            exit->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WizardForm::closeEvent(QCloseEvent* event) {

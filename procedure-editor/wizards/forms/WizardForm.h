@@ -76,6 +76,8 @@ protected:
     virtual void readChoices() {}
     virtual void showChoices() {}
     void closeEvent(QCloseEvent* event) override;
+    // Escape that no control takes (an open list closes on it) leaves the page as Exit does.
+    void keyPressEvent(QKeyEvent* event) override;
     // A change made through the page's logic: the controls read, `change` run, the controls shown.
     template <class F> void changeChoices(F&& change) {
         readPage();

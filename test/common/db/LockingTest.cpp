@@ -125,3 +125,41 @@ TEST_F(DbTest, AReadTransactionInsideAWriteLeavesTheWriteToItsOwner) {
     writing.rollback();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Instruments")).toInt(), 0);
 }
+
+// A connection's change stamp stays while nothing is committed to the file, reads and a
+// rolled-back write included, and changes with each commit: through the same connection,
+// through another one and by another program. A connection opened again stamps anew.
+TEST_F(DbTest, TheChangeStampMovesWithEveryCommitToTheFileAndNothingElse) {
+    const Database::ChangeStamp first = db->changeStamp();
+    EXPECT_EQ(db->changeStamp(), first);
+    column(QStringLiteral("SELECT INST_NO FROM Instruments"));
+    {
+        Transaction undone = db->transaction();
+        addInstrument(QStringLiteral("undone"));
+        undone.rollback();
+    }
+    EXPECT_EQ(db->changeStamp(), first);
+
+    addInstrument(QStringLiteral("1"));
+    const Database::ChangeStamp own = db->changeStamp();
+    EXPECT_NE(own, first);
+    EXPECT_EQ(db->changeStamp(), own);
+
+    Database other = Database::open(db->path(), Database::Mode::ReadOnly);
+    const Database::ChangeStamp seen = other.changeStamp();
+    EXPECT_NE(seen, own); // another connection's stamps
+    Database writer = Database::open(db->path());
+    writer.exec(QStringLiteral("INSERT INTO Instruments (INST_NO) VALUES ('2')"));
+    EXPECT_NE(db->changeStamp(), own);
+    EXPECT_NE(other.changeStamp(), seen);
+
+    const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    SUITE_SKIP_WITHOUT(cli.isEmpty(), "the sqlite3 command is not installed");
+    const Database::ChangeStamp before = db->changeStamp();
+    QProcess program;
+    program.start(cli,
+                  {db->path(), QStringLiteral("UPDATE Instruments SET MODEL = 'M' WHERE INST_NO = '1';")});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_NE(db->changeStamp(), before);
+}

@@ -12,6 +12,7 @@
 #include "common/gui/QtDialogService.h"
 
 #include "common/repositories/RegistryRepository.h"
+#include "common/schema/Creators.h"
 #include "procedure-editor/library/core/ChosenProcedures.h"
 #include "procedure-editor/library/forms/HeaderForm.h"
 #include "procedure-editor/library/forms/LSFORM.h"
@@ -35,7 +36,20 @@ namespace editor_windows_test {
 
 using stenrow::Mode;
 
-class EditorWindowsTest : public stenrowtest::StenrowWindowsFixture {};
+class EditorWindowsTest : public stenrowtest::StenrowWindowsFixture {
+protected:
+    // The search opened for `mode`, searched with no criterion and its first line chosen.
+    stenrow::SelProcForm* searchAndChooseTheFirst(Mode mode) {
+        menu()->SearchFor(mode);
+        stenrow::SelProcForm* form = windows.Search();
+        if (!form)
+            return nullptr;
+        form->StartSearch();
+        form->ShownList()->selectionModel()->select(form->ShownList()->model()->index(0, 0),
+                                                    QItemSelectionModel::Select);
+        return form;
+    }
+};
 
 // Every service the library's windows call is connected by the program's windows: none is
 // left to do nothing.
@@ -234,12 +248,8 @@ TEST_F(SearchExportTest, AProcedureInUseIsNamedAndTheExportGoesOn) {
 // list and its buttons come back.
 TEST_F(EditorWindowsTest, TheSearchComesBackWhenTheHeaderEditorCloses) {
     testsupport::makeRegisteredProcedure(procedures(), 1);
-    menu()->SearchFor(Mode::Edit);
-    stenrow::SelProcForm* form = windows.Search();
+    stenrow::SelProcForm* form = searchAndChooseTheFirst(Mode::Edit);
     ASSERT_TRUE(form);
-    form->StartSearch();
-    form->ShownList()->selectionModel()->select(form->ShownList()->model()->index(0, 0),
-                                                QItemSelectionModel::Select);
     // The lab has no statements file yet: the editor says so and opens with empty lists.
     dialogs.expectMessage(QStringLiteral("Error Locating StandardUncerts.MDB"));
     form->Accept(false);
@@ -255,6 +265,87 @@ TEST_F(EditorWindowsTest, TheSearchComesBackWhenTheHeaderEditorCloses) {
     EXPECT_TRUE(list->isEnabled());
     EXPECT_TRUE(form->Button(QStringLiteral("SERRESACCBUT"))->isEnabled());
     EXPECT_EQ(windows.Search(), form);
+}
+
+// After the header editor's Exit the search waits in Edit mode and the main window's commands
+// are on. A command chosen from the menus then gets the search in its own mode, as a window
+// opened for it: caption, list and buttons of the mode, the commands off; and its Accept does
+// what the caption says. Driven with the keys through the menus.
+TEST_F(EditorWindowsTest, ACommandChosenWhileTheSearchWaitsGivesItTheCommandsMode) {
+    ASSERT_TRUE(common::schema::CreateStandardUncerts(programs()).ok);
+    testsupport::makeRegisteredProcedure(procedures(), 1);
+    ASSERT_TRUE(testsupport::showActive(*menu()));
+    const auto key = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    };
+    stenrow::SelProcForm* form = searchAndChooseTheFirst(Mode::Edit);
+    ASSERT_TRUE(form);
+    form->Accept(false);
+    stenrow::HeaderForm* header = windows.Library().HeaderWindow();
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(header->ExitEditor());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the editor gone
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Select Procedure [Edit Mode]"));
+    ASSERT_TRUE(commandsOn());
+    const auto shown = [&form](const char* name) {
+        return form->findChild<QWidget*>(QLatin1String(name))->isVisibleTo(form);
+    };
+
+    // Utilities (the File menu, then the arrow to the next), Export Procedures.
+    key(Qt::Key_F, Qt::AltModifier);
+    key(Qt::Key_Right);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("MenuUtil"));
+    key(Qt::Key_E);
+    ASSERT_EQ(windows.Search(), form);
+    EXPECT_EQ(ctx.CurrentMode, Mode::Save);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Select Procedures [Export Mode]"));
+    EXPECT_FALSE(commandsOn());
+    EXPECT_TRUE(shown("MSQLIST"));
+    EXPECT_FALSE(shown("QLIST"));
+    EXPECT_TRUE(shown("SERRESACCALLBUT"));
+    EXPECT_FALSE(shown("UpdateBut"));
+    EXPECT_EQ(menu()->MdiArea()->activeSubWindow(), form->parentWidget());
+    EXPECT_EQ(QApplication::focusWidget(), form->ShownList());
+    screenshot(menu(), QStringLiteral("SELPROC-export-after-the-header-editor.png"));
+    // Accept asks for the export folder, never the delete question; Cancel gives the list back.
+    form->ShownList()->selectionModel()->select(form->ShownList()->model()->index(0, 0),
+                                                QItemSelectionModel::Select);
+    testsupport::whenModalUp(
+        QStringLiteral("the package dialog"),
+        [](QWidget* dialog) { static_cast<stenrow::LSFORM*>(dialog)->Cancel(); },
+        testsupport::modalOf<stenrow::LSFORM>);
+    form->Accept(false);
+    EXPECT_FALSE(dialogs.last().text.contains(QStringLiteral("DELETE")));
+    EXPECT_TRUE(form->Button(QStringLiteral("SERRESACCBUT"))->isEnabled());
+
+    // The commands come back only with the search's Exit; a window opened for Edit again, then
+    // File, Delete Procedure(s) after the header editor's Exit.
+    form->ExitResults();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form = searchAndChooseTheFirst(Mode::Edit);
+    ASSERT_TRUE(form);
+    form->Accept(false);
+    ASSERT_TRUE(windows.Library().HeaderWindow());
+    ASSERT_TRUE(windows.Library().HeaderWindow()->ExitEditor());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(commandsOn());
+    key(Qt::Key_F, Qt::AltModifier);
+    key(Qt::Key_E);
+    ASSERT_EQ(windows.Search(), form);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Select Procedures [Delete Mode]"));
+    EXPECT_FALSE(commandsOn());
+    EXPECT_TRUE(shown("MSQLIST"));
+    form->ShownList()->selectionModel()->select(form->ShownList()->model()->index(0, 0),
+                                                QItemSelectionModel::Select);
+    dialogs.expectMessage(QStringLiteral("DELETE selected procedures"), common::MsgAnswer::No);
+    form->Accept(false);
+    dialogs.verify();
+    EXPECT_TRUE(QFileInfo::exists(procedures() + QStringLiteral("/proc1.MDB")));
 }
 
 } // namespace editor_windows_test

@@ -397,11 +397,23 @@ TEST_F(EditorNavigationTest, PasteAndUndoOnTheAddedBlankTestGiveBackItsRowAndDel
     EXPECT_EQ(row(3), added);
     EXPECT_EQ(storedCount(), 3);
 
+    // The refusal lists what is missing and says how to leave without the blank test.
     dialogs.expectMessage("Missing Data Detected");
     EXPECT_FALSE(f.Back());
     dialogs.verify();
+    EXPECT_TRUE(dialogs.last().text.contains("* Test type")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().text.endsWith(
+        "\r\rTest 3 holds nothing but its number: fill it in, or remove it with Delete."))
+        << dialogs.last().text.toStdString();
     EXPECT_TRUE(exits.empty());
     EXPECT_TRUE(markedBad("TestTypeList"));
+    // A test being filled in is refused without the note.
+    child<QLineEdit>("TITLTEXT")->setText("Test 3");
+    dialogs.expectMessage("Missing Data Detected");
+    EXPECT_FALSE(f.Back());
+    dialogs.verify();
+    EXPECT_FALSE(dialogs.last().text.contains("nothing but its number"));
+    child<QLineEdit>("TITLTEXT")->setText("");
 
     dialogs.expectMessage("Delete Test", MsgAnswer::Yes);
     click("DELBUT");

@@ -52,13 +52,17 @@ public:
         return name;
     }
     // Shown, the folder list comes to the chosen folder once its folders have loaded: as
-    // much of its name in view as the list can show, from its start, however deep the folder.
+    // much of its name in view as the list can show, from its start, however deep the folder,
+    // and its top line drawn whole.
     void expectFolderInView(LSFORM& form) {
         form.show();
         auto* tree = child<QTreeView>(form, "Dir1");
         EXPECT_TRUE(testsupport::waitUntil([&] { return nameInView(tree, tree->currentIndex()); },
                                            QStringLiteral("the folder's name in view")))
             << form.Folder().toStdString();
+        const QModelIndex top = tree->indexAt(QPoint(0, 0));
+        ASSERT_TRUE(top.isValid());
+        EXPECT_EQ(tree->visualRect(top).top(), 0) << "the top line cut";
     }
     // As much of the folder's name in view as the list can show, from its start.
     static bool nameInView(QTreeView* tree, const QModelIndex& index) {

@@ -541,25 +541,45 @@ TEST_F(SelProcFormTest, PickListsFromTheCertificatesFolder) {
 
 // The manufacturers' list offers the laboratory's own names and every manufacturer the
 // registry's procedures name besides, as stored, once whatever its letter case and never a
-// blank one; a name chosen from it finds that manufacturer's procedures.
+// blank one; a name chosen from it finds that manufacturer's procedures. The program keeps
+// the registry's names between openings of the window: a window opened after a change to the
+// registry (by another program, or by this one) offers the names as they now stand.
 TEST_F(SelProcFormTest, TheManufacturersListAlsoOffersTheRegistrysManufacturers) {
     writeFile(certificates() + QStringLiteral("/Manufacturers.txt"), "Keysight\r\n  FLUKE\r\n");
     addLibrary(); // Fluke, Tektronix, Thurlby
     addRegistryRow(procedures(), "4", "Oscilloscope", "TEKTRONIX", "TDS 220", "1.0");
     addRegistryRow(procedures(), "5", "Decade box", "   ", "D1", "1.0");
     addRegistryRow(procedures(), "6", "Counter", QVariant(), "C1", "1.0");
+    const auto offered = [this] {
+        auto* makers = child<QListWidget>("MANULIST");
+        QStringList names;
+        for (int i = 0; i < makers->count(); ++i)
+            names << makers->item(i)->text();
+        return names;
+    };
     open(Mode::Edit);
-    auto* makers = child<QListWidget>("MANULIST");
-    QStringList offered;
-    for (int i = 0; i < makers->count(); ++i)
-        offered << makers->item(i)->text();
-    EXPECT_EQ(offered, (QStringList{"FLUKE", "Keysight", "Tektronix", "Thurlby"}));
+    EXPECT_EQ(offered(), (QStringList{"FLUKE", "Keysight", "Tektronix", "Thurlby"}));
 
+    auto* makers = child<QListWidget>("MANULIST");
     emit makers->itemClicked(makers->findItems(QStringLiteral("Thurlby"), Qt::MatchExactly).value(0));
     form->ToggleCriterion(Criterion::Manufacturer);
     form->StartSearch();
     ASSERT_EQ(form->ShownLines().size(), 1);
     EXPECT_TRUE(form->ShownLines()[0].startsWith(QStringLiteral("3    \u00A6 Power Supply")));
+
+    open(Mode::Edit);
+    EXPECT_EQ(offered(), (QStringList{"FLUKE", "Keysight", "Tektronix", "Thurlby"}));
+    addRegistryRow(procedures(), "7", "Calibrator", "Wavetek", "9100", "1.0"); // another connection
+    open(Mode::Edit);
+    EXPECT_EQ(offered(), (QStringList{"FLUKE", "Keysight", "Tektronix", "Thurlby", "Wavetek"}));
+    common::repositories::RegistryRepository registry(*ctx.Databases, procedures(),
+                                                      common::db::Database::Mode::ReadWrite);
+    auto row = registry.procedureRow(QStringLiteral("7"));
+    ASSERT_TRUE(row.ok());
+    row.value().MANUFACTURER = QStringLiteral("Datron");
+    ASSERT_TRUE(registry.updateEntry(QStringLiteral("7"), row.value()).ok());
+    open(Mode::Edit);
+    EXPECT_EQ(offered(), (QStringList{"Datron", "FLUKE", "Keysight", "Tektronix", "Thurlby"}));
 }
 
 // The modes that choose several lines show their hint after the sign for information, a

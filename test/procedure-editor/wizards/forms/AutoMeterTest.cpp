@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace auto_meter_test {
@@ -152,8 +153,10 @@ TEST_F(AutoMeterTest, TheListsFollowTheCountsTheSpinAndTheLinearityOption) {
 }
 
 // Until the display counts are chosen the range lists are empty, and a line over them, in
-// their frame, says to choose the Meter Display first (named as its frame is). Once the counts
-// fill the lists the line goes, its room kept: nothing on the page moves.
+// their frame, says to choose the Meter Display first (named as its frame is, with its access
+// key). The key takes the keys from anywhere on the page to the counts, which Tab reaches only
+// after the grid, and the counts chosen there by the keys fill the lists. Once filled the line
+// goes, its room kept: nothing on the page moves.
 TEST_F(AutoMeterTest, OverTheEmptyRangeListsALineSaysToChooseTheMeterDisplayFirst) {
     for (const Wizard w : {Wizard::Meter, Wizard::ProcessControl}) {
         SCOPED_TRACE(static_cast<int>(w));
@@ -166,7 +169,7 @@ TEST_F(AutoMeterTest, OverTheEmptyRangeListsALineSaysToChooseTheMeterDisplayFirs
         auto* low = child<QComboBox>(page, "DCVLOW");
         ASSERT_EQ(low->count(), 0);
         EXPECT_TRUE(hint->isVisible());
-        EXPECT_TRUE(hint->text().contains("Meter Display")) << hint->text().toStdString();
+        EXPECT_TRUE(hint->text().contains("Meter Display (below, Alt+D)")) << hint->text().toStdString();
         EXPECT_TRUE(child<QWidget>(page, "RangeFrame")->isAncestorOf(hint));
         const auto inPage = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
         EXPECT_LT(inPage(hint).bottom(), inPage(child<QWidget>(page, "FuncLab")).top());
@@ -175,7 +178,12 @@ TEST_F(AutoMeterTest, OverTheEmptyRangeListsALineSaysToChooseTheMeterDisplayFirs
             screenshot(menu(), QStringLiteral("AutoMeter-before-counts.png"));
 
         const QRect lowBefore = inPage(low);
-        chooseCounts(page, "1999");
+        page->Manufacturers()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+        auto* counts = child<QComboBox>(page, "RESLIST");
+        ASSERT_EQ(QApplication::focusWidget(), counts);
+        QTest::keyClick(counts, Qt::Key_Down);
+        ASSERT_FALSE(counts->currentText().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_GT(low->count(), 0);
         EXPECT_FALSE(hint->isVisible());

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -152,6 +153,32 @@ TEST_F(WizardPagesTest, TabWalksEachPageAsItIsLaidOutAndReachesBuildAndExitLast)
             EXPECT_FALSE(common::gui::accessKey(child<QPushButton>(page, button)->text()).isNull()) << button;
         page->Exit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Escape leaves every page as its Exit does, from a box of the header row and from a tick
+// box of the page alike: the page closed and the main window's commands back.
+TEST_F(WizardPagesTest, EscapeLeavesEveryPageAsExitDoes) {
+    for (const Wizard w : {Wizard::Meter, Wizard::Scope, Wizard::PowerSupply, Wizard::ContinuityInsulation,
+                           Wizard::Rcd, Wizard::Loop, Wizard::Pat, Wizard::ProcessControl,
+                           Wizard::PressureIndicator, Wizard::PressureTransmitter}) {
+        for (const char* start : {"MODTEXT", "UNCERTCHK"}) {
+            SCOPED_TRACE(QStringLiteral("%1 from %2")
+                             .arg(static_cast<int>(w))
+                             .arg(QLatin1String(start))
+                             .toStdString());
+            windows.ShowWizard(w);
+            auto* page = openPage<stenrow::WizardForm>();
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(testsupport::showActive(*menu()));
+            child<QWidget>(page, start)->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), child<QWidget>(page, start));
+            EXPECT_FALSE(commandsOn());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(menu()->MdiArea()->subWindowList().isEmpty());
+            EXPECT_TRUE(commandsOn());
+        }
     }
 }
 
