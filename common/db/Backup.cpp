@@ -4,6 +4,7 @@
 #include "common/db/DbInternal.h"
 #include "common/files/FileLayer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,18 @@ bool fail(QString* error, const QString& text) {
     if (error)
         *error = text;
     return false;
+}
+
+// Whether the engine's result `rc` on `db` says that the disk had no room: its own "full", or
+// the system's ENOSPC or EDQUOT under another of its codes.
+bool saysFull(sqlite3* db, int rc) {
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    return (rc & 0xff) == SQLITE_FULL || system == ENOSPC || system == EDQUOT;
+}
+
+void noteFull(bool* diskFull, bool full) {
+    if (diskFull && full)
+        *diskFull = true;
 }
 
 struct Handle {
@@ -44,7 +57,7 @@ enum class CopyWrites {
 // which is left open on the copy for its caller. False with `error` saying why; a failed
 // copy leaves no temporary file and `to` closed.
 bool copyPagesInto(const QString& source, const QString& temporary, CopyWrites writes, Handle& to,
-                   QString* error) {
+                   QString* error, bool* diskFull) {
     QFile::remove(temporary);
     to.close();
     Handle from;
@@ -55,8 +68,10 @@ bool copyPagesInto(const QString& source, const QString& temporary, CopyWrites w
     sqlite3_busy_timeout(from.db, 10000);
     // Made here, as every new file is (the engine would make it 0644 whatever the umask).
     QString why;
-    if (!files::makeEmptyFile(temporary, &why))
+    if (!files::makeEmptyFile(temporary, &why)) {
+        noteFull(diskFull, errno == ENOSPC || errno == EDQUOT);
         return fail(error, QStringLiteral("The copy \"%1\" could not be created: %2").arg(temporary, why));
+    }
     if (sqlite3_open_v2(QFile::encodeName(temporary).constData(), &to.db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return fail(error, QStringLiteral("The copy \"%1\" could not be created: %2")
@@ -71,6 +86,7 @@ bool copyPagesInto(const QString& source, const QString& temporary, CopyWrites w
     sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
     if (!backup) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(to.db));
+        noteFull(diskFull, saysFull(to.db, sqlite3_extended_errcode(to.db)));
         to.close();
         QFile::remove(temporary);
         return fail(error, QStringLiteral("The database \"%1\" could not be copied: %2").arg(source, why));
@@ -84,6 +100,7 @@ bool copyPagesInto(const QString& source, const QString& temporary, CopyWrites w
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
         const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+        noteFull(diskFull, saysFull(to.db, rc));
         to.close();
         QFile::remove(temporary);
         return fail(error, QStringLiteral("The database \"%1\" could not be copied: %2").arg(source, why));
@@ -102,24 +119,24 @@ bool putInPlace(const QString& temporary, const QString& target, QString* error)
 
 } // namespace
 
-bool backupDatabase(const QString& source, const QString& target, QString* error) {
+bool backupDatabase(const QString& source, const QString& target, QString* error, bool* diskFull) {
     if (!QFileInfo(source).isFile())
         return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
     const QString temporary = target + QStringLiteral(".copying");
     Handle copy;
-    if (!copyPagesInto(source, temporary, CopyWrites::Journaled, copy, error))
+    if (!copyPagesInto(source, temporary, CopyWrites::Journaled, copy, error, diskFull))
         return false;
     copy.close();
     return putInPlace(temporary, target, error);
 }
 
 bool backupDatabaseEdited(const QString& source, const QString& target, const CopyEdit& edit, QString* error,
-                          NameSync nameSync) {
+                          NameSync nameSync, bool* diskFull) {
     if (!QFileInfo(source).isFile())
         return fail(error, QStringLiteral("The database \"%1\" does not exist.").arg(source));
     const QString temporary = target + QStringLiteral(".copying");
     Handle written;
-    if (!copyPagesInto(source, temporary, CopyWrites::Unjournaled, written, error))
+    if (!copyPagesInto(source, temporary, CopyWrites::Unjournaled, written, error, diskFull))
         return false;
     QString why;
     try {
@@ -131,9 +148,12 @@ bool backupDatabaseEdited(const QString& source, const QString& target, const Co
         copy.close();
     } catch (const DbError& e) {
         why = e.message();
+        noteFull(diskFull, e.kind() == DbError::Kind::Full);
     }
-    if (why.isEmpty() && !files::syncFile(temporary))
+    if (why.isEmpty() && !files::syncFile(temporary)) {
         why = QStringLiteral("the copy could not be written to the disk");
+        noteFull(diskFull, errno == ENOSPC || errno == EDQUOT);
+    }
     if (!why.isEmpty()) {
         QFile::remove(temporary);
         return fail(error, QStringLiteral("The database \"%1\" could not be copied: %2").arg(source, why));

@@ -12,8 +12,10 @@ class Database;
 
 // Copies the database `source` to `target`: written to a temporary file beside `target`
 // and renamed over it when whole, so that a failed copy leaves nothing under that name.
-// False with `error` saying why.
-bool backupDatabase(const QString& source, const QString& target, QString* error = nullptr);
+// False with `error` saying why, and `diskFull` set when the disk holding `target` had no
+// room for it (the engine's "full", or the system's ENOSPC or EDQUOT).
+bool backupDatabase(const QString& source, const QString& target, QString* error = nullptr,
+                    bool* diskFull = nullptr);
 
 // The copy's own changes, made while it still has its temporary name; throws DbError to
 // refuse the copy.
@@ -31,7 +33,8 @@ enum class NameSync {
 // before the rename; then the folder is synced (or left to the caller, see NameSync): what
 // the caller records of the copy next outlives neither the copy nor its name.
 bool backupDatabaseEdited(const QString& source, const QString& target, const CopyEdit& edit,
-                          QString* error = nullptr, NameSync nameSync = NameSync::Synced);
+                          QString* error = nullptr, NameSync nameSync = NameSync::Synced,
+                          bool* diskFull = nullptr);
 
 // Writes a compacted copy of the database `source` to `target` (which must not exist yet):
 // one consistent state of the source, read under its read lock while others may write it,

@@ -30,7 +30,8 @@ public:
         TooLong,   // a text exceeds its field's declared width
         Unbound,   // a :name of the SQL has no value, or a value names no :name
         Constraint,
-        Sql, // any other engine error
+        Sql,  // any other engine error
+        Full, // the disk holding the file has no room left for it
     };
     DbError(Kind kind, QString message, QString field = {});
     Kind kind() const { return kind_; }

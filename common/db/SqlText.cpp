@@ -127,7 +127,7 @@ DbError makeError(Connection& conn, int extendedCode, const QString& engineText,
     case SQLITE_FULL:
         logStatement(conn, engineText, sql);
         return DbError(
-            DbError::Kind::Sql,
+            DbError::Kind::Full,
             QStringLiteral("The disk holding %1 is full: nothing was saved. Free some space and save again.")
                 .arg(shownPath(conn)));
     case SQLITE_CORRUPT:

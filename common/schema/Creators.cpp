@@ -46,6 +46,13 @@ Outcome failure(const QString& path, const QString& message) {
     return out;
 }
 
+// A failure the engine reported, with whether it found the disk full.
+Outcome failure(const QString& path, const db::DbError& e) {
+    Outcome out = failure(path, e.message());
+    out.diskFull = e.kind() == db::DbError::Kind::Full;
+    return out;
+}
+
 Outcome missingFile(const QString& path) {
     Outcome out = failure(path, QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(path)));
     out.missing = true;
@@ -379,7 +386,7 @@ Outcome createDatabaseFile(const QString& folder, const QString& fileName,
         db.close();
     } catch (const db::DbError& e) {
         removeQuietly(temp);
-        return failure(target, e.message());
+        return failure(target, e);
     } catch (const std::exception& e) {
         removeQuietly(temp);
         return failure(target, QString::fromLocal8Bit(e.what()));
@@ -559,7 +566,7 @@ Allocation AllocateProcNumber(const QString& procPath, const QString& currentMod
         db::Database registry = db::Database::openToRead(locked->path);
         numbers = registeredNumbers(registry);
     } catch (const db::DbError& e) {
-        result.outcome = failure(locked->path, e.message());
+        result.outcome = failure(locked->path, e);
         return result;
     }
     ProceduresFolderScan scan;
@@ -590,7 +597,7 @@ Outcome RegisterProcedure(const QString& procPath, int number, const QString& mo
                            QStringLiteral("Procedure number %1 is already registered.").arg(number));
         t.commit();
     } catch (const db::DbError& e) {
-        return failure(*registryPath, e.message());
+        return failure(*registryPath, e);
     }
     Outcome out;
     out.ok = true;
@@ -643,7 +650,7 @@ RegisteredProcedure AllocateAndRegisterProcedure(const QString& procPath, const 
     } catch (const db::DbError& e) {
         if (!made.isEmpty())
             files::removeFile(made);
-        allocation.outcome = failure(registryPath, e.message());
+        allocation.outcome = failure(registryPath, e);
         allocation.claim.reset();
         return result;
     }
@@ -675,7 +682,7 @@ Unregistration UnregisterProcedure(const QString& procPath, const QString& proce
         }
         t.commit();
     } catch (const db::DbError& e) {
-        result.outcome = failure(*registryPath, e.message());
+        result.outcome = failure(*registryPath, e);
         return result;
     }
     result.outcome.ok = true;
@@ -717,10 +724,11 @@ Outcome CreateProcedureFileAt(const QString& path, const QString& shownAs) {
         createProcedureTables(db, {});
         db.close();
     } catch (const db::DbError& e) {
-        return failure(path, files::diskFull(QFileInfo(path).absolutePath())
-                                 ? files::diskFullMessage(QFileInfo(path).absolutePath(),
-                                                          QStringLiteral("%1 was not made").arg(shownAs))
-                                 : e.message());
+        return failure(path,
+                       e.kind() == db::DbError::Kind::Full || files::diskFull(QFileInfo(path).absolutePath())
+                           ? files::diskFullMessage(QFileInfo(path).absolutePath(),
+                                                    QStringLiteral("%1 was not made").arg(shownAs))
+                           : e.message());
     }
     Outcome out;
     out.ok = true;

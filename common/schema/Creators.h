@@ -30,6 +30,7 @@ struct Outcome {
     QString message;            // why it failed (the engine's or file system's text); empty on success
     bool alreadyExists = false; // the target existed: nothing was written
     bool missing = false;       // a database the routine needed does not exist: nothing was created
+    bool diskFull = false;      // the engine found no room left on the disk: nothing was written
     // A lock file that could not be made, or that the system would not lock: the folder (or
     // lock file) this user may not write or lock, and why. Nothing was written.
     std::optional<files::LockRefusal> unwritable;

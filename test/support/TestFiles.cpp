@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,7 +44,7 @@ QString pdfText(const QString& file) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-void fillDisk(const QString& folder) {
+void fillDisk(const QString& folder, qint64 left) {
     const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(),
                           O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -50,9 +52,19 @@ void fillDisk(const QString& folder) {
         return;
     }
     const std::vector<char> block(65536, 'x');
-    for (size_t size = block.size(); size > 0;)
+    struct statvfs disk {};
+    const auto freeNow = [&] {
+        return ::fstatvfs(fd, &disk) == 0 ? qint64(disk.f_bavail) * qint64(disk.f_frsize) : qint64(0);
+    };
+    // Written while more than `left` is free, in blocks that shrink near the end.
+    for (size_t size = block.size(); size > 0;) {
+        if (left > 0)
+            size = static_cast<size_t>(std::min<qint64>(qint64(size), freeNow() - left));
+        if (size == 0 || size > block.size())
+            break;
         if (::write(fd, block.data(), size) < 0)
             size /= 2;
+    }
     ::close(fd);
 }
 

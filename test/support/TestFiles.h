@@ -18,6 +18,6 @@ QStringList entriesOf(const QString& folder);
 QString pdfText(const QString& file);
 // Takes every byte left on the disk holding `folder` with one file "filler" made there; a file
 // that cannot be made fails the current test.
-void fillDisk(const QString& folder);
+void fillDisk(const QString& folder, qint64 left = 0);
 
 } // namespace testsupport

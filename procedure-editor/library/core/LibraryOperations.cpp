@@ -66,10 +66,12 @@ StepFailure claimFailure(const files::LockRefusal& refusal, const QString& heldT
     return {kPathFileAccess, std::move(why.what), std::move(why.check)};
 }
 
-// A step of an operation in `folder` that failed: when the disk holding the folder is full,
-// that is what went wrong, and the box says so and what to do instead of the system's words.
-StepFailure failureIn(const QString& folder, StepFailure failure) {
-    if (files::diskFull(folder))
+// A step of an operation in `folder` that failed: when the disk holding the folder is full
+// (`full`: the engine or the system said so; otherwise judged by the room left after the
+// failure), that is what went wrong, and the box says so and what to do instead of the
+// system's words.
+StepFailure failureIn(const QString& folder, StepFailure failure, bool full = false) {
+    if (full || files::diskFull(folder))
         return {kDiskFull, files::diskFullText(folder), files::diskFullCheck()};
     return failure;
 }
@@ -200,9 +202,10 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
         const QFileInfo named(target);
         made.path = files::join(named.absolutePath(), pendingName(named.fileName(), PendingKind::Placing));
         QString error;
+        bool full = false;
         if (!common::db::backupDatabaseEdited(source.path, made.path, describeCopy, &error,
-                                              common::db::NameSync::LeftToCaller)) {
-            copyFailure = failureIn(named.absolutePath(), StepFailure{kPathFileAccess, error});
+                                              common::db::NameSync::LeftToCaller, &full)) {
+            copyFailure = failureIn(named.absolutePath(), StepFailure{kPathFileAccess, error}, full);
             return made;
         }
         // The registration comes next; a fault injected there gives the number up as a
@@ -261,7 +264,8 @@ OperationEnd CopyProcedure(StenrowContext& ctx, CreateView& view, const repos::R
             failed.unwritable
                 ? claimFailure(*failed.unwritable, failed.message)
                 : failureIn(procedures ? procedures->folder() : ctx.ProcPath(),
-                            StepFailure{failed.missing ? kFileNotFound : kPathFileAccess, failed.message});
+                            StepFailure{failed.missing ? kFileNotFound : kPathFileAccess, failed.message},
+                            failed.diskFull);
         if (!retry(copyFailure.value_or(shown)))
             return OperationEnd::StopAll;
         // Tried again after the user's answer: the folder is listed anew.
@@ -390,8 +394,10 @@ OperationEnd DeleteProcedure(StenrowContext& ctx, CreateView& view, const repos:
                 showReferenceError(ctx);
                 return OperationEnd::Skipped;
             }
-            if (!retry(failureIn(ctx.ProcPath(), {gone.outcome.missing ? kFileNotFound : kPathFileAccess,
-                                                  gone.outcome.message})))
+            if (!retry(
+                    failureIn(ctx.ProcPath(),
+                              {gone.outcome.missing ? kFileNotFound : kPathFileAccess, gone.outcome.message},
+                              gone.outcome.diskFull)))
                 return OperationEnd::Skipped;
             continue;
         }

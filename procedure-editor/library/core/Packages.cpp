@@ -14,12 +14,17 @@
 #include "procedure-editor/library/core/PendingFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
 
 namespace stenrow {
 
@@ -220,6 +225,64 @@ CodecResult CompressDatabase(common::ProcessService& processes, const QString& d
     return CodecResult{true, {}};
 }
 
+namespace {
+
+// Copies the file `from` to `to` (made anew, as the umask gives); 0, or the system's errno of
+// the step that failed, with a part made removed.
+int copyFileBytes(const QString& from, const QString& to) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        return code;
+    }
+    int code = 0;
+    std::vector<char> block(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            code = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && code == 0;) {
+            const ssize_t put = ::write(out, block.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno != EINTR)
+                code = errno;
+            else if (put > 0)
+                done += put;
+        }
+        if (code != 0)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && code == 0)
+        code = errno;
+    if (code != 0)
+        ::unlink(QFile::encodeName(to).constData());
+    return code;
+}
+
+bool noRoom(int code) {
+    return code == ENOSPC || code == EDQUOT;
+}
+
+// Whether the disk holding `folder` has less than `needed` bytes left for this user: the
+// expanding program, which says only that it failed, wrote less than the package holds.
+bool lacksRoom(const QString& folder, qint64 needed) {
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return false;
+    const auto blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    return static_cast<qint64>(blocks) * static_cast<qint64>(disk.f_frsize) < needed;
+}
+
+} // namespace
+
 CodecResult ExpandFile(common::ProcessService& processes, const QString& packagePath, const QString& target) {
     const QString shown = QFileInfo(packagePath).fileName();
     const auto head = readHead(packagePath);
@@ -236,14 +299,19 @@ CodecResult ExpandFile(common::ProcessService& processes, const QString& package
         return failed(why);
     const QString packed = work->filePath(kWorkName + QLatin1Char('_'));
     const QString expanded = work->filePath(kWorkName);
-    if (!QFile::copy(packagePath, packed))
+    if (const int code = copyFileBytes(packagePath, packed); code != 0)
         return failed(
-            files::diskFull(work->path())
+            noRoom(code) || files::diskFull(work->path())
                 ? QStringLiteral("The package \"%1\" could not be copied to a working folder: %2. %3")
                       .arg(shown, files::diskFullText(QDir::tempPath()), files::diskFullCheck())
                 : QStringLiteral("The package \"%1\" could not be copied to a working folder.").arg(shown));
     if (!processes.runAndWait(kExpandProgram, {packed}, common::helpers::kWaitWithoutLimit, work->path()))
         return failed(common::launchFailureText(common::Launch::Program, kExpandProgram));
+    const qint64 written = QFileInfo(expanded).isFile() ? QFileInfo(expanded).size() : 0;
+    if (static_cast<quint64>(written) < *length &&
+        lacksRoom(work->path(), static_cast<qint64>(*length) - written))
+        return failed(QStringLiteral("The package \"%1\" could not be expanded in a working folder: %2. %3")
+                          .arg(shown, files::diskFullText(QDir::tempPath()), files::diskFullCheck()));
     if (!QFileInfo(expanded).isFile() || static_cast<quint64>(QFileInfo(expanded).size()) != *length)
         return failed(QStringLiteral("The package \"%1\" is truncated or damaged.").arg(shown));
     const QString foreign =
@@ -262,8 +330,12 @@ CodecResult ExpandFile(common::ProcessService& processes, const QString& package
         // A file with the database header that the engine cannot read is refused alike.
         return failed(foreign);
     }
-    if (!common::db::backupDatabase(expanded, target, &why))
-        return failed(why);
+    bool full = false;
+    if (!common::db::backupDatabase(expanded, target, &why, &full))
+        return failed(
+            full ? files::diskFullMessage(QFileInfo(target).absolutePath(),
+                                          QStringLiteral("the package \"%1\" was not imported").arg(shown))
+                 : why);
     return CodecResult{true, {}};
 }
 

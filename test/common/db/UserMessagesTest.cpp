@@ -79,7 +79,7 @@ TEST_F(DbTest, AFullDiskADamagedFileAndABadPatternAreSaidInTheUsersWords) {
     // A full disk: the file may grow no further.
     const int pages = db->scalar(QStringLiteral("PRAGMA page_count")).toInt();
     db->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
-    const DbError full = expectDbError(DbError::Kind::Sql, [&] {
+    const DbError full = expectDbError(DbError::Kind::Full, [&] {
         for (int i = 0; i < 10000; ++i)
             addInstrument(QStringLiteral("F%1").arg(i), QString(30, QLatin1Char('f')));
     });

@@ -12,12 +12,14 @@
 #include "StenrowLibrary.h"
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <string_view>
 #include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
@@ -37,7 +39,7 @@ public:
         if (::geteuid() != 0)
             GTEST_SKIP() << "not run: a full disk is made by mounting a small memory file system, which "
                             "needs the superuser";
-        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=4m") != 0)
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, diskSize) != 0)
             GTEST_SKIP() << "not run: the memory file system could not be mounted (" << std::strerror(errno)
                          << ")";
         mounted = true;
@@ -48,6 +50,11 @@ public:
         ASSERT_TRUE(QDir().mkpath(full) && QDir().mkpath(work) && QDir().mkpath(packages()));
         ASSERT_TRUE(common::schema::CreateProcRegistry(full).ok);
         testsupport::makeRegisteredProcedure(full, 3, {.description = QStringLiteral("Oscilloscope")}, 10);
+        if (padding > 0)
+            common::db::Database::open(full + QStringLiteral("/proc3.MDB"))
+                .exec(QStringLiteral("CREATE TABLE Padding (Bytes BINARY); INSERT INTO Padding VALUES "
+                                     "(randomblob(%1))")
+                          .arg(padding));
         ctx.Paths.ProcPath = full;
         ASSERT_TRUE(stenrow::SaveProcedure(ctx, view, QStringLiteral("proc3"), QStringLiteral("pack"),
                                            QStringLiteral("8846A"), packages(), stenrow::Mode::Save)
@@ -70,8 +77,8 @@ public:
     }
     QString packages() const { return at(QStringLiteral("Packages")); }
 
-    // Every byte of the disk taken by one file.
-    void fill() { testsupport::fillDisk(disk); }
+    // Every byte of the disk but `left` taken by one file.
+    void fill() { testsupport::fillDisk(disk, left); }
     // The registry's numbers and the names in the procedures folder (lock files aside).
     QStringList library() const {
         QStringList seen;
@@ -87,18 +94,24 @@ public:
     }
 
     QString disk, full, work;
+    const char* diskSize = "size=4m";
+    qint64 padding = 0; // bytes the procedure holds besides its tests
+    qint64 left = 0;    // bytes left free on the disk
     bool mounted = false;
     QByteArray oldTmp;
     QStringList before;
 };
 
-TEST_F(FullDisk, EachWriterSaysTheDiskIsFullAndWhichAndLeavesTheLibraryAsItWas) {
+// What a writer is asked to do and the message it gives on the full disk.
+struct Writer {
+    const char* writer;
+    std::function<QString(FullDisk&)> run;
+    QString expected; // the whole text, or the part after the box's opening line
+};
+
+std::vector<Writer> fullDiskWriters(const FullDisk& f) {
     const QString check = QStringLiteral("Free some space on that disk, then try again.");
-    const struct {
-        const char* writer;
-        std::function<QString(FullDisk&)> run;
-        QString expected; // the whole text, or the part after the box's opening line
-    } writers[] = {
+    std::vector<Writer> writers = {
         {"copy",
          [](FullDisk& t) {
              t.dialogs.expectMessage(QStringLiteral("while copying procedure"), MsgAnswer::Cancel);
@@ -108,7 +121,7 @@ TEST_F(FullDisk, EachWriterSaysTheDiskIsFullAndWhichAndLeavesTheLibraryAsItWas) 
          },
          QStringLiteral(
              "Error = 61 : Disk full (%1)\n\n%2\n\nClick Retry to try again or Cancel to abort copying.")
-             .arg(saysFull(full), check)},
+             .arg(f.saysFull(f.full), check)},
         {"delete",
          [](FullDisk& t) {
              t.dialogs.expectMessage(QStringLiteral("while deleting procedure"), MsgAnswer::Cancel);
@@ -118,7 +131,7 @@ TEST_F(FullDisk, EachWriterSaysTheDiskIsFullAndWhichAndLeavesTheLibraryAsItWas) 
          },
          QStringLiteral(
              "Error = 61 : Disk full (%1)\n\n%2\n\nClick Retry to try again or Cancel to abort delete.")
-             .arg(saysFull(full), check)},
+             .arg(f.saysFull(f.full), check)},
         {"new procedure",
          [](FullDisk& t) {
              stenrow::NewProcedure made;
@@ -129,7 +142,7 @@ TEST_F(FullDisk, EachWriterSaysTheDiskIsFullAndWhichAndLeavesTheLibraryAsItWas) 
              return built.reason;
          },
          QStringLiteral("The disk holding the folder \"%1\" is full: procedure 1 was not made. %2")
-             .arg(full, check)},
+             .arg(f.full, check)},
         {"import",
          [](FullDisk& t) {
              // The package's box, then the closing list of what was not imported.
@@ -143,20 +156,49 @@ TEST_F(FullDisk, EachWriterSaysTheDiskIsFullAndWhichAndLeavesTheLibraryAsItWas) 
                  texts << shown.text;
              return texts.join(QStringLiteral("|"));
          },
-         QStringLiteral("The package \"pack.MD_\" could not be copied to a working folder: %1. %2")
-             .arg(saysFull(work), check)},
+         // Copied there or expanded there, as the room runs out.
+         QStringLiteral("working folder: %1. %2").arg(f.saysFull(f.work), check)},
     };
+    return writers;
+}
+
+const Writer& writerNamed(const std::vector<Writer>& writers, std::string_view name) {
+    return *std::find_if(writers.begin(), writers.end(), [&](const Writer& w) { return w.writer == name; });
+}
+
+void checkWriters(FullDisk& f, const std::vector<Writer>& writers) {
     for (const auto& w : writers) {
         SCOPED_TRACE(w.writer);
-        const QString said = w.run(*this);
-        dialogs.verify();
+        const QString said = w.run(f);
+        f.dialogs.verify();
         EXPECT_TRUE(said.contains(w.expected)) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("TIP"))) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("database or disk is full"))) << said.toStdString();
         EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("\\.proc\\d+\\.MDB\\."))))
             << said.toStdString();
-        EXPECT_EQ(library(), before);
+        EXPECT_EQ(f.library(), f.before);
     }
+}
+
+TEST_F(FullDisk, EachWriterSaysTheDiskIsFullAndWhichAndLeavesTheLibraryAsItWas) {
+    checkWriters(*this, fullDiskWriters(*this));
+}
+
+// A disk with more than the room a full one is judged by left, but less than the procedure
+// being written: what the engine and the system say of the disk tells it full.
+class NearlyFullDisk : public FullDisk {
+public:
+    NearlyFullDisk() {
+        diskSize = "size=8m";
+        padding = 2600000;
+        left = 1600000;
+    }
+};
+
+TEST_F(NearlyFullDisk, TheCopyAndTheImportSayTheDiskIsFull) {
+    static_assert(1600000 > common::files::kFullDiskRoom);
+    const auto writers = fullDiskWriters(*this);
+    checkWriters(*this, {writerNamed(writers, "copy"), writerNamed(writers, "import")});
 }
 
 } // namespace
