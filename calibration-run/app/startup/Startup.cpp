@@ -100,6 +100,8 @@ StartupError describeDbError(const common::db::DbError& error) {
     case K::Constraint:
         number = 3022;
         break;
+    case K::Full: // the engine's words say the disk is full
+        break;
     case K::Sql:
         number = error.message().contains(QLatin1String("no such table"), Qt::CaseInsensitive)
                      ? startuperror::TableNotFound
