@@ -126,26 +126,36 @@ QStringList tabOrderFaults(QWidget* window, const QList<QWidget*>& walk) {
     return faults;
 }
 
-QStringList repeatedAccessKeys(QWidget* window) {
+namespace {
+
+// The captions `window` shows with its controls (buttons, frames, labels of a box, tabs), each
+// with a line naming its control; the enabled controls' alone when asked.
+QList<std::pair<QString, QString>> shownCaptions(QWidget* window, bool enabledOnly) {
     QList<std::pair<QString, QString>> captions;
+    const auto add = [&](QWidget* w, const QString& caption, const QString& kind = QString()) {
+        captions.push_back({caption, keyedName(w) + kind + QStringLiteral(" \"") + caption + u'"'});
+    };
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!shownWith(window, w))
+        if (!shownWith(window, w) || (enabledOnly && !w->isEnabled()))
             continue;
         if (const auto* button = qobject_cast<QAbstractButton*>(w))
-            captions.push_back(
-                {button->text(), keyedName(w) + QStringLiteral(" \"") + button->text() + u'"'});
+            add(w, button->text());
         else if (const auto* frame = qobject_cast<QGroupBox*>(w))
-            captions.push_back(
-                {frame->title(), keyedName(w) + QStringLiteral(" \"") + frame->title() + u'"'});
+            add(w, frame->title());
         else if (const auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
-            captions.push_back({label->text(), keyedName(w) + QStringLiteral(" \"") + label->text() + u'"'});
+            add(w, label->text());
         else if (const auto* tabs = qobject_cast<QTabBar*>(w))
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->isTabVisible(i))
-                    captions.push_back({tabs->tabText(i),
-                                        keyedName(w) + QStringLiteral(" tab \"") + tabs->tabText(i) + u'"'});
+                    add(w, tabs->tabText(i), QStringLiteral(" tab"));
     }
-    return repeatedKeys(captions);
+    return captions;
+}
+
+} // namespace
+
+QStringList repeatedAccessKeys(QWidget* window) {
+    return repeatedKeys(shownCaptions(window, false));
 }
 
 QStringList keysSharedWithMenuBar(QWidget* window) {
@@ -159,22 +169,9 @@ QStringList keysSharedWithMenuBar(QWidget* window) {
             if (const QChar key = common::gui::accessKey(item->text()).toUpper(); !key.isNull())
                 menus.insert(key, QStringLiteral("menu bar \"") + item->text() + u'"');
     QStringList faults;
-    const auto check = [&](QWidget* w, const QString& caption) {
-        const QChar key = common::gui::accessKey(caption).toUpper();
-        if (!key.isNull() && menus.contains(key))
-            faults
-                << QStringLiteral("%1: %2 and %3 \"%4\"").arg(key, menus.value(key), keyedName(w), caption);
-    };
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!shownWith(window, w) || !w->isEnabled())
-            continue;
-        if (const auto* button = qobject_cast<QAbstractButton*>(w))
-            check(w, button->text());
-        else if (const auto* frame = qobject_cast<QGroupBox*>(w))
-            check(w, frame->title());
-        else if (const auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
-            check(w, label->text());
-    }
+    for (const auto& [caption, owner] : shownCaptions(window, true))
+        if (const QChar key = common::gui::accessKey(caption).toUpper(); !key.isNull() && menus.contains(key))
+            faults << QStringLiteral("%1: %2 and %3").arg(key, menus.value(key), owner);
     return faults;
 }
 
