@@ -59,13 +59,16 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Program Options"));
     resize(kOptFormWidth, kOptFormHeight);
 
+    // The access keys leave the main window's menu bar its own (F, L, H): with OK's O and
+    // Cancel's C the letters run out, so one option of the start screens is reached by the
+    // arrow keys alone, as two of its neighbours are.
     QGroupBox* start = optionFrame(this, 1, QStringLiteral("Runval Default Startup Screen"));
     startScreen_ =
         optionGroup(start, QStringLiteral("StartScreenOpt"),
-                    {QStringLiteral("No Defa&ult Screen On Startup"),
-                     QStringLiteral("Show 'Calibrate An Instrument By &Laboratory ID'"),
+                    {QStringLiteral("No Default Screen On Startu&p"),
+                     QStringLiteral("Show 'Calibrate An Instrument By Laboratory ID'"),
                      QStringLiteral("Show 'Calibrate An Instrument By &Serial Number'"),
-                     QStringLiteral("Show 'Calibrate An Instrument By &Previous Certificate Number'"),
+                     QStringLiteral("Show 'Calibrate An Instrument By Pre&vious Certificate Number'"),
                      QStringLiteral("Show 'Calibrate An Instrument By &Job Number'"),
                      QStringLiteral("Show 'Instrument Calibration Priority List'"),
                      QStringLiteral("Show 'Search for a Procedure (Calibrate Instrument)'")});
@@ -73,7 +76,7 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
     warn_ = checkBox(warnings, QStringLiteral("ShowWarnChk"), QStringLiteral("Show &Warning Messages"));
     QGroupBox* autoCal = optionFrame(this, 3, QStringLiteral("Auto Select Calibration Option"));
     autoCal_ = optionGroup(autoCal, QStringLiteral("AutoCalOpt"),
-                           {QStringLiteral("&No Auto Selected Option"), QStringLiteral("Select 'As &Found'"),
+                           {QStringLiteral("&No Auto Selected Option"), QStringLiteral("Select 'As Fo&und'"),
                             QStringLiteral("Select 'After &Adjustment'")});
     QGroupBox* print = optionFrame(this, 4, QStringLiteral("Print Defaults"));
     printDefault_[0] = checkBox(print, QStringLiteral("PrintDefaultChk_0"),

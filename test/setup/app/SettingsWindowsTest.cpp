@@ -617,9 +617,8 @@ TEST_F(ChildWindowKeys, EachAccessKeyIsOneControlsAndAltCCancels) {
 
 // A window of the work area takes no access key from an open menu of the menu bar ("User
 // &Login", "&File", "&Help"), so that Alt reaches both; Escape leaves the window as its
-// way out does (Exit, Close, or the register's OK, which stores the slot shown). Program
-// Options is left out of the first check: its twenty options leave no letter free, and its
-// own keys win there. Uncertainty Templates opens with its list framed as holding the keys.
+// way out does (Exit, Close, or the register's OK, which stores the slot shown). Uncertainty
+// Templates opens with its list framed as holding the keys.
 TEST_F(ChildWindowKeys, TheMenuBarSharesNoKeyWithAWindowAndEscapeLeavesIt) {
     const struct {
         const char* entry;
@@ -629,7 +628,8 @@ TEST_F(ChildWindowKeys, TheMenuBarSharesNoKeyWithAWindowAndEscapeLeavesIt) {
         {"FileCertInfo", "CertInfo", nullptr},       {"FileInstTracEdit", "TracForm", "Edit System Data"},
         {"FileInstTracView", "TracForm", nullptr},   {"UncTempDataEdit", "UncTempForm", "Edit System Data"},
         {"UncTempDataView", "UncTempForm", nullptr}, {"UserMenu", "UserForm", nullptr},
-        {"FileConfig", "LabPrintForm", nullptr},
+        {"FileConfig", "LabPrintForm", nullptr},     {"FileProgOpt", "OptForm", nullptr},
+        {"FileSysSet", "SysSet", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
