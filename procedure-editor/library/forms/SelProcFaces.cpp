@@ -429,11 +429,13 @@ void SelProcResultsFace::build() {
         const char* caption;
         QRect place;
     } buttons[] = {
-        // Made in the order Tab reaches them: as they stand, a row left to right.
+        // Made in the order Tab reaches them: as they stand, a row left to right. Update takes
+        // D: U is the main window's Utilities, open to the user while the search waits in Edit
+        // mode after the header editor.
         {"PrintBut", "&Print List", twips(7425, 4155, 1650, 420)},
         {"SERRESEXITBUT", "&Exit", twips(105, 5200, 1650, 420)},
         {"SERRESCANBUT", "&Re-Search", twips(2100, 5200, 1650, 420)},
-        {"UpdateBut", "&Update", twips(4155, 5205, 885, 420)},
+        {"UpdateBut", "Up&date", twips(4155, 5205, 885, 420)},
         {"SERRESACCALLBUT", "A&ccept All", twips(5400, 5200, 1650, 420)},
         {"SERRESACCBUT", "&Accept", twips(7425, 5200, 1650, 420)},
     };

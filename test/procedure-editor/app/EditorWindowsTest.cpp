@@ -2,6 +2,7 @@
 // main window, the commands off while it is open and back when it closes.
 #include "procedure-editor/app/EditorWindows.h"
 
+#include "KeyChecks.h"
 #include "KeyedBoxes.h"
 #include "ProcedureLibrary.h"
 #include "StenrowLibrary.h"
@@ -268,9 +269,10 @@ TEST_F(EditorWindowsTest, TheSearchComesBackWhenTheHeaderEditorCloses) {
 }
 
 // After the header editor's Exit the search waits in Edit mode and the main window's commands
-// are on. A command chosen from the menus then gets the search in its own mode, as a window
-// opened for it: caption, list and buttons of the mode, the commands off; and its Accept does
-// what the caption says. Driven with the keys through the menus.
+// are on, and the search shares no access key with them (Alt+U is Utilities, not Update). A
+// command chosen from the menus then gets the search in its own mode, as a window opened for
+// it: caption, list and buttons of the mode, the commands off; and its Accept does what the
+// caption says. Driven with the keys through the menus.
 TEST_F(EditorWindowsTest, ACommandChosenWhileTheSearchWaitsGivesItTheCommandsMode) {
     ASSERT_TRUE(common::schema::CreateStandardUncerts(programs()).ok);
     testsupport::makeRegisteredProcedure(procedures(), 1);
@@ -294,10 +296,11 @@ TEST_F(EditorWindowsTest, ACommandChosenWhileTheSearchWaitsGivesItTheCommandsMod
     const auto shown = [&form](const char* name) {
         return form->findChild<QWidget*>(QLatin1String(name))->isVisibleTo(form);
     };
+    ASSERT_TRUE(shown("UpdateBut"));
+    EXPECT_EQ(testsupport::keysSharedWithMenuBar(form), QStringList());
 
-    // Utilities (the File menu, then the arrow to the next), Export Procedures.
-    key(Qt::Key_F, Qt::AltModifier);
-    key(Qt::Key_Right);
+    // Utilities, Export Procedures.
+    key(Qt::Key_U, Qt::AltModifier);
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("MenuUtil"));
     key(Qt::Key_E);
