@@ -157,7 +157,8 @@ VadodForm::VadodForm(const VadodMod& mod, common::DialogService& dialogs, Printe
         bgImage_->setFrameShape(QFrame::Box);
         bgImage_->setScaledContents(true);
         layout->addWidget(bgImage_);
-        auto* change = new QPushButton(QStringLiteral("&Change"), panel);
+        // H: C is the Close button's, shown beside it.
+        auto* change = new QPushButton(QStringLiteral("C&hange"), panel);
         change->setObjectName(QStringLiteral("BGChangeBut"));
         connect(change, &QPushButton::clicked, this, [this] {
             common::guard(

@@ -1,6 +1,9 @@
 #include "display-vadod/app/PassForm.h"
 #include "display-vadod/app/Startup.h"
+#include "KeyChecks.h"
+#include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
+#include "Waits.h"
 #include "ZurivTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +142,25 @@ TEST_F(VadodFormTest, EscapeClosesLikeCloseAndWritesNothing) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->saved());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Each tab shows no access key twice, so Alt+C is Close on every tab, the Appearance tab's
+// Change button beside it included.
+TEST_F(VadodFormTest, OnEveryTabEachAccessKeyIsOneControlsAndAltCCloses) {
+    const auto form = open();
+    ASSERT_TRUE(testsupport::showActive(*form));
+    auto* tabs = child<QTabBar>(*form, "ZynTab");
+    for (int shown = 0; shown < tabs->count(); ++shown) {
+        tabs->setCurrentIndex(shown);
+        EXPECT_EQ(testsupport::repeatedAccessKeys(form.get()), QStringList()) << "tab " << shown;
+    }
+    tabs->setCurrentIndex(2);
+    ASSERT_EQ(tabs->tabText(2), "Appearance");
+    child<QPushButton>(*form, "BGChangeBut")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(testsupport::keyClicksDone());
+    EXPECT_FALSE(form->isVisible()) << "Alt+C closed the window";
+    EXPECT_FALSE(form->saved());
 }
 
 TEST_F(VadodFormTest, EachSwitchCreatesAndDeletesItsMarker) {
