@@ -37,18 +37,19 @@ struct CalOptionsView {
     bool mainsEnabled = true;
     bool asFoundSelected = false;
     bool afterAdjustmentSelected = false;
-    QString asFoundCaption = QStringLiteral("As &Found Readings");
+    QString asFoundCaption = QStringLiteral("A&s Found Readings");
     bool customerCommentsShown = false;
     QString customerComments;
 };
 
 // Texts of CalOpt1 (table [RVScreen 14] of the language database); English by default,
-// replaced field by field by InitLang.
+// replaced field by field by InitLang. The options' keys leave the main window's File and
+// About menus theirs (F, A): both are open to the user while the screen is shown.
 struct CalOpt1Texts {
     bool english = true;
     QString caption = QStringLiteral("Calibration Options"); // also the title of the option box
-    QString asFound = QStringLiteral("As &Found Readings");
-    QString afterAdjustment = QStringLiteral("After &Adjustment Readings");
+    QString asFound = QStringLiteral("A&s Found Readings");
+    QString afterAdjustment = QStringLiteral("After A&djustment Readings");
     QString customerComments = QStringLiteral("Customer Comments");
     QString instruction = QStringLiteral(
         "Select one of the available options below, then click 'Next >>' to proceed or '<< Back'.");

@@ -36,11 +36,12 @@ QString priorityLineModel(const QString& line);
 bool priorityLineOverdue(const QString& line);
 int priorityLineDays(const QString& line);
 
-// The screen's captions: English, or the laboratory's language ([RVScreen 15]).
+// The screen's captions: English, or the laboratory's language ([RVScreen 15]). Cancel takes
+// N: C is Calibrate's, A the main window's About menu.
 struct PriorityTexts {
     bool english = true;
     QString caption = QStringLiteral("Instrument Calibration Priority List");
-    QString cancel = QStringLiteral("C&ancel");
+    QString cancel = QStringLiteral("Ca&ncel");
     QString refresh = QStringLiteral("&Refresh List");
     QString calibrate = QStringLiteral("&Calibrate Instrument");
     QStringList headers{QStringLiteral(" Date of Receipt [Return]"),

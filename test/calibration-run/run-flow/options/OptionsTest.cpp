@@ -108,9 +108,9 @@ TEST_F(OptionsTest, LoadPreparesAndPreselects) {
         QString caption;
     };
     const Case cases[] = {
-        {"A", 2, false, true, true, "As &Found Readings"},
-        {"A", 1, true, false, true, "As &Found Readings"},
-        {"*", 0, false, false, true, "As &Found Readings"},
+        {"A", 2, false, true, true, "A&s Found Readings"},
+        {"A", 1, true, false, true, "A&s Found Readings"},
+        {"*", 0, false, false, true, "A&s Found Readings"},
         {"I", 1, false, true, false, "As Found [Already Completed : Status = I]"},
     };
     for (const auto& c : cases) {
@@ -372,7 +372,7 @@ TEST_F(OptionsLanguageTest, ScreensShowTheRowsTexts) {
         const char* text;
     } controls[] = {
         {&calOpt, "CalOption_0", "&Avant réglage"},
-        {&calOpt, "CalOption_1", "After &Adjustment Readings"},
+        {&calOpt, "CalOption_1", "After A&djustment Readings"},
         {&calOpt, "InstructLab", "Choisissez une option."},
         {&calOpt, "CustComFrame", "Customer Comments"},
         {&calOpt, "EntBut", "&Suivant >>"},

@@ -1,4 +1,5 @@
 #include "calibration-run/run-flow/forms/PriorityForm.h"
+#include "KeyChecks.h"
 #include "RunFlowFixture.h"
 
 #include <QDir>
@@ -59,6 +60,9 @@ TEST_F(PriorityFlow, ActiveJobsListedOverdueAndDueAndTheSelectedUnitCalibrated) 
     EXPECT_TRUE(line(form()->dueList(), 0).startsWith("10/03/2026 [3]"));
     EXPECT_TRUE(form()->overdueList()->selectionModel()->isRowSelected(0));
     EXPECT_TRUE(form()->hasPicture()); // the first overdue unit's model, found in any case
+    // Alt reaches each button and each menu of the main window's menu bar.
+    EXPECT_EQ(testsupport::keysSharedWithMenuBar(form()), QStringList());
+    EXPECT_EQ(testsupport::repeatedAccessKeys(form()), QStringList());
 
     // Choosing the due unit clears the other list and its photo (none for that model).
     form()->dueList()->setCurrentIndex(form()->dueList()->model()->index(0, 0));

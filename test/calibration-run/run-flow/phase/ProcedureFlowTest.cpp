@@ -689,19 +689,21 @@ TEST_F(ProcedureFlowTest, EnterOpensTheLineDrawnCurrent) {
     ASSERT_NE(entry(), nullptr);
 }
 
-// The options screen in the main window's work area: its own keys win over the menus (File,
-// About), Enter is Next and Escape is Cancel.
+// The options screen in the main window's work area: its options' keys choose them, and
+// the menus open to the user then (File, About) keep theirs; Enter is Next and Escape is Cancel.
 TEST_F(ProcedureFlowTest, TheOptionsScreenKeepsItsKeys) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char* checked; // the option chosen by the key
-        bool started;        // the run started (Next)
+        const char* menu;    // or the main window's menu it opens
         bool cancelled;      // the screen gave up (Cancel)
     } cases[] = {
-        {Qt::Key_F, Qt::AltModifier, "CalOption_0", false, false},
-        {Qt::Key_A, Qt::AltModifier, "CalOption_1", false, false},
-        {Qt::Key_Escape, Qt::NoModifier, "", false, true},
+        {Qt::Key_S, Qt::AltModifier, "CalOption_0", nullptr, false},
+        {Qt::Key_D, Qt::AltModifier, "CalOption_1", nullptr, false},
+        {Qt::Key_F, Qt::AltModifier, nullptr, "FileMenu", false},
+        {Qt::Key_A, Qt::AltModifier, nullptr, "AboutMenu", false},
+        {Qt::Key_Escape, Qt::NoModifier, "", nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers)));
@@ -715,6 +717,19 @@ TEST_F(ProcedureFlowTest, TheOptionsScreenKeepsItsKeys) {
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         EXPECT_TRUE(testsupport::keyClicksDone());
         flush();
+        if (c.menu) {
+            QWidget* menu = QApplication::activePopupWidget();
+            ASSERT_NE(menu, nullptr) << "the menu opened";
+            EXPECT_EQ(menu->objectName(), QLatin1String(c.menu));
+            QTest::keyClick(menu, Qt::Key_Escape);
+            flush();
+            for (const char* option : {"CalOption_0", "CalOption_1"})
+                EXPECT_FALSE(child<QRadioButton>(options(), option)->isChecked()) << option;
+            click(options(), "CanBut");
+            flush();
+            EXPECT_EQ(options(), nullptr);
+            continue;
+        }
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu opened";
         if (c.cancelled) {
             EXPECT_EQ(options(), nullptr);

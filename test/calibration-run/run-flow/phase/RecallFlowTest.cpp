@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "KeyChecks.h"
 #include "RunFlowFixture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,9 @@ TEST_F(RecallFlow, RecFormOffersTheSectionsWithResultsAndOpensTheEntryScreen) {
     EXPECT_EQ(setup().RunKind, 2);
     EXPECT_TRUE(recForm()->asFoundButton()->isEnabled());
     EXPECT_FALSE(recForm()->afterButton()->isEnabled());
+    // Alt reaches each button and each menu of the main window's menu bar.
+    EXPECT_EQ(testsupport::keysSharedWithMenuBar(recForm()), QStringList());
+    EXPECT_EQ(testsupport::repeatedAccessKeys(recForm()), QStringList());
 
     dialogs.expectMessage("Debug Information");
     QTest::keyClicks(recForm()->asFoundButton(), "?");

@@ -87,6 +87,15 @@ protected:
             [&] { return focusIn(window) && focusName() == QLatin1String(name); },
             QStringLiteral("the keys in %1 of %2").arg(QLatin1String(name), window->objectName())));
     }
+    // Alt with any key reaches one thing: a control of `screen` or a menu the menu bar offers
+    // while it is shown, never both, and no key of the screen is given twice.
+    static void expectOwnKeys(QWidget* screen) {
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(testsupport::keysSharedWithMenuBar(screen), QStringList())
+            << screen->objectName().toStdString();
+        EXPECT_EQ(testsupport::repeatedAccessKeys(screen), QStringList())
+            << screen->objectName().toStdString();
+    }
     QLineEdit* readingBox() { return child<QLineEdit>(host->testing()->testScreen(), "ManEnt"); }
     QString testTitle() { return child<QLabel>(host->testing()->testScreen(), "TitleBox")->text(); }
     // On a test screen: the reading typed and entered.
@@ -111,6 +120,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     host->ShowStartScreen();
     flush();
     expectKeysIn(lookup(), "IDText");
+    expectOwnKeys(lookup());
     typeText("P0000001");
     press(Qt::Key_Return);
 
@@ -119,7 +129,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     expectKeysIn(entry(), "ModelBox");
     // Alt reaches every menu the menu bar offers while the screen is shown ("&About" beside
     // "A&dd Contact").
-    EXPECT_EQ(testsupport::keysSharedWithMenuBar(entry()), QStringList());
+    expectOwnKeys(entry());
     press(Qt::Key_Tab);
     expectKeysIn(entry(), "Refbox");
     press(Qt::Key_Tab);
@@ -141,12 +151,15 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     SelProcForm* procedures = flow().procedureList();
     ASSERT_NE(procedures, nullptr);
     expectKeysIn(procedures, "QList");
+    expectOwnKeys(procedures);
     press(Qt::Key_Return);
 
-    // The options: As Found by its key (not the main window's File menu), Enter is Next.
+    // The options: As Found by its key (Alt+F stays the main window's File menu), Enter is
+    // Next.
     QWidget* options = flow().calibrationOptions();
     ASSERT_NE(options, nullptr);
-    press(Qt::Key_F, Qt::AltModifier);
+    expectOwnKeys(options);
+    press(Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(child<QRadioButton>(options, "CalOption_0")->isChecked());
     expectKeysIn(options, "CalOption_0");
     press(Qt::Key_Return);
@@ -156,6 +169,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     QWidget* screen = host->testing()->testScreen();
     ASSERT_NE(screen, nullptr);
     expectKeysIn(screen, "ManEnt");
+    expectOwnKeys(screen);
     press(Qt::Key_C, Qt::AltModifier);
     press(Qt::Key_Z, Qt::AltModifier);
     EXPECT_EQ(readingBox()->text(), "");
@@ -201,6 +215,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     // Enter, and the walk goes on from it to the review.
     runval::EndOfRunPhase& end = *host->endOfRun();
     expectKeysIn(end.screens().endForm(), "OKBut");
+    expectOwnKeys(end.screens().endForm());
     press(Qt::Key_Tab);
     expectKeysIn(end.screens().endForm(), "TestList");
     auto* lines = child<QListWidget>(end.screens().endForm(), "TestList");
@@ -222,26 +237,28 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     // choice up to "Calibration Complete", which Enter saves.
     press(Qt::Key_Return);
     expectKeysIn(end.screens().saveForm(), "Com1");
+    expectOwnKeys(end.screens().saveForm());
     press(Qt::Key_Return);
     expectKeysIn(end.screens().jobForm(), "JobComBox1");
+    expectOwnKeys(end.screens().jobForm());
     press(Qt::Key_Return);
     EndRunForm* status = end.screens().endRunForm();
     expectKeysIn(status, "StatSetOpt_4");
     EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_4")->isChecked());
     EXPECT_TRUE(child<QComboBox>(status, "StatCombo")->currentText().startsWith("E : "));
-    EXPECT_EQ(testsupport::keysSharedWithMenuBar(status), QStringList());
+    expectOwnKeys(status);
     for (int o = 0; o < 5; ++o) {
         const QString caption =
             child<QRadioButton>(status, qPrintable(QStringLiteral("StatSetOpt_%1").arg(o)))->text();
         EXPECT_FALSE(common::gui::accessKey(caption).isNull()) << caption.toStdString();
     }
-    EXPECT_EQ(testsupport::repeatedAccessKeys(status), QStringList());
     for (int up = 0; up < 4; ++up)
         press(Qt::Key_Up);
     expectKeysIn(status, "StatSetOpt_0");
     EXPECT_TRUE(child<QRadioButton>(status, "StatSetOpt_0")->isChecked());
     press(Qt::Key_Return);
     expectKeysIn(end.screens().setCertForm(), "CertNoBox");
+    expectOwnKeys(end.screens().setCertForm());
     const QString number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
     press(Qt::Key_Return);
 
@@ -273,13 +290,14 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     press(Qt::Key_Return);
     options = flow().calibrationOptions();
     ASSERT_NE(options, nullptr);
-    press(Qt::Key_A, Qt::AltModifier);
+    press(Qt::Key_D, Qt::AltModifier);
     EXPECT_TRUE(child<QRadioButton>(options, "CalOption_1")->isChecked());
     expectKeysIn(options, "CalOption_1");
     press(Qt::Key_Return);
     QWidget* reload = flow().reloadForm();
     ASSERT_NE(reload, nullptr) << "Append / New certificate";
     expectKeysIn(reload, "RecAsFoundOpt");
+    expectOwnKeys(reload);
     EXPECT_TRUE(child<QRadioButton>(reload, "RecAsFoundOpt")->isChecked());
     press(Qt::Key_Return);
     EXPECT_EQ(flow().reloadForm(), nullptr);
@@ -295,6 +313,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     // The job sheet of the job under way: Enter goes through its pages to the status.
     QWidget* jobSheet = end.screens().jobForm();
     expectKeysIn(jobSheet, "qt_tabwidget_tabbar");
+    expectOwnKeys(jobSheet);
     for (int page = 0; page < 5 && jobSheet->isVisible(); ++page)
         press(Qt::Key_Return);
     EXPECT_FALSE(jobSheet->isVisible());
@@ -308,6 +327,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     EXPECT_FALSE(child<QLineEdit>(numberScreen, "CertNoBox")->isEnabled());
     EXPECT_EQ(child<QLineEdit>(numberScreen, "CertNoBox")->text(), number);
     expectKeysIn(numberScreen, "FinBut");
+    expectOwnKeys(numberScreen);
     press(Qt::Key_Return);
 
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + number + "'").toInt(), 1);
