@@ -4,6 +4,8 @@
 // alone; after each window opens or closes, where the keyboard is.
 #include "procedure-editor/app/EditorWindows.h"
 
+#include "KeyChecks.h"
+#include "QStringPrinter.h"
 #include "StenrowWindows.h"
 #include "Waits.h"
 
@@ -54,6 +56,13 @@ protected:
         key(letter, Qt::AltModifier);
         EXPECT_TRUE(testsupport::keyClicksDone());
     }
+    // The window that has the keyboard: one of the main window's or a window of its own.
+    static QWidget* keysWindow() {
+        QWidget* owner = QApplication::focusWidget();
+        while (owner && !qobject_cast<QMdiSubWindow*>(owner->parentWidget()) && !owner->isWindow())
+            owner = owner->parentWidget();
+        return owner;
+    }
     // The window and the named control that have the keyboard: "SELPROC/FINDBUT".
     static QString focus() {
         QWidget* w = QApplication::focusWidget();
@@ -62,10 +71,16 @@ protected:
         QWidget* named = w;
         while (named->objectName().isEmpty() && named->parentWidget())
             named = named->parentWidget();
-        QWidget* owner = w;
-        while (!qobject_cast<QMdiSubWindow*>(owner->parentWidget()) && !owner->isWindow())
-            owner = owner->parentWidget();
-        return owner->objectName() + QLatin1Char('/') + named->objectName();
+        return keysWindow()->objectName() + QLatin1Char('/') + named->objectName();
+    }
+    // Alt with any key reaches one thing: a control of the window with the keyboard or a menu
+    // of the menu bar open to the user then (Help and User Login stay open beside any
+    // window), never both; and no key of the window is given twice.
+    static void expectOwnKeys() {
+        QWidget* window = keysWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(testsupport::keysSharedWithMenuBar(window), QStringList()) << focus().toStdString();
+        EXPECT_EQ(testsupport::repeatedAccessKeys(window), QStringList()) << focus().toStdString();
     }
     // With no window open in it, the main window is active and its menus take the keys.
     void expectTheMainWindowTakesTheKeys() {
@@ -98,6 +113,7 @@ TEST_F(KeyboardRoadTest, AWizardBuildAndAnEditWithTheKeyboardAlone) {
     key(Qt::Key_R);
     EXPECT_TRUE(testsupport::waitUntil([] { return focus() == "AutoRCD/MANUTEXT"; },
                                        QStringLiteral("the keys in the page's first box")));
+    expectOwnKeys();
     type("Megger");
     tab(1);
     type("RCDT320");
@@ -130,18 +146,23 @@ TEST_F(KeyboardRoadTest, AWizardBuildAndAnEditWithTheKeyboardAlone) {
     key(Qt::Key_D);
     EXPECT_TRUE(testsupport::waitUntil([] { return focus() == "SELPROC/FINDBUT"; },
                                        QStringLiteral("the keys on the search's Start Search")));
+    expectOwnKeys();
     key(Qt::Key_Return);
     EXPECT_EQ(focus(), "SELPROC/QLIST");
+    expectOwnKeys();
     key(Qt::Key_Space); // the procedure's line chosen
     key(Qt::Key_Return);
     // The header editor, its statements panel, the test editor on test 1, a blank line.
     EXPECT_EQ(focus(), "PROCINST/DESCLIST");
+    expectOwnKeys();
     alt(Qt::Key_N);
     EXPECT_EQ(focus(), "PROCINST/UNCERTLIST_0");
+    expectOwnKeys();
     alt(Qt::Key_N);
     stenrow::EditMainForm* editor = windows.TestEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(focus(), "EDITMAIN/TestTypeList");
+    expectOwnKeys();
     // Next, Next: test 3, the first trip current test, with the keyboard in its title.
     for (int test : {2, 3}) {
         alt(Qt::Key_N);
@@ -166,6 +187,7 @@ TEST_F(KeyboardRoadTest, AWizardBuildAndAnEditWithTheKeyboardAlone) {
     alt(Qt::Key_X);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(focus(), "SELPROC/QLIST");
+    expectOwnKeys();
     alt(Qt::Key_E);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     expectTheMainWindowTakesTheKeys();
