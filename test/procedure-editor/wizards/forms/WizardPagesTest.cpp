@@ -124,7 +124,8 @@ TEST_F(WizardPagesTest, EveryPageOpensFromTheChooserWithItsLayout) {
 
 // Tab walks each page as it is laid out, from the header row: the options, the page's own
 // frames (the range grid first) top to bottom and a row left to right, then Build and Exit.
-// Build and Exit each have an access key; no page gives one twice.
+// Build and Exit each have an access key; no page gives one twice, or one of a menu of the
+// main window open beside it (Help, User Login).
 TEST_F(WizardPagesTest, TabWalksEachPageAsItIsLaidOutAndReachesBuildAndExitLast) {
     for (const Wizard w : {Wizard::Meter, Wizard::Scope, Wizard::PowerSupply, Wizard::ContinuityInsulation,
                            Wizard::Rcd, Wizard::Loop, Wizard::Pat, Wizard::ProcessControl,
@@ -149,6 +150,7 @@ TEST_F(WizardPagesTest, TabWalksEachPageAsItIsLaidOutAndReachesBuildAndExitLast)
         EXPECT_EQ(stops.mid(stops.size() - 2), QStringList({"BUILDBUT", "EXITBUT"}));
         EXPECT_EQ(testsupport::tabOrderFaults(page, walk), QStringList());
         EXPECT_EQ(testsupport::repeatedAccessKeys(page), QStringList());
+        EXPECT_EQ(testsupport::keysSharedWithMenuBar(page), QStringList());
         for (const char* button : {"BUILDBUT", "EXITBUT"})
             EXPECT_FALSE(common::gui::accessKey(child<QPushButton>(page, button)->text()).isNull()) << button;
         page->Exit();
