@@ -63,7 +63,7 @@ TEST(ConformancePage, FrameTitleAddressAndInstrument) {
     EXPECT_EQ(c.at(200), Cells({{30, "Manufacturer"}}));
     EXPECT_EQ(c.at(210), Cells({{30, "Model Number"}, {70, " :    M1"}}));
     EXPECT_EQ(c.canvas.lineAt({20, 255}), "Tested By : E. Green");
-    EXPECT_EQ(c.canvas.lineAt({125, 255}), "Test Date : 05 March 2008");
+    EXPECT_EQ(c.canvas.lineAt({125, 255}), "Test Date : " + longDateOf(2008, 3, 5));
     EXPECT_EQ(c.at(270), Cells({{20, "Approved By : ______________________________"}}));
     EXPECT_TRUE(allOnThePage(c.canvas));
 }
