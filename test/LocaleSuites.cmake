@@ -27,7 +27,8 @@ set(TEST_LOCALE_SUITES
   CertificateCriteria
   # certificates, labels and the register's calibrator download: dates and values as printed
   PageHeader CoverSheet CoverDataLoad ResultSheets ConformancePage PdfPages LabelValues LabelDueDate
-  CertificateRows CalLabelTest LabPrintFormTest SerialTestLabel PrintAfterSave Download
+  CertificateRows CertificateListLines CalLabelTest LabPrintFormTest SerialTestLabel PrintAfterSave
+  Download
   # a whole run, saved and printed
   WholeDemoRun)
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
