@@ -25,8 +25,16 @@ set(TEST_LOCALE_SUITES
   SaveTest CertificateSaveFieldsTest ResultsRepo SaveRepo RecallResults ResultLine ResultsTexts
   # searching certificates
   CertificateCriteria
+  # certificates, labels and the register's calibrator download: dates and values as printed
+  PageHeader CoverSheet CoverDataLoad ResultSheets ConformancePage PdfPages LabelValues LabelDueDate
+  CertificateRows CertificateListLines CalLabelTest LabPrintFormTest SerialTestLabel PrintAfterSave
+  Download
   # a whole run, saved and printed
   WholeDemoRun)
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
 # they run in the C locale alone.
 set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*)
+# Page counts, a printer that refuses the job, the folder of a unit without a customer and the
+# label's due-date choice: nothing they judge is printed in a locale's form.
+list(APPEND TEST_LOCALE_LEAVE_OUT ResultSheets.PagingFollowsThePageCount PrintAfterSave.APrinterRefusingTheJob*
+  PrintAfterSave.AUnitWithoutACustomer* PrintAfterSave.TheDialogsCalDueChoice*)

@@ -128,14 +128,14 @@ QString longDate(const QString& date) {
     const QDate d = headerStoredDate(date);
     if (!d.isValid())
         return date;
-    return QLocale::system().toString(d, QStringLiteral("dd MMMM yyyy"));
+    return QLocale().toString(d, QStringLiteral("dd MMMM yyyy"));
 }
 
 QString systemLongDate(const QString& date) {
     const QDate d = headerStoredDate(date);
     if (!d.isValid())
         return date;
-    return QLocale::system().toString(d, QLocale::LongFormat);
+    return QLocale().toString(d, QLocale::LongFormat);
 }
 
 PageHeaderResult printPageHeader(common::canvas::PageCanvas& canvas, const PageHeaderInput& in, bool isCover,

@@ -5,6 +5,7 @@
 #include "certificate-print/pages/ValueTexts.h"
 #include "common/files/FileLayer.h"
 #include "common/text/ControlChars.h"
+#include "common/text/EngValue.h"
 
 namespace tolmere {
 
@@ -106,7 +107,8 @@ void printConformanceCert(common::canvas::PageCanvas& c, const ConformanceInput&
         c.text(*row.Cal_By);
     c.text({125, 255}, QStringLiteral("Test Date : "));
     if (row.Cal_Date)
-        c.text(options.conformanceDateAsStored ? row.Cal_Date->trimmed() : longDate(*row.Cal_Date));
+        c.text(options.conformanceDateAsStored ? common::text::ShownDate(row.Cal_Date->trimmed())
+                                               : longDate(*row.Cal_Date));
     c.text({20, 270}, QStringLiteral("Approved By : ______________________________"));
     c.line({20, 278}, {180, 278});
     paintLogo(c, in.picturesFolder, LogoKind::Conformance);

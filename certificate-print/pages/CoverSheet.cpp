@@ -7,18 +7,17 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
 
-#include <QLocale>
-
 namespace tolmere {
 
 using common::repositories::Text;
 
 namespace {
 
-// The laboratory's date texts are read day first, as they are stored.
+// The laboratory's date texts are read day first, as they are stored, and printed in the
+// locale's short form; a text that is no date prints as it stands.
 QString shortDate(const QString& stored) {
     const QDate date = common::text::ReadStoredDate(stored);
-    return date.isValid() ? common::text::ShortDate(date, QLocale::system()) : stored;
+    return date.isValid() ? common::text::ShortDate(date) : stored;
 }
 
 class CoverPainter {
@@ -70,6 +69,11 @@ private:
     void continuing(const Text& field) {
         if (field)
             fitText(c_, *field);
+    }
+    // The previous certificate's date, stored in one form on every bench, in the locale's form.
+    Text previousCalDate() const {
+        const Text& stored = in_.data.previous->Cal_Date;
+        return stored ? Text(shortDate(*stored)) : std::nullopt;
     }
     bool typeIsTest() const {
         return !row_.Calibration_Required || *row_.Calibration_Required == QLatin1String("E");
@@ -244,12 +248,12 @@ void CoverPainter::instrument() {
         c_.text({115, 141}, caption(captions::LastCertificateNumber));
         continuing(in_.data.previous->Cert_No);
         c_.text({115, 145}, caption(captions::LastCalDate));
-        continuing(in_.data.previous->Cal_Date);
+        continuing(previousCalDate());
     } else if (in_.data.previous) {
         c_.text({130, 141}, caption(captions::LastCertificateNumber));
         value({170, 141}, in_.data.previous->Cert_No);
         c_.text({130, 145}, caption(captions::LastCalDate));
-        value({170, 145}, in_.data.previous->Cal_Date);
+        value({170, 145}, previousCalDate());
     }
     progress(90);
 }

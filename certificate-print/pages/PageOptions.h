@@ -17,7 +17,8 @@ struct PageOptions {
     QColor statementsRuleColour = Qt::black;
     // "* Indicates adjustment made" at the foot of every page showing After Adjustment results.
     bool markAdjustedPages = false;
-    // The certificate of conformance prints its test date as stored instead of as a long date.
+    // The certificate of conformance prints its test date in the locale's short form (a text
+    // that is no date as stored) instead of as a long date.
     bool conformanceDateAsStored = false;
     // The cover's long dates (date of issue, date received, date of calibration) in the
     // system's long date format instead of "dd MMMM yyyy".

@@ -100,7 +100,8 @@ QString certListLine(const CertificateListing& row, bool customerColumn) {
     const bool accredited = text(row.NAMAS) == QLatin1String("Y");
     QString line = column(row.Inst_ID, 20) + QStringLiteral("   ") +
                    column(row.Cert_No + (accredited ? QStringLiteral("[u]") : QString()), 20) +
-                   QStringLiteral("   ") + column(text(row.Cal_Date), 10) + QStringLiteral("  ");
+                   QStringLiteral("   ") + column(common::text::ShownDate(text(row.Cal_Date)), 10) +
+                   QStringLiteral("  ");
     if (customerColumn)
         return line + markedColumn(text(row.Cust_Name), 30);
     return line + markedColumn(text(row.Model_no), 10) + column(text(row.Serial_no), 20);

@@ -1,11 +1,11 @@
 #include "setup/core/CalibratorDownload.h"
 
 #include "common/schema/StandardSlots.h"
+#include "common/text/EngValue.h"
 #include "setup/core/SerialPorts.h"
 #include "setup/core/TracRules.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QSerialPort>
 
 namespace bramik {
@@ -15,17 +15,12 @@ namespace {
 const QByteArray kTerminator("*0\r\n");
 constexpr int kReplyLines = 11;
 
-QString shortDate(const QString& text) {
-    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy", "yyyy-MM-dd", "dd.MM.yyyy"}) {
-        QDate date = QDate::fromString(text, QString::fromLatin1(format));
-        if (date.isValid()) {
-            if (QString::fromLatin1(format).endsWith(QLatin1String("yy")) &&
-                !QString::fromLatin1(format).endsWith(QLatin1String("yyyy")) && date.year() < 1950)
-                date = date.addYears(100);
-            return QLocale().toString(date, QLocale::ShortFormat);
-        }
-    }
-    return text;
+// The calibrator's date, day first as the laboratory's files hold dates, in the stored form
+// ("dd/MM/yyyy") that the register's date box takes whatever the locale; a text that is no
+// date stays as it came.
+QString storedDownloadDate(const QString& text) {
+    const QDate date = common::text::ReadStoredDate(text);
+    return date.isValid() ? common::text::StoredDate(date) : text;
 }
 
 } // namespace
@@ -91,7 +86,7 @@ QStringList SplitCalibratorReply(const QString& reply) {
 
 CalibratorInfo CalibratorInfoOf(const QStringList& lines) {
     const auto line = [&](int i) { return lines.value(i).trimmed(); };
-    return {line(3), line(4).isEmpty() ? QString() : shortDate(line(4)), line(6), line(7)};
+    return {line(3), line(4).isEmpty() ? QString() : storedDownloadDate(line(4)), line(6), line(7)};
 }
 
 std::optional<CalibratorInfo> DownloadCalibratorInfo(common::DialogService& dialogs, CalibratorLink& link,
@@ -116,14 +111,14 @@ std::optional<CalibratorInfo> DownloadCalibratorInfo(common::DialogService& dial
             return std::nullopt;
     }
     const CalibratorInfo info = CalibratorInfoOf(SplitCalibratorReply(reply));
-    const bool use =
-        dialogs.askYesNo(QStringLiteral("Confirm Information Download"),
-                         QStringLiteral("The following information has been downloaded from\nthe ") + name +
-                             QStringLiteral(" :\n\nSerial Number        : ") + info.serial +
-                             QStringLiteral("\nCertificate Number : ") + info.certificate +
-                             QStringLiteral("\nCalibration Date     : ") + info.date +
-                             QStringLiteral("\nCalibration Interval : ") + info.interval +
-                             QStringLiteral("\n\nDo you want to use this information?"));
+    const bool use = dialogs.askYesNo(
+        QStringLiteral("Confirm Information Download"),
+        QStringLiteral("The following information has been downloaded from\nthe ") + name +
+            QStringLiteral(" :\n\nSerial Number        : ") + info.serial +
+            QStringLiteral("\nCertificate Number : ") + info.certificate +
+            QStringLiteral("\nCalibration Date     : ") + common::text::ShownDate(info.date) +
+            QStringLiteral("\nCalibration Interval : ") + info.interval +
+            QStringLiteral("\n\nDo you want to use this information?"));
     if (!use)
         return std::nullopt;
     return info;

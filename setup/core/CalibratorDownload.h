@@ -40,7 +40,7 @@ QStringList SplitCalibratorReply(const QString& reply);
 // What the download fills: "" leaves the box as it was.
 struct CalibratorInfo {
     QString serial;      // line 3
-    QString date;        // line 4 in the short date format
+    QString date;        // line 4 in the stored form "dd/MM/yyyy", as it came when no date
     QString interval;    // line 6
     QString certificate; // line 7
 };

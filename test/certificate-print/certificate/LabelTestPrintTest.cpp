@@ -1,6 +1,8 @@
 // The serial printer's test label: its port and its bytes.
 #include "certificate-print/certificate/LabelTestPrint.h"
 
+#include "NumberLocales.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -14,9 +16,12 @@ TEST(SerialTestLabel, PortTextsOtherThanCom1To4GoToCom2) {
 }
 
 TEST(SerialTestLabel, FourLinesAfterTheShiftByteAndTwoBlankLines) {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    const QByteArray label = tolmere::SerialTestLabel(QDate(2024, 3, 1));
-    QLocale::setDefault(QLocale::c());
+    // The dates in the locale's short form; the locale of the run is put back after.
+    QByteArray label;
+    {
+        testsupport::InLocale british(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        label = tolmere::SerialTestLabel(QDate(2024, 3, 1));
+    }
     EXPECT_EQ(label, QByteArray("\x0F"
                                 "     Serial No. : TEST LABEL\r\n"
                                 "     Cert. No.  : TEST LABEL\r\n"

@@ -2,6 +2,8 @@
 #include "certificate-print/certificate/PageHeader.h"
 #include "common/canvas/RecordingCanvas.h"
 
+#include "NumberLocales.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolmere;
@@ -177,6 +179,25 @@ TEST(PageHeader, OwnColumnTitlesInEnglishOnly) {
     EXPECT_EQ(h.canvas.lineAt({46, 47}), "Tolerance");
     EXPECT_EQ(h.canvas.lineAt({120, 47}), "Reading");
     EXPECT_EQ(h.canvas.lineAt({158, 37}), "Page 3 of 5 Pages");
+}
+
+// A stored date is read day first on every bench and printed with the month's name in the
+// locale's words; the date of issue on the header follows.
+TEST(PageHeader, StoredDatesPrintInTheLocalesWords) {
+    const std::pair<const char*, const char*> cases[] = {{"C", "05 March 2008"},
+                                                         {"en_US", "05 March 2008"},
+                                                         {"de_DE", "05 M\u00e4rz 2008"},
+                                                         {"fr_FR", "05 mars 2008"}};
+    for (const auto& [name, printed] : cases) {
+        SCOPED_TRACE(name);
+        testsupport::InLocale locale{QLocale(QLatin1String(name))};
+        for (const char* stored : {"05/03/2008", "05.03.2008", " 05/03/08 "})
+            EXPECT_EQ(longDate(stored), QString::fromUtf8(printed)) << stored;
+        HeaderCase h;
+        h.state.calibration.Cal_Date = "05/03/2008";
+        h.draw(true);
+        EXPECT_EQ(h.canvas.lineAt({14, 35}), "Date of Issue  " + QString::fromUtf8(printed));
+    }
 }
 
 TEST(PageHeader, SmallRoutines) {

@@ -3,6 +3,7 @@
 #include "certificate-print/forms/LabPrintForm.h"
 #include "../labels/RecordingLabelKits.h"
 #include "certificate-print/labels/LabelQueue.h"
+#include "certificate-print/PrintedDates.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -110,9 +111,9 @@ TEST_F(LabPrintFormTest, SeikoTestLabelGoesToTheChosenQueue) {
                          "Text 110 25 F8 Cert No.",
                          "Text 210 25 F8 : TEST LABEL",
                          "Text 110 50 F8 Calibrated",
-                         "Text 210 50 F8 : 01 Mar 2024",
+                         "Text 210 50 F8 : " + certtest::labelDate(2024, 3, 1),
                          "Text 110 75 F8 Cal. Due",
-                         "Text 210 75 F8 : 28 Feb 2025",
+                         "Text 210 75 F8 : " + certtest::labelDate(2025, 2, 28),
                          "BarCodeStyle 10 40",
                          "BarCode 110 100 TEST LABEL",
                          "Text 110 142 F7 System ID:   TEST LABEL",

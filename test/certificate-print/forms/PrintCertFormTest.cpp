@@ -9,6 +9,7 @@
 #include "common/gui/KeyboardRules.h"
 #include "common/reports/ReportLayout.h"
 #include "common/settings/LabelPrinterSettings.h"
+#include "common/text/EngValue.h"
 #include "FakePrintSystem.h"
 #include "KeyChecks.h"
 #include "LabFixture.h"
@@ -282,8 +283,10 @@ TEST_F(PrintDialogTest, TheRunProgramsDialogTakesItsPresets) {
     ASSERT_EQ(printer.sent.size(), 12u);
     for (size_t d = 0; d < printer.sent.size(); ++d)
         EXPECT_EQ(printer.sent[d].find("CERTIFICATE of CONFORMANCE") != nullptr, d % 2 == 1) << d;
-    // The run program prints the test date as stored; the certificate utility as a long date.
-    EXPECT_EQ(printer.sent[1].lineAt({125, 255}), "Test Date : 05/03/2026");
+    // The run program prints the test date in the locale's short form; the certificate utility
+    // as a long date.
+    EXPECT_EQ(printer.sent[1].lineAt({125, 255}),
+              "Test Date : " + common::text::ShortDate(QDate(2026, 3, 5)));
     EXPECT_TRUE(signatoriesAsked.isEmpty());
 }
 
@@ -389,12 +392,14 @@ TEST_F(PrintDialogTest, TheSignatoryListOpensOnTheLineEnterTakes) {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
         QAbstractItemView* view = list->view();
-        ASSERT_TRUE(testsupport::waitUntil([view] { return view->isVisible(); }, QStringLiteral("the list open")));
+        ASSERT_TRUE(
+            testsupport::waitUntil([view] { return view->isVisible(); }, QStringLiteral("the list open")));
         EXPECT_EQ(view->currentIndex().row(), 0);
         for (int i = 0; i < downs; ++i)
             QTest::keyClick(view, Qt::Key_Down);
         QTest::keyClick(view, Qt::Key_Return);
-        ASSERT_TRUE(testsupport::waitUntil([view] { return !view->isVisible(); }, QStringLiteral("the list shut")));
+        ASSERT_TRUE(
+            testsupport::waitUntil([view] { return !view->isVisible(); }, QStringLiteral("the list shut")));
         EXPECT_EQ(form.chosen(), downs == 0 ? "A. Smith" : "B. Jones");
     }
 }

@@ -6,7 +6,9 @@
 #include "certificate-print/labels/LabelSerialPort.h"
 #include "certificate-print/labels/PainterLabelKit.h"
 #include "certificate-print/labels/SystemLabelPrinters.h"
+#include "certificate-print/PrintedDates.h"
 #include "ImageCompare.h"
+#include "NumberLocales.h"
 #include "PtyPeer.h"
 #include "RecordingLabelKits.h"
 #include "ScriptedDialogs.h"
@@ -25,6 +27,8 @@ using certtest::RecordingSeikoKit;
 using common::settings::LabelPrinterSettings;
 using testsupport::PtyPeer;
 using testsupport::ScriptedDialogs;
+
+using certtest::labelDate;
 
 const QString kLabelReferenceFolder =
     QStringLiteral(QT_TESTCASE_SOURCEDIR "/certificate-print/labels/reference");
@@ -93,12 +97,15 @@ TEST_F(CalLabelTest, SerialAndZebraPrintersReceiveTheExactBytesOnTheirPort) {
     certificate(QStringLiteral("U1"), 3, QStringLiteral("1203"),
                 {{"Cal_Date", "31/01/2024"}, {"Cal_Int", "13"}});
 
-    const auto serialLabel = [](const char* serial, const char* cert, const char* cal, const char* due) {
+    // The month's name goes out in the printer's code page, which holds those of the locales run.
+    const auto serialLabel = [](const char* serial, const char* cert, const QString& cal,
+                                const QString& due) {
         return QByteArray("\x0F     Serial No. : ") + serial + "\r\n     Cert. No.  : " + cert +
-               "\r\n     Calibrated : " + cal + "\r\n     Cal. Due   : " + due + "\r\n\r\n\r\n";
+               "\r\n     Calibrated : " + cal.toLatin1() + "\r\n     Cal. Due   : " + due.toLatin1() +
+               "\r\n\r\n\r\n";
     };
-    const QByteArray zebra = "^XA^CF^FWN^AD^FO80,1^FDSN-0001^FS^CF^FWN^AD^FO80,17^FD05 Mar 2024^FS"
-                             "^CF^FWN^AD^FO80,35^FD1201^FS^XZ";
+    const QByteArray zebra = "^XA^CF^FWN^AD^FO80,1^FDSN-0001^FS^CF^FWN^AD^FO80,17^FD" +
+                             labelDate(2024, 3, 5).toLatin1() + "^FS^CF^FWN^AD^FO80,35^FD1201^FS^XZ";
     struct Case {
         const char* name;
         std::optional<std::int16_t> code; // nullopt: no LabPrintOpt.dat
@@ -111,18 +118,18 @@ TEST_F(CalLabelTest, SerialAndZebraPrintersReceiveTheExactBytesOnTheirPort) {
     };
     const Case cases[] = {
         {"no settings file: serial on COM2", std::nullopt, "", false, "1201", QStringLiteral("SN-0001"),
-         &com2, serialLabel("SN-0001", "1201", "05 Mar 2024", "04 Mar 2025")},
+         &com2, serialLabel("SN-0001", "1201", labelDate(2024, 3, 5), labelDate(2025, 3, 4))},
         {"USB goes to COM2; whole months", 0, "USB", true, "1201", QStringLiteral("SN-0001"), &com2,
-         serialLabel("SN-0001", "1201", "05 Mar 2024", "05 Mar 2025")},
+         serialLabel("SN-0001", "1201", labelDate(2024, 3, 5), labelDate(2025, 3, 5))},
         {"13 weeks as 3 months to the month's end", 0, "COM3", true, "1203", QStringLiteral("SN-0001"), &com3,
-         serialLabel("SN-0001", "1203", "31 Jan 2024", "30 Apr 2024")},
+         serialLabel("SN-0001", "1203", labelDate(2024, 1, 31), labelDate(2024, 4, 30))},
         {"13 weeks as 91 days without the marker", 0, "COM3", false, "1203", QStringLiteral("SN-0001"), &com3,
-         serialLabel("SN-0001", "1203", "31 Jan 2024", "01 May 2024")},
+         serialLabel("SN-0001", "1203", labelDate(2024, 1, 31), labelDate(2024, 5, 1))},
         {"no interval: the blank due line", 0, "COM2", true, "1202", QStringLiteral("SN-0001"), &com2,
-         serialLabel("SN-0001", "1202", "31 Jan 2024", "________\r\n")},
+         serialLabel("SN-0001", "1202", labelDate(2024, 1, 31), tolmere::kNoDueDate)},
         {"long serial: the list's 20 characters", 0, "COM2", false, "1201",
          QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), &com2,
-         serialLabel("ABCDEFGHIJKLMNOPQRST", "1201", "05 Mar 2024", "04 Mar 2025")},
+         serialLabel("ABCDEFGHIJKLMNOPQRST", "1201", labelDate(2024, 3, 5), labelDate(2025, 3, 4))},
         {"Zebra on COM3, twice, no due date", 99, "COM3", true, "1201", QStringLiteral("SN-0001"), &com3,
          zebra + zebra},
         {"Zebra on USB goes to COM2", 99, "USB", false, "1201", QStringLiteral("SN-0001"), &com2,
@@ -256,9 +263,9 @@ TEST_F(CalLabelTest, SeikoLabelCallsFollowTheCertificate) {
                                "Text 100 75 F8 Cal. Due",
                                "Text 200 0 F8 : SN-0001",
                                "Text 200 25 F8 : 1201",
-                               "Text 200 50 F8 : 05 Mar 2024",
+                               "Text 200 50 F8 : " + labelDate(2024, 3, 5),
                                "Text 200 75 F8 : ",
-                               "Text 210 75 F8 04 Mar 2025",
+                               "Text 210 75 F8 " + labelDate(2025, 3, 4),
                                "BarCodeStyle 10 40",
                                "BarCode 110 100 U1",
                                "Text 110 142 F7 System ID: U1",
@@ -288,11 +295,11 @@ TEST_F(CalLabelTest, SeikoLabelCallsFollowTheCertificate) {
         {"accredited: its logo and lab number, a line for the due date",
          {"U1", "1201", "SN-0001", true, true},
          {"DrawBitmap 0 0 UKASLabLogo.bmp", "Text 25 125 F8 0123", "Line 210 93 350 93 2"},
-         {"DrawBitmap 0 0 lab.bmp", "Text 210 75 F8 04 Mar 2025"}},
+         {"DrawBitmap 0 0 lab.bmp", "Text 210 75 F8 " + labelDate(2025, 3, 4)}},
         {"due date not wanted: a line",
          {"U1", "1201", "SN-0001", false, false},
          {"Line 210 93 350 93 2"},
-         {"Text 210 75 F8 04 Mar 2025"}},
+         {"Text 210 75 F8 " + labelDate(2025, 3, 4)}},
         {"type E: tested by the engineer",
          {"U1", "1204", "SN-0001"},
          {"Text 100 50 F8 Tested", "Text 100 75 F8 Tested By", "Text 210 75 F8 A Tester"},
@@ -418,6 +425,8 @@ TEST_F(CalLabelTest, StartFailureAbandonsTheLabelAndAFailedPrintIsTold) {
 }
 
 TEST_F(CalLabelTest, DrawnSeikoLabelMatchesItsReferencePicture) {
+    // The picture holds the dates' English month names.
+    testsupport::InLocale english(QLocale::c());
     const QString logo = dir.path() + QStringLiteral("/lab.bmp");
     QImage picture(90, 90, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -462,10 +471,11 @@ TEST_F(CalLabelTest, DymoLabelsFillTheirTemplateAndAMissingOneIsToldOnce) {
     ASSERT_TRUE(
         testsupport::writeBytes(labels + QStringLiteral("Calibration Label.label"), "SIZE 400 200\n"));
     EXPECT_TRUE(tolmere::PrintCalLabel(context, request()));
-    EXPECT_EQ(kit->calls, (QStringList{"Hide", "Open Calibration Label.label", "SERNOTEXT=SN-0001",
-                                       "CERTNOTEXT=1201", "CALDATETEXT=05 Mar 2024", "CALDUETEXT=04 Mar 2025",
-                                       "IDTEXT=U1", "NAMETEXT=J Smith", "ACCREDNOTEXT=0123",
-                                       "TESTBYTEXT=J Smith", "DATETEXT=05 Mar 2024", "Print 1 1"}));
+    EXPECT_EQ(kit->calls,
+              (QStringList{"Hide", "Open Calibration Label.label", "SERNOTEXT=SN-0001", "CERTNOTEXT=1201",
+                           "CALDATETEXT=" + labelDate(2024, 3, 5), "CALDUETEXT=" + labelDate(2025, 3, 4),
+                           "IDTEXT=U1", "NAMETEXT=J Smith", "ACCREDNOTEXT=0123", "TESTBYTEXT=J Smith",
+                           "DATETEXT=" + labelDate(2024, 3, 5), "Print 1 1"}));
 
     // "Accredited Calibration Label" has no template: said once, then no more boxes.
     certificate(QStringLiteral("U1"), 6, QStringLiteral("1206"),

@@ -2,6 +2,9 @@
 // and the Code 128 symbol of the drawn labels.
 #include "certificate-print/labels/LabelTexts.h"
 #include "certificate-print/labels/PainterLabelKit.h"
+#include "certificate-print/PrintedDates.h"
+
+#include "NumberLocales.h"
 
 #include <numeric>
 
@@ -11,37 +14,52 @@ namespace {
 
 using common::repositories::Text;
 
+using certtest::labelDate;
+
+// The day, the month's name in the locale's own words and a four-digit year, whatever the
+// locale's short form.
+TEST(LabelDueDate, DatesPrintTheMonthsNameInTheLocale) {
+    const std::pair<const char*, const char*> cases[] = {{"C", "05 Mar 2024"},
+                                                         {"en_US", "05 Mar 2024"},
+                                                         {"de_DE", "05 M\u00e4rz 2024"},
+                                                         {"fr_FR", "05 mars 2024"}};
+    for (const auto& [name, printed] : cases) {
+        testsupport::InLocale locale{QLocale(QLatin1String(name))};
+        EXPECT_EQ(tolmere::LabelDate(QDate(2024, 3, 5)), QString::fromUtf8(printed)) << name;
+    }
+}
+
 TEST(LabelDueDate, WeeksAsDaysOrWholeMonthsWithTheMarker) {
     struct Case {
         Text calInt;
         bool exactMonths;
-        const char* due;
+        QString due;
     };
     const QDate cal(2024, 1, 31);
     const Case cases[] = {
-        {QStringLiteral("52"), true, "31 Jan 2025"},  // 12 months
-        {QStringLiteral("52"), false, "29 Jan 2025"}, // 364 days
-        {QStringLiteral("50"), true, "15 Jan 2025"},  // not a whole-month interval: 350 days
-        {QStringLiteral("13"), true, "30 Apr 2024"},  // 3 months, the month's last day
-        {QStringLiteral("26"), true, "31 Jul 2024"},
-        {QStringLiteral("104"), true, "31 Jan 2026"},   // 24 months
-        {QStringLiteral("208"), true, "31 Jan 2028"},   // 48 months
-        {QStringLiteral("91"), true, "29 Oct 2025"},    // not in the list: 637 days
-        {QStringLiteral("182"), true, "28 Jul 2027"},   // 1274 days
-        {QStringLiteral(" 52 "), false, "29 Jan 2025"}, // read as a number
-        {QStringLiteral("0.5"), false, "04 Feb 2024"},  // 3.5 days: halves to even
-        {QStringLiteral("1.5"), false, "10 Feb 2024"},  // 10.5 days: halves to even
-        {QStringLiteral("0"), true, "________\r\n"},
-        {QStringLiteral("-4"), true, "________\r\n"},
-        {QStringLiteral("weekly"), false, "________\r\n"},
-        {std::nullopt, true, "________\r\n"},
-        {QStringLiteral("5200"), false, "29 Sep 2123"},
-        {QStringLiteral("5201"), false, "________\r\n"}, // beyond any real interval
-        {QStringLiteral("1e300"), false, "________\r\n"},
-        {QStringLiteral("1e999"), true, "________\r\n"},
+        {QStringLiteral("52"), true, labelDate(2025, 1, 31)},  // 12 months
+        {QStringLiteral("52"), false, labelDate(2025, 1, 29)}, // 364 days
+        {QStringLiteral("50"), true, labelDate(2025, 1, 15)},  // not a whole-month interval: 350 days
+        {QStringLiteral("13"), true, labelDate(2024, 4, 30)},  // 3 months, the month's last day
+        {QStringLiteral("26"), true, labelDate(2024, 7, 31)},
+        {QStringLiteral("104"), true, labelDate(2026, 1, 31)},   // 24 months
+        {QStringLiteral("208"), true, labelDate(2028, 1, 31)},   // 48 months
+        {QStringLiteral("91"), true, labelDate(2025, 10, 29)},   // not in the list: 637 days
+        {QStringLiteral("182"), true, labelDate(2027, 7, 28)},   // 1274 days
+        {QStringLiteral(" 52 "), false, labelDate(2025, 1, 29)}, // read as a number
+        {QStringLiteral("0.5"), false, labelDate(2024, 2, 4)},   // 3.5 days: halves to even
+        {QStringLiteral("1.5"), false, labelDate(2024, 2, 10)},  // 10.5 days: halves to even
+        {QStringLiteral("0"), true, tolmere::kNoDueDate},
+        {QStringLiteral("-4"), true, tolmere::kNoDueDate},
+        {QStringLiteral("weekly"), false, tolmere::kNoDueDate},
+        {std::nullopt, true, tolmere::kNoDueDate},
+        {QStringLiteral("5200"), false, labelDate(2123, 9, 29)},
+        {QStringLiteral("5201"), false, tolmere::kNoDueDate}, // beyond any real interval
+        {QStringLiteral("1e300"), false, tolmere::kNoDueDate},
+        {QStringLiteral("1e999"), true, tolmere::kNoDueDate},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tolmere::DueDate(cal, c.calInt, c.exactMonths), QLatin1String(c.due))
+        EXPECT_EQ(tolmere::DueDate(cal, c.calInt, c.exactMonths), c.due)
             << c.calInt.value_or(QStringLiteral("(null)")).toStdString() << " exact " << c.exactMonths;
 }
 
@@ -69,8 +87,8 @@ TEST(LabelValues, ReadFromTheCertificateRow) {
     const auto label = tolmere::LabelValuesOf(row, QStringLiteral(" SN-1 "), QStringLiteral("1201"),
                                               QStringLiteral("U1"), false);
     EXPECT_EQ(label.serial, QLatin1String("SN-1"));
-    EXPECT_EQ(label.calDate, QLatin1String("05 Mar 2024"));
-    EXPECT_EQ(label.dueDate, QLatin1String("04 Mar 2025"));
+    EXPECT_EQ(label.calDate, labelDate(2024, 3, 5));
+    EXPECT_EQ(label.dueDate, labelDate(2025, 3, 4));
     EXPECT_EQ(label.calBy, QLatin1String("J Smith"));
     EXPECT_EQ(label.labNumber, QLatin1String("0123"));
     EXPECT_EQ(label.certType, QLatin1String("B"));

@@ -1,5 +1,6 @@
 // The certificate of conformance on a recording canvas.
 #include "certificate-print/pages/ConformancePage.h"
+#include "common/text/EngValue.h"
 #include "PagesFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -63,7 +64,7 @@ TEST(ConformancePage, FrameTitleAddressAndInstrument) {
     EXPECT_EQ(c.at(200), Cells({{30, "Manufacturer"}}));
     EXPECT_EQ(c.at(210), Cells({{30, "Model Number"}, {70, " :    M1"}}));
     EXPECT_EQ(c.canvas.lineAt({20, 255}), "Tested By : E. Green");
-    EXPECT_EQ(c.canvas.lineAt({125, 255}), "Test Date : 05 March 2008");
+    EXPECT_EQ(c.canvas.lineAt({125, 255}), "Test Date : " + longDateOf(2008, 3, 5));
     EXPECT_EQ(c.at(270), Cells({{20, "Approved By : ______________________________"}}));
     EXPECT_TRUE(allOnThePage(c.canvas));
 }
@@ -104,8 +105,29 @@ TEST(ConformancePage, MissingTextToldLogoMovesTheAddressDateAsStored) {
     c.state.calibration.Cal_Date = " 05/03/2008 ";
     c.draw();
     EXPECT_EQ(c.at(48), Cells({{60, "Cal Lab Ltd"}}));
-    EXPECT_EQ(c.canvas.lineAt({125, 255}), "Test Date : 05/03/2008");
+    EXPECT_EQ(c.canvas.lineAt({125, 255}), "Test Date : " + common::text::ShortDate(QDate(2008, 3, 5)));
     EXPECT_EQ(c.canvas.pagesEnded(), 1);
+}
+
+// The run program's short test date: stored day first on every bench, printed in the locale's
+// form, never with day and month swapped; a text that is no date as it stands.
+TEST(ConformancePage, TheShortTestDateIsTheStoredDateInTheLocalesForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C", "05/03/2008"}, {"en_US", "3/5/2008"}, {"de_DE", "05.03.2008"}, {"fr_FR", "05/03/2008"}};
+    for (const auto& [name, printed] : cases) {
+        testsupport::InLocale locale{QLocale(QLatin1String(name))};
+        Conformance c;
+        c.text("Conforms.\r\n");
+        c.options.conformanceDateAsStored = true;
+        c.draw();
+        EXPECT_EQ(c.canvas.lineAt({125, 255}), "Test Date : " + QString(printed)) << name;
+    }
+    Conformance c;
+    c.text("Conforms.\r\n");
+    c.options.conformanceDateAsStored = true;
+    c.state.calibration.Cal_Date = " last spring ";
+    c.draw();
+    EXPECT_EQ(c.canvas.lineAt({125, 255}), "Test Date : last spring");
 }
 
 } // namespace

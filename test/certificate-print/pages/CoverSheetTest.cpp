@@ -102,7 +102,7 @@ TEST(CoverSheet, AccreditedAndStandardCertificates) {
         }
         const double s = accredited ? 255 : 259;
         EXPECT_EQ(c.lineAt({9, s}), "Calibrated By : E. Green");
-        EXPECT_EQ(c.lineAt({115, s}), "Date of Calibration : 05 March 2008");
+        EXPECT_EQ(c.lineAt({115, s}), "Date of Calibration : " + longDateOf(2008, 3, 5));
         EXPECT_EQ(c.canvas.hasLine({9, 260}, {191, 260}), accredited);
         EXPECT_EQ(c.canvas.hasLine({9, 264}, {191, 264}), !accredited);
         for (double y : {100, 122, 151, 168, 205, 277})
@@ -152,7 +152,7 @@ TEST(CoverSheet, SignatoriesAndTheChosenOne) {
         const bool test = !k.type || QString(k.type) == "E";
         EXPECT_EQ(c.lineAt({9, s}), test ? "Tested By : E. Green" : "Calibrated By : E. Green");
         EXPECT_EQ(c.lineAt({115, s}),
-                  test ? "Date of Test : 05 March 2008" : "Date of Calibration : 05 March 2008");
+                  (test ? "Date of Test : " : "Date of Calibration : ") + longDateOf(2008, 3, 5));
     }
 }
 
@@ -187,7 +187,7 @@ TEST(CoverSheet, CustomerInstrumentEnvironmentAndComments) {
     EXPECT_EQ(c.at(102), Cells({{9, "Customer :"}, {30, "Customer Ltd"}}));
     EXPECT_EQ(c.at(106), Cells({{30, "High Road"}}));
     EXPECT_EQ(c.at(110), Cells({{30, "Town"}}));
-    EXPECT_EQ(c.lineAt({9, 117}), "Date Received : 01 March 2008");
+    EXPECT_EQ(c.lineAt({9, 117}), "Date Received : " + longDateOf(2008, 3, 1));
     EXPECT_EQ(c.at(125),
               Cells({{9, "Instrument - "}, {40, "System ID :"}, {80, "U1"}, {130, "Job Number : "}}));
     EXPECT_EQ(c.lineAt({130, 125}), "Job Number : J7");
@@ -284,11 +284,44 @@ TEST(CoverSheet, StandardsUsedSkipAnEmptyRow) {
     r.Inst_Desc_4 = "Shunt";
     r.Serial_3 = "orphan"; // its row has no description
     c.draw();
-    const QString date = common::text::ShortDate(QDate(2024, 1, 2), QLocale::system());
+    const QString date = common::text::ShortDate(QDate(2024, 1, 2));
     EXPECT_EQ(c.at(216), Cells({{12, "Calibrator"}, {84, "111"}, {114, "CAL-1"}, {154, date}, {180, "52"}}));
     EXPECT_TRUE(c.at(220).empty());
     EXPECT_TRUE(c.at(224).empty());
     EXPECT_EQ(c.at(228), Cells({{12, "Shunt"}}));
+}
+
+// The dates of the standards and of the previous certificate are stored day first on every
+// bench; the cover prints them in the locale's short form, never with day and month swapped.
+TEST(CoverSheet, StoredShortDatesPrintInTheLocalesForm) {
+    const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+        {"C", {"02/01/2024", "01/02/2007"}},
+        {"en_US", {"1/2/2024", "2/1/2007"}},
+        {"de_DE", {"02.01.2024", "01.02.2007"}},
+        {"fr_FR", {"02/01/2024", "01/02/2007"}},
+    };
+    for (const auto& [name, printed] : cases) {
+        SCOPED_TRACE(name);
+        testsupport::InLocale locale{QLocale(QLatin1String(name))};
+        Cover c;
+        c.options = runProgramPageOptions();
+        c.state.calibration.Inst_Desc_1 = "Calibrator";
+        c.state.calibration.Cal_Date_1 = "02/01/2024";
+        c.data.previous = common::repositories::CalibrationRecord{};
+        c.data.previous->Cert_No = "C099";
+        c.data.previous->Cal_Date = "01/02/2007";
+        c.state.CertAccredited = false;
+        c.draw();
+        EXPECT_EQ(c.at(216).at(1), std::make_pair(154.0, QString(printed.first)));
+        EXPECT_EQ(c.lineAt({115, 145}), "Last Calibration Date : " + QString(printed.second));
+    }
+    // A date that cannot be read prints as it is stored.
+    Cover c;
+    c.options = runProgramPageOptions();
+    c.data.previous = common::repositories::CalibrationRecord{};
+    c.data.previous->Cal_Date = "last spring";
+    c.draw();
+    EXPECT_EQ(c.lineAt({115, 145}), "Last Calibration Date : last spring");
 }
 
 TEST(CoverSheet, FooterFromTheLaboratorysFileOrBuiltIn) {
@@ -367,8 +400,8 @@ struct StatusRecorder : PageProgress {
 // The run program prints the same cover with its own options: each difference shows beside the
 // certificate utility's page of the same certificate.
 TEST(CoverSheet, RunProgramsCoverDiffersWhereItsOptionsSay) {
-    const QString issued = QLocale::system().toString(QDate(2008, 3, 5), QLocale::LongFormat);
-    const QString received = QLocale::system().toString(QDate(2008, 3, 1), QLocale::LongFormat);
+    const QString issued = QLocale().toString(QDate(2008, 3, 5), QLocale::LongFormat);
+    const QString received = QLocale().toString(QDate(2008, 3, 1), QLocale::LongFormat);
     for (const bool runProgram : {false, true}) {
         SCOPED_TRACE(runProgram ? "run program" : "certificate utility");
         Cover c;
@@ -387,7 +420,7 @@ TEST(CoverSheet, RunProgramsCoverDiffersWhereItsOptionsSay) {
         c.state.calibration.MFreq = "50";
         c.draw();
         // Header: the date of issue and the top line of the page box.
-        EXPECT_TRUE(c.lineAt({14, 35}).endsWith(runProgram ? issued : QStringLiteral("05 March 2008")))
+        EXPECT_TRUE(c.lineAt({14, 35}).endsWith(runProgram ? issued : longDateOf(2008, 3, 5)))
             << c.lineAt({14, 35}).toStdString();
         const CanvasItem* top = coverLine(c.canvas, {158, 20}, {196, 20});
         ASSERT_TRUE(top);
@@ -403,11 +436,12 @@ TEST(CoverSheet, RunProgramsCoverDiffersWhereItsOptionsSay) {
         const double x = runProgram ? 40 : 30;
         EXPECT_EQ(c.at(102), Cells({{9, "Customer :"}, {x, "Customer Ltd"}}));
         EXPECT_EQ(c.at(106), Cells({{x, "1 High Road"}}));
-        EXPECT_EQ(c.lineAt({9, 117}),
-                  "Date Received : " + (runProgram ? received : QStringLiteral("01 March 2008")));
+        EXPECT_EQ(c.lineAt({9, 117}), "Date Received : " + (runProgram ? received : longDateOf(2008, 3, 1)));
         if (runProgram) {
             EXPECT_EQ(c.lineAt({115, 141}), "Last Certificate Number : C099");
-            EXPECT_EQ(c.lineAt({115, 145}), "Last Calibration Date : 01/02/2007");
+            // Stored day first, printed in the locale's short form.
+            EXPECT_EQ(c.lineAt({115, 145}),
+                      "Last Calibration Date : " + common::text::ShortDate(QDate(2007, 2, 1)));
             EXPECT_EQ(c.at(159), Cells({{12, "Temperature : "},
                                         {52, QString::fromUtf8("23°C")},
                                         {120, "Mains Voltage : "},
@@ -427,7 +461,7 @@ TEST(CoverSheet, RunProgramsCoverDiffersWhereItsOptionsSay) {
             EXPECT_EQ(status.statuses.back(), "Printing cover sheet");
         }
         EXPECT_EQ(c.lineAt({115, 259}),
-                  "Date of Calibration : " + (runProgram ? issued : QStringLiteral("05 March 2008")));
+                  "Date of Calibration : " + (runProgram ? issued : longDateOf(2008, 3, 5)));
     }
 }
 
@@ -492,7 +526,7 @@ class CoverDataLoad : public certtest::CertificateFixture {};
 TEST_F(CoverDataLoad, PreviousCertificateAndFooterFile) {
     unit("U1", {{"Cust_Name", "Customer Ltd"}});
     unit("U2");
-    certificate("U1", 1, "C1", {{"Cal_Date", "01/01/2020"}});
+    certificate("U1", 1, "C1", {{"Cal_Date", "02/01/2020"}});
     certificate("U1", 2, "C2");
     certificate("U1", 3, "C3");
     certificate("U2", 1, "C9");
@@ -520,7 +554,7 @@ TEST_F(CoverDataLoad, PreviousCertificateAndFooterFile) {
     EXPECT_EQ(c.at(145), Cells({{40, "Procedure Version :"},
                                 {80, "1.2"},
                                 {130, "Last Calibration Date : "},
-                                {170, "01/01/2020"}}));
+                                {170, common::text::ShortDate(QDate(2020, 1, 2))}}));
 
     ASSERT_TRUE(testsupport::writeBytes(dir.file("STDFOOTER.TXT"), "  One  \r\nTwo\r\n"));
     EXPECT_EQ(loadCoverData(repository, state, dir.path()).footer, QStringList({"One", "Two"}));

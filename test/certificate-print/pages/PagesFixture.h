@@ -4,9 +4,11 @@
 
 #include "certificate-print/certificate/CertificateCaptions.h"
 #include "certificate-print/certificate/CertificateData.h"
+#include "certificate-print/PrintedDates.h"
 #include "common/canvas/RecordingCanvas.h"
 #include "common/db/Database.h"
 
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "TempDir.h"
 
@@ -18,6 +20,13 @@ namespace pagestest {
 
 using common::repositories::ResultRecord;
 using common::repositories::Text;
+
+using certtest::longDateOf;
+
+// A value as the pages print it: its "." the locale's decimal sign.
+inline QString shown(const QString& value) {
+    return testsupport::TypedIn(QLocale(), value);
+}
 
 // A test line of print type 1 with As Found and After Adjustment values.
 inline ResultRecord testRow(const QString& title, const QString& applied = "10.000V",

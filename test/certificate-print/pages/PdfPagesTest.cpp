@@ -6,8 +6,8 @@
 #include "certificate-print/pages/ResultSheets.h"
 #include "common/canvas/PainterCanvas.h"
 #include "ImageCompare.h"
-#include "Poppler.h"
 #include "PagesFixture.h"
+#include "Poppler.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 
@@ -101,10 +101,12 @@ TEST(PdfPages, TextReadsBackAndPagesMatchTheirPictures) {
     for (const char* expected :
          {"CERTIFICATE OF CALIBRATION", "Page 1 of 3 Pages", "Page 2 of 3 Pages", "Page 3 of 3 Pages",
           "Customer Ltd", "20\u00B0C +/- 2\u00B0C", "DEMO Calibrator",
-          "DC Voltage 10\u03A9 and 4.7k\u03A9 shunts", "1 234.567 89V", "1 234.567 8V", "10.000\u03A9",
-          "0.1% of reading", "CERTIFICATE of CONFORMANCE", "We certify that the instrument conforms.",
-          "Approved By :"})
+          "DC Voltage 10\u03A9 and 4.7k\u03A9 shunts", "0.1% of reading", "CERTIFICATE of CONFORMANCE",
+          "We certify that the instrument conforms.", "Approved By :"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // The values in the locale's decimal sign; titles and statements as written.
+    for (const char* value : {"1 234.567 89V", "1 234.567 8V", "10.000\u03A9"})
+        EXPECT_TRUE(text.contains(shown(QString::fromUtf8(value)))) << value;
 
     const QString prefix = certificate.dir.file("page");
     runPoppler("pdftoppm", {"-r", "40", "-gray", "-png", pdf, prefix});

@@ -50,23 +50,44 @@ TEST(ResultSheets, CellsOfEachLayout) {
         {"1",
          true,
          false,
-         {{9, "DC 10V"}, {51, "1 234"}, {73, "10.000V"}, {105, "10.001V"}, {137, "12.5%"}, {169, "1.2mV"}},
+         {{9, "DC 10V"},
+          {51, "1 234"},
+          {73, shown("10.000V")},
+          {105, shown("10.001V")},
+          {137, "12.5%"},
+          {169, shown("1.2mV")}},
          51},
         {"3",
          false,
          false,
-         {{9, "DC 10V"}, {46, "1 234"}, {83, "10.000V"}, {120, "10.001V"}, {157, "Pass"}},
+         {{9, "DC 10V"}, {46, "1 234"}, {83, shown("10.000V")}, {120, shown("10.001V")}, {157, "Pass"}},
          46},
         {"4",
          true,
          false,
-         {{9, "DC 10V"}, {46, "1 234"}, {83, "10.000V"}, {120, "10.001V"}, {157, "1.2mV"}},
+         {{9, "DC 10V"},
+          {46, "1 234"},
+          {83, shown("10.000V")},
+          {120, shown("10.001V")},
+          {157, shown("1.2mV")}},
          46},
-        {"4", false, false, {{9, "DC 10V"}, {56, "1 234"}, {103, "10.000V"}, {150, "10.001V"}}, 56},
-        {"2", true, true, {{9, "DC 10V"}, {54, "10.000V"}, {99, "10.001V"}, {144, "1.2mV"}}, 54},
-        {"3", false, true, {{9, "DC 10V"}, {69, "10.000V"}, {129, "10.001V"}}, 69},
-        {"4", true, true, {{9, "DC 10V"}, {69, "10.000V"}, {129, "10.001V"}, {150, "1.2mV"}}, 100},
-        {"4", false, true, {{9, "DC 10V"}, {75, "10.000V"}, {141, "10.001V"}}, 100},
+        {"4",
+         false,
+         false,
+         {{9, "DC 10V"}, {56, "1 234"}, {103, shown("10.000V")}, {150, shown("10.001V")}},
+         56},
+        {"2",
+         true,
+         true,
+         {{9, "DC 10V"}, {54, shown("10.000V")}, {99, shown("10.001V")}, {144, shown("1.2mV")}},
+         54},
+        {"3", false, true, {{9, "DC 10V"}, {69, shown("10.000V")}, {129, shown("10.001V")}}, 69},
+        {"4",
+         true,
+         true,
+         {{9, "DC 10V"}, {69, shown("10.000V")}, {129, shown("10.001V")}, {150, shown("1.2mV")}},
+         100},
+        {"4", false, true, {{9, "DC 10V"}, {75, shown("10.000V")}, {141, shown("10.001V")}}, 100},
     };
     int layout = 0;
     for (const Case& c : cases) {
@@ -163,7 +184,7 @@ TEST(ResultSheets, PrintTypesAndOnlyIfFailed) {
     }
     EXPECT_EQ(titles, QStringList({"always", "100", ">999", "-", "Comment two three four five six",
                                    "Title line", "no type", "odd type", "-"}));
-    EXPECT_EQ(s.line(61).at(3), std::make_pair(120.0, QString("10.001V"))); // the >999 row is a test line
+    EXPECT_EQ(s.line(61).at(3), std::make_pair(120.0, shown("10.001V"))); // the >999 row is a test line
     const CanvasItem* c = s.canvas.find("Comment two three four five six");
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->style.bold && c->style.italic);
@@ -350,7 +371,8 @@ TEST(ResultSheets, ReadingsAndResultsInAnotherLanguage) {
         results << s.line(y).at(4).second;
     }
     // A translated word is no value: its last R stays a letter.
-    EXPECT_EQ(readings, QStringList({"---", "Schlecht", "Grenzwertig", "FEHLER", "1 234.5 mV", "Gut"}));
+    EXPECT_EQ(readings,
+              QStringList({"---", "Schlecht", "Grenzwertig", "FEHLER", shown("1 234.5 mV"), "Gut"}));
     EXPECT_EQ(results, QStringList(6, "Gut"));
     EXPECT_EQ(s.line(77).at(1).second, "***** NICHT GEPRUEFT *****");
     EXPECT_EQ(s.line(81).at(1).second, "***** TEST ERROR *****");

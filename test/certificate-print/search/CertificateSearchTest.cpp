@@ -2,6 +2,7 @@
 #include "certificate-print/search/CertificateSearch.h"
 #include "../CertificateFixture.h"
 #include "common/text/EngValue.h"
+#include "NumberLocales.h"
 
 using namespace tolmere;
 using common::repositories::CertificateListing;
@@ -15,6 +16,7 @@ CertificateListing listing(const QString& id, const QString& no, const Text& nam
 }
 
 TEST(CertificateListLines, FixedColumns) {
+    testsupport::InLocale columns(QLocale::c()); // dates listed day first, as stored
     const Text none;
     struct Case {
         const char* name;
@@ -57,6 +59,23 @@ TEST(CertificateListLines, FixedColumns) {
         EXPECT_EQ(line.size(), 90);
         // The list keeps its rows compactly and makes the same line.
         EXPECT_EQ(CertificateList(std::vector<CertificateListing>{c.row}, c.customer).line(0), line);
+    }
+}
+
+// The date a certificate stores day first is listed in the locale's short form, never with
+// day and month swapped; a text that is no date is listed as it stands.
+TEST(CertificateListLines, TheStoredDateIsListedInTheLocalesForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C", "01/02/2024"}, {"en_US", "2/1/2024  "}, {"de_DE", "01.02.2024"}, {"fr_FR", "01/02/2024"}};
+    const auto listedDate = [](const char* stored) {
+        return certListLine(listing("U1", "1201", "N", stored, "87V", "SN1"), false).mid(46, 10);
+    };
+    for (const auto& [name, listed] : cases) {
+        SCOPED_TRACE(name);
+        testsupport::InLocale locale{QLocale(QLatin1String(name))};
+        EXPECT_EQ(listedDate("01/02/2024"), QLatin1String(listed));
+        EXPECT_EQ(listedDate("1.2.24"), QLatin1String(listed)); // an older stored form
+        EXPECT_EQ(listedDate("soon"), "soon      ");
     }
 }
 

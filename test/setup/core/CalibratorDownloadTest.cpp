@@ -1,8 +1,11 @@
 // The calibrator identity download through a pseudo-terminal peer.
 #include "setup/core/CalibratorDownload.h"
 
+#include "common/text/EngValue.h"
+#include "NumberLocales.h"
 #include "PtyPeer.h"
 #include "ScriptedDialogs.h"
+#include "setup/core/TracRules.h"
 
 #include <gtest/gtest.h>
 #include <QLocale>
@@ -42,7 +45,7 @@ TEST_F(Download, QueryIsTheLetterAndCrAndTheFourFieldsAreFilled) {
     EXPECT_EQ(info->serial, "SN 12345");
     EXPECT_EQ(info->certificate, "CERT-77");
     EXPECT_EQ(info->interval, "52");
-    EXPECT_EQ(info->date, QLocale().toString(QDate(2025, 2, 1), QLocale::ShortFormat));
+    EXPECT_EQ(info->date, "01/02/2025");
     EXPECT_EQ(dialogs.last().title, "Confirm Information Download");
 
     // Slot 3 asks with "t"; No keeps the boxes as they were.
@@ -51,6 +54,31 @@ TEST_F(Download, QueryIsTheLetterAndCrAndTheFourFieldsAreFilled) {
     dialogs.expectMessage("the 8600 Oscilloscope Calibrator :", MsgAnswer::No);
     EXPECT_FALSE(DownloadForSlot(dialogs, link, 3, "COM2", {}).has_value());
     EXPECT_EQ(peer.received(), QByteArray("t\r"));
+}
+
+// The calibrator's date goes into the register's date box in its stored form, so the register
+// stores 1 February whatever the locale; the question shows it in the locale's short form.
+TEST_F(Download, TheDateIsStoredAsTheCalibratorGaveItInEveryLocale) {
+    CalibratorLink link(clock, ports);
+    const std::pair<const char*, const char*> cases[] = {
+        {"C", "01/02/2025"}, {"en_US", "2/1/2025"}, {"de_DE", "01.02.2025"}, {"fr_FR", "01/02/2025"}};
+    for (const auto& [name, shown] : cases) {
+        SCOPED_TRACE(name);
+        testsupport::InLocale locale{QLocale(QLatin1String(name))};
+        peer.on("U\r", reply());
+        dialogs.expectMessage("Calibration Date     : " + QString(shown) + "\n", MsgAnswer::Yes);
+        const auto info = DownloadForSlot(dialogs, link, 1, "COM2", {});
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->date, "01/02/2025");
+        // The box's text as the register stores it, and as the programs read it back.
+        const QString stored = StoredCalDate(info->date);
+        EXPECT_EQ(stored, "01/02/25");
+        EXPECT_EQ(common::text::ReadStoredDate(stored), QDate(2025, 2, 1));
+        EXPECT_EQ(ShownCalDate(stored), "01/02/25");
+    }
+    dialogs.verify();
+    // A line that is no date is offered and put in the box as it came.
+    EXPECT_EQ(CalibratorInfoOf({"", "", "", "SN", "last spring"}).date, "last spring");
 }
 
 TEST_F(Download, ReplyLines) {

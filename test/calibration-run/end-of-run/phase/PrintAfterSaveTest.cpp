@@ -107,6 +107,9 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
     run.Options.OptPrintCofC = 1;
     lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
     lab.writeFile(QStringLiteral("Certificates/Conformance.txt"), "The unit conforms.\r\n");
+    // The dates as the entry screen keeps them: in their stored form, day first.
+    setup().CustFields[13] = QStringLiteral("10/03/2026"); // received
+    setup().CustFields[14] = QStringLiteral("14/03/2026"); // calibrated
     EndOfRunPhase& phase = *host->endOfRun();
     QStringList shown;
     phase.saving().setPrintDialogRunner([&](tolmere::PrintCertForm& form) {
@@ -138,6 +141,20 @@ TEST_F(PrintAfterSave, TheSavedCertificateIsFiledAsAPdfWithThePresets) {
     EXPECT_TRUE(printed.contains(QStringLiteral("R00777"))) << printed.left(2000).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("CERTIFICATE of CONFORMANCE")));
     EXPECT_TRUE(printed.contains(QStringLiteral("The unit conforms.")));
+    // The dates are stored as they were kept and printed in the locale's words, never with
+    // day and month swapped.
+    auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+    const auto stored = [&db](const char* field) {
+        return db.scalar(QStringLiteral("SELECT %1 FROM Calibrations WHERE Cert_No = 'R00777'").arg(field))
+            .toString();
+    };
+    EXPECT_EQ(stored("Rec_Date"), "10/03/2026");
+    EXPECT_EQ(stored("Cal_Date"), "14/03/2026");
+    for (const QDate date : {QDate(2026, 3, 10), QDate(2026, 3, 14)}) {
+        const QString printedDate = QLocale().toString(date, QLocale::LongFormat);
+        EXPECT_TRUE(printed.contains(printedDate)) << printedDate.toStdString() << "\n"
+                                                   << printed.toStdString();
+    }
 }
 
 // The laboratory's printer refusing jobs after the save: the question offering the PDF
