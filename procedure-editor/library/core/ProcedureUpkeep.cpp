@@ -491,8 +491,14 @@ class UpkeepLog {
 public:
     explicit UpkeepLog(QString path) : path_(std::move(path)) {}
     void add(const QString& line) { text_ += line + QStringLiteral("\r\n"); }
+    // False with `error` saying why: a disk without room as that.
     bool write(QString* error) {
-        return files::writeAtomically(path_, common::text::storedBytes(text_), error);
+        if (files::writeAtomically(path_, common::text::storedBytes(text_), error))
+            return true;
+        const QString folder = QFileInfo(path_).absolutePath();
+        if (files::diskFull(folder))
+            *error = files::diskFullText(folder);
+        return false;
     }
 
 private:

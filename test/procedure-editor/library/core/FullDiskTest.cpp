@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,10 +167,18 @@ std::vector<Writer> fullDiskWriters(const FullDisk& f) {
              .arg(f.work, f.packages(), check)},
         {"compact all",
          [](FullDisk& t) {
+             // Its log on the disk too: on a disk filled to the last byte that is told as well.
+             const QString dataPath = std::exchange(t.ctx.Paths.DataPath, t.disk);
              t.dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
                  .expectMessage(QStringLiteral("Compact & Update Procedures"));
              EXPECT_EQ(stenrow::CompactAllProcedures(t.ctx, t.view).failures.size(), 1);
-             return t.dialogs.last().text;
+             t.ctx.Paths.DataPath = dataPath;
+             const QString said = t.dialogs.last().text;
+             if (t.left == 0)
+                 EXPECT_TRUE(
+                     said.endsWith(QStringLiteral("\r\rThe log could not be written: ") + t.saysFull(t.disk)))
+                     << said.toStdString();
+             return said;
          },
          QStringLiteral("PROC3 : PROC3 was left unchanged: %1\r\r%2").arg(f.saysFull(f.full), check)},
         {"update one",
