@@ -234,4 +234,18 @@ TEST_F(NearlyFullDisk, EachWriterOfACopySaysTheDiskIsFull) {
                          writerNamed(writers, "update one")});
 }
 
+// The delete writes little: two empty lock files and the journal of its registry row's
+// removal (the row's table and index pages, some 20 KiB); renaming the procedure's files aside
+// and removing them need no room. A disk with room for the lock files but not for that
+// journal tells the delete so, and the procedure and its row stay.
+class DiskWithoutRoomForTheDeletesJournal : public FullDisk {
+public:
+    DiskWithoutRoomForTheDeletesJournal() { left = 8192; }
+};
+
+TEST_F(DiskWithoutRoomForTheDeletesJournal, TheDeleteSaysTheDiskIsFull) {
+    const auto writers = fullDiskWriters(*this);
+    checkWriters(*this, {writerNamed(writers, "delete")});
+}
+
 } // namespace
