@@ -11,16 +11,22 @@
 #include "RunPhases.h"
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace savetest;
 
 namespace {
 
-// A bench's engineer who accepts every box (a refused number is retried below).
+// A bench's engineer who accepts every box (a refused number is retried below), keeping what
+// the boxes said for a bench that fails to tell why.
 class AcceptingDialogs : public common::DialogService {
 public:
-    common::MsgAnswer message(const common::MessageRequest&) override { return common::MsgAnswer::Yes; }
+    common::MsgAnswer message(const common::MessageRequest& request) override {
+        said << request.text;
+        return common::MsgAnswer::Yes;
+    }
+    QStringList said;
     std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
     std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
     std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
@@ -174,8 +180,10 @@ TEST_F(SaveTest, TwoBenchesSavingAtOnceNeverShareANumberOrLoseAField) {
                 outcome = save.SaveCalibration(number, true);
                 number = common::settings::nextNumber(number);
             }
-            if (outcome != SaveOutcome::Saved)
+            if (outcome != SaveOutcome::Saved) {
+                std::fprintf(stderr, "bench %d, round %d: %s\n", bench, r, qPrintable(yes.said.join(u'|')));
                 return 1;
+            }
         }
         return 0;
     }));
