@@ -161,6 +161,28 @@ TEST_F(TwoBenchesSaving, NothingSavedIsProposedAfterASaveKilledBeforeItsNumberin
     }
 }
 
+// Another bench's save holds the results database's write lock for its whole transaction,
+// syncs included, which a loaded machine or a slow share can stretch past the wait of a single
+// statement: a save that meets it waits for it and is stored, rather than failing for a lock
+// its neighbour lets go of a moment later.
+TEST_F(SaveTest, ASaveWaitsForAnotherBenchsLongSave) {
+    Step holding;
+    ASSERT_TRUE(holding.ok());
+    const pid_t otherBench = testsupport::startChild([&] {
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        auto writing = db.transaction();
+        holding.go();
+        ::sleep(7); // longer than a statement waits for a lock
+        writing.commit();
+        return 0;
+    });
+    ASSERT_GT(otherBench, 0);
+    ASSERT_TRUE(holding.waitForGo());
+    EXPECT_EQ(save(QStringLiteral("TWO-BENCH-1")), SaveOutcome::Saved);
+    EXPECT_EQ(testsupport::waitForChild(otherBench), 0);
+    EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = 'TWO-BENCH-1'").toInt(), 1);
+}
+
 TEST_F(SaveTest, TwoBenchesSavingAtOnceNeverShareANumberOrLoseAField) {
     const int rounds = testsupport::stressIterations(4);
     const QByteArray idField = file("AutoNum.Txt").left(20);
