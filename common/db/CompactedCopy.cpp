@@ -124,7 +124,7 @@ quint32 CompactedCopy::schemaFormat() const {
     return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
 }
 
-bool CompactedCopy::write(QString* error) {
+bool CompactedCopy::write(QString* error, bool* diskFull) {
     const auto fail = [&](const QString& why) {
         if (error)
             *error = QStringLiteral("The copy \"%1\" could not be written: %2").arg(target_, why);
@@ -140,8 +140,12 @@ bool CompactedCopy::write(QString* error) {
     const QByteArray path = QFile::encodeName(target_);
     // A new file's mode is what the umask leaves of 0666, as every new file's here.
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (fd < 0) {
+        const int code = errno;
+        if (diskFull)
+            *diskFull = code == ENOSPC || code == EDQUOT;
+        return fail(QString::fromLocal8Bit(std::strerror(code)));
+    }
     qint64 done = 0;
     int code = 0;
     while (done < bytes.size()) {
@@ -161,6 +165,8 @@ bool CompactedCopy::write(QString* error) {
         code = errno;
     if (code != 0) {
         ::unlink(path.constData());
+        if (diskFull)
+            *diskFull = code == ENOSPC || code == EDQUOT;
         return fail(QString::fromLocal8Bit(std::strerror(code)));
     }
     return true;

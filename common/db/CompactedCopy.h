@@ -33,8 +33,9 @@ public:
     // The schema format number of the copy's header (offset 44).
     quint32 schemaFormat() const;
     // Writes the copy as it stands to `target`, a file that must not exist yet, and syncs
-    // it to the disk. False with `error` saying why; a failed write leaves no file there.
-    bool write(QString* error = nullptr);
+    // it to the disk. False with `error` saying why, and `diskFull` set when the disk had no
+    // room for it (the system's ENOSPC or EDQUOT); a failed write leaves no file there.
+    bool write(QString* error = nullptr, bool* diskFull = nullptr);
 
 private:
     QString target_;

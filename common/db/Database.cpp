@@ -25,7 +25,6 @@ namespace common::db {
 
 namespace {
 
-constexpr int kDefaultBusyTimeoutMs = 5000;
 const QByteArray kSqliteHeader("SQLite format 3\0", 16);
 
 QString nextConnectionName() {

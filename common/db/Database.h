@@ -21,6 +21,9 @@ struct sqlite3;
 
 namespace common::db {
 
+// How long a statement waits for another program's lock before DbError::Busy.
+inline constexpr int kDefaultBusyTimeoutMs = 5000;
+
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
@@ -200,7 +203,8 @@ public:
     };
     ChangeStamp changeStamp();
 
-    // How long a statement waits for another program's lock before DbError::Busy (default 5000).
+    // How long a statement waits for another program's lock before DbError::Busy
+    // (kDefaultBusyTimeoutMs unless set).
     void setBusyTimeout(int milliseconds);
 
     QSqlDatabase& connection();

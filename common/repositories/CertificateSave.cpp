@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <QHash>
+#include <QScopeGuard>
 #include <vector>
 
 namespace common::repositories {
@@ -24,6 +25,9 @@ void step(SaveStep s) {
     if (saveFaultHook() && !saveFaultHook()(s))
         throw DbError(DbError::Kind::Sql, QStringLiteral("Injected failure of save step %1").arg(int(s)));
 }
+
+// How long a save waits for the write lock another bench's save holds.
+constexpr int kSaveLockWaitMs = 30000;
 
 const QString kInstruments = QStringLiteral("Instruments");
 const QString kCalibrations = QStringLiteral("Calibrations");
@@ -229,6 +233,11 @@ Result<SavedCertificate> ResultsRepository::saveCertificate(const CertificateSav
     using Kind = CertificateSave::Kind;
     return guarded<SavedCertificate>([&]() -> Result<SavedCertificate> {
         Database& db = open();
+        // Another bench's save holds the write lock for its whole transaction, syncs included,
+        // which a loaded machine or a slow share stretches to seconds: this save waits for it
+        // as long as for a holder that is stuck, not a statement's wait.
+        db.setBusyTimeout(kSaveLockWaitMs);
+        const auto statementWait = qScopeGuard([&db] { db.setBusyTimeout(db::kDefaultBusyTimeoutMs); });
         auto t = db.transaction();
         const QString id = save.instId;
         const auto bindId = [&](db::Statement& st) { st.bind(QStringLiteral("id"), id); };

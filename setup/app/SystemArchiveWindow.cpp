@@ -141,7 +141,11 @@ bool RunSystemArchive(BramikContext& context, QWidget* parent) {
         }
     }
     QApplication::restoreOverrideCursor();
-    if (!report.complete())
+    // A full disk stopped the archive: its one text says so, in place of the list.
+    if (!report.diskFull.isEmpty())
+        context.dialogs->show(QStringLiteral("Archive Incomplete"), report.diskFull,
+                              common::MsgIcon::Exclamation);
+    else if (!report.complete())
         context.dialogs->show(QStringLiteral("Archive Incomplete"),
                               QStringLiteral("The archive ") + report.name +
                                   QStringLiteral(" was made without:") + kCR + QStringLiteral("- ") +

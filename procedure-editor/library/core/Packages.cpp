@@ -208,16 +208,29 @@ CodecResult CompressDatabase(common::ProcessService& processes, const QString& d
     if (!work)
         return failed(why);
     const QString copy = work->filePath(kWorkName);
-    if (!common::db::backupDatabase(database, copy, &why))
-        return failed(why);
+    // The work folder's disk without room for the copy or the package: told as that, by what
+    // the engine or the system said, or by the room left after the failure.
+    const auto noRoomFor = [&](const QString& what) {
+        CodecResult full =
+            failed(files::diskFullMessage(QDir::tempPath(), what + QStringLiteral(" was not made")));
+        full.fullDisk = QDir::tempPath();
+        return full;
+    };
+    bool full = false;
+    if (!common::db::backupDatabase(database, copy, &why, &full))
+        return full || files::diskFull(work->path())
+                   ? noRoomFor(QStringLiteral("a copy of \"%1\"").arg(QFileInfo(database).fileName()))
+                   : failed(why);
     if (!processes.runAndWait(kCompressProgram, {copy}, common::helpers::kWaitWithoutLimit, work->path()))
         return failed(common::launchFailureText(common::Launch::Program, kCompressProgram));
     const QString out = copy + QLatin1Char('_');
     const auto head = readHead(out);
     const auto length = head ? szddExpandedLength(*head) : std::nullopt;
     if (!length || *length != static_cast<quint64>(QFileInfo(copy).size()))
-        return failed(QStringLiteral("The program %1 did not write a whole package of \"%2\".")
-                          .arg(kCompressProgram, QFileInfo(database).fileName()));
+        return files::diskFull(work->path())
+                   ? noRoomFor(QStringLiteral("the package of \"%1\"").arg(QFileInfo(database).fileName()))
+                   : failed(QStringLiteral("The program %1 did not write a whole package of \"%2\".")
+                                .arg(kCompressProgram, QFileInfo(database).fileName()));
     const auto bytes = files::readAll(out);
     if (!bytes)
         return failed(QStringLiteral("The package of \"%1\" could not be read.").arg(database));
@@ -427,9 +440,21 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
            procName.trimmed() + QStringLiteral(".MDB"));
     SweepPackageWork(context.ProcPath());
     SweepExportFolder(folder);
+    // A disk without room for the package's work: nothing is left in the export folder.
+    const auto noRoom = [&](const QString& fullFolder) {
+        out.message = files::diskFullMessage(
+            fullFolder,
+            QStringLiteral("%1 was not %2 and the folder \"%3\" was left unchanged")
+                .arg(procName.trimmed(),
+                     mode == Mode::Archive ? QStringLiteral("archived") : QStringLiteral("exported"),
+                     QDir::toNativeSeparators(folder)));
+        return out;
+    };
     QByteArray packed;
     const CodecResult compressed = CompressDatabase(*context.processes, *database, packed);
     if (!compressed.ok) {
+        if (!compressed.fullDisk.isEmpty())
+            return noRoom(compressed.fullDisk);
         out.message = compressed.message;
         return out;
     }
@@ -437,6 +462,8 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
     // The package and its prompt folder are made whole in a work folder of the export folder.
     QString why;
     const auto failed = [&](const QString& name) {
+        if (files::diskFull(folder))
+            return noRoom(folder);
         out.message = QStringLiteral("The package \"%1\" could not be written: %2").arg(name + ext, why);
         return out;
     };

@@ -54,6 +54,7 @@ std::optional<quint32> szddExpandedLength(const QByteArray& head);
 struct CodecResult {
     bool ok = false;
     QString message;
+    QString fullDisk; // a folder on the disk that had no room for the work: the cause of the failure
 };
 // Compresses the database `database` (a consistent copy of it, taken as other programs may be
 // writing it) and returns the package bytes in `packed`.

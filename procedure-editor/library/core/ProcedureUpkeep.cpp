@@ -33,6 +33,7 @@ constexpr int kNotDatabase = 3343;
 constexpr int kLocked = 3260;
 constexpr int kCannotOpen = 3051;
 constexpr int kPathAccess = 75;
+constexpr int kDiskFull = 61;
 
 const QString kProblemTitle = QStringLiteral("Problem Encountered");
 const QString kUpdateTitle = QStringLiteral("Update Procedure");
@@ -167,6 +168,16 @@ bool compactInMemory(std::optional<common::db::CompactedCopy>& copy, const QStri
     }
 }
 
+// Writes `copy` to its file, synced; false with `error` and the file-error `number` (the disk
+// full, or the file not made).
+bool writeCopy(common::db::CompactedCopy& copy, QString* error, int* number) {
+    bool full = false;
+    if (copy.write(error, &full))
+        return true;
+    *number = full ? kDiskFull : kCannotOpen;
+    return false;
+}
+
 // Writes the compacted copy of the procedure file `mdb` as the new file `copy`, synced to
 // the disk, before it takes the procedure's place. False (with `error` and its file-error
 // `number`) keeps the procedure as it was.
@@ -186,6 +197,14 @@ void failUnchanged(UpkeepResult& result, const QString& name, const files::LockR
     result.fail(kPathAccess, why.what);
     result.advice = std::move(why.check);
     result.refused = true;
+}
+
+// The failure of a procedure left unchanged because the disk holding `folder` had no room
+// for its compacted copy: what is to be done is said once after the failures of a run.
+void failFull(UpkeepResult& result, const QString& name, const QString& folder) {
+    result.fail(kDiskFull, leftUnchanged(name) + QStringLiteral(": ") + files::diskFullText(folder));
+    result.advice = files::diskFullCheck();
+    result.diskFull = true;
 }
 
 // Why the procedure file `path` may not be written by this user (its owner made it read-only,
@@ -284,11 +303,15 @@ UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& list
         result.fail(kPathAccess, error);
         return result;
     }
-    // The copy is synced as it is written.
+    // The copy is synced as it is written; a copy with no room on the disk (the system said so,
+    // or too little is left after it failed) is told as that.
     int number = kCannotOpen;
     if (!makeCopy(*mdb, newPath, &error, &number)) {
         files::removeListedFile(listing, newName);
-        result.fail(number, error);
+        if (number == kDiskFull || files::diskFull(folder))
+            failFull(result, name, folder);
+        else
+            result.fail(number, error);
         return result;
     }
     // The file as it was keeps a second name; the ".MDB" is never missing meanwhile. The
@@ -320,11 +343,11 @@ UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& list
 
 UpkeepResult CompactProcedure(const ProcedureClaim& claim, const QString& procPath, CreateView& view) {
     files::FolderListing listing(procPath);
-    return compactWith(claim, listing, view,
-                       [](const QString& mdb, const QString& copyPath, QString* error, int*) {
-                           std::optional<common::db::CompactedCopy> copy;
-                           return compactInMemory(copy, mdb, copyPath, error) && copy->write(error);
-                       });
+    return compactWith(
+        claim, listing, view, [](const QString& mdb, const QString& copyPath, QString* error, int* number) {
+            std::optional<common::db::CompactedCopy> copy;
+            return compactInMemory(copy, mdb, copyPath, error) && writeCopy(*copy, error, number);
+        });
 }
 
 UpkeepResult UpdateInstTable(const QString& procPath, const QString& fileName) {
@@ -442,10 +465,8 @@ UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QSt
             }
             view.SetStatusText(QStringLiteral("Updating ") + name);
             step = updateCopy(*copy, fileName, run.tables);
-            if (!copy->write(error)) {
-                *number = kCannotOpen;
+            if (!writeCopy(*copy, error, number))
                 return false;
-            }
             copyUpdated = true;
             return true;
         },
@@ -453,8 +474,9 @@ UpkeepResult compactAndUpdate(const QString& procPath, UpkeepRun& run, const QSt
     if (result.ok && run.swapSync() == files::FolderSync::LeftToCaller)
         run.keepUntilSynced(std::move(*claim));
     // A file this user may not write is left as the refusal says: an update where it is
-    // would be refused again, once per field group.
-    if (!result.refused && (!result.ok || !copyUpdated)) {
+    // would be refused again, once per field group. A file whose copy found no room on the
+    // disk is left as it was too, as its failure says.
+    if (!result.refused && !result.diskFull && (!result.ok || !copyUpdated)) {
         view.SetStatusText(QStringLiteral("Updating ") + name);
         step = updateTables(procPath, fileName, run.tables);
     }
@@ -469,8 +491,14 @@ class UpkeepLog {
 public:
     explicit UpkeepLog(QString path) : path_(std::move(path)) {}
     void add(const QString& line) { text_ += line + QStringLiteral("\r\n"); }
+    // False with `error` saying why: a disk without room as that.
     bool write(QString* error) {
-        return files::writeAtomically(path_, common::text::storedBytes(text_), error);
+        if (files::writeAtomically(path_, common::text::storedBytes(text_), error))
+            return true;
+        const QString folder = QFileInfo(path_).absolutePath();
+        if (files::diskFull(folder))
+            *error = files::diskFullText(folder);
+        return false;
     }
 
 private:

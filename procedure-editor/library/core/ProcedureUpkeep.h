@@ -30,6 +30,7 @@ struct UpkeepResult {
     QString advice;        // what to check, said once after the failures of a run (a procedures
                            // folder that cannot be written)
     bool refused = false;  // the file may not be written by this user: nothing more is tried
+    bool diskFull = false; // the disk had no room for the compacted copy: nothing more is tried
 
     void fail(int number, const QString& text);
     QString failure() const { return errors.join(QStringLiteral("; ")); }

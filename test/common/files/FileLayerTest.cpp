@@ -1,6 +1,7 @@
 #include "common/files/FileLayer.h"
 #include "common/files/KeptListings.h"
 #include "common/services/Clock.h"
+#include "MemoryDisk.h"
 #include "OrdinaryUser.h"
 #include "TestFiles.h"
 
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -382,13 +382,8 @@ TEST(AtomicWrite, AReplacementKeepsModeAndGroupAndANewFileTakesTheUmask) {
 TEST(Disks, ASmallDiskNearlyEmptyIsNotFullAndFilledItIs) {
     TempDir tmp;
     const QString disk = tmp.file("Disk");
-    ASSERT_TRUE(QDir().mkpath(disk));
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "not run: the small disk is a memory file system, which needs the superuser to mount";
-    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=4m") != 0)
-        GTEST_SKIP() << "not run: the memory file system could not be mounted (" << std::strerror(errno)
-                     << ")";
-    const auto unmount = qScopeGuard([&disk] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
+    const testsupport::MemoryDisk memory(disk, "4m");
+    SKIP_UNLESS_MOUNTED(memory);
     EXPECT_FALSE(diskFull(disk));
     testsupport::fillDisk(disk);
     EXPECT_TRUE(diskFull(disk));

@@ -6,12 +6,15 @@
 #include "common/schema/Creators.h"
 #include "common/schema/DatabaseDump.h"
 
+#include "MemoryDisk.h"
 #include "OrdinaryUser.h"
 #include "TempDir.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 
 using namespace bramik;
 
@@ -37,8 +40,9 @@ public:
 struct ArchiveLab {
     testsupport::TempDir dir;
     ArchiveFolders folders;
-    ArchiveLab() {
-        const QString root = dir.path();
+    // The laboratory in `at`, or in a folder of its own.
+    explicit ArchiveLab(const QString& at = {}) {
+        const QString root = at.isEmpty() ? dir.path() : at;
         for (const char* f : {"Programs", "Certificates", "Uncertainties", "Templates", "Evaluations"})
             QDir().mkpath(root + "/" + f);
         EXPECT_TRUE(common::schema::CreateSetupFile(root + "/Programs").ok);
@@ -48,8 +52,31 @@ struct ArchiveLab {
         folders = {root + "/Programs",  root + "/Certificates", root + "/Uncertainties",
                    root + "/Templates", root + "/Evaluations",  QStringLiteral("ANALYST")};
     }
-    QString at(const QString& relative) const { return dir.path() + "/" + relative; }
+    QString at(const QString& relative) const {
+        return QFileInfo(folders.setupFolder).path() + "/" + relative;
+    }
 };
+
+// A file's bytes, told apart by their digest.
+QString digestOf(const QString& path) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(testsupport::readBytes(path), QCryptographicHash::Sha1).toHex().left(12));
+}
+
+// Every file and folder below `root` (the disk's filler aside), each file with its bytes' digest.
+QStringList treeOf(const QString& root) {
+    QStringList tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (relative != QLatin1String("filler"))
+            tree << relative + (it.fileInfo().isFile() ? " " + digestOf(path) : QString());
+    }
+    tree.sort();
+    return tree;
+}
 
 } // namespace
 
@@ -130,6 +157,65 @@ TEST(SystemArchive, AnArchiveFolderThatCannotBeMadeIsAskedAboutOnceWithTheSystem
                                   "the file " + lab.at("Templates/DCV Source.mdb.txt") + notMade,
                                   "the archive folder " + archive("Evaluations") + " (" + asked[3] + ")"};
     EXPECT_EQ(report.skipped.join('\n').toStdString(), notArchived.join('\n').toStdString());
+}
+
+// A disk without room stops the archive at the first copy that finds none, with no question:
+// the one text says which disk is full, what of the archive is kept and that the system data
+// was left unchanged; the archive folders it made and left empty are gone. Filled to the last
+// byte, the setup database's copy finds none; with more than the room a full disk is judged by
+// but less than an uncertainty file, that file's copy, by what the engine says.
+TEST(SystemArchive, AFullDiskStopsTheArchiveSaysSoOnceAndLeavesNoEmptyArchiveFolder) {
+    const QString check = QStringLiteral("Free some space on that disk, then try again.");
+    struct Case {
+        const char* what;
+        qint64 padding;   // bytes the uncertainty file holds besides its tables
+        qint64 left;      // bytes left free on the disk
+        QStringList kept; // the archive's files kept, below the laboratory
+    } cases[] = {
+        {"full", 0, 0, {}},
+        {"nearly full", 2600000, 1600000, {"Programs/%1", "Programs/%1/ZynInit [Local].mdb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir outer;
+        const QString disk = outer.file("Disk");
+        const testsupport::MemoryDisk memory(disk, "8m");
+        SKIP_UNLESS_MOUNTED(memory);
+        ArchiveLab lab(disk);
+        if (c.padding > 0)
+            common::db::Database::open(lab.at("Uncertainties/01 Calibrator.MDB"))
+                .exec(QStringLiteral("CREATE TABLE Padding (Bytes BINARY); INSERT INTO Padding VALUES "
+                                     "(randomblob(%1))")
+                          .arg(c.padding));
+        const QStringList before = treeOf(disk);
+        testsupport::fillDisk(disk, c.left);
+        RecordingArchiveView view;
+        const ArchiveReport report = ArchiveSystemData(lab.folders, kNow, view);
+        EXPECT_TRUE(view.failures.isEmpty()) << view.failures.join('\n').toStdString();
+        EXPECT_FALSE(report.complete());
+        const QString archive = QStringLiteral("the archive \"%1\" ").arg(report.name);
+        const QString kept = lab.at(QStringLiteral("Programs/") + report.name);
+        EXPECT_EQ(report.diskFull.toStdString(),
+                  QStringLiteral("The disk holding the folder \"%1\" is full: %2; the system data was left "
+                                 "unchanged. %3")
+                      .arg(lab.at(c.kept.isEmpty() ? "Programs" : "Uncertainties"),
+                           c.kept.isEmpty()
+                               ? archive + "was not made"
+                               : archive + "was stopped part way (what it holds is in \"" + kept + "\")",
+                           check)
+                      .toStdString());
+        // The laboratory's files as they were; beside them only what the archive kept, a copy
+        // equal to its database.
+        QStringList after = before;
+        for (const QString& file : c.kept)
+            after << file.arg(report.name) +
+                         (file.endsWith(".mdb") ? " " + digestOf(lab.at(file.arg(report.name))) : QString());
+        after.sort();
+        if (!c.kept.isEmpty())
+            EXPECT_EQ(common::schema::dumpDatabaseFile(lab.at(c.kept.last().arg(report.name))),
+                      common::schema::dumpDatabaseFile(lab.at("Programs/ZynInit.MDB")));
+        EXPECT_EQ(treeOf(disk).join('\n').toStdString(), after.join('\n').toStdString());
+    }
 }
 
 TEST(SystemArchive, NamesAndDatabaseCopies) {

@@ -11,16 +11,22 @@
 #include "RunPhases.h"
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace savetest;
 
 namespace {
 
-// A bench's engineer who accepts every box (a refused number is retried below).
+// A bench's engineer who accepts every box (a refused number is retried below), keeping what
+// the boxes said for a bench that fails to tell why.
 class AcceptingDialogs : public common::DialogService {
 public:
-    common::MsgAnswer message(const common::MessageRequest&) override { return common::MsgAnswer::Yes; }
+    common::MsgAnswer message(const common::MessageRequest& request) override {
+        said << request.text;
+        return common::MsgAnswer::Yes;
+    }
+    QStringList said;
     std::optional<QString> input(const common::InputRequest&) override { return std::nullopt; }
     std::optional<QString> file(const common::FileRequest&) override { return std::nullopt; }
     std::optional<common::PrinterChoice> printer(const QString&, const common::PrinterChoice&) override {
@@ -155,6 +161,28 @@ TEST_F(TwoBenchesSaving, NothingSavedIsProposedAfterASaveKilledBeforeItsNumberin
     }
 }
 
+// Another bench's save holds the results database's write lock for its whole transaction,
+// syncs included, which a loaded machine or a slow share can stretch past the wait of a single
+// statement: a save that meets it waits for it and is stored, rather than failing for a lock
+// its neighbour lets go of a moment later.
+TEST_F(SaveTest, ASaveWaitsForAnotherBenchsLongSave) {
+    Step holding;
+    ASSERT_TRUE(holding.ok());
+    const pid_t otherBench = testsupport::startChild([&] {
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        auto writing = db.transaction();
+        holding.go();
+        ::sleep(7); // longer than a statement waits for a lock
+        writing.commit();
+        return 0;
+    });
+    ASSERT_GT(otherBench, 0);
+    ASSERT_TRUE(holding.waitForGo());
+    EXPECT_EQ(save(QStringLiteral("TWO-BENCH-1")), SaveOutcome::Saved);
+    EXPECT_EQ(testsupport::waitForChild(otherBench), 0);
+    EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = 'TWO-BENCH-1'").toInt(), 1);
+}
+
 TEST_F(SaveTest, TwoBenchesSavingAtOnceNeverShareANumberOrLoseAField) {
     const int rounds = testsupport::stressIterations(4);
     const QByteArray idField = file("AutoNum.Txt").left(20);
@@ -174,8 +202,10 @@ TEST_F(SaveTest, TwoBenchesSavingAtOnceNeverShareANumberOrLoseAField) {
                 outcome = save.SaveCalibration(number, true);
                 number = common::settings::nextNumber(number);
             }
-            if (outcome != SaveOutcome::Saved)
+            if (outcome != SaveOutcome::Saved) {
+                std::fprintf(stderr, "bench %d, round %d: %s\n", bench, r, qPrintable(yes.said.join(u'|')));
                 return 1;
+            }
         }
         return 0;
     }));

@@ -1,27 +1,27 @@
-// Stenrow's writers on a disk that is full: the copy, the delete, the import of a package and a
-// new procedure built whole each say that the disk is full and which folder's disk it is, with
-// what to do, never the engine's words, a hint that another program holds the procedure, or
-// the hidden name of a file not yet made; and each leaves the library as it was. The disk is a
-// small memory file system filled to the last byte, which only the superuser can mount: run
-// otherwise, the tests say that they did not run.
+// Stenrow's writers on a disk that is full: the copy, the delete, the import and the export of
+// a package, Compact All, the update of one procedure and a new procedure built whole each say
+// that the disk is full and which folder's disk it is, with what to do, never the engine's
+// words, a hint that another program holds the procedure, or the hidden name of a file not yet
+// made; and each leaves the library as it was. The disk is a small memory file system filled
+// to the last byte, which only the superuser can mount: run otherwise, the tests say that they
+// did not run.
 #include "procedure-editor/library/core/LibraryOperations.h"
 #include "procedure-editor/library/core/Packages.h"
 #include "procedure-editor/library/core/ProcedureBuild.h"
+#include "procedure-editor/library/core/ProcedureUpkeep.h"
 
+#include "MemoryDisk.h"
 #include "ProcedureLibrary.h"
 #include "StenrowLibrary.h"
 #include "TestFiles.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <string_view>
-#include <sys/mount.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,14 +35,7 @@ public:
         if (HasFatalFailure())
             return;
         disk = temp.file(QStringLiteral("Disk"));
-        ASSERT_TRUE(QDir().mkpath(disk));
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "not run: a full disk is made by mounting a small memory file system, which "
-                            "needs the superuser";
-        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, diskSize) != 0)
-            GTEST_SKIP() << "not run: the memory file system could not be mounted (" << std::strerror(errno)
-                         << ")";
-        mounted = true;
+        SKIP_UNLESS_MOUNTED(memory.emplace(disk, diskSize));
         // The laboratory's procedures and the system's temporary folder on that disk; the
         // package to import on the laboratory's own.
         full = disk + QStringLiteral("/Procedures");
@@ -65,14 +58,14 @@ public:
         fill();
     }
     void TearDown() override {
-        if (!mounted)
+        if (!memory || !memory->mounted())
             return LibraryFixture::TearDown();
         if (oldTmp.isNull())
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", oldTmp);
         ctx.Databases->closeAll();
-        ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+        memory.reset();
         LibraryFixture::TearDown();
     }
     QString packages() const { return at(QStringLiteral("Packages")); }
@@ -94,10 +87,10 @@ public:
     }
 
     QString disk, full, work;
-    const char* diskSize = "size=4m";
+    const char* diskSize = "4m";
     qint64 padding = 0; // bytes the procedure holds besides its tests
     qint64 left = 0;    // bytes left free on the disk
-    bool mounted = false;
+    std::optional<testsupport::MemoryDisk> memory;
     QByteArray oldTmp;
     QStringList before;
 };
@@ -158,6 +151,44 @@ std::vector<Writer> fullDiskWriters(const FullDisk& f) {
          },
          // Copied there or expanded there, as the room runs out.
          QStringLiteral("working folder: %1. %2").arg(f.saysFull(f.work), check)},
+        {"export",
+         [](FullDisk& t) {
+             const QStringList packages = stenrowtest::folderEntries(t.packages());
+             const auto out =
+                 stenrow::SaveProcedure(t.ctx, t.view, QStringLiteral("proc3"), QStringLiteral("pack"),
+                                        QStringLiteral("8846A"), t.packages(), stenrow::Mode::Save);
+             EXPECT_FALSE(out.ok);
+             EXPECT_EQ(stenrowtest::folderEntries(t.packages()), packages);
+             return out.message;
+         },
+         QStringLiteral(
+             "The disk holding the folder \"%1\" is full: proc3 was not exported and the folder \"%2\" "
+             "was left unchanged. %3")
+             .arg(f.work, f.packages(), check)},
+        {"compact all",
+         [](FullDisk& t) {
+             // Its log on the disk too: on a disk filled to the last byte that is told as well.
+             const QString dataPath = std::exchange(t.ctx.Paths.DataPath, t.disk);
+             t.dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
+                 .expectMessage(QStringLiteral("Compact & Update Procedures"));
+             EXPECT_EQ(stenrow::CompactAllProcedures(t.ctx, t.view).failures.size(), 1);
+             t.ctx.Paths.DataPath = dataPath;
+             const QString said = t.dialogs.last().text;
+             if (t.left == 0)
+                 EXPECT_TRUE(
+                     said.endsWith(QStringLiteral("\r\rThe log could not be written: ") + t.saysFull(t.disk)))
+                     << said.toStdString();
+             return said;
+         },
+         QStringLiteral("PROC3 : PROC3 was left unchanged: %1\r\r%2").arg(f.saysFull(f.full), check)},
+        {"update one",
+         [](FullDisk& t) {
+             t.dialogs.expectMessage(QStringLiteral("Update Procedure"));
+             EXPECT_FALSE(stenrow::UpdateOneProcedure(t.ctx, t.view, 3).ok);
+             return t.dialogs.last().text;
+         },
+         QStringLiteral("Procedure proc3 was not updated:\rproc3 was left unchanged: %1\r%2")
+             .arg(f.saysFull(f.full), check)},
     };
     return writers;
 }
@@ -189,16 +220,32 @@ TEST_F(FullDisk, EachWriterSaysTheDiskIsFullAndWhichAndLeavesTheLibraryAsItWas) 
 class NearlyFullDisk : public FullDisk {
 public:
     NearlyFullDisk() {
-        diskSize = "size=8m";
+        diskSize = "8m";
         padding = 2600000;
         left = 1600000;
     }
 };
 
-TEST_F(NearlyFullDisk, TheCopyAndTheImportSayTheDiskIsFull) {
+TEST_F(NearlyFullDisk, EachWriterOfACopySaysTheDiskIsFull) {
     static_assert(1600000 > common::files::kFullDiskRoom);
     const auto writers = fullDiskWriters(*this);
-    checkWriters(*this, {writerNamed(writers, "copy"), writerNamed(writers, "import")});
+    checkWriters(*this, {writerNamed(writers, "copy"), writerNamed(writers, "import"),
+                         writerNamed(writers, "export"), writerNamed(writers, "compact all"),
+                         writerNamed(writers, "update one")});
+}
+
+// The delete writes little: two empty lock files and the journal of its registry row's
+// removal (the row's table and index pages, some 20 KiB); renaming the procedure's files aside
+// and removing them need no room. A disk with room for the lock files but not for that
+// journal tells the delete so, and the procedure and its row stay.
+class DiskWithoutRoomForTheDeletesJournal : public FullDisk {
+public:
+    DiskWithoutRoomForTheDeletesJournal() { left = 8192; }
+};
+
+TEST_F(DiskWithoutRoomForTheDeletesJournal, TheDeleteSaysTheDiskIsFull) {
+    const auto writers = fullDiskWriters(*this);
+    checkWriters(*this, {writerNamed(writers, "delete")});
 }
 
 } // namespace
