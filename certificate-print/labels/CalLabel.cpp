@@ -1,6 +1,7 @@
 #include "certificate-print/labels/CalLabel.h"
 
 #include "certificate-print/certificate/LabelTestPrint.h"
+#include "common/canvas/CanvasFont.h"
 #include "common/files/FileLayer.h"
 #include "common/lang/LanguageTable.h"
 
@@ -140,6 +141,19 @@ bool PrintCalLabel(const CalLabelContext& c, const CalLabelRequest& request) {
     const LabelPrinterSettings settings = LabelPrinterSettingsForLabels(c.DataPath);
     const QString port = SerialTestLabelPort(settings.LabelPrinterPort);
 
+    // The printers drawn with fonts: a character no font has prints as a box, which is said
+    // before the label is printed.
+    if (settings.LabelPrinterCode >= 1 && settings.LabelPrinterCode != Zebra90LabelPrinter)
+        if (const QString missing = common::canvas::charactersNoFontHas(
+                QStringList{label.serial, label.certNo, label.systemId, label.calDate, label.dueDate,
+                            label.calBy, label.labNumber}
+                    .join(QLatin1Char(' ')),
+                QFont());
+            !missing.isEmpty())
+            c.dialogs->show(common::canvas::kNoFontTitle,
+                            common::canvas::noFontText(
+                                QStringLiteral("The label of certificate ") + request.certNo, missing),
+                            common::MsgIcon::Exclamation);
     if (settings.LabelPrinterCode == DymoLabelPrinter) {
         const bool printed = c.dymo && c.dymo->PrintDymoLabel(label, c.progress);
         if (!c.dymo)

@@ -1,6 +1,7 @@
 #include "certificate-print/labels/DymoLabel.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/StoredText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +90,9 @@ bool PainterDymoKit::Open(const QString& templatePath, QString* error) {
     fields_.clear();
     size_ = QSize();
     std::vector<std::pair<Field, QString>> texts;
-    QTextStream in(&file);
+    // Written in a text editor: UTF-8 or Windows-1252, as the editor saved it.
+    QString all = common::text::readText(file.readAll());
+    QTextStream in(&all, QIODevice::ReadOnly);
     int lineNo = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();

@@ -5,6 +5,7 @@
 #include "certificate-print/pages/CoverSheet.h"
 #include "certificate-print/pages/ResultSheets.h"
 #include "certificate-print/printjob/PrintFiles.h"
+#include "common/canvas/CanvasFont.h"
 #include "common/text/ControlChars.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ struct LoadedCertificate {
     CoverData cover;
     bool merged = false; // the As Found results were merged into the After Adjustment ones
     PageOptions options;
-    QString title; // the document's: the certificate's number and the unit
+    QString title;  // the document's: the certificate's number and the unit
+    QString noFont; // the characters drawn that no installed font has
 };
 
 class JobRun {
@@ -143,7 +145,23 @@ private:
         }
         if (pdfDocument)
             filePdf(item, *filing, *pdfDocument);
+        tellCharactersNoFontHas(item, cert.noFont);
         return true;
+    }
+
+    void noteCharactersNoFontHas(LoadedCertificate& cert, PrintDocument& document) {
+        for (const QChar c : document.canvas().charactersNoFontHas())
+            if (!cert.noFont.contains(c))
+                cert.noFont += c;
+    }
+
+    // The print goes on; the engineer learns why some characters show as boxes and what mends it.
+    void tellCharactersNoFontHas(const PrintItem& item, const QString& characters) {
+        if (characters.isEmpty())
+            return;
+        in_.dialogs.show(common::canvas::kNoFontTitle,
+                         common::canvas::noFontText(QStringLiteral("Certificate ") + item.certNo, characters),
+                         MsgIcon::Exclamation);
     }
 
     // The PDF's name, the customer's folder and the signatory; nullopt (after its box) when
@@ -240,6 +258,7 @@ private:
                                 CoverSheetInput{cert.state, cert.cover, in_.captions, in_.english, signatory,
                                                 in_.programsFolder, in_.dialogs, in_.progress},
                                 cert.options);
+                noteCharactersNoFontHas(cert, *document);
             }
             if (sel.results) {
                 cert.state.CertPageNo = 2;
@@ -247,6 +266,7 @@ private:
                                   ResultSheetsInput{cert.state, in_.captions, in_.english, 1,
                                                     cert.state.CertRowCount(), in_.progress},
                                   cert.options);
+                noteCharactersNoFontHas(cert, *document);
             }
         }
         if (sel.conformance) {
@@ -260,6 +280,7 @@ private:
                                  ConformanceInput{cert.state, cert.cover.instrument, in_.certificatesFolder,
                                                   in_.programsFolder, in_.dialogs, in_.progress},
                                  cert.options);
+            noteCharactersNoFontHas(cert, *document);
         }
         return finishPaper();
     }

@@ -1,7 +1,10 @@
 #include "common/canvas/CanvasFont.h"
 
+#include <algorithm>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QTextLayout>
 
 namespace common::canvas {
 
@@ -12,6 +15,48 @@ QFont canvasFont(const CanvasStyle& style) {
     font.setItalic(style.italic);
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
+}
+
+bool drawnAsBox(char32_t c, const QFont& font, const QFontMetricsF& metrics) {
+    if (QChar::isSpace(c))
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+        return false;
+    default:
+        break;
+    }
+    if (metrics.inFontUcs4(c))
+        return false;
+    // Laid out, the character goes to whichever installed font has it; glyph 0 is the box
+    // of a font that has not.
+    QTextLayout layout(QString::fromUcs4(&c, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return runs.isEmpty() || std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) {
+               const QList<quint32> glyphs = run.glyphIndexes();
+               return glyphs.isEmpty() || glyphs.contains(0U);
+           });
+}
+
+QString charactersNoFontHas(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    QList<char32_t> missing;
+    for (const char32_t c : text.toUcs4())
+        if (!missing.contains(c) && drawnAsBox(c, font, metrics))
+            missing << c;
+    return QString::fromUcs4(missing.constData(), missing.size());
+}
+
+QString noFontText(const QString& what, const QString& characters) {
+    return QStringLiteral("%1 holds characters that no font on this computer has: %2\r\rThey print as empty "
+                          "boxes. Install a font that has them (for Chinese, Japanese and Korean names the "
+                          "Debian package fonts-noto-cjk) and print it again.")
+        .arg(what, characters);
 }
 
 double textWidthMm(const CanvasStyle& style, const QString& text, const QPaintDevice& device) {

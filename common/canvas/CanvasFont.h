@@ -4,6 +4,7 @@
 #include "common/canvas/PageCanvas.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 
 class QPaintDevice;
 
@@ -12,6 +13,17 @@ namespace common::canvas {
 // The style's font. Text is drawn without shaping, letter by letter, so that a PDF's text
 // reads back exactly as it was drawn (no ligatures).
 QFont canvasFont(const CanvasStyle& style);
+// The characters of `text` that no installed font has, each once, in their order: drawn, each
+// shows as an empty box. `font` is asked first, then the fonts the system falls back on for it;
+// blanks, control and format characters draw nothing and are never named.
+QString charactersNoFontHas(const QString& text, const QFont& font);
+// The box that names such characters of a printed `what` ("Certificate 1201", "The label of
+// certificate 1201") and what mends them; the print goes on.
+inline const QString kNoFontTitle = QStringLiteral("Characters Without A Font");
+QString noFontText(const QString& what, const QString& characters);
+// Whether `c` is drawn as a box with `font` and every font the system falls back on (`metrics`:
+// the font's, when the caller has them; a character the font itself has is never a box).
+bool drawnAsBox(char32_t c, const QFont& font, const QFontMetricsF& metrics);
 // The width of `text` in `style` on `device`, in millimetres.
 double textWidthMm(const CanvasStyle& style, const QString& text, const QPaintDevice& device);
 

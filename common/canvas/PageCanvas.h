@@ -62,6 +62,9 @@ public:
     virtual double textWidth(const QString& text) const = 0;
     // Ends the page: what is drawn next goes on a new one.
     virtual void newPage() = 0;
+    // The characters drawn so far that no installed font has, each once: they show as empty
+    // boxes. A canvas that draws no glyphs has none.
+    virtual QString charactersNoFontHas() const { return {}; }
 
 private:
     CanvasStyle style_;

@@ -48,6 +48,14 @@ void PainterCanvas::text(QPointF at, const QString& text) {
 
 double PainterCanvas::drawAt(QPointF topLeft, const QString& text) {
     applyStyle();
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80 || fallbackFound_.contains(c) || noFont_.contains(QString::fromUcs4(&c, 1)))
+            continue;
+        if (drawnAsBox(c, painter_.font(), *metrics_))
+            noFont_ += QString::fromUcs4(&c, 1);
+        else if (!metrics_->inFontUcs4(c))
+            fallbackFound_ << c;
+    }
     painter_.drawText(topLeft + QPointF(0, metrics_->ascent()), text);
     return metrics_->horizontalAdvance(text);
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <QFontMetricsF>
+#include <QList>
 
 class QPainter;
 
@@ -27,6 +28,7 @@ public:
     double textWidth(const QString& text) const override;
     QPointF nextTextAt() const override { return next_ / pixelsPerMm_; }
     void newPage() override;
+    QString charactersNoFontHas() const override { return noFont_; }
 
     double pixelsPerMm() const { return pixelsPerMm_; }
 
@@ -44,6 +46,9 @@ private:
     std::optional<CanvasStyle> applied_;
     std::optional<QFontMetricsF> metrics_;
     bool pagePending_ = false;
+    // The characters drawn that no font has, and those found in a font the system falls back on.
+    QString noFont_;
+    QList<char32_t> fallbackFound_;
 };
 
 } // namespace common::canvas

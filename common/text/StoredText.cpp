@@ -158,6 +158,19 @@ QString tooLongForField(const QString& text, int width) {
         .arg(text.toUtf8().size());
 }
 
+bool shortenedByUtf8(const QString& text, int width) {
+    return fieldBytes(text, width).kept < std::min<qsizetype>(text.size(), std::max(width, 0));
+}
+
+QString keptInField(const QString& text, int width) {
+    const QString kept = text.left(fieldBytes(text, width).kept);
+    // One pass over the pattern, so that a "%1" typed in the text stays as typed.
+    return QStringLiteral("\"%1\" takes %2 bytes in UTF-8 (for %3); its field of %4 bytes keeps its first %5 "
+                          "characters, \"%6\".")
+        .arg(text, QString::number(text.toUtf8().size()), outsideWindows1252(text), QString::number(width),
+             QString::number(kept.toUcs4().size()), kept);
+}
+
 QString fieldText(const QByteArray& record, int at, int width) {
     QByteArray bytes = record.mid(at, width);
     qsizetype n = bytes.size();

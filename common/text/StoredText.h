@@ -52,6 +52,14 @@ FieldBytes fieldBytes(const QString& text, int width);
 // (ă東京) it is stored in UTF-8, where it takes 17."
 bool fitsField(const QString& text, int width);
 QString tooLongForField(const QString& text, int width);
+// Whether the field keeps fewer characters of `text` than a field of `width` Windows-1252
+// characters would: the text is stored in UTF-8, where its characters outside that code page
+// take more than one byte each.
+bool shortenedByUtf8(const QString& text, int width);
+// What such a field keeps, for a warning before it is stored: "\"東京計測株式会社\" takes 24
+// bytes in UTF-8 (for 東京計測株式会社); its field of 20 bytes keeps its first 6 characters,
+// \"東京計測株式\"."
+QString keptInField(const QString& text, int width);
 // The text of the field of `width` bytes at `at` (0-based) of `record`, read as readText
 // reads, blanks and NULs at its end cut off.
 QString fieldText(const QByteArray& record, int at, int width);

@@ -14,6 +14,7 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/LastCalData.h"
 #include "common/settings/NumberingFiles.h"
+#include "common/text/StoredText.h"
 
 #include <QLocale>
 
@@ -138,6 +139,24 @@ std::optional<SaveOutcome> CalibrationSave::checkTypedNumber(common::repositorie
             QStringLiteral("Certificate Number Exists"),
             QStringLiteral("This certificate number already exists, please enter a different number."));
         return SaveOutcome::NumberRefused;
+    }
+    // The next number is counted on from what the numbering file keeps: a number it would
+    // shorten is told while it can still be changed.
+    if (const auto field = common::settings::certificateNumberField(run_.Setup.CertificateType);
+        field && run_.Setup.RunKind != 2 && common::text::shortenedByUtf8(number, field->width)) {
+        hooks_.setBusy(false);
+        if (!dialogs_.askYesNo(
+                QStringLiteral("Certificate Number Shortened"),
+                QStringLiteral("The numbering file (%1), from which the next certificate number "
+                               "is counted, would keep this number shortened:")
+                        .arg(field->file) +
+                    kCR + common::text::keptInField(number, field->width) + kCR + kCR +
+                    QStringLiteral("Save with the number shortened there? Click No to change it."),
+                common::MsgIcon::Exclamation, 1)) {
+            hooks_.hidePanel();
+            return SaveOutcome::NumberRefused;
+        }
+        hooks_.setBusy(true);
     }
     return std::nullopt;
 }

@@ -1,8 +1,10 @@
 #include "calibration-run/instruments/dio/Files5051.h"
 
 #include "common/files/FileLayer.h"
+#include "common/files/RecordFields.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/StoredText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -147,7 +149,8 @@ Load5051Result Files5051::load(Tables5051& t) const {
         return fail(File5051::CalFactors);
     for (int n = 1; n <= kCalFactRows; ++n)
         for (int c = 1; c <= 4; ++c)
-            t.CalFactTable[n][c] = field(*factors, qsizetype(n - 1) * 80 + 10 * (c - 1), 10).trimmed();
+            t.CalFactTable[n][c] =
+                common::text::fieldText(*factors, (n - 1) * 80 + 10 * (c - 1), 10).trimmed();
 
     const auto freq = records(path("FREQDATA.DAT"), "FREQDATA.DAT", 12, kFreqRows5051, error);
     if (!freq)
@@ -213,11 +216,13 @@ bool Files5051::writeCalFact(const Tables5051& t, int row, QString* error) const
             *error = QStringLiteral("There is no calibration factor row %1.").arg(row);
         return false;
     }
-    QString record;
-    for (int c = 1; c <= 4; ++c)
-        record += t.CalFactTable[row][c].left(10).leftJustified(10, QLatin1Char(' '));
+    // Each factor in its own field, stored as every text of the files is: never a "?" in place
+    // of a character.
     common::files::RecordFile file(pathForWrite("CALFACT.DAT"), 80);
-    return file.write(record, row, error);
+    common::files::RecordFields record(file, row);
+    for (int c = 1; c <= 4; ++c)
+        record.set(1 + 10 * (c - 1), 10, t.CalFactTable[row][c].left(10));
+    return record.write(file, row, error);
 }
 
 bool Files5051::writeFreqCal(int record, double frequency, double factor, QString* error) const {

@@ -4,6 +4,7 @@
 #include "common/files/FileLayer.h"
 #include "common/services/Clock.h"
 #include "common/services/ProcessService.h"
+#include "common/text/StoredText.h"
 
 #include <QFileInfo>
 
@@ -83,15 +84,25 @@ bool GpibMailbox::MailboxStart(common::ProcessService& processes) {
     return processes.startDetached(program, {}, folder_);
 }
 
-void GpibMailbox::MailboxSendCommand(const QString& address, const QString& expandedCommand) {
-    status_.setStatusText(QString());
-    waitForIdle(true);
+bool GpibMailbox::MailboxSendCommand(const QString& address, const QString& expandedCommand,
+                                     QString* refusal) {
     const QString record = address.left(AddressLength).leftJustified(AddressLength, QLatin1Char(' ')) +
                            expandedCommand.left(CommandLength).leftJustified(CommandLength, QLatin1Char(' '));
+    // A character the reader's code page lacks would reach the instrument as another one.
+    if (const QString outside = common::text::outsideWindows1252(record); !outside.isEmpty()) {
+        if (refusal)
+            *refusal = QStringLiteral("The command \"%1\" for GPIB address %2 was not sent: the GPIB reader "
+                                      "program takes only characters of Windows-1252, which lacks %3.")
+                           .arg(expandedCommand, address.trimmed(), outside);
+        return false;
+    }
+    status_.setStatusText(QString());
+    waitForIdle(true);
     common::files::RecordFile(outDataPath(), OutDataLength).write(record);
     writeStatus(QStringLiteral("S"));
     if (status_.statusText() != kTimeoutText)
         status_.setStatusText(QString());
+    return true;
 }
 
 bool GpibMailbox::MailboxArmMeter(const QString& letter, int address) {

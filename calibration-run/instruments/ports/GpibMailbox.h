@@ -40,7 +40,10 @@ public:
     // The reader program's path.
     QString readerProgram() const;
     // Waits (at most 5 s) for "N", writes the address and the expanded command, then "S".
-    void MailboxSendCommand(const QString& address, const QString& expandedCommand);
+    // The reader takes Windows-1252 only: a command or address with a character outside it is
+    // not sent (nothing is written) and false comes back with `refusal` naming the characters.
+    bool MailboxSendCommand(const QString& address, const QString& expandedCommand,
+                            QString* refusal = nullptr);
     // Waits (at most 5 s) for "N", writes the address, then the meter's letter. False when
     // the reader did not become idle in time (the letter is written all the same).
     bool MailboxArmMeter(const QString& letter, int address);

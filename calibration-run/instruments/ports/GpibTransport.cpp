@@ -99,9 +99,15 @@ void GpibTransport::GpibSend(const QString& address, QString& command) {
         lastSend_ = result;
         return;
     }
-    case 1:
-        mailbox().MailboxSendCommand(address, command);
+    case 1: {
+        QString refusal;
+        if (!mailbox().MailboxSendCommand(address, command, &refusal)) {
+            tellOperator(tell_,
+                         {QStringLiteral("GPIB Command Not Sent"), refusal, common::MsgIcon::Exclamation});
+            lastSend_ = GpibResult{false, UnsentCharactersError, refusal};
+        }
         return;
+    }
     default:
         tellOperator(
             tell_,
@@ -120,7 +126,8 @@ bool GpibTransport::GpibSendInSequence(const QString& address, QString& command)
         command = asWritten;
         GpibSend(address, command);
         const int error = lastSend_.error;
-        if (lastSend_.ok || error == MissingLibraryError || error == BadAddressError)
+        if (lastSend_.ok || error == MissingLibraryError || error == BadAddressError ||
+            error == UnsentCharactersError)
             return true;
         const auto answer = askOperator(
             tell_,

@@ -25,7 +25,8 @@ struct PortSetup;
 // Outcome of a driver exchange.
 struct GpibResult {
     bool ok = true;
-    int error = 0;       // iberr, or 53 for a missing driver library, 13 for a bad address
+    int error = 0;       // iberr, or 53 for a missing driver library, 13 for a bad address, 1252 for a
+                         // command the mailbox's reader cannot send
     QString description; // the driver's description of the error
     QString reply;       // what a read received (trimmed); empty after a failure
 };
@@ -63,6 +64,8 @@ class GpibTransport {
 public:
     static constexpr int BadAddressError = 13;
     static constexpr int MissingLibraryError = 53;
+    // The mailbox's reader cannot send a character of the command (its code page's number).
+    static constexpr int UnsentCharactersError = 1252;
     static constexpr int ReplyLength = 30;
 
     GpibTransport(const PortSetup& setup, GpibApi& api, const OperatorQuestion& tell, common::Clock& clock,
@@ -77,11 +80,13 @@ public:
     // Sends one command of a sequence (an output's commands, a range's settings). A command
     // that the bus does not take (no listener, a time-out) is put to the operator at once,
     // through the question function: Retry sends it again, Cancel gives up the commands still
-    // to come. False when the operator gave them up. A missing driver library or an address
-    // that is no number is only reported, as by GpibSend: sending again could not help.
+    // to come. False when the operator gave them up. A missing driver library, an address
+    // that is no number or a command the mailbox's reader cannot send is only reported, as by
+    // GpibSend: sending again could not help.
     bool GpibSendInSequence(const QString& address, QString& command);
     // What the last GpibSend over the NI-488.2 board got (ok for the mailbox, whose
-    // reader reports its own faults, and when no card is configured).
+    // reader reports its own faults, unless the command was not sent; ok when no card is
+    // configured).
     const GpibResult& lastSend() const { return lastSend_; }
     // Reads one reply of at most 30 characters, returned trimmed in the result's reply. On
     // a failure the status line says why and nothing is returned as a reading: the caller

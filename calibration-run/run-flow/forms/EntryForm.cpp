@@ -358,10 +358,9 @@ void EntryForm::pull() {
 
 void EntryForm::onNext() {
     pull();
-    const ValidationResult check = logic_.validate();
     logic_.next();
-    if (!check.message.isEmpty()) {
-        if (auto* w = findChild<QWidget*>(check.focus))
+    if (!logic_.view().focus.isEmpty()) {
+        if (auto* w = findChild<QWidget*>(logic_.view().focus))
             w->setFocus();
         return;
     }

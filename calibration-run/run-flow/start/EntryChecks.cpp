@@ -3,6 +3,7 @@
 #include "common/db/Database.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/StoredText.h"
 
 namespace runval {
 
@@ -53,6 +54,50 @@ ValidationResult EntryChecks::validate(const EntryFields& f) const {
     }
     if (f.CertTypeCombo < 0 || f.CertTypeCombo > 4)
         add(texts_.certTypeMsg, "CertTypeCombo", false, !texts_.english); // English: no CR
+    return r;
+}
+
+ValidationResult EntryChecks::lastRunShortened(const EntryFields& f) const {
+    using L = EntryTexts::Label;
+    struct Entry {
+        QString label;
+        const QString* text;
+        LastCalField field;
+        QString control;
+    };
+    std::vector<Entry> entries = {
+        {texts_.label(L::CustomerName), &f.CustNameCombo, LastCalLayout::CustomerName,
+         QStringLiteral("CustNameCombo")},
+    };
+    for (size_t k = 0; k < f.CustAdd.size(); ++k)
+        entries.push_back({texts_.label(L::CustomerAddress) + QLatin1Char(' ') + QString::number(k + 1),
+                           &f.CustAdd[k], LastCalLayout::Address[k],
+                           QStringLiteral("CustAdd%1Box").arg(k + 1)});
+    entries.insert(
+        entries.end(),
+        {{texts_.label(L::SerialNumber), &f.Serialbox, LastCalLayout::Serial, QStringLiteral("Serialbox")},
+         {texts_.label(L::Manufacturer), &f.ManufBox, LastCalLayout::Manufacturer,
+          QStringLiteral("ManufBox")},
+         {texts_.label(L::ModelNumber), &f.ModelBox, LastCalLayout::Model, QStringLiteral("ModelBox")},
+         {texts_.label(L::CustomerReference), &f.Refbox, LastCalLayout::CustomerRef,
+          QStringLiteral("Refbox")},
+         {texts_.label(L::RoomTemperature), &f.RoomTempCombo, LastCalLayout::RoomTemp,
+          QStringLiteral("RoomTempCombo")},
+         {texts_.label(L::Humidity), &f.HumCombo, LastCalLayout::Humidity, QStringLiteral("HumCombo")},
+         {texts_.label(L::MainsVoltage), &f.MainsVCombo, LastCalLayout::MainsV,
+          QStringLiteral("MainsVCombo")},
+         {texts_.label(L::MainsFrequency), &f.MainsFCombo, LastCalLayout::MainsF,
+          QStringLiteral("MainsFCombo")},
+         {texts_.label(L::TestedBy), &f.CalByBox, LastCalLayout::TestedBy, QStringLiteral("CalByBox")}});
+    ValidationResult r;
+    for (const Entry& e : entries) {
+        if (!common::text::shortenedByUtf8(*e.text, e.field.width))
+            continue;
+        r.message +=
+            e.label + QStringLiteral(": ") + common::text::keptInField(*e.text, e.field.width) + common::CR;
+        if (r.focus.isEmpty())
+            r.focus = e.control;
+    }
     return r;
 }
 

@@ -15,6 +15,10 @@ public:
     EntryChecks(const EntryTexts& texts, const QLocale& locale);
 
     ValidationResult validate(const EntryFields& f) const;
+    // The entries that the last run's record (LastCalData.Txt) would keep in fewer characters
+    // than typed, their UTF-8 being longer than their fields: one line each, saying what is
+    // kept, and the first one's control for the focus. An empty message: every entry fits.
+    ValidationResult lastRunShortened(const EntryFields& f) const;
     // 0 when the text is a date of the locale ("." read as "/"), else `errorCode`.
     int CheckDate(const QString& text, int errorCode) const;
 

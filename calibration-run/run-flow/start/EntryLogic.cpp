@@ -238,11 +238,26 @@ void EntryLogic::FillCustomerAddress() {
 }
 
 void EntryLogic::next() {
+    view_.focus.clear();
     const ValidationResult check = validate();
     if (!check.message.isEmpty()) {
         for (int i = 0; i < check.beeps; ++i)
             hooks_.beep();
         dialogs_.show(texts_.correctTitle, texts_.correctText(check.message), common::MsgIcon::Information);
+        view_.focus = check.focus;
+        return;
+    }
+    // The next run is offered what the last run's record holds: an entry it would shorten is
+    // told while it can still be changed.
+    if (const ValidationResult shortened = EntryChecks(texts_, locale_).lastRunShortened(f_);
+        !shortened.message.isEmpty() &&
+        !dialogs_.askYesNo(texts_.correctTitle,
+                           QStringLiteral("The last run's record (LastCalData.Txt), from which the next run "
+                                          "fills this screen, would keep these entries shortened:") +
+                               common::CR + shortened.message + common::CR +
+                               QStringLiteral("Go on with them shortened there? Click No to change them."),
+                           common::MsgIcon::Exclamation, 1)) {
+        view_.focus = shortened.focus;
         return;
     }
     storeFields();

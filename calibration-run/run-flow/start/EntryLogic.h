@@ -75,6 +75,8 @@ struct EntryView {
     QString nextCaption = QStringLiteral("&Next >>");
     QString caption = QStringLiteral("Calibration Information");
     bool closed = false;
+    // After a Next that stayed on the screen for an entry to change: that entry's control.
+    QString focus;
 };
 
 class EntryLogic {
@@ -110,7 +112,8 @@ public:
     void activate();
     // The checks of Next on the entries as they stand (EntryChecks).
     ValidationResult validate() const;
-    // Next: the checks (box on failure), then the run globals and the hand-over.
+    // Next: the checks (box on failure), the question when the last run's record would keep an
+    // entry shortened (No stays for it to be changed), then the run globals and the hand-over.
     void next();
     void back();
     void cancel();

@@ -7,6 +7,7 @@
 #include "certificate-print/labels/PainterLabelKit.h"
 #include "certificate-print/labels/SystemLabelPrinters.h"
 #include "certificate-print/PrintedDates.h"
+#include "common/canvas/CanvasFont.h"
 #include "ImageCompare.h"
 #include "NumberLocales.h"
 #include "PtyPeer.h"
@@ -498,6 +499,32 @@ TEST_F(CalLabelTest, DymoLabelsFillTheirTemplateAndAMissingOneIsToldOnce) {
         EXPECT_EQ(tolmere::DymoTemplateName(QLatin1String(certNo), QLatin1String(type)), QLatin1String(name));
 }
 
+// A label drawn with fonts says which of its characters no installed font has (an unassigned
+// code point stands for a script no font of this computer covers); the label still prints.
+TEST_F(CalLabelTest, ACharacterNoFontHasIsToldAndTheLabelPrints) {
+    auto* kit = new RecordingDymoKit;
+    tolmere::DymoPrinter dymo([kit] { return std::unique_ptr<tolmere::DymoKit>(kit); }, dialogs, programs);
+    context.dymo = &dymo;
+    printer(300, QStringLiteral("USB"));
+    ASSERT_TRUE(testsupport::writeBytes(dir.path() + QStringLiteral("/Labels/Calibration Label.label"),
+                                        "SIZE 400 200\n"));
+    const QString serial = QStringLiteral("SN-Łódź Ω µ \u0378\u0378\u0379");
+    dialogs.expectMessage(common::canvas::kNoFontTitle);
+    EXPECT_TRUE(tolmere::PrintCalLabel(context, request(QStringLiteral("1201"), serial)));
+    EXPECT_EQ(dialogs.last().text,
+              "The label of certificate 1201 holds characters that no font on this computer "
+              "has: \u0378\u0379\r\rThey print as empty boxes. Install a font that has them "
+              "(for Chinese, Japanese and Korean names the Debian package fonts-noto-cjk) "
+              "and print it again.");
+    EXPECT_TRUE(kit->calls.contains(QStringLiteral("SERNOTEXT=") + serial));
+    EXPECT_EQ(kit->calls.back(), QStringLiteral("Print 1 1"));
+
+    // Characters every text font has: no word.
+    EXPECT_TRUE(
+        tolmere::PrintCalLabel(context, request(QStringLiteral("1201"), QStringLiteral("SN-Łódź Ω µ"))));
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+}
+
 TEST(PainterDymoKit, OwnTemplateDrawsItsFieldsAndABadLineIsNamed) {
     testsupport::TempDir dir;
     const QString path = dir.file("Calibration Label.label");
@@ -535,6 +562,37 @@ TEST(PainterDymoKit, OwnTemplateDrawsItsFieldsAndABadLineIsNamed) {
     ASSERT_TRUE(testsupport::writeBytes(path, "SIZE 300 100\nSERNOTEXT five 5 10\n"));
     EXPECT_FALSE(kit.Open(path, &error));
     EXPECT_TRUE(error.contains(QLatin1String("Line 2"))) << error.toStdString();
+}
+
+// A template edited in a text editor is read as the editor saved it: its fixed texts draw
+// alike from UTF-8 and from Windows-1252, with either line end.
+TEST(PainterDymoKit, ATemplateReadsAsItsEditorWroteIt) {
+    testsupport::TempDir dir;
+    const QString path = dir.file("Calibration Label.label");
+    const auto drawn = [&path](const QByteArray& bytes) {
+        QImage spooled;
+        tolmere::PainterDymoKit kit([&spooled](const QImage& label, QString*) {
+            spooled = label;
+            return true;
+        });
+        QString error;
+        EXPECT_TRUE(testsupport::writeBytes(path, bytes));
+        EXPECT_TRUE(kit.Open(path, &error)) << error.toStdString();
+        EXPECT_TRUE(kit.Print(1, true, &error)) << error.toStdString();
+        return spooled;
+    };
+    const QByteArray head = "SIZE 300 60\nTEXT 5 5 30 ";
+    const QImage utf8 = drawn(head + QStringLiteral("Prüf 23 °C").toUtf8() + "\n");
+    EXPECT_NE(utf8, drawn(head + "Pruf 23 C\n")) << "the characters are drawn";
+    EXPECT_EQ(drawn(head + "Pr\xFC"
+                           "f 23 \xB0"
+                           "C\n"),
+              utf8);
+    EXPECT_EQ(drawn(QByteArray(head).replace("\n", "\r\n") + "Pr\xFC"
+                                                             "f 23 \xB0"
+                                                             "C\r\n"),
+              utf8);
+    EXPECT_EQ(drawn("\xEF\xBB\xBF" + head + QStringLiteral("Prüf 23 °C").toUtf8() + "\n"), utf8);
 }
 
 TEST(PainterDymoKit, ATemplateAskingForMoreThanTheLargestLabelIsRefused) {

@@ -5,6 +5,7 @@
 #include "certificate-print/printjob/PrintJob.h"
 #include "../PrinterDouble.h"
 #include "certificate-print/printjob/PrintDocument.h"
+#include "common/canvas/CanvasFont.h"
 #include "common/canvas/RecordingCanvas.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
@@ -204,6 +205,33 @@ TEST_F(PrintJobTest, TheFooterPrintsAsItsEditorWroteIt) {
             EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
         QFile::remove(out.pdfs[0]); // the next footer's certificate is filed as a new one
     }
+}
+
+// Characters no installed font has (an unassigned code point stands for a script no font of
+// this computer covers) are named once for the certificate, whichever page drew them; the
+// certificate is printed and filed all the same.
+TEST_F(PrintJobTest, ACharacterNoFontHasIsToldAndTheCertificateIsFiled) {
+    lab.writeFile(QStringLiteral("Certificates/StdFooter.txt"),
+                  QStringLiteral("Prüflabor Łódź \u0378\u0379\u0378 Ω µ €\r\n").toUtf8());
+    dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+    dialogs.expectMessage(common::canvas::kNoFontTitle);
+    PrintJobInput in = input(QStringLiteral("PDF"), {{"P0000001", "C1001"}});
+    in.selection.conformance = true;
+    const PrintJobOutcome out = runPrintJob(in, hooks);
+    EXPECT_EQ(dialogs.last().text,
+              "Certificate C1001 holds characters that no font on this computer has: "
+              "\u0378\u0379\r\rThey print as empty boxes. Install a font that has them (for "
+              "Chinese, Japanese and Korean names the Debian package fonts-noto-cjk) and "
+              "print it again.");
+    ASSERT_EQ(out.pdfs.size(), 1u);
+    EXPECT_TRUE(testsupport::pdfText(out.pdfs[0]).contains(QStringLiteral("Prüflabor Łódź")));
+
+    // A footer every text font has: no word.
+    lab.writeFile(QStringLiteral("Certificates/StdFooter.txt"),
+                  QStringLiteral("Prüflabor Łódź Ω µ €\r\n").toUtf8());
+    dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+    QFile::remove(out.pdfs[0]);
+    EXPECT_EQ(runPrintJob(input(QStringLiteral("PDF"), {{"P0000001", "C1001"}}), hooks).pdfs.size(), 1u);
 }
 
 TEST_F(PrintJobTest, ASecondPdfPrintKeepsTheSignatoryAndAsksBeforeOverwriting) {

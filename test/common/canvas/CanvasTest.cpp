@@ -1,4 +1,5 @@
 // The page canvases: texts that continue a line, pages, and millimetres on a device.
+#include "common/canvas/CanvasFont.h"
 #include "common/canvas/PainterCanvas.h"
 #include "common/canvas/RecordingCanvas.h"
 
@@ -117,4 +118,27 @@ TEST(PainterCanvas, APageEndLeavesNoEmptySheet) {
     }
 }
 
+} // namespace
+
+// The characters no installed font has are named once each, in their order, whatever style
+// drew them; blanks and characters that draw nothing are never named. (Unassigned code points
+// stand for a script no font of this computer covers.)
+namespace {
+TEST(PainterCanvas, NamesTheCharactersNoFontHas) {
+    const QString none = QStringLiteral("\u0378");
+    const QString other = QStringLiteral("\u0379");
+    EXPECT_EQ(charactersNoFontHas(QStringLiteral("Société Łódź Ș Ω µ °C € – \t\r\u00AD\u200D"), QFont()),
+              QString());
+    EXPECT_EQ(charactersNoFontHas(none + QStringLiteral("a") + other + none, QFont()), none + other);
+
+    QImage image(200, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PainterCanvas canvas(painter);
+    canvas.text(QPointF(5, 5), QStringLiteral("Łódź ") + other);
+    canvas.setBold(true);
+    canvas.setFont(QStringLiteral("COURIER NEW"), 8);
+    canvas.text(none + other + QStringLiteral(" Ω"));
+    EXPECT_EQ(canvas.charactersNoFontHas(), other + none);
+    EXPECT_EQ(RecordingCanvas().charactersNoFontHas(), QString());
+}
 } // namespace

@@ -6,7 +6,9 @@ namespace {
 
 using common::text::fieldBytes;
 using common::text::fieldText;
+using common::text::keptInField;
 using common::text::readText;
+using common::text::shortenedByUtf8;
 using common::text::storedBytes;
 using common::text::storedLines;
 
@@ -91,3 +93,33 @@ TEST(StoredTextTest, AFieldTooShortKeepsWholeCharacters) {
 }
 
 } // namespace
+
+// A field shortened by its UTF-8 is told; one cut where Windows-1252 would cut it too is not.
+TEST(StoredTextTest, AFieldShortenedByItsUtf8IsToldWhatItKeeps) {
+    const struct {
+        QString text;
+        int width;
+        bool shortened;
+    } cases[] = {
+        {QStringLiteral("Société Générale Łódź"), 40, false}, // 24 bytes: whole
+        {QString(50, QLatin1Char('x')), 40, false},           // longer than the field in any form
+        {QStringLiteral("東京計測"), 12, false},              // exactly its 12 bytes
+        {QStringLiteral("東京計測"), 11, true},
+        {QStringLiteral("Łódź") + QString(37, QLatin1Char('x')), 40, true}, // 41 characters, 44 bytes
+        {QStringLiteral("a𝔐"), 4, true},
+        {QString(), 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(shortenedByUtf8(c.text, c.width), c.shortened);
+    }
+    EXPECT_EQ(
+        keptInField(QStringLiteral("東京計測試験0001"), 20),
+        QStringLiteral("\"東京計測試験0001\" takes 22 bytes in UTF-8 (for 東京計測試験); its field of 20 "
+                       "bytes keeps its first 8 characters, \"東京計測試験00\"."));
+    // A typed "%1" stays as typed; a character beyond 16 bits counts once.
+    EXPECT_EQ(
+        keptInField(QStringLiteral("%1 𝔐𝔐"), 6),
+        QStringLiteral("\"%1 𝔐𝔐\" takes 11 bytes in UTF-8 (for 𝔐); its field of 6 bytes keeps its first 3 "
+                       "characters, \"%1 \"."));
+}

@@ -212,6 +212,42 @@ TEST_F(SaveTest, NoToCuttingAValueKeepsTheProposedCertificateNumber) {
     EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = '00777'").toInt(), 0);
 }
 
+// The next certificate number is counted on from the numbering file: a typed number whose
+// UTF-8 is longer than the file's field is told before the save, No keeps the run for another
+// number, Yes saves the number whole and the file keeps what its field holds.
+TEST_F(SaveTest, ANumberTheNumberingFileWouldShortenIsToldBeforeTheSave) {
+    run.Setup.CertificateType = QStringLiteral("A");
+    const QString number = QStringLiteral("東京計測試験0001"); // 10 characters, 22 bytes
+    const QString before = counts();
+    const QByteArray autoNum = file("AutoNum.Txt");
+    dialogs.expectMessage("Certificate Number Shortened", common::MsgAnswer::No);
+    EXPECT_EQ(save(number), SaveOutcome::NumberRefused);
+    EXPECT_EQ(
+        dialogs.last().text,
+        "The numbering file (AutoNum.Txt), from which the next certificate number is counted, would keep "
+        "this number shortened:\r\"東京計測試験0001\" takes 22 bytes in UTF-8 (for 東京計測試験); its field "
+        "of 20 bytes keeps its first 8 characters, \"東京計測試験00\".\r\rSave with the number shortened "
+        "there? Click No to change it.");
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(file("AutoNum.Txt"), autoNum);
+    EXPECT_FALSE(hooks.busy);
+    EXPECT_EQ(hooks.runsEnded, 0);
+
+    dialogs.expectMessage("Certificate Number Shortened", common::MsgAnswer::Yes);
+    ASSERT_EQ(save(number), SaveOutcome::Saved);
+    EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + number + "'").toInt(), 1);
+    EXPECT_EQ(autoNumField(file("AutoNum.Txt"), 41), QStringLiteral("東京計測試験00").toUtf8());
+
+    // A number the field holds whole is saved without a word.
+    run.newRun();
+    prepare(run);
+    run.Setup.CertificateType = QStringLiteral("A");
+    ASSERT_EQ(save(QStringLiteral("ŁÓDŹ-0002")), SaveOutcome::Saved);
+    EXPECT_EQ(
+        common::settings::readLastNumber(lab.certificates(), *common::settings::certificateNumberField("A")),
+        QStringLiteral("ŁÓDŹ-0002"));
+}
+
 TEST_F(SaveTest, TheCalibratorIsHandedBackToLocalEvenAfterARefusal) {
     const struct {
         const char* model;

@@ -84,6 +84,35 @@ TEST(Files5051, AMissingOrShortFileStopsTheReadingThere) {
     EXPECT_EQ(result.failed, File5051::Frequencies);
 }
 
+// A factor row is written field by field as every stored text is: a field the code page
+// holds keeps its one byte a character, any other character is kept in UTF-8 within its ten
+// bytes; no "?" in place of one, and the other rows as they were.
+TEST(Files5051, AFactorRowKeepsEveryCharacterOfItsFields) {
+    Files5051Fixture fx;
+    fx.write();
+    const QString path = fx.folder() + QStringLiteral("/CALFACT.DAT");
+    const QByteArray before = testsupport::readBytes(path);
+    Tables5051 t;
+    ASSERT_EQ(Files5051(fx.programs()).load(t).failed, File5051::None);
+    t.CalFactTable[5] = {QString(), QStringLiteral("-0.25"), QStringLiteral("µ3"), QStringLiteral("Ω2"),
+                         QStringLiteral("東京計測")};
+    ASSERT_TRUE(Files5051(fx.programs()).writeCalFact(t, 5));
+    const QByteArray after = testsupport::readBytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.left(4 * 80), before.left(4 * 80));
+    EXPECT_EQ(after.mid(5 * 80), before.mid(5 * 80));
+    EXPECT_EQ(after.mid(4 * 80 + 40, 40), before.mid(4 * 80 + 40, 40)); // past the four fields
+    EXPECT_EQ(after.mid(4 * 80, 40), QByteArray("-0.25     \xB5"
+                                                "3        ") +
+                                         QStringLiteral("Ω2").toUtf8() + QByteArray(7, ' ') +
+                                         QStringLiteral("東京計").toUtf8() + ' ');
+    Tables5051 read;
+    ASSERT_EQ(Files5051(fx.programs()).load(read).failed, File5051::None);
+    EXPECT_EQ(read.CalFactTable[5],
+              (std::array<QString, 5>{QString(), QStringLiteral("-0.25"), QStringLiteral("µ3"),
+                                      QStringLiteral("Ω2"), QStringLiteral("東京計")}));
+}
+
 TEST(Files5051, CorrectionBlocksFollowTheAcRowOrder) {
     struct Case {
         int row;

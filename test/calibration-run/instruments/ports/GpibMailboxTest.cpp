@@ -91,6 +91,31 @@ TEST_F(GpibMailboxTest, SendWritesTheFortyByteRecordThenS) {
     EXPECT_EQ(driver.calls, 0);
 }
 
+// The reader takes Windows-1252 only: a command with a character outside it is not written
+// (no "?" reaches the instrument in its place), the operator is told which character, and a
+// sequence goes on without asking to retry what could never be sent.
+TEST_F(GpibMailboxTest, ACommandTheReaderCannotSendIsToldAndNothingIsWritten) {
+    QString command = QStringLiteral("OUT 1µA €");
+    gpib.GpibSend(QStringLiteral("22"), command);
+    EXPECT_EQ(reader.outData(), QByteArray("22        OUT 1\xB5"
+                                           "A \x80") +
+                                    QByteArray(21, ' '));
+    reader.serviceOnce();
+    const QByteArray outData = reader.outData();
+
+    command = QStringLiteral("R 10Ω>CR");
+    dialogs.expectMessage("GPIB Command Not Sent");
+    EXPECT_TRUE(gpib.GpibSendInSequence(QStringLiteral("22"), command));
+    EXPECT_EQ(dialogs.last().text,
+              "The command \"R 10Ω\r\" for GPIB address 22 was not sent: the GPIB reader "
+              "program takes only characters of Windows-1252, which lacks Ω.");
+    EXPECT_FALSE(gpib.lastSend().ok);
+    EXPECT_EQ(gpib.lastSend().error, GpibTransport::UnsentCharactersError);
+    EXPECT_EQ(reader.outData(), outData);
+    EXPECT_EQ(reader.status(), QByteArray("N"));
+    EXPECT_EQ(clock.waitedSeconds(), 0.0);
+}
+
 TEST_F(GpibMailboxTest, WithoutAReaderEachSendWaitsFiveSecondsAndForcesTheCommand) {
     reader.setResponding(false);
     QString first = QStringLiteral("R1");

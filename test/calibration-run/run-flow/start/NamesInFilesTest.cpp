@@ -1,6 +1,7 @@
 // Every file the programs wrote in Windows-1252, given a name with characters that code page
 // lacks: each keeps the name and gives it back, or refuses it before anything is written and
 // says which characters; none holds a "?" in their place.
+#include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/run-flow/procedure/UutAddress.h"
 #include "calibration-run/run-flow/start/CustomerList.h"
 #include "calibration-run/run-flow/start/LastRunRecord.h"
@@ -9,12 +10,14 @@
 #include "certificate-print/labels/LabelTexts.h"
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/files/FileLayer.h"
+#include "common/services/Clock.h"
 #include "common/settings/LabelPrinterSettings.h"
 #include "common/settings/LastCalData.h"
 #include "common/settings/NumberingFiles.h"
 #include "common/settings/SettingsFiles.h"
 
 #include "ScriptedDialogs.h"
+#include "SimStatusSink.h"
 #include "TempDir.h"
 
 #include <functional>
@@ -136,6 +139,15 @@ std::vector<StoredName> storedNames() {
              return record ? runval::extctrl::answer(*record).reading.trimmed() : QString();
          },
          true},
+        // The GPIB reader program takes Windows-1252 only: the command is not sent.
+        {"OutData.dat",
+         [](const QString& folder, const QString& name, QString& said) {
+             common::VirtualClock clock;
+             testsupport::SimStatusSink status;
+             return runval::GpibMailbox(folder, clock, status)
+                 .MailboxSendCommand(QStringLiteral("22"), name, &said);
+         },
+         [](const QString&) { return QString(); }, false},
         // The serial and Zebra label printers print Windows-1252 only: the label is not sent.
         {"serial and Zebra labels",
          [](const QString&, const QString& name, QString& said) {

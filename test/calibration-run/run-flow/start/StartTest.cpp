@@ -589,6 +589,54 @@ TEST_F(EntryWindow, NoProcedureFoundAndDeclinedKeepsTheScreen) {
     EXPECT_EQ(child<QLineEdit>("Serialbox")->text(), "TYPED-1");
 }
 
+// An entry the last run's record would keep shortened (its UTF-8 longer than its field) is
+// told at Next, naming the entry and what is kept: No stays on that entry, Yes goes on with the
+// entry whole in the run. A name the record cuts in any form (longer than its 40 places) goes
+// on without a word.
+TEST_F(EntryWindow, AnEntryTheLastRunsRecordWouldShortenIsToldAtNext) {
+    child<QComboBox>("CintervalBox")->setEditText("52");
+    child<QComboBox>("CertTypeCombo")->setCurrentIndex(0);
+    emit child<QComboBox>("CertTypeCombo")->activated(0);
+    const QString name =
+        QStringLiteral("東京計測株式会社 Ω 品質保証部 校正課 第一係"); // 24 characters, 63 bytes
+    const QString street = QString(30, QChar(0x8857));                 // 30 characters, 90 bytes
+    child<QComboBox>("CustNameCombo")->setEditText(name);
+    child<QLineEdit>("CustAdd2Box")->setText(street);
+
+    dialogs.expectMessage("Calibration Information Warning", common::MsgAnswer::No);
+    child<QPushButton>("ContBut")->click();
+    EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::YesNo);
+    EXPECT_EQ(dialogs.last().text,
+              "The last run's record (LastCalData.Txt), from which the next run fills this screen, would "
+              "keep these entries shortened:\r"
+              "Customer Name: \"" +
+                  name +
+                  "\" takes 63 bytes in UTF-8 (for 東京計測株式会社Ω品質保証部校正課第一係); "
+                  "its field of 40 bytes keeps its first 15 characters, \"東京計測株式会社 Ω 品質保証\".\r"
+                  "Customer Address 2: \"" +
+                  street + "\" takes 90 bytes in UTF-8 (for " + street.left(1) +
+                  "); its field of 80 bytes keeps its first 26 characters, \"" + street.left(26) +
+                  "\".\r\r"
+                  "Go on with them shortened there? Click No to change them.");
+    EXPECT_EQ(form->focusWidget(), child<QComboBox>("CustNameCombo"));
+    EXPECT_EQ(run.Setup.EntryFormState, 0);
+    EXPECT_FALSE(logic->view().closed);
+    EXPECT_TRUE(run.Setup.CustFields[1].isEmpty());
+
+    dialogs.expectMessage("Calibration Information Warning", common::MsgAnswer::Yes);
+    child<QPushButton>("ContBut")->click();
+    EXPECT_EQ(run.Setup.EntryFormState, 1);
+    EXPECT_EQ(run.Setup.CustFields[1], name);
+    EXPECT_EQ(run.Setup.CustFields[3], street);
+
+    // Longer than the field in Windows-1252 too: cut as the record always cut it.
+    run.Setup.EntryFormState = 3;
+    logic->fields().CustNameCombo = QString(60, QLatin1Char('n'));
+    logic->fields().CustAdd[1] = QStringLiteral("Łódź");
+    logic->next();
+    EXPECT_EQ(run.Setup.CustFields[1], QString(60, QLatin1Char('n')));
+}
+
 // Under a display: RUNVAL_ENTRY_SCREENSHOT=/tmp/entry.png saves a picture of the screen.
 TEST_F(EntryWindow, Screenshot) {
     const QString target = qEnvironmentVariable("RUNVAL_ENTRY_SCREENSHOT");

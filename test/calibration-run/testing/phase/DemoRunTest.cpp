@@ -9,6 +9,7 @@
 #include "calibration-run/run-flow/start/LastRunRecord.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "certificate-print/forms/PrintCertForm.h"
+#include "common/canvas/CanvasFont.h"
 #include "common/files/FileLayer.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/ResultsRepository.h"
@@ -605,6 +606,11 @@ TEST_F(DemoRunTest, ACustomerInAnyLanguageIsStoredOfferedToTheNextRunAndStoredAg
         EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
     };
     const QString folder = lab.certificates() + QStringLiteral("/Société Générale Łódź PDF Certificates");
+    // Where no installed font has the CJK line, each print says so and goes on.
+    const auto noFontWord = [this, &address] {
+        if (!common::canvas::charactersNoFontHas(address[1], QFont()).isEmpty())
+            dialogs.expectMessage(common::canvas::kNoFontTitle);
+    };
 
     // The first run: the name and address typed.
     onEntry = [&](QWidget* form) {
@@ -612,6 +618,7 @@ TEST_F(DemoRunTest, ACustomerInAnyLanguageIsStoredOfferedToTheNextRunAndStoredAg
             child<QLineEdit>(form, QStringLiteral("CustAdd%1Box").arg(k).toLatin1().constData())
                 ->setText(address[k - 1]);
     };
+    noFontWord();
     finish("P0000002", "2", {{"Output ripple", "10.5"}}, name);
     EXPECT_EQ(stored("P0000002"), QStringList{name} + address);
     QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")});
@@ -635,6 +642,7 @@ TEST_F(DemoRunTest, ACustomerInAnyLanguageIsStoredOfferedToTheNextRunAndStoredAg
         offered << addressBoxes(form);
     };
     dialogs.expectMessage("Proceed To Zero check (optional)", common::MsgAnswer::Yes);
+    noFontWord();
     finish("P0000003", "3", {{"Zero offset", "2"}}, QString());
     EXPECT_EQ(offered, (QStringList{name, name, name} + address));
     EXPECT_EQ(stored("P0000003"), QStringList{name} + address);
