@@ -195,6 +195,8 @@ void RegistryRepository::readListings(const RegistryCriteria& criteria, Registry
                                       RegistryListings& into) {
     const FindQuery query = findQuery(criteria, order);
     db::Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+    // The count and the rows under one lock: from one state of the file, the lock taken once.
+    const db::ReadTransaction reading = db.readTransaction();
     auto st = db.prepare(query.sql);
     for (const auto& [parameter, value] : query.bound)
         st.bind(parameter, value);
