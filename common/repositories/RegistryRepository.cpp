@@ -7,6 +7,7 @@
 #include "common/text/FieldText.h"
 
 #include <algorithm>
+#include <array>
 #include <QSet>
 
 namespace common::repositories {
@@ -194,6 +195,8 @@ void RegistryRepository::readListings(const RegistryCriteria& criteria, Registry
                                       RegistryListings& into) {
     const FindQuery query = findQuery(criteria, order);
     db::Database& db = connections_.open(folder_, schema::kRegistryFile, mode_);
+    // The count and the rows under one lock: from one state of the file, the lock taken once.
+    const db::ReadTransaction reading = db.readTransaction();
     auto st = db.prepare(query.sql);
     for (const auto& [parameter, value] : query.bound)
         st.bind(parameter, value);
@@ -204,11 +207,13 @@ void RegistryRepository::readListings(const RegistryCriteria& criteria, Registry
             rows.reserveRows(static_cast<size_t>(count.integer(0)), kRegistryRowBytes);
         count.reset();
     }
+    // A row's fields are copied after one resize of the buffer, and the row is ended at once.
     const int fields = static_cast<int>(rows.fields);
+    std::array<qsizetype, RecordLayout<RegistryRecord>::count()> lengths{};
     while (st.next()) {
         rows.makeRoom(kRegistryRowRoom);
-        for (int k = 0; k < fields; ++k)
-            rows.endField(st.appendUtf8(k, rows.utf8));
+        const quint32 nulls = st.appendUtf8Columns(0, fields, rows.utf8, lengths.data());
+        rows.endRow(lengths.data(), nulls);
     }
 }
 

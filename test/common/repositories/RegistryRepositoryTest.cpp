@@ -142,6 +142,65 @@ TEST_F(RegistryRepo, AKeptSearchRefillsOnlyTheRowsNothingShows) {
     EXPECT_EQ(described(*again), described(*all)); // still shown, untouched
 }
 
+// Each field of a listed row comes back as stored, in its own place: Null or empty, letters
+// beyond ASCII, and a value the file holds as no text (a blob another program wrote), in rows
+// read one after another into the same buffer.
+TEST_F(RegistryRepo, AListedRowKeepsEachFieldAsStored) {
+    exec(schema::kRegistryFile, QStringLiteral("DELETE FROM INSTINFO"));
+    insert(schema::kRegistryFile, "INSTINFO",
+           {{"PROCEDURE", "1"},
+            {"DESCRIPTION", "Multimeter"},
+            {"MANUFACTURER", ""},
+            {"MODEL", ""},
+            {"VERSION", QVariant()},
+            {"IDNUMBER", "01/02/2025"},
+            {"Stock Code", "SC-1"}});
+    insert(schema::kRegistryFile, "INSTINFO",
+           {{"PROCEDURE", "2"},
+            {"DESCRIPTION", "Ωhm meter"},
+            {"MANUFACTURER", "Müller"},
+            {"MODEL", "M2"},
+            {"VERSION", "1.0/N"},
+            {"IDNUMBER", QVariant()},
+            {"Stock Code", ""}});
+    exec(schema::kRegistryFile, QStringLiteral("INSERT INTO INSTINFO (PROCEDURE, DESCRIPTION, MODEL) "
+                                               "VALUES ('3', X'414243', 'M3')"));
+
+    const auto rows = RegistryRepository(connections, dir.path()).findListings({}, RegistryOrder::Procedure);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 3u);
+    const auto shown = [](const Text& t) {
+        return t ? QStringLiteral("'") + *t + "'" : QStringLiteral("null");
+    };
+    struct Case {
+        size_t row;
+        Text RegistryRecord::*field;
+        Text expected;
+    };
+    const Case cases[] = {
+        {0, &RegistryRecord::PROCEDURE, "1"},
+        {0, &RegistryRecord::DESCRIPTION, "Multimeter"},
+        {0, &RegistryRecord::MANUFACTURER, ""},
+        {0, &RegistryRecord::MODEL, ""},
+        {0, &RegistryRecord::VERSION, {}},
+        {0, &RegistryRecord::IDNUMBER, "01/02/2025"},
+        {0, &RegistryRecord::Stock_Code, "SC-1"},
+        {1, &RegistryRecord::DESCRIPTION, "Ωhm meter"},
+        {1, &RegistryRecord::MANUFACTURER, "Müller"},
+        {1, &RegistryRecord::VERSION, "1.0/N"},
+        {1, &RegistryRecord::IDNUMBER, {}},
+        {1, &RegistryRecord::Stock_Code, ""},
+        {2, &RegistryRecord::DESCRIPTION, "ABC"},
+        {2, &RegistryRecord::MODEL, "M3"},
+        {2, &RegistryRecord::MANUFACTURER, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "row " << c.row << ", expected " << shown(c.expected).left(20).toStdString());
+        EXPECT_EQ(shown((*rows)[c.row].*c.field), shown(c.expected));
+    }
+}
+
 TEST_F(RegistryRepo, VersionWritesEveryRowOfTheProcedureAndReportsAMissingOne) {
     RegistryRepository registry(connections, dir.path(), db::Database::Mode::ReadWrite);
     ASSERT_TRUE(registry.setVersion(" 2", QStringLiteral("2.0")).ok());
