@@ -19,6 +19,14 @@ set(TEST_LOCALE_SUITES
   # the screens' reading and judging
   JudgeReading MeterReadTextTest TolValue AsymmetricPerSpec LookOfVerdict OutOfSpecQuestion
   LocaleReadings LocaleTestList ReviewLineTest TestSummary
+  # the calibration run: its screens and their windows, the test list, the sequencer's nominals and
+  # limits, the drivers' readings and ranges, the record of the external programs, the job sheet
+  ValueFormLogicTest GenFormLogicTest MulFormLogicTest ScopeFormLogicTest ReadbackTest ReadingText
+  SampleAverager MulFormProgramsTest ScreenFormulaTest MulFormTest ScreenFormsTest DemoRunTest
+  EndOfRunPanels TestListLine LiveTestListLine TestListModel SummaryPrintTest AccuracyLimits
+  TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
+  ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
+  JobSheetRules JobFormTest
   # uncertainty budgets
   SystemUncertTest BudgetFigures BudgetRows UncertaintyPanelTest TotalAccuracy
   # saving and recalling results
@@ -29,4 +37,11 @@ set(TEST_LOCALE_SUITES
   WholeDemoRun)
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
 # they run in the C locale alone.
-set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*)
+set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*
+  # windows of the calibration run that show no number or date: names, keys, captions, reports,
+  # comments; the whole saved run is WholeDemoRun's
+  DemoRunTest.ACustomerInAnyLanguage* DemoRunTest.FromTheStartScreenToASavedCertificate
+  DemoRunTest.WhatIsTypedInTheJobSheet* DemoRunTest.TheReviewsTestIsChosen* DemoRunTest.ThePauseKey*
+  EndOfRunPanels.TheStatusScreenRunsAReport* EndOfRunPanels.PreparingARunWithReportOutput*
+  JobFormTest.CaptionsAndTypeEntries* JobFormTest.RepairMode* JobFormTest.TheStockPicker*
+  JobFormTest.EndOfRunButtons* JobFormTest.EnterPresses*)
