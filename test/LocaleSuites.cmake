@@ -27,6 +27,9 @@ set(TEST_LOCALE_SUITES
   TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
   ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
   JobSheetRules JobFormTest
+  # the procedure editor: values checked, imported from the old format and made accredited, prices
+  ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
+  GeneralConversion MeterConversion ScopeConversion LegacySlot LegacyImport AccreditationTest PickerLines
   # uncertainty budgets
   SystemUncertTest BudgetFigures BudgetRows UncertaintyPanelTest TotalAccuracy
   # saving and recalling results
@@ -44,4 +47,9 @@ set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*
   DemoRunTest.WhatIsTypedInTheJobSheet* DemoRunTest.TheReviewsTestIsChosen* DemoRunTest.ThePauseKey*
   EndOfRunPanels.TheStatusScreenRunsAReport* EndOfRunPanels.PreparingARunWithReportOutput*
   JobFormTest.CaptionsAndTypeEntries* JobFormTest.RepairMode* JobFormTest.TheStockPicker*
-  JobFormTest.EndOfRunButtons* JobFormTest.EnterPresses*)
+  JobFormTest.EndOfRunButtons* JobFormTest.EnterPresses*
+  # imports and conversions whose refusals and numbering show no number
+  LegacyImport.AGeneralSlot* LegacyImport.Oscilloscope* LegacyImport.AFailureAtAnyStep*
+  LegacyImport.AMissingCommentFile* LegacyImport.AFolderThatLost* LegacyImport.ConversionsAtOnce*
+  AccreditationTest.ATooLongVersion* AccreditationTest.CancellingTheManualVersion*
+  AccreditationTest.AProcedureOpenElsewhere* AccreditationTest.MissingProcedureOrHeader*)
