@@ -19,6 +19,17 @@ set(TEST_LOCALE_SUITES
   # the screens' reading and judging
   JudgeReading MeterReadTextTest TolValue AsymmetricPerSpec LookOfVerdict OutOfSpecQuestion
   LocaleReadings LocaleTestList ReviewLineTest TestSummary
+  # the calibration run: its screens and their windows, the test list, the sequencer's nominals and
+  # limits, the drivers' readings and ranges, the record of the external programs, the job sheet
+  ValueFormLogicTest GenFormLogicTest MulFormLogicTest ScopeFormLogicTest ReadbackTest ReadingText
+  SampleAverager MulFormProgramsTest ScreenFormulaTest MulFormTest ScreenFormsTest DemoRunTest
+  EndOfRunPanels TestListLine LiveTestListLine TestListModel SummaryPrintTest AccuracyLimits
+  TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
+  ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
+  JobSheetRules JobFormTest
+  # the procedure editor: values checked, imported from the old format and made accredited, prices
+  ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
+  GeneralConversion MeterConversion ScopeConversion LegacySlot LegacyImport AccreditationTest PickerLines
   # uncertainty budgets
   SystemUncertTest BudgetFigures BudgetRows UncertaintyPanelTest TotalAccuracy
   # saving and recalling results
@@ -33,7 +44,19 @@ set(TEST_LOCALE_SUITES
   WholeDemoRun)
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
 # they run in the C locale alone.
-set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*)
+set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*
+  # windows of the calibration run that show no number or date: names, keys, captions, reports,
+  # comments; the whole saved run is WholeDemoRun's
+  DemoRunTest.ACustomerInAnyLanguage* DemoRunTest.FromTheStartScreenToASavedCertificate
+  DemoRunTest.WhatIsTypedInTheJobSheet* DemoRunTest.TheReviewsTestIsChosen* DemoRunTest.ThePauseKey*
+  EndOfRunPanels.TheStatusScreenRunsAReport* EndOfRunPanels.PreparingARunWithReportOutput*
+  JobFormTest.CaptionsAndTypeEntries* JobFormTest.RepairMode* JobFormTest.TheStockPicker*
+  JobFormTest.EndOfRunButtons* JobFormTest.EnterPresses*
+  # imports and conversions whose refusals and numbering show no number
+  LegacyImport.AGeneralSlot* LegacyImport.Oscilloscope* LegacyImport.AFailureAtAnyStep*
+  LegacyImport.AMissingCommentFile* LegacyImport.AFolderThatLost* LegacyImport.ConversionsAtOnce*
+  AccreditationTest.ATooLongVersion* AccreditationTest.CancellingTheManualVersion*
+  AccreditationTest.AProcedureOpenElsewhere* AccreditationTest.MissingProcedureOrHeader*)
 # Page counts, a printer that refuses the job, the folder of a unit without a customer and the
 # label's due-date choice: nothing they judge is printed in a locale's form.
 list(APPEND TEST_LOCALE_LEAVE_OUT ResultSheets.PagingFollowsThePageCount PrintAfterSave.APrinterRefusingTheJob*

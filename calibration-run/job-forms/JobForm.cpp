@@ -8,6 +8,7 @@
 #include "common/lang/LanguageTable.h"
 #include "common/repositories/StockRepository.h"
 #include "common/services/DialogService.h"
+#include "common/text/EngValue.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 namespace runval {
+
+using common::text::ShownNumberText;
 
 JobForm::JobForm(EndingRun run, common::DialogService& dialogs, common::ProcessService* processes,
                  JobFormHooks& hooks, QWidget* parent)
@@ -108,7 +111,7 @@ void JobForm::wireServiceLines() {
                 });
         QLineEdit* price = service_.price[at];
         connect(price, &QLineEdit::editingFinished, this, [this, n, price] {
-            if (filling_ || price->text() == sheet_.lines().line(n).price)
+            if (filling_ || price->text() == ShownNumberText(sheet_.lines().line(n).price))
                 return;
             sheet_.lines().setPrice(n, price->text().trimmed());
             showLine(n);
@@ -274,9 +277,9 @@ void JobForm::refresh() {
 void JobForm::showTotals() {
     const bool was = filling_;
     filling_ = true;
-    service_.partsCost->setText(sheet_.lines().partsCost());
-    service_.repairCost->setText(sheet_.lines().repairCost());
-    service_.calCost->setText(sheet_.lines().calCost());
+    service_.partsCost->setText(ShownNumberText(sheet_.lines().partsCost()));
+    service_.repairCost->setText(ShownNumberText(sheet_.lines().repairCost()));
+    service_.calCost->setText(ShownNumberText(sheet_.lines().calCost()));
     filling_ = was;
 }
 
@@ -284,9 +287,9 @@ void JobForm::showLine(int n) {
     const bool was = filling_;
     filling_ = true;
     const JobLine& l = sheet_.lines().line(n);
-    service_.quantity[static_cast<size_t>(n)]->setEditText(l.quantity);
+    service_.quantity[static_cast<size_t>(n)]->setEditText(ShownNumberText(l.quantity));
     service_.description[static_cast<size_t>(n)]->setEditText(l.description);
-    service_.price[static_cast<size_t>(n)]->setText(l.price);
+    service_.price[static_cast<size_t>(n)]->setText(ShownNumberText(l.price));
     filling_ = was;
 }
 
@@ -320,7 +323,8 @@ void JobForm::pullTexts() {
     // Prices typed but not yet left.
     for (int n = 1; n <= kJobLines; ++n) {
         const QString typed = service_.price[static_cast<size_t>(n)]->text();
-        if (typed != sheet_.lines().line(n).price && !sheet_.lines().setPrice(n, typed.trimmed()))
+        if (typed != ShownNumberText(sheet_.lines().line(n).price) &&
+            !sheet_.lines().setPrice(n, typed.trimmed()))
             showLine(n);
     }
     sheet_.repairTime = service_.repairTime->text();

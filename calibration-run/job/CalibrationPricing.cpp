@@ -136,7 +136,7 @@ PricingOutcome CalibrationPricing::price() {
             if (type == QLatin1String("A") || type == QLatin1String("B"))
                 price = item->price(type == QLatin1String("A"));
             if (price) {
-                calCost = common::text::FormatNumber(*price, QStringLiteral("##0.00"));
+                calCost = common::text::FormatNumber(*price, QStringLiteral("##0.00"), QLocale::c());
                 out.priced = true;
             }
             description = item->description.value_or(QString());
@@ -209,7 +209,7 @@ void CalibrationPricing::fastTurnaround(StockRepository& stock, const QString& c
         {QStringLiteral("SDesc_3"), fast->description.value_or(QString()) + QStringLiteral(" (+") +
                                         QString::number(percent) + QStringLiteral("%)")},
         {QStringLiteral("SCode_3"), fast->code},
-        {QStringLiteral("SCost_3"), common::text::FormatNumber(cost, QStringLiteral("##0.00"))},
+        {QStringLiteral("SCost_3"), common::text::FormatNumber(cost, QStringLiteral("##0.00"), QLocale::c())},
         {QStringLiteral("SCat_3"), orNull(fast->category)},
         {QStringLiteral("SNom_3"), orNull(fast->nominalCode)}};
     if (const auto saved = results.saveJobDetails(run_.Setup.Unit.CurInstId, calRef, line); !saved)

@@ -4,6 +4,7 @@
 #include "common/text/EngValue.h"
 
 #include <cmath>
+#include <limits>
 
 namespace runval {
 
@@ -29,21 +30,27 @@ QString jobLineField(int line, const QString& kind) {
 }
 
 QString formatJobTotal(double value) {
-    const QString text = common::text::FormatNumber(value, QStringLiteral("####0.00"));
+    const QString text = common::text::FormatNumber(value, QStringLiteral("####0.00"), QLocale::c());
     return text.size() > 10 ? QString(10, QLatin1Char('#')) : text;
+}
+
+QString jobPriceText(double value) {
+    return common::text::FormatNumber(value, QStringLiteral("#####0.00"), QLocale::c());
 }
 
 std::optional<double> jobNumber(const QString& text, const QLocale& locale) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0.0;
-    bool ok = false;
-    double v = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        v = locale.toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+    // A number past any double is read as the largest: no amount a box can mean.
+    const auto v = common::text::ExactNumberValue(common::text::UngroupedNumberText(t, locale));
+    if (!v || !(std::fabs(*v) < std::numeric_limits<double>::max()))
         return std::nullopt;
     return v;
+}
+
+QString storedJobNumber(const QString& text, const QLocale& locale) {
+    return common::text::StoredNumberText(common::text::UngroupedNumberText(text.trimmed(), locale));
 }
 
 QVariant jobFieldValue(const QString& text) {
@@ -86,7 +93,7 @@ bool JobLines::setQuantity(int n, const QString& text) {
     JobLine& l = lines_[static_cast<size_t>(n - 1)];
     if (*value < 0)
         return true; // a negative quantity changes nothing
-    l.quantity = text;
+    l.quantity = storedJobNumber(text);
     if (*value == 0) {
         l.description.clear();
         l.price.clear();
@@ -113,7 +120,7 @@ bool JobLines::setPrice(int n, const QString& text) {
                       common::MsgIcon::Exclamation);
         return false;
     }
-    lines_[static_cast<size_t>(n - 1)].price = text.left(kJobPriceLength);
+    lines_[static_cast<size_t>(n - 1)].price = storedJobNumber(text).left(kJobPriceLength);
     CalcTotalCost();
     return true;
 }
@@ -176,7 +183,7 @@ bool JobLines::fillFromStock(int n, const common::repositories::StockItem& item,
     l.quantity = QStringLiteral("1");
     l.code = code;
     l.description = item.description.value_or(QString()).trimmed().left(kJobDescriptionLength);
-    l.price = price ? common::text::FormatNumber(*price, QStringLiteral("#####0.00")) : QString();
+    l.price = price ? jobPriceText(*price) : QString();
     l.category = item.category.value_or(QString());
     l.nominal = item.nominalCode.value_or(QString());
     CalcTotalCost();

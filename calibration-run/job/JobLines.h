@@ -31,17 +31,23 @@ inline constexpr int kJobCommentLength = 80;
 // "SCost_1" for the unit price of line 11. `kind`: Count, Desc, Cost, Code, Cat or Nom.
 QString jobLineField(int line, const QString& kind);
 
-// A total as stored: "####0.00", or ten "#" when that text is longer than ten characters.
+// A total as stored: "####0.00" with the decimal sign "." whatever the locale, or ten "#" when
+// that text is longer than ten characters. The job sheet shows it in the locale's sign.
 QString formatJobTotal(double value);
-// The number in a quantity or price box: empty text counts 0; nullopt when the text is not a
-// number (the decimal sign "." or the locale's).
+// A unit price as stored ("#####0.00", the decimal sign ".").
+QString jobPriceText(double value);
+// The number in a quantity or price box, typed or stored: empty text counts 0; nullopt when the
+// text is not one number (its decimal sign "." or ",", the locale's digit grouping allowed).
 std::optional<double> jobNumber(const QString& text, const QLocale& locale = QLocale());
+// A quantity or price typed in `locale` as stored: trimmed, without its grouping, its decimal
+// sign ".". Stored lines hold this form; the job sheet shows them in the locale's sign.
+QString storedJobNumber(const QString& text, const QLocale& locale = QLocale());
 // A job field as stored: null for an empty text.
 QVariant jobFieldValue(const QString& text);
 
 struct JobLine {
-    QString quantity, description, price;
-    QString code, category, nominal; // set only from the stock catalogue; not shown
+    QString quantity, description, price; // quantity and price in their stored form
+    QString code, category, nominal;      // set only from the stock catalogue; not shown
 };
 
 // Which price a stock item gives a line: the calibration line follows the picker's

@@ -1,6 +1,7 @@
 #include "calibration-run/scripts/ExtControlRecord.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/EngValue.h"
 #include "common/text/StoredText.h"
 
 #include <cmath>
@@ -45,13 +46,16 @@ QByteArray fill(const QByteArray& previous, const ExtControlRequest& request, Ex
     const bool adjustment = kind == ExternalProgramKind::Adjustment;
     putText(record, 0, 20, request.functionCode);
     putText(record, 20, 20, {});
-    putText(record, 40, 20, request.nominalText);
-    putText(record, 60, 20, request.instRange);
-    putText(record, 80, 20, request.plusLimitText);
+    // The value texts in their one stored form: the screens hold them in the locale's sign, the
+    // laboratory's program reads "." whatever the locale.
+    using common::text::StoredNumberText;
+    putText(record, 40, 20, StoredNumberText(request.nominalText));
+    putText(record, 60, 20, StoredNumberText(request.instRange));
+    putText(record, 80, 20, StoredNumberText(request.plusLimitText));
     if (adjustment)
         putText(record, 100, 20, {});
-    putText(record, 120, 20, request.uncertaintyText);
-    putText(record, 140, 20, request.readingText);
+    putText(record, 120, 20, StoredNumberText(request.uncertaintyText));
+    putText(record, 140, 20, StoredNumberText(request.readingText));
     putInt(record, 160, storedPerSpec(request.perSpec));
     putText(record, 162, 2, request.asFound ? QStringLiteral("B") : QStringLiteral("A"));
     putText(record, 164, 20, {});

@@ -56,4 +56,9 @@ inline QString TypedIn(const QLocale& locale, QString text) {
     return text.replace(QLatin1Char('.'), locale.decimalPoint());
 }
 
+// `text` as the program shows it in the locale it runs in (QLocale()): its "." the decimal sign.
+inline QString Shown(const QString& text) {
+    return TypedIn(QLocale(), text);
+}
+
 } // namespace testsupport

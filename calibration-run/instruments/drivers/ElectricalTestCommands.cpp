@@ -81,7 +81,9 @@ int EarthBondRange(const QString& nominal, const QStringList& data) {
         const QString text = common::text::FormatLocal(QString::number(ohms, 'g', 15),
                                                        QString::fromLatin1(bondPattern(cell)), QLocale()) +
                              QLatin1Char('R');
-        if (text == nominal)
+        // The nominal may be written with either decimal sign: a procedure stores ".", a
+        // standard's value is shown in the locale's.
+        if (common::text::StoredNumberText(text) == common::text::StoredNumberText(nominal))
             return cell - 40;
     }
     return 0;

@@ -147,7 +147,7 @@ QString SampleAverager::noise(const QString& readingUnit, const QChar unitLetter
     QString sd = PatternText(std::sqrt(squares / n), pattern) + readingUnit;
     const double base = text::ValComma(PatternText(ValueOfText(sd), pattern));
     if (!(base > 0))
-        return QStringLiteral("0.00") + unitLetter;
+        return PatternText(0, QStringLiteral("######0.00")) + unitLetter;
     static const std::pair<double, const char*> bounds[] = {
         {1e18, "E"}, {1e15, "P"}, {1e12, "T"}, {1e9, "G"},   {1e6, "M"},   {1e3, "k"},   {1, ""},
         {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}, {1e-18, "a"},

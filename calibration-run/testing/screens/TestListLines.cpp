@@ -146,7 +146,7 @@ QString LiveTestListLine(const LiveLine& in, const ListSections& s) {
         if (outOfRange) {
             line += QStringLiteral("<OVERRANGE>  ");
         } else {
-            line += (in.readingText + in.readingUnit).trimmed().left(13);
+            line += common::text::ShownNumberText((in.readingText + in.readingUnit).trimmed()).left(13);
             const QString formatted =
                 (PatternTextOf(in.readingText, in.valuePattern) + in.readingUnit).trimmed();
             if (formatted.size() < 13)

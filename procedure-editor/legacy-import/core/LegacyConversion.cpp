@@ -196,7 +196,7 @@ void FormatRangeValue(QChar rangeLetter, QString& value) {
         const double size = std::fabs(number);
         const char* mask = kMasks[set][size < 9.9 ? 0 : size < 99 ? 1 : 2];
         QString text = numberText(number);
-        value = common::text::FormatLocal(text, QLatin1String(mask)) + unit;
+        value = common::text::FormatLocal(text, QLatin1String(mask), QLocale::c()) + unit;
         while (value.startsWith(QLatin1Char(' ')))
             value.remove(0, 1);
     }
@@ -420,7 +420,7 @@ void MeterConverter::tolerance(const Record& caldate, TestInformation& row, Noti
         t = 0;
     }
     QString n = numberText(static_cast<double>(t) / divisor);
-    n = common::text::FormatLocal(n, QStringLiteral("0000000000.0"));
+    n = common::text::FormatLocal(n, QStringLiteral("0000000000.0"), QLocale::c());
     while (n.startsWith(QLatin1Char(' ')))
         n.remove(0, 1);
     if (n.endsWith(QStringLiteral(".0")))

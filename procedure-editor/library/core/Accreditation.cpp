@@ -208,7 +208,10 @@ ConversionOutcome ConvertAccreditation(StenrowContext& ctx, const QString& procN
             if (!u.error.isEmpty() && calculationErrors.insert(u.errorNumber).second)
                 messages.show(kSystemUncertErrorTitle, systemUncertErrorText(u));
             // An uncertainty not worked out is stored empty, not Null.
-            uncertainties.emplace_back(static_cast<int>(i), u.text.isNull() ? QStringLiteral("") : u.text);
+            // Stored with "." whatever the locale it was worked out in.
+            uncertainties.emplace_back(static_cast<int>(i), u.text.isNull()
+                                                                ? QStringLiteral("")
+                                                                : common::text::StoredNumberText(u.text));
         } else if (test.UNCERTAINTIES) {
             uncertainties.emplace_back(static_cast<int>(i), std::nullopt);
         }

@@ -2,6 +2,7 @@
 // the catalogue and typed, the totals, the buttons of each way in, and repair mode.
 #include "calibration-run/job-forms/JobForm.h"
 #include "calibration-run/job/JobFixture.h"
+#include "NumberLocales.h"
 #include "Waits.h"
 
 #include <gtest/gtest.h>
@@ -91,15 +92,15 @@ TEST_F(JobFormTest, LinesFromTheCatalogueAndTypedQuantitiesMakeTheTotals) {
     child<QPushButton>(QStringLiteral("AddBut_1"))->click();
     EXPECT_EQ(child<QComboBox>(QStringLiteral("PartsCombo_1"))->currentText(),
               QStringLiteral("Fuse 10 A high breaking capaci"));
-    EXPECT_EQ(child<QLineEdit>(QStringLiteral("PriceText_1"))->text(), QStringLiteral("4.50"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("PriceText_1"))->text(), testsupport::Shown("4.50"));
     type(QStringLiteral("QuanCombo_1"), QStringLiteral("3"));
-    EXPECT_EQ(child<QLineEdit>(QStringLiteral("TotalCostText"))->text(), QStringLiteral("13.50"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("TotalCostText"))->text(), testsupport::Shown("13.50"));
 
     // A quantity that is not a number: the box, the line and the totals as they were.
     dialogs.expectMessage(QStringLiteral("Quantity Not Valid"));
     type(QStringLiteral("QuanCombo_1"), QStringLiteral("x"));
     EXPECT_EQ(child<QComboBox>(QStringLiteral("QuanCombo_1"))->currentText(), QStringLiteral("3"));
-    EXPECT_EQ(child<QLineEdit>(QStringLiteral("TotalCostText"))->text(), QStringLiteral("13.50"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("TotalCostText"))->text(), testsupport::Shown("13.50"));
 
     // The calibration line on the standard price.
     tabs->setCurrentIndex(0);
@@ -109,7 +110,7 @@ TEST_F(JobFormTest, LinesFromTheCatalogueAndTypedQuantitiesMakeTheTotals) {
     });
     child<QPushButton>(QStringLiteral("AddBut_11"))->click();
     EXPECT_EQ(child<QLineEdit>(QStringLiteral("CalCost"))->text(),
-              QStringLiteral("70.00")); // CAL-CLAMP first
+              testsupport::Shown("70.00")); // CAL-CLAMP first
 
     child<QLineEdit>(QStringLiteral("HourText"))->setText(QStringLiteral("1.5"));
     for (int tab = 0; tab < 4; ++tab)
@@ -122,7 +123,8 @@ TEST_F(JobFormTest, LinesFromTheCatalogueAndTypedQuantitiesMakeTheTotals) {
     EXPECT_EQ(hooks.next, 0); // "&OK": back to the main window only
     EXPECT_EQ(
         results("SELECT Parts_Cost || '|' || Cal_Cost || '|' || Repair_Time FROM Calibrations").toString(),
-        QStringLiteral("13.50|70.00|1.5"));
+        QStringLiteral("13.50|70.00|1.5"))
+        << "the amounts are stored with \".\" whatever the locale";
     EXPECT_EQ(
         results("SELECT PCount_1 || '|' || PCode_1 || '|' || PNom_1 || '|' || SCode_1 FROM [Additional Data]")
             .toString(),
@@ -139,7 +141,7 @@ TEST_F(JobFormTest, ALineEditKeepsWhatWasTypedInTheOtherBoxes) {
     child<QPlainTextEdit>(QStringLiteral("ReportMemo"))->setPlainText(QStringLiteral("Fuse replaced"));
 
     type(QStringLiteral("QuanCombo_1"), QStringLiteral("2"));
-    EXPECT_EQ(child<QLineEdit>(QStringLiteral("TotalCostText"))->text(), QStringLiteral("9.00"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("TotalCostText"))->text(), testsupport::Shown("9.00"));
     EXPECT_EQ(child<QLineEdit>(QStringLiteral("HourText"))->text(), QStringLiteral("2.5"));
     EXPECT_EQ(child<QPlainTextEdit>(QStringLiteral("ReportMemo"))->toPlainText(),
               QStringLiteral("Fuse replaced"));

@@ -1,6 +1,7 @@
 #include "calibration-run/job/JobSheet.h"
 
 #include "JobFixture.h"
+#include "NumberLocales.h"
 #include "TempDir.h"
 
 #include <functional>
@@ -13,6 +14,7 @@ namespace {
 
 using common::repositories::StockItem;
 using common::repositories::StockType;
+using testsupport::TypedIn;
 
 TEST(JobSheetRules, TotalsAsStoredWithTheirOverflowText) {
     struct Case {
@@ -46,6 +48,42 @@ TEST(JobSheetRules, NumbersOfTheBoxes) {
         EXPECT_EQ(jobNumber(QLatin1String(c.text), QLocale::c()), c.value);
     }
     EXPECT_EQ(jobNumber(QStringLiteral("1,25"), QLocale(QLocale::German)), 1.25);
+}
+
+// Quantities and prices typed in the locale's form (its decimal sign, its grouping) are stored
+// with "." and give totals stored with "." in every locale: a bench in another locale reads the
+// same amounts from the job's rows.
+TEST(JobSheetRules, TypedAmountsAreStoredAndTotalledInOneForm) {
+    testsupport::ScriptedDialogs dialogs;
+    JobLines lines(dialogs);
+    const QLocale locale;
+    const QString group = locale.groupSeparator();
+    struct Case {
+        int line;
+        QString quantity, price;
+        const char* storedQuantity;
+        const char* storedPrice;
+    };
+    const Case cases[] = {
+        {1, "2", TypedIn(locale, "10.5"), "2", "10.5"},
+        {2, TypedIn(locale, "1.5"), TypedIn(locale, "1.25"), "1.5", "1.25"},
+        {3, "1", "1" + group + TypedIn(locale, "234.50"), "1", "1234.50"},
+        {11, "1", "125", "1", "125"},
+        {12, "2", " 60.00 ", "2", "60.00"}, // "." is read in every locale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(lines.setQuantity(c.line, c.quantity));
+        ASSERT_TRUE(lines.setPrice(c.line, c.price));
+        EXPECT_EQ(lines.line(c.line).quantity, QLatin1String(c.storedQuantity));
+        EXPECT_EQ(lines.line(c.line).price, QLatin1String(c.storedPrice));
+    }
+    EXPECT_EQ(lines.partsCost(), "1257.38"); // 21 + 1.875 + 1234.5
+    EXPECT_EQ(lines.calCost(), "125.00");
+    EXPECT_EQ(lines.repairCost(), "120.00");
+    EXPECT_EQ(storedJobNumber(lines.partsCost()), lines.partsCost()) << "a stored total reads back";
+    EXPECT_EQ(jobNumber(lines.partsCost()), 1257.38);
+    EXPECT_EQ(jobNumber("1257,38"), 1257.38) << "a total an earlier version stored with a comma";
 }
 
 TEST(JobSheetRules, LineFieldsAndStockTypesByLine) {

@@ -58,10 +58,10 @@ TEST(DisplayPatterns, NominalValueKeepsTheDigitsWritten) {
         FormatNominalForScreen(QStringLiteral("2.5mV"), QStringLiteral("mV"), DecimalPattern(3));
     EXPECT_EQ(d.screenNominalValue, 0.0025);
     EXPECT_DOUBLE_EQ(d.screenUnitScale, 1e-3);
-    EXPECT_EQ(d.text, QStringLiteral("2.500mV"));
+    EXPECT_EQ(d.text, testsupport::Shown("2.500mV"));
     const NominalDisplay eight =
         FormatNominalForScreen(QStringLiteral("2.5mV"), QStringLiteral("mV"), DecimalPattern(8));
-    EXPECT_EQ(eight.text, testsupport::TypedIn(QLocale(), "2.50000000mV"));
+    EXPECT_EQ(eight.text, testsupport::Shown("2.50000000mV"));
 }
 
 class FakeScreen : public NominalDisplayContext {
@@ -101,7 +101,7 @@ TEST(DisplayPatterns, ShowNominalValueStoresAndShowsOnTheTestsScreen) {
         ASSERT_EQ(common::schema::kindWord(screen.kind), QString::fromUtf8(c.kind));
         QString text = QStringLiteral("0.0025");
         ShowNominalValue(text, screen);
-        EXPECT_EQ(text, QStringLiteral("2.500mV")) << c.kind;
+        EXPECT_EQ(text, testsupport::Shown("2.500mV")) << c.kind;
         EXPECT_EQ(screen.currentNominal, text) << c.kind;
         EXPECT_NEAR(screen.nominalValue, 0.0025, 1e-15);
         EXPECT_DOUBLE_EQ(screen.unitScale, 1e-3);

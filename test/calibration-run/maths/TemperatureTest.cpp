@@ -1,5 +1,6 @@
 #include "calibration-run/maths/Temperature.h"
 #include "MathsFakes.h"
+#include "NumberLocales.h"
 #include "ScriptedDialogs.h"
 
 #include <cmath>
@@ -76,7 +77,7 @@ TEST(Thermocouple, ColdJunctionOutOfRangeIsReportedAndTakenAsZero) {
         testsupport::ScriptedDialogs dialogs;
         dialogs.expectMessage(QStringLiteral("Cold junction temperature out of range."));
         EXPECT_EQ(ThermocoupleCompensation(QStringLiteral("13"), 100, QString::fromUtf8(cj), dialogs),
-                  QStringLiteral("4.0953"));
+                  testsupport::Shown("4.0953"));
         dialogs.verify();
         EXPECT_EQ(dialogs.last().text,
                   QStringLiteral("Cold junction temperature out of range.\nRe-start this test "
@@ -85,7 +86,7 @@ TEST(Thermocouple, ColdJunctionOutOfRangeIsReportedAndTakenAsZero) {
     }
     testsupport::ScriptedDialogs quiet; // no number reads as 0, which is in range
     EXPECT_EQ(ThermocoupleCompensation(QStringLiteral("13"), 100, QStringLiteral("abc"), quiet),
-              QStringLiteral("4.0953"));
+              testsupport::Shown("4.0953"));
 }
 
 // Interpolated by hand from the table rows on either side.

@@ -97,6 +97,29 @@ TEST(ExtControlRecordTest, FieldsStandAtTheirOffsetsPaddedAndCut) {
               QByteArray(5, 'x'));
 }
 
+// The screens hold their value texts in the locale's decimal sign; the record holds them with
+// "." whatever the locale, as the laboratory's program reads them.
+TEST(ExtControlRecordTest, ValueTextsAreWrittenWithAPointInEveryLocale) {
+    const struct {
+        QString ExtControlRequest::*field;
+        const char* held;
+        int offset;
+        QByteArray written;
+    } cases[] = {
+        {&ExtControlRequest::nominalText, "10,000V", 40, "10.000V"},
+        {&ExtControlRequest::instRange, "20,0V", 60, "20.0V"},
+        {&ExtControlRequest::plusLimitText, "0,02V", 80, "0.02V"},
+        {&ExtControlRequest::uncertaintyText, "5,5uV", 120, "5.5uV"},
+        {&ExtControlRequest::readingText, "10,55V", 140, "10.55V"},
+    };
+    ExtControlRequest request;
+    for (const auto& c : cases)
+        request.*c.field = QString::fromLatin1(c.held);
+    const QByteArray record = extctrl::fill(QByteArray(245, ' '), request, ExternalProgramKind::Adjustment);
+    for (const auto& c : cases)
+        EXPECT_EQ(record.mid(c.offset, 20), c.written.leftJustified(20, ' ')) << c.held;
+}
+
 TEST(ExtControlRecordTest, TheAnswerIsReadFromItsOffsets) {
     QByteArray record(245, ' ');
     record.replace(140, 8, "  12.34 ");

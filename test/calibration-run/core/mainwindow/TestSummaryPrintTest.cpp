@@ -4,6 +4,7 @@
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "calibration-run/core/summary/TestSummary.h"
 #include "common/services/Clock.h"
+#include "NumberLocales.h"
 #include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -103,7 +104,7 @@ TEST_F(SummaryPrintTest, TheRunsSummaryIsWrittenAsAPdfOnTwoPages) {
     EXPECT_TRUE(pages[1].contains("Page 2"));
     EXPECT_TRUE(pages[1].contains("DCV 51V"));
     EXPECT_TRUE(pages[1].contains("DCV 55V"));
-    EXPECT_TRUE(pages[1].contains("1.0005V"));
+    EXPECT_TRUE(pages[1].contains(testsupport::Shown("1.0005V")));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName() == "STATFORM" && w->isVisible()) << "the status window is closed";
 }

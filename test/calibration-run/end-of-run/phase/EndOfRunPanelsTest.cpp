@@ -7,6 +7,7 @@
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "common/gui/CRForm.h"
 
+#include "NumberLocales.h"
 #include "RecordingSoundService.h"
 
 #include <gtest/gtest.h>
@@ -196,8 +197,10 @@ TEST_F(EndOfRunPanels, TheReviewsHiddenKeyLoadsARecoveryFileIntoTheRun) {
     // The review opened again over the results read.
     ASSERT_NE(phase().screens().endForm(), nullptr);
     EXPECT_NE(phase().screens().endForm(), review);
-    EXPECT_TRUE(
-        child<QListWidget>(phase().screens().endForm(), "TestList")->item(1)->text().contains("2.345"));
+    EXPECT_TRUE(child<QListWidget>(phase().screens().endForm(), "TestList")
+                    ->item(1)
+                    ->text()
+                    .contains(testsupport::Shown("2.345")));
 }
 
 // Under a display: ENDRUN_SCREENSHOT_DIR=/tmp/shots saves the review in the write mode, the

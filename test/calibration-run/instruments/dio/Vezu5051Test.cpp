@@ -2,6 +2,7 @@
 #include "calibration-run/instruments/dio/Files5051.h"
 #include "calibration-run/instruments/dio/Wiring5051.h"
 #include "Fixture5051.h"
+#include "NumberLocales.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -288,7 +289,7 @@ TEST(Vezu5051, FixedStandardsTakeTheirTrueValueAsNominal) {
     s.load();
     auto test = testFor(QStringLiteral("100R"));
     ASSERT_TRUE(s.unit->SetOutput5051(test).ok);
-    EXPECT_EQ(test.NominalText, QStringLiteral("+100.0123R"));
+    EXPECT_EQ(test.NominalText, testsupport::Shown("+100.0123R"));
 }
 
 TEST(Vezu5051, EachFixedStandardReadsItsOwnFactorRowInItsOwnUnit) {
@@ -315,7 +316,8 @@ TEST(Vezu5051, EachFixedStandardReadsItsOwnFactorRowInItsOwnUnit) {
         s.load();
         auto test = testFor(QString::fromLatin1(c.nominal));
         ASSERT_TRUE(s.unit->SetOutput5051(test).ok) << c.nominal;
-        EXPECT_EQ(test.NominalText, QString::fromLatin1(c.shown)) << c.board << " " << c.nominal;
+        EXPECT_EQ(test.NominalText, testsupport::Shown(QString::fromLatin1(c.shown)))
+            << c.board << " " << c.nominal;
     }
 }
 
@@ -417,7 +419,7 @@ TEST(Vezu5051, FrequenciesSnapToTheTableAndProgramTheCounterChip) {
         QString text = QString::fromLatin1(c.text);
         double nominal = -1;
         s.unit->Select5051Frequency(text, QStringLiteral("0.0000"), &nominal);
-        EXPECT_EQ(text, QString::fromLatin1(c.snapped)) << c.text;
+        EXPECT_EQ(text, testsupport::Shown(QString::fromLatin1(c.snapped))) << c.text;
         const int mode = s.unit->tables().FreqTable5051[c.row].masterMode;
         EXPECT_EQ(s.sim.valuesOf(773), (std::vector<int>{255, 1, 1, 23, 23})) << c.text;
         EXPECT_EQ(s.sim.valuesOf(772), (std::vector<int>{96, 1, 96, 1, mode % 256, mode / 256})) << c.text;

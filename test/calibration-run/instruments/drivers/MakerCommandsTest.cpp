@@ -8,6 +8,7 @@
 #include "common/lang/LanguageTable.h"
 
 #include "LabFixture.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -346,16 +347,17 @@ TEST(ElectricalTestOutput, ModeRangeAndSetValueOfEachKind) {
     }
 }
 
-TEST(ElectricalTestOutput, EarthBondRangesFollowTheStoredStandardsInTheLocalesDecimalSign) {
+// A nominal written with either decimal sign finds its standard in every locale: a procedure
+// stores ".", a standard's value is shown in the locale's sign.
+TEST(ElectricalTestOutput, EarthBondRangesFollowTheStoredStandardsWhateverTheDecimalSign) {
     QStringList data(52);
     data[43] = QStringLiteral("100000");
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(EarthBondRange(QStringLiteral("0,1000R"), data), 3);
-    EXPECT_EQ(EarthBondRange(QStringLiteral("0.1000R"), data), 0);
-    QLocale::setDefault(saved);
-    EXPECT_EQ(EarthBondRange(QStringLiteral("0.1000R"), data), 3);
-    EXPECT_EQ(EarthBondRange(QStringLiteral("0.1000R"), QStringList()), 0) << "no data downloaded";
+    testsupport::ForEachNumberLocale([&](const QLocale&) {
+        EXPECT_EQ(EarthBondRange(QStringLiteral("0,1000R"), data), 3);
+        EXPECT_EQ(EarthBondRange(QStringLiteral("0.1000R"), data), 3);
+        EXPECT_EQ(EarthBondRange(QStringLiteral("0.100R"), data), 0) << "another pattern is another value";
+        EXPECT_EQ(EarthBondRange(QStringLiteral("0.1000R"), QStringList()), 0) << "no data downloaded";
+    });
 }
 
 TEST(MakerDetection, CaptionsAndEnglishNotDetectedTextsOfEachFamily) {

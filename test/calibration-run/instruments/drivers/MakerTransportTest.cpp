@@ -7,6 +7,7 @@
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 
 #include "DriverFixture.h"
+#include "NumberLocales.h"
 #include "SimMakerCalibrator.h"
 
 #include <vector>
@@ -541,7 +542,7 @@ TEST_F(MakerTransport, ReadingsComeBackThroughTheDriversOrNoReadingNever0) {
     peer.on("T\r", QByteArray("10002305*0\r\n"));
     run.CurrentTest.TestKind = QStringLiteral("VoltMeasure");
     instruments.ElecTestCalFirmware = 8;
-    EXPECT_EQ(tester().read(), QStringLiteral("230.5V"));
+    EXPECT_EQ(tester().read(), testsupport::Shown("230.5V"));
 
     peer.clearRules();
     const Reading silent = multiProduct().takeReading();

@@ -5,6 +5,7 @@
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 
 #include "MeterFixture.h"
+#include "NumberLocales.h"
 
 #include <deque>
 
@@ -98,7 +99,10 @@ TEST(ElectricalTestCalibratorReadTest, EachTestKindsScalingAndUnit) {
             ReadElectricalTestCalibrator(maker.command(), status, clock, QLatin1String(c.kind), c.firmware);
         EXPECT_EQ(reading.taken(), c.text != nullptr) << reading.reason.toStdString();
         if (c.text) {
-            EXPECT_EQ(reading.text, QLatin1String(c.text));
+            // A scaled reading is written in the locale's sign; a reply taken whole stays as sent.
+            const bool scaled = QLatin1String(c.kind) != QLatin1String("Dorvanex");
+            EXPECT_EQ(reading.text,
+                      scaled ? testsupport::Shown(QLatin1String(c.text)) : QLatin1String(c.text));
         } else {
             EXPECT_TRUE(reading.text.isEmpty());
         }
@@ -118,7 +122,7 @@ TEST(ElectricalTestCalibratorReadTest, AVoltMeasureThatStaysZeroTriesFiveTimesWi
     EXPECT_TRUE(status.statusHistory.contains(QStringLiteral("Reading......."))) << "four dots added";
     EXPECT_FALSE(status.statusHistory.contains(QStringLiteral("Reading........")));
     EXPECT_NEAR(clock.waitedSeconds(), 2.0, 1e-9);
-    EXPECT_EQ(reading.text, QStringLiteral("0.0V")) << "a measured zero is a reading";
+    EXPECT_EQ(reading.text, testsupport::Shown("0.0V")) << "a measured zero is a reading";
 }
 
 using ReadbacksVirtual = metertest::MeterFixture<common::VirtualClock>;

@@ -12,6 +12,7 @@
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
+#include "common/text/EngValue.h"
 
 #include <QAction>
 #include <QDir>
@@ -654,7 +655,8 @@ TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntrie
         // The run's entries, not the unit's stored certificate.
         EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), confirm ? "21.5" : "22.4");
         EXPECT_EQ(child<QComboBox>(entry(), "CintervalBox")->currentText(), "52");
-        EXPECT_EQ(text("CdateBox"), calibrationDate.trimmed());
+        EXPECT_EQ(text("CdateBox"), common::text::ShownDate(calibrationDate.trimmed()))
+            << "in the locale's form";
 
         child<QComboBox>(entry(), "RoomTempCombo")->setEditText(confirm ? "22.4" : "19.0");
         click(entry(), confirm ? "ContBut" : "ExitBut");

@@ -16,6 +16,7 @@
 #include "common/schema/Schema.h"
 #include "common/settings/ProgramOptions.h"
 #include "common/text/EngValue.h"
+#include "NumberLocales.h"
 #include "TestFiles.h"
 #include "TestListView.h"
 #include "Waits.h"
@@ -50,9 +51,10 @@ protected:
         DemoRunFixture::startRun(unit, procedure, recordEnd ? &after : nullptr);
     }
     QString title() { return child<QLabel>(screen(), "TitleBox")->text(); }
+    // A reading typed as the locale's user types it: with its decimal sign.
     void type(const QString& reading) {
         auto* box = child<QLineEdit>(screen(), "ManEnt");
-        box->setText(reading);
+        box->setText(testsupport::TypedIn(QLocale(), reading));
     }
     const ResultRow& row(int r) { return tests().RunResults.row(r); }
     // The multimeter's tests typed, each within its tolerance, and its optional section
@@ -108,7 +110,7 @@ TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
     ASSERT_NE(screen(), nullptr) << "the first meter test opens the calibrator-sourced screen";
     EXPECT_TRUE(screen()->isVisible());
     EXPECT_EQ(title(), "Test 2 : DCV 1V");
-    EXPECT_EQ(child<QLabel>(screen(), "NomBox")->text(), "1.0000V");
+    EXPECT_EQ(child<QLabel>(screen(), "NomBox")->text(), testsupport::Shown("1.0000V"));
     testsupport::TestListView list(screen());
     ASSERT_EQ(list.count(), 12);
     EXPECT_EQ(list.currentRow(), 1);
@@ -118,7 +120,7 @@ TEST_F(DemoRunTest, TheMultimeterIsWalkedTestByTestToTheReview) {
     type("1.0005");
     EXPECT_EQ(child<QLabel>(screen(), "ShowStateLab")->text(), "TEST PASSED");
     EXPECT_EQ(child<QLabel>(screen(), "PerSpecPanel")->text(), "25% of Spec.");
-    EXPECT_TRUE(list.text(1).contains("1.0005V"));
+    EXPECT_TRUE(list.text(1).contains(testsupport::Shown("1.0005V")));
     click(screen(), "EntBut");
     EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0005V");
     EXPECT_EQ(row(2)[ResultRow::Applied_Value_B], "1.0000V");
@@ -410,8 +412,8 @@ TEST_F(DemoRunTest, ThePowerSupplyIsReadAnsweredAndTypedToTheReview) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return after.reviews == 1; }, QStringLiteral("the review")))
         << hand.seen();
     hand.stop();
-    EXPECT_EQ(hand.screens,
-              (QStringList{"GenForm:V", "GenForm:V", "GenForm:A", "YNform:YES", "ValueForm:10.0mV"}));
+    EXPECT_EQ(hand.screens, (QStringList{"GenForm:V", "GenForm:V", "GenForm:A", "YNform:YES",
+                                         "ValueForm:" + testsupport::Shown("10.0mV")}));
     EXPECT_EQ(screen(), nullptr);
     for (int r : {2, 3, 4, 7, 8})
         EXPECT_EQ(row(r)[ResultRow::Test_Status], "1") << r;

@@ -8,6 +8,7 @@
 #include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestListView.h"
@@ -179,7 +180,7 @@ TEST_F(MulFormTest, TheSteppedValueFlashesOverItsShadow) {
     EXPECT_TRUE(nom->styleSheet().contains("white") != shadow->styleSheet().contains("white"))
         << "the shadow is always the other colour";
     child<QScrollBar>("AdjustScroll")->setValue(5000); // one fine step up
-    EXPECT_EQ(nom->text(), "10.001V");
+    EXPECT_EQ(nom->text(), testsupport::Shown("10.001V"));
     EXPECT_EQ(shadow->text(), nom->text()) << "the shadow repeats the value";
 
     run.CurrentTest.InputMethod = "KB";
@@ -257,10 +258,10 @@ TEST_F(MulFormTest, ExternalReadingsShowGreenAndTheProgramsAnswersAreFollowed) {
     hooks.readings = {{"10.004V", false, 0}};
     form->RunExtProg();
     auto* entry = child<QLineEdit>("ManEnt");
-    EXPECT_EQ(entry->text(), "10.0040");
+    EXPECT_EQ(entry->text(), testsupport::Shown("10.0040"));
     EXPECT_TRUE(entry->styleSheet().contains("#00C000"));
     EXPECT_EQ(text("PerSpecPanel"), "20% of Spec.");
-    EXPECT_TRUE(testsupport::TestListView(form.get()).text(0).contains("10.004"));
+    EXPECT_TRUE(testsupport::TestListView(form.get()).text(0).contains(testsupport::Shown("10.004")));
     EXPECT_TRUE(testsupport::waitUntil([entry] { return entry->styleSheet().isEmpty(); },
                                        QStringLiteral("the reading's box white again")));
 
@@ -393,8 +394,8 @@ TEST_F(MulFormTest, ANominalFormulaShowsItsNominalAndJudgesAgainstIt) {
     run.RunResults.row(2)[runval::ResultRow::Result_Value_B] = "10.0105V";
     run.CurrentTest.Formulation = "N=T2";
     open();
-    EXPECT_EQ(text("NomBox"), "10.011V");
-    EXPECT_EQ(run.CurrentTest.NominalText, "10.011V");
+    EXPECT_EQ(text("NomBox"), testsupport::Shown("10.011V"));
+    EXPECT_EQ(run.CurrentTest.NominalText, testsupport::Shown("10.011V"));
     child<QLineEdit>("ManEnt")->setText("10.0165");
     EXPECT_EQ(text("PerSpecPanel"), "30% of Spec.") << "against 10.0105 V, not 10 V";
     const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");

@@ -12,6 +12,7 @@
 #include "calibration-run/testing/screens/CalibratorScreenFixture.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
@@ -255,8 +256,8 @@ TEST_F(ScreenFormsTest, TheManualValueScreenStepsTheValueWithItsAdjustBar) {
     EXPECT_FALSE(child<QLineEdit>(&form, "ManEnt")->isVisible());
     EXPECT_TRUE(child<QPushButton>(&form, "EntBut")->isEnabled());
     bar->setValue(bar->value() + 1); // one fine step up
-    EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), "10.001V");
-    EXPECT_TRUE(testsupport::TestListView(&form).text(0).contains("10.001"));
+    EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), testsupport::Shown("10.001V"));
+    EXPECT_TRUE(testsupport::TestListView(&form).text(0).contains(testsupport::Shown("10.001")));
     child<QPushButton>(&form, "EntBut")->click();
     EXPECT_EQ(host.actions, QStringList{"E"});
     EXPECT_NEAR(logic.values().ReadingValue, 10.001, 1e-9);
@@ -285,7 +286,7 @@ TEST_F(ScreenFormsTest, TheScopeScreenTurnsATypedRiseTimeIntoABandwidth) {
     auto* entry = child<QLineEdit>(&form, "ManEnt");
     entry->setText("3.5");
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_EQ(testsupport::TestListView(&form).text(0).contains("140.000"), true)
+    EXPECT_EQ(testsupport::TestListView(&form).text(0).contains(testsupport::Shown("140.000")), true)
         << testsupport::TestListView(&form).text(0).toStdString();
     EXPECT_EQ(child<QLabel>(&form, "PerSpecPanel")->text(), "60% of Spec.");
     child<QPushButton>(&form, "EntBut")->click();
@@ -383,7 +384,7 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenShowsEachPassAndLeavesOnlyAfterTheLo
     runval::GenForm form(logic, host, dialogs);
     form.showTest("Signal Source Calibration - As Found - Procedure proc2", "Test 1 : Output", {"1", "2"}, 0);
     form.showValues(run.CurrentTest.BeforeTestPrompt, "0.1V", "");
-    EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), "10.000V");
+    EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), testsupport::Shown("10.000V"));
     EXPECT_EQ(child<QLabel>(&form, "PromptBox")->text(), " Set the output to 10 V");
 
     int passes = 0;
@@ -551,7 +552,7 @@ TEST_F(ScreenFormsTest, TheUnitSourcedScreenFollowsTheUnitsPrograms) {
                                            QStringLiteral("the actions %1").arg(c.actions.join(u' '))));
         EXPECT_EQ(host.actions, c.actions);
         EXPECT_EQ(host.picks, c.picks);
-        EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), c.nominal);
+        EXPECT_EQ(child<QLabel>(&form, "NomBox")->text(), testsupport::Shown(c.nominal));
         EXPECT_EQ(programs.functions.takeLast(), "DCV");
     }
 }
@@ -631,7 +632,7 @@ TEST_F(ScreenFormsTest, TheManualValueScreenRunsTheControlProgramAsItOpens) {
         form.showValues("", 0);
         form.runControlProgramOnOpen();
         EXPECT_EQ(child<QLabel>(&form, "ManInputLab")->text(), c.label);
-        EXPECT_EQ(child<QLineEdit>(&form, "ManEnt")->text(), *c.reading ? "10.050" : "");
+        EXPECT_EQ(child<QLineEdit>(&form, "ManEnt")->text(), *c.reading ? testsupport::Shown("10.050") : "");
         EXPECT_EQ(host.actions, c.actions);
         EXPECT_EQ(programs.functions.takeLast(), runval::ExternalFunctionWord("1"));
     }

@@ -13,6 +13,7 @@
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "SimMailboxReader.h"
@@ -28,6 +29,7 @@ namespace genformtest {
 
 using runval::GenFormLogic;
 using runval::Reading;
+using testsupport::Shown;
 
 // The measuring instrument: records its set-up and answers scripted readings (no reading
 // once they run out). Each reading sees the test's kind as it stood when it was taken.
@@ -134,7 +136,7 @@ protected:
 TEST_F(GenFormLogicTest, LoadingSetsTheMeterUpUnlessTheScriptDoesIt) {
     auto& l = load();
     EXPECT_EQ(meter.calls, (std::vector<QString>{"setRange DCV 10V"}));
-    EXPECT_EQ(l.view().nominalBox, "10.000V");
+    EXPECT_EQ(l.view().nominalBox, Shown("10.000V"));
     EXPECT_EQ(run.CurrentTest.Limits.UpperTolerance, 0.1);
 
     meter.calls.clear();
@@ -197,7 +199,7 @@ TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
     EXPECT_EQ(end, GenFormLogic::LoopEnd::Stopped);
     EXPECT_EQ(stab, (std::vector<QString>{"Stabilising...[1]", "Stabilising...[2]", "Averaging...",
                                           "Averaging..."}));
-    EXPECT_EQ(panels.front(), " 9.9900V");
+    EXPECT_EQ(panels.front(), Shown(" 9.9900V"));
     // Settled from the second pass: the samples 10.02 and 10.04 average to 10.03.
     EXPECT_EQ(l.activation().averager.samples(), (QStringList{"10.02", "10.04"}));
     EXPECT_NEAR(logic->values().ReadingValue, 10.03, 1e-9);
@@ -482,9 +484,12 @@ TEST_F(GenFormLogicTest, SettledReadingsAreListedAndGiveTheNoise) {
             run.StopRequest = meter.readings.empty();
         });
         // Settled at once: the samples begin with the second reading.
-        EXPECT_EQ(l.view().averageLines, c.lines);
-        EXPECT_EQ(l.AutoCalcNoise(), c.noise);
-        EXPECT_EQ(noises, (std::vector<QString>{"", "0.00V", noises[2], c.noise}));
+        QStringList shownLines;
+        for (const QString& line : c.lines)
+            shownLines << Shown(line);
+        EXPECT_EQ(l.view().averageLines, shownLines);
+        EXPECT_EQ(l.AutoCalcNoise(), Shown(c.noise));
+        EXPECT_EQ(noises, (std::vector<QString>{"", Shown("0.00V"), noises[2], Shown(c.noise)}));
         EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false}));
     }
     // Past the samples averaged the oldest leaves the list and the others are numbered again.
@@ -492,7 +497,8 @@ TEST_F(GenFormLogicTest, SettledReadingsAreListedAndGiveTheNoise) {
     meter.readings = {"10.00", "10.02", "10.04", "10.06", "10.08", "10.10"};
     auto& longer = load();
     passes(6);
-    EXPECT_EQ(longer.view().averageLines, (QStringList{"1 : 10.0600V", "2 : 10.0800V", "3 : 10.1000V"}));
+    EXPECT_EQ(longer.view().averageLines,
+              (QStringList{Shown("1 : 10.0600V"), Shown("2 : 10.0800V"), Shown("3 : 10.1000V")}));
 
     // A fixed uncertainty has no noise box to fill.
     run.CurrentTest.TestKind = "Falwick";

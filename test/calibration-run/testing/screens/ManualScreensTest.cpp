@@ -31,6 +31,8 @@ namespace manualscreenstest {
 using runval::ScopeFormLogic;
 using runval::ValueFormLogic;
 using runval::YNformLogic;
+using testsupport::Shown;
+using testsupport::TypedIn;
 
 class ManualScreenTest : public ::testing::Test {
 protected:
@@ -86,12 +88,12 @@ protected:
 
 TEST_F(ValueFormLogicTest, ReadingsAreJudgedAgainstTheTwoLimits) {
     auto& l = load("0.1V", "0.2V");
-    EXPECT_EQ(l.boxes().nominal, "10.000V");
+    EXPECT_EQ(l.boxes().nominal, Shown("10.000V"));
     EXPECT_EQ(l.boxes().zeroSide, ValueFormLogic::ZeroSide::None);
-    EXPECT_EQ(l.processReading("9.9"), ValueFormLogic::Entry::Taken);
+    EXPECT_EQ(l.processReading(TypedIn(QLocale(), "9.9")), ValueFormLogic::Entry::Taken);
     EXPECT_NEAR(logic->values().PerSpec, -50, 1e-3);
     EXPECT_EQ(l.result().letter, "P");
-    EXPECT_EQ(l.processReading("10.15"), ValueFormLogic::Entry::Taken);
+    EXPECT_EQ(l.processReading(TypedIn(QLocale(), "10.15")), ValueFormLogic::Entry::Taken);
     EXPECT_NEAR(logic->values().PerSpec, 150, 1e-3);
     EXPECT_EQ(l.result().letter, "F");
     EXPECT_EQ(l.outOfSpecText(), "The current reading is 150% of instrument specification :");
@@ -163,19 +165,19 @@ TEST_F(ValueFormLogicTest, TheAdjustBarStepsTheValueByItsLastDecimal) {
     for (const auto& c : steps) {
         SCOPED_TRACE(c.shown);
         l.adjustStep(c.up, c.coarse);
-        EXPECT_EQ(l.boxes().nominal, c.shown);
+        EXPECT_EQ(l.boxes().nominal, Shown(c.shown));
         EXPECT_NEAR(logic->values().PerSpec, c.perSpec, 1e-3);
         EXPECT_NEAR(logic->values().PointerPosition, 3400 + c.perSpec * 16.9, 1e-2);
         EXPECT_EQ(l.result().letter, "P");
     }
     EXPECT_FALSE(l.editApplied("ten")) << "not a number: nothing changes";
     EXPECT_EQ(logic->values().ScreenNominalValue, 10.0);
-    EXPECT_TRUE(l.editApplied("10.5"));
+    EXPECT_TRUE(l.editApplied(TypedIn(QLocale(), "10.5")));
     EXPECT_EQ(logic->values().ScreenNominalValue, 10.5);
     EXPECT_EQ(logic->values().ReadingValue, 10.5);
     EXPECT_EQ(logic->values().PerSpec, 0);
-    EXPECT_EQ(l.boxes().nominal, "10.500V");
-    EXPECT_EQ(run.CurrentTest.NominalText, "10.500V");
+    EXPECT_EQ(l.boxes().nominal, Shown("10.500V"));
+    EXPECT_EQ(run.CurrentTest.NominalText, Shown("10.500V"));
 }
 
 TEST_F(ValueFormLogicTest, TheDeviationIsSaidWithACapitalOf) {
@@ -245,7 +247,7 @@ TEST_F(ValueFormLogicTest, TheReadbackLoopStepsOnOnceTheReadingsSettle) {
     const auto end = l.runReadback(clock, 3, [&] { shown << l.boxes().entry; });
     EXPECT_EQ(end, ValueFormLogic::ReadbackEnd::AutoStep);
     // 9.95 -> 10.05 moves 100 % of spec; 10.05 -> 10.06 moves 10 % on the third reading: it steps.
-    EXPECT_EQ(shown, (QStringList{"9.950", "10.050", "10.060"}));
+    EXPECT_EQ(shown, (QStringList{Shown("9.950"), Shown("10.050"), Shown("10.060")}));
     EXPECT_NEAR(l.values().PerSpec, 60, 1e-3);
     EXPECT_EQ(delivering.calls, 3) << "each pass but the last asked for the next reading";
 }
@@ -336,13 +338,13 @@ TEST_F(ValueFormLogicTest, TheControlProgramsReadingIsTakenAsIfTyped) {
             dialogs.expectMessage("which is not a reading");
         const runval::ExternalRead r = l.RunExtProg();
         EXPECT_EQ(r.read, c.read);
-        EXPECT_EQ(r.entry, c.entry);
+        EXPECT_EQ(r.entry, Shown(c.entry));
         EXPECT_EQ(l.hasReading(), c.judged) << "no answer is never judged";
         if (c.judged) {
             EXPECT_NEAR(l.reading().perSpec(), c.perSpec, 1e-3 + std::fabs(c.perSpec) * 1e-6);
         }
         EXPECT_EQ(r.next.kind, c.next);
-        EXPECT_EQ(l.boxes().nominal, c.nominal);
+        EXPECT_EQ(l.boxes().nominal, Shown(c.nominal));
         if (c.next == runval::NextStep::Kind::Jump) {
             EXPECT_EQ(r.next.listIndex, 2);
         }
@@ -527,7 +529,7 @@ TEST_F(ScopeFormLogicTest, AmplitudeIsTheNominalPerDivisionOverTheGraticule) {
     auto& l = load("1", "KB", "10mV");
     EXPECT_EQ(l.nominalBoxText(), "10mV/Div");
     EXPECT_NEAR(logic->values().ScreenNominalValue, 0.08, 1e-8);
-    EXPECT_EQ(l.appliedBoxText(), "80.000mV");
+    EXPECT_EQ(l.appliedBoxText(), Shown("80.000mV"));
     EXPECT_EQ(cal.calls, (std::vector<QString>{"setOutput 10mV"}));
     EXPECT_EQ(l.promptText(), "Enter value displayed on oscilloscope");
 }
@@ -554,15 +556,15 @@ TEST_F(ScopeFormLogicTest, TypedRiseTimesAreJudgedAsBandwidths) {
     for (const Case& c : cases) {
         auto& l = load("3", "KB", "100MHz");
         EXPECT_EQ(l.readingPanelCaption(), " BandWidth");
-        ASSERT_TRUE(l.manualEntry(c.typed)) << c.typed;
+        ASSERT_TRUE(l.manualEntry(TypedIn(QLocale(), c.typed))) << c.typed;
         EXPECT_NEAR(logic->values().ReadingValue, c.mhz * 1e6, 1) << c.typed;
         EXPECT_NEAR(logic->values().PerSpec, c.perSpec, 1e-3) << c.typed;
         EXPECT_EQ(l.result().letter, c.letter) << c.typed;
     }
     auto& l = load("3", "KB", "100MHz");
-    ASSERT_TRUE(l.manualEntry("1.75"));
+    ASSERT_TRUE(l.manualEntry(TypedIn(QLocale(), "1.75")));
     EXPECT_EQ(logic->values().PerSpec, 0) << "twice the nominal bandwidth or more: never below 0";
-    EXPECT_EQ(l.reading().liveReadingText(), "466.667");
+    EXPECT_EQ(l.reading().liveReadingText(), Shown("466.667"));
 }
 
 // Amplitude typed (10 mV/div over 8 divisions, +/- 2 mV): what the oscilloscope shows is judged
@@ -581,10 +583,10 @@ TEST_F(ScopeFormLogicTest, ATypedAmplitudeIsJudgedAgainstTheFullScreenAndListedO
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         auto& l = load("1", "KB", "10mV");
-        ASSERT_TRUE(l.manualEntry(c.typed));
+        ASSERT_TRUE(l.manualEntry(TypedIn(QLocale(), c.typed)));
         EXPECT_NEAR(logic->values().PerSpec, c.perSpec, 1e-3);
         EXPECT_EQ(l.result().letter, c.letter);
-        EXPECT_EQ(l.reading().liveReadingText(), c.listed);
+        EXPECT_EQ(l.reading().liveReadingText(), Shown(c.listed));
         EXPECT_FALSE(l.reading().liveListLine().contains(QStringLiteral("mVmV")))
             << l.reading().liveListLine().toStdString();
     }
@@ -638,7 +640,7 @@ TEST_F(ScopeFormLogicTest, AmplitudeStepsByATenthOrOnePerCentAndThePointerFollow
         EXPECT_NEAR(logic->values().ScopeDeviation, c.deviation, 1e-9);
         EXPECT_NEAR(logic->values().PerSpec, c.perSpec, 1e-3);
         EXPECT_NEAR(logic->values().PointerPosition, c.pointer, 1e-2);
-        EXPECT_EQ(l.appliedBoxText(), c.applied);
+        EXPECT_EQ(l.appliedBoxText(), Shown(c.applied));
     }
     EXPECT_EQ(cal.calls.size(), 8u) << "set once, then deviated at each step";
 

@@ -9,6 +9,7 @@
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
@@ -24,6 +25,8 @@ using runval::InputMethod;
 using runval::MulFormLogic;
 using runval::MulFormLoops;
 using runval::ReadbackEnd;
+using testsupport::Shown;
+using testsupport::TypedIn;
 
 class StoppingHooks : public runval::ScreenHooks {
 public:
@@ -80,8 +83,8 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
     auto& l = load("KB");
     EXPECT_EQ(calibrator.calls, std::vector<QString>{"setOutput 10V"});
     EXPECT_EQ(hooks.calls, std::vector<bool>{true}) << "the before commands run";
-    EXPECT_EQ(l.nominalBoxText(), "10.000V");
-    EXPECT_EQ(l.appliedBoxText(), "10.000V");
+    EXPECT_EQ(l.nominalBoxText(), Shown("10.000V"));
+    EXPECT_EQ(l.appliedBoxText(), Shown("10.000V"));
     EXPECT_DOUBLE_EQ(logic->values().ScreenNominalValue, 10);
     EXPECT_DOUBLE_EQ(run.CurrentTest.Limits.UpperTolerance, 0.02);
     EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "0");
@@ -113,8 +116,8 @@ TEST_F(MulFormLogicTest, ATypedOverloadFailsAndReadsAsANumber) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.left(20).toStdString());
         auto& l = load("KB");
-        l.processReading(c.typed);
-        EXPECT_EQ(l.numberBoxText(), QLatin1String(c.numberBox));
+        l.processReading(TypedIn(QLocale(), c.typed));
+        EXPECT_EQ(l.numberBoxText(), Shown(QLatin1String(c.numberBox)));
         EXPECT_EQ(l.result().letter, "F");
         EXPECT_EQ(l.look().outOfSpecText(), QStringLiteral("The current reading is ") +
                                                 QLatin1String(c.question) +
@@ -228,18 +231,18 @@ TEST_F(MulFormLogicTest, AStopInTheBeforeCommandsClosesTheScreen) {
 
 TEST_F(MulFormLogicTest, TypedReadingsTakeTheNominalsUnitUnlessTheyHaveTheirOwn) {
     auto& l = load("KB");
-    l.processReading("10.01");
+    l.processReading(TypedIn(QLocale(), "10.01"));
     EXPECT_DOUBLE_EQ(logic->values().ReadingValue, 10.01);
     EXPECT_NEAR(logic->values().PerSpec, 50, 1e-9);
     EXPECT_EQ(l.look().verdict(), "P");
     EXPECT_TRUE(l.hasReading());
-    EXPECT_EQ(l.numberBoxText(), "10.0100V");
+    EXPECT_EQ(l.numberBoxText(), Shown("10.0100V"));
     l.processReading("10010mV");
     EXPECT_EQ(logic->values().ReadingUnit, "mV");
     EXPECT_NEAR(logic->values().ReadingValue, 10.01, 1e-6);
-    l.processReading("10.02");
+    l.processReading(TypedIn(QLocale(), "10.02"));
     EXPECT_EQ(l.look().verdict(), "F") << "a reading on the limit is 100 % of specification";
-    l.processReading("10.03");
+    l.processReading(TypedIn(QLocale(), "10.03"));
     EXPECT_EQ(l.look().verdict(), "F");
     EXPECT_EQ(l.look().outOfSpecText(), "The current reading is 150% of instrument specification :");
     run.CurrentTest.NominalText = "12mV";
@@ -260,7 +263,7 @@ TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
     };
     auto& l = load("Dev");
     EXPECT_EQ(run.RunResults.row(1)[runval::ResultRow::APV_Swap], "1");
-    EXPECT_EQ(l.look().promptText(), "Adjust output for meter reading of 10.000V");
+    EXPECT_EQ(l.look().promptText(), "Adjust output for meter reading of " + Shown("10.000V"));
     calibrator.calls.clear();
     const Step steps[] = {
         {true, false, 5, "10.001V"}, {true, true, 25, "10.005V"},  {false, false, 20, "10.004V"},
@@ -269,7 +272,7 @@ TEST_F(MulFormLogicTest, DeviationStepsMoveTheCalibrator) {
     for (const auto& s : steps) {
         l.adjustStep(s.up, s.coarse);
         EXPECT_NEAR(logic->values().PerSpec, s.perSpec, 1e-6) << s.applied;
-        EXPECT_EQ(l.appliedBoxText(), s.applied);
+        EXPECT_EQ(l.appliedBoxText(), Shown(s.applied));
         EXPECT_EQ(l.look().deviationText(), QString::number(std::abs(s.perSpec)) + "% of Spec.");
     }
     EXPECT_EQ(calibrator.calls, std::vector<QString>(5, "deviate"));
@@ -284,11 +287,11 @@ TEST_F(MulFormLogicTest, IncDecStepsTheShownValueWithoutTheCalibrator) {
     auto& l = load("IncDec");
     calibrator.calls.clear();
     l.adjustStep(true, false);
-    EXPECT_EQ(l.nominalBoxText(), "10.001V");
-    EXPECT_EQ(l.numberBoxText(), "10.0010V");
+    EXPECT_EQ(l.nominalBoxText(), Shown("10.001V"));
+    EXPECT_EQ(l.numberBoxText(), Shown("10.0010V"));
     EXPECT_NEAR(logic->values().PerSpec, 5, 1e-6);
     l.adjustStep(false, true);
-    EXPECT_EQ(l.nominalBoxText(), "9.996V");
+    EXPECT_EQ(l.nominalBoxText(), Shown("9.996V"));
     EXPECT_TRUE(calibrator.calls.empty());
     EXPECT_FALSE(l.look().scale().pointerShown) << "the pointer stays hidden while stepping";
 }
@@ -384,16 +387,16 @@ TEST(ReadbackSettler, UnitSourcedStyle) {
 
 TEST(SampleAverager, KeepsTheLatestSamplesAveragesAndEstimatesNoise) {
     runval::SampleAverager a(3);
-    EXPECT_EQ(a.mean("0.000", 7), "7.000") << "without samples the reading stands";
+    EXPECT_EQ(a.mean("0.000", 7), Shown("7.000")) << "without samples the reading stands";
     for (const char* x : {"1.000", "2.000", "3.000", "4.000"})
         a.add(x);
     EXPECT_EQ(a.samples(), (QStringList{"2.000", "3.000", "4.000"}));
-    EXPECT_EQ(a.mean("0.000", 0), "3.000");
-    EXPECT_EQ(a.noise("mV", 'V'), "816.50uV");
+    EXPECT_EQ(a.mean("0.000", 0), Shown("3.000"));
+    EXPECT_EQ(a.noise("mV", 'V'), Shown("816.50uV"));
     runval::SampleAverager same(2);
     same.add("5");
     same.add("5");
-    EXPECT_EQ(same.noise("V", 'V'), "0.00V");
+    EXPECT_EQ(same.noise("V", 'V'), Shown("0.00V")) << "no noise is written as any other";
 }
 
 } // namespace mulformtest
@@ -402,6 +405,7 @@ namespace mulformtest {
 
 using runval::MulFormLoops;
 using runval::ReadbackEnd;
+using testsupport::Shown;
 
 // The readback script as a sequence of readings: each run puts the next one into the
 // measurement register, then the stop request when the list is spent.
@@ -444,10 +448,11 @@ TEST_F(ReadbackTest, AutoStepJudgesTheMeanOfTheFirstThreeSettledReadings) {
     const auto end = l.loops().runReadback(clock, setup, [&] { ++passes; });
     EXPECT_EQ(end, ReadbackEnd::AutoStep);
     EXPECT_EQ(passes, 6) << "three passes to settle, three samples, then the step";
-    EXPECT_EQ(l.loops().entryText(), "10.0020") << "the mean of 10.000, 10.002 and 10.004";
+    EXPECT_EQ(l.loops().entryText(), Shown("10.0020")) << "the mean of 10.000, 10.002 and 10.004";
     EXPECT_NEAR(logic->values().PerSpec, 10, 1e-4);
     EXPECT_EQ(l.loops().stabilisationText(), "Averaging...");
-    EXPECT_EQ(l.loops().averagedSamples(), (QStringList{"10.0020", "10.0040", "10.0060"}));
+    EXPECT_EQ(l.loops().averagedSamples(),
+              (QStringList{Shown("10.0020"), Shown("10.0040"), Shown("10.0060")}));
     EXPECT_EQ(readback.scripts.front(), "READ?");
     EXPECT_NEAR(clock.waitedSeconds(), 6 * runval::kReadbackPassSeconds, 1e-9)
         << "every pass sleeps with events running";

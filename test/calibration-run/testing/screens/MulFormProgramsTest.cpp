@@ -8,6 +8,7 @@
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 
@@ -239,11 +240,11 @@ TEST_F(MulFormProgramsTest, AnExternalReadingIsProcessedOrShownAsOverrange) {
         EXPECT_EQ(hooks.calls, QStringList{QString("control ") + c.word});
         EXPECT_EQ(view.panels, QStringList{"R e a d i n g. . . [ 1 ]"});
         EXPECT_EQ(r.read, c.read);
-        EXPECT_EQ(r.entry, c.entry);
-        EXPECT_EQ(l.liveReadingText(), c.live);
+        EXPECT_EQ(r.entry, testsupport::Shown(c.entry));
+        EXPECT_EQ(l.liveReadingText(), c.live) << "as the program answered it";
         EXPECT_EQ(r.next.kind, c.next);
         EXPECT_EQ(r.next.listIndex, c.index);
-        EXPECT_EQ(view.entries, c.read ? QStringList{c.entry} : QStringList{})
+        EXPECT_EQ(view.entries, c.read ? QStringList{testsupport::Shown(c.entry)} : QStringList{})
             << "the view shows what was read";
         EXPECT_EQ(l.hasReading(), c.read) << "an overload is the reading too";
     }
@@ -485,7 +486,8 @@ TEST_F(MulFormProgramsTest, TheExternalLoopStopsRunsOnceAndCountsDownItsDelay) {
     view = RecordingView();
     hooks.readings = {reading("10.01")};
     EXPECT_EQ(delayed.loops().runExternalLoop(1, view), MulFormLoops::ExternalEnd::Settled);
-    EXPECT_EQ(view.delays, (QStringList{"Delay...2s", "Delay...1s", "Delay...0s", "done 10.000V"}));
+    EXPECT_EQ(view.delays, (QStringList{"Delay...2s", "Delay...1s", "Delay...0s",
+                                        "done " + testsupport::Shown("10.000V")}));
 }
 
 // ---- the laboratory's language

@@ -4,6 +4,7 @@
 #include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 
 #include <cmath>
@@ -81,15 +82,13 @@ TEST(ReadingText, AValueOfTheOverloadsSizeIsWrittenInScientificForm) {
     };
     for (const auto& c : cases) {
         const QString pattern = QString::fromLatin1(c.pattern);
-        QLocale::setDefault(QLocale::c());
-        EXPECT_EQ(runval::PatternText(c.value, pattern), QLatin1String(c.dot)) << c.value;
-        EXPECT_EQ(runval::PatternTextOf(QString::number(c.value, 'g', 15), pattern), QLatin1String(c.dot))
-            << c.value;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        EXPECT_EQ(runval::PatternText(c.value, pattern), QLatin1String(c.comma)) << c.value;
-        QLocale::setDefault(QLocale::c());
+        testsupport::ForEachNumberLocale([&](const QLocale& locale) {
+            const QLatin1String written(locale.decimalPoint() == QLatin1String(",") ? c.comma : c.dot);
+            EXPECT_EQ(runval::PatternText(c.value, pattern), written) << c.value;
+            EXPECT_EQ(runval::PatternTextOf(QString::number(c.value, 'g', 15), pattern), written) << c.value;
+        });
     }
-    EXPECT_EQ(runval::PatternTextOf(" 1e400", "0.000"), "1.79769313486232E+308");
+    EXPECT_EQ(runval::PatternTextOf(" 1e400", "0.000"), testsupport::Shown("1.79769313486232E+308"));
     EXPECT_EQ(runval::PatternTextOf(" 12abc", "0.000"), "12abc") << "a text that is no number stands";
 }
 

@@ -17,6 +17,7 @@
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 #include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 
@@ -241,10 +242,10 @@ TEST_F(ScreenFormulaTest, ANominalFormulaReplacesTheNominalAsEachScreenLoads) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(nameOf(screen)) + " " + c.formula);
             const QString box = load(screen, c.formula);
-            EXPECT_EQ(box, c.shown ? QString(c.shown) : plain);
+            EXPECT_EQ(box, c.shown ? testsupport::Shown(c.shown) : plain);
             EXPECT_DOUBLE_EQ(values(screen).ScreenNominalValue, c.nominal);
             if (c.shown) {
-                EXPECT_EQ(run.CurrentTest.NominalText, c.shown);
+                EXPECT_EQ(run.CurrentTest.NominalText, testsupport::Shown(c.shown));
             }
             if (screen == Screen::ManualValue) {
                 EXPECT_EQ(value->boxes().applied, box);
@@ -320,13 +321,13 @@ TEST_F(ScreenFormulaTest, TheUnitSourcedScreenHandsOverItsReadingAndShowsTheAnsw
 
     hooks.control.answer = "10.5";
     gen->programs().RunExtProg();
-    EXPECT_EQ(gen->view().nominalBox, "10.500V");
+    EXPECT_EQ(gen->view().nominalBox, testsupport::Shown("10.500V"));
     EXPECT_DOUBLE_EQ(gen->values().ScreenNominalValue, 10.5);
-    EXPECT_EQ(t.NominalText, "10.500V");
+    EXPECT_EQ(t.NominalText, testsupport::Shown("10.500V"));
 
     hooks.control.answer = "abc";
     gen->programs().RunExtProg();
-    EXPECT_EQ(gen->view().nominalBox, "10.500V") << "no number: the nominal stays";
+    EXPECT_EQ(gen->view().nominalBox, testsupport::Shown("10.500V")) << "no number: the nominal stays";
     EXPECT_DOUBLE_EQ(gen->values().ScreenNominalValue, 10.5);
 
     read(Screen::UnitSourced, "10.55");
@@ -335,7 +336,8 @@ TEST_F(ScreenFormulaTest, TheUnitSourcedScreenHandsOverItsReadingAndShowsTheAnsw
     EXPECT_EQ(run.PendingNominalText, "9.5V");
     hooks.control.answer.clear();
     gen->programs().RunExtProg();
-    EXPECT_EQ(hooks.handed, (QStringList{"control ", "control ", "adjust 10.55V", "control 10.55V"}));
+    EXPECT_EQ(hooks.handed, (QStringList{"control ", "control ", "adjust " + testsupport::Shown("10.55V"),
+                                         "control " + testsupport::Shown("10.55V")}));
 }
 
 // The calibrator-sourced screen hands its control program an empty reading and takes the
@@ -349,7 +351,7 @@ TEST_F(ScreenFormulaTest, TheCalibratorScreenTakesTheProgramsReadingNotItsAnswer
     hooks.control = ScreenHooks::ExternalReading{"10.004V", false, 0, "11V"};
     runval::MulFormView view;
     const runval::ExternalRead got = mul->loops().RunExtProg(view);
-    EXPECT_EQ(got.entry, "10.0040");
+    EXPECT_EQ(got.entry, testsupport::Shown("10.0040"));
     EXPECT_DOUBLE_EQ(mul->values().ScreenNominalValue, 10) << "the answer is no nominal here";
     run.Scripts.ExternalReadingText = "10.004V"; // as the exchange leaves it
     mul->loops().RunExtAdj();
@@ -374,20 +376,20 @@ TEST_F(ScreenFormulaTest, TheManualValueScreenShowsTheNominalItsCommandsRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preCom);
         hooks.nominalRead = c.read;
-        EXPECT_EQ(load(Screen::ManualValue, "", c.preCom), c.shown);
-        EXPECT_EQ(value->boxes().applied, c.shown);
+        EXPECT_EQ(load(Screen::ManualValue, "", c.preCom), testsupport::Shown(c.shown));
+        EXPECT_EQ(value->boxes().applied, testsupport::Shown(c.shown));
     }
     // A nominal read and then a formula of it.
     hooks.nominalRead = "10.25";
-    EXPECT_EQ(load(Screen::ManualValue, "N=X*2", "NOM=READ"), "20.500V");
+    EXPECT_EQ(load(Screen::ManualValue, "N=X*2", "NOM=READ"), testsupport::Shown("20.500V"));
     hooks.nominalRead.clear();
 
     // The readback commands read a nominal with each reading.
     hooks.nominalRead = "10.2";
-    EXPECT_EQ(load(Screen::ManualValue, "", "MEAS=READ"), "10.000V");
+    EXPECT_EQ(load(Screen::ManualValue, "", "MEAS=READ"), testsupport::Shown("10.000V"));
     run.Scripts.ScriptMeas = "10.25";
     value->runReadback(clock, 0, {});
-    EXPECT_EQ(value->boxes().nominal, "10.200V");
+    EXPECT_EQ(value->boxes().nominal, testsupport::Shown("10.200V"));
     EXPECT_DOUBLE_EQ(value->values().ScreenNominalValue, 10.2);
     hooks.nominalRead.clear();
 

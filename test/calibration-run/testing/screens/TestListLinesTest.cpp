@@ -1,4 +1,5 @@
 #include "calibration-run/testing/screens/TestListLines.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,10 @@ TEST(TestListLine, NumberTitleValueAndPerCentFieldsHaveFixedWidths) {
     ListSections s;
     s.asFoundEnd = 9;
     const QString line = runval::TestListLine(row, 7, s);
-    EXPECT_EQ(line, "7   " + QString("DC 10V").leftJustified(22) + QString("10.000V").leftJustified(13) +
-                        QString("10.0012V").leftJustified(13) + "12   ");
+    EXPECT_EQ(line, "7   " + QString("DC 10V").leftJustified(22) +
+                        testsupport::Shown("10.000V").leftJustified(13) +
+                        testsupport::Shown("10.0012V").leftJustified(13) + "12   ")
+        << "stored with \".\", shown in the locale's sign";
     EXPECT_EQ(runval::ListNumberField(123), "123 ");
     EXPECT_EQ(runval::ListNumberField(12345), "12345");
     // A value longer than its field is cut; the title is only padded.
@@ -99,6 +102,7 @@ TEST(TestListLines, FillsTheRunningSectionOnly) {
 }
 
 TEST(LiveTestListLine, ReadingFieldsAndRangeTexts) {
+    using testsupport::Shown;
     runval::LiveLine in;
     in.testNumber = 2;
     in.title = "DC 1V";
@@ -110,11 +114,11 @@ TEST(LiveTestListLine, ReadingFieldsAndRangeTexts) {
     in.readingPattern = "0.0000";
     const QString head = "2   " + QString("DC 1V").leftJustified(22);
     EXPECT_EQ(runval::LiveTestListLine(in, {}),
-              head + QString("1.000V").leftJustified(13) + QString("1.0004V").leftJustified(13) + "40   ");
+              head + Shown("1.000V").leftJustified(13) + Shown("1.0004V").leftJustified(13) + "40   ");
     in.readingText = "-";
     in.perSpec = -300;
     EXPECT_EQ(runval::LiveTestListLine(in, {}),
-              head + QString("1.000V").leftJustified(13) + "<UNDERRANGE>  " + "300  ")
+              head + Shown("1.000V").leftJustified(13) + "<UNDERRANGE>  " + "300  ")
         << "the under-range text is one character wider than a field";
     in.perSpec = 999;
     EXPECT_TRUE(runval::LiveTestListLine(in, {}).contains("<OVERRANGE>  999  "));
@@ -125,7 +129,8 @@ TEST(LiveTestListLine, ReadingFieldsAndRangeTexts) {
     in.perSpec = 0;
     // The blanks after a swapped reading follow the width of the reading in the value pattern.
     EXPECT_EQ(runval::LiveTestListLine(in, {}),
-              head + "1.0004V" + QString(13 - 6, ' ') + QString("1.000V").leftJustified(13) + "0    ");
+              head + Shown("1.0004V") + QString(13 - 6, ' ') + Shown("1.000V").leftJustified(13) + "0    ")
+        << "a swapped reading is shown in the locale's sign too";
     ListSections after;
     after.testSection = 3;
     in.previousPerSpec = " 12";

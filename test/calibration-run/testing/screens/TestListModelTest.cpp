@@ -1,4 +1,5 @@
 #include "calibration-run/testing/screens/TestListModel.h"
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,8 @@ TEST(TestListModel, ShowsTheLinesOfTheRunningSectionAsTheTableStands) {
     model.showRun(results, s);
     results.row(2)[ResultRow::Result_Value_B] = "1.0005V";
     results.row(2)[ResultRow::Test_Status] = "1";
-    EXPECT_TRUE(model.line(1).contains("1.0005V")) << "a stored result shows without a refill";
+    EXPECT_TRUE(model.line(1).contains(testsupport::Shown("1.0005V")))
+        << "a stored result shows without a refill";
     EXPECT_EQ(modelLines(model), runval::TestListLines(results, s));
 }
 

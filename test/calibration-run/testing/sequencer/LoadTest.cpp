@@ -1,6 +1,8 @@
 // Loading the current test: kind, nominal, limits, standard, prompts, delays and the
 // passive standards, as a table over test types and functions.
 
+#include "common/text/EngValue.h"
+#include "NumberLocales.h"
 #include "SequencerFixture.h"
 #include "TempDir.h"
 
@@ -47,9 +49,11 @@ TEST_P(LoadTable, FillsTheCurrentTest) {
     seq->LoadCurrentTest();
     const auto& t = run.CurrentTest;
     EXPECT_EQ(t.TestKind, c.kind);
-    EXPECT_EQ(t.NominalText, c.nominal);
-    EXPECT_EQ(t.PlusLimitText, c.plus);
-    EXPECT_EQ(t.MinusLimitText, c.minus);
+    // Each as it is stored, whatever the locale: the procedure's texts stay as written, those
+    // worked out here are in the locale's sign.
+    EXPECT_EQ(common::text::StoredNumberText(t.NominalText), c.nominal);
+    EXPECT_EQ(common::text::StoredNumberText(t.PlusLimitText), c.plus);
+    EXPECT_EQ(common::text::StoredNumberText(t.MinusLimitText), c.minus);
     EXPECT_EQ(t.ModelCode, c.model);
     if (!c.extra.isEmpty()) {
         const auto [key, value] = std::pair{c.extra.section('=', 0, 0), c.extra.section('=', 1)};
@@ -330,7 +334,7 @@ TEST_F(SequencerTest, DecimalPlacesOutsideTheirRangeAreNamedAndNotUsed) {
             << dialogs.last().text.toStdString();
         EXPECT_EQ(run.CurrentTest.DecimalPlaces, 3);
         EXPECT_EQ(run.CurrentTest.ReadDecimalPlaces, -1);
-        EXPECT_EQ(run.CurrentTest.NominalText, "1.000V");
+        EXPECT_EQ(run.CurrentTest.NominalText, testsupport::Shown("1.000V"));
         EXPECT_EQ(screens.shown.size(), 1u) << "the test runs";
         screens.shown.clear();
     }
@@ -385,10 +389,10 @@ TEST_F(SequencerTest, PendingNominalFromTheAdjustmentProgramIsUsedOnce) {
     seq->PositionRunStart();
     run.PendingNominalText = "1.5V";
     seq->LoadCurrentTest();
-    EXPECT_EQ(run.CurrentTest.NominalText, "1.50V");
+    EXPECT_EQ(run.CurrentTest.NominalText, testsupport::Shown("1.50V"));
     EXPECT_TRUE(run.PendingNominalText.isEmpty());
     seq->TestAction("X");
-    EXPECT_EQ(run.CurrentTest.NominalText, "1.00V");
+    EXPECT_EQ(run.CurrentTest.NominalText, testsupport::Shown("1.00V"));
 }
 
 TEST_F(SequencerTest, SafetyPromptsForHighOutputs) {
@@ -524,7 +528,7 @@ TEST_F(SequencerTest, NamedSlotSelectsItsStandardAndItsValueBecomesTheNominal) {
     setup.CalSection = 1;
     seq->PositionRunStart();
     seq->LoadCurrentTest();
-    EXPECT_EQ(run.CurrentTest.NominalText, "10.0012kR");
+    EXPECT_EQ(run.CurrentTest.NominalText, testsupport::Shown("10.0012kR"));
     EXPECT_EQ(run.CurrentTest.OriginalNominalText, "10kR");
     EXPECT_EQ(run.CurrentTest.ModelCode, "M12");
     seq->TestAction("E");
@@ -568,7 +572,7 @@ TEST_P(PassiveTable, ChoosesTheMatchingStandard) {
                      {F::TestValue, c.value},
                      {F::DecimalPlaces, "3"}})});
     runWalk(1);
-    EXPECT_EQ(run.CurrentTest.NominalText, c.nominal);
+    EXPECT_EQ(common::text::StoredNumberText(run.CurrentTest.NominalText), c.nominal);
     EXPECT_EQ(run.CurrentTest.OriginalNominalText, c.original);
     EXPECT_EQ(run.CurrentTest.FourWire, c.fourWire);
 }
@@ -607,8 +611,10 @@ TEST(PassiveStandards, ValueTextsKeepTheTablePatterns) {
     double n = 0;
     QString unit;
     bool four = false;
-    EXPECT_EQ(runval::PrecisionPassiveStandard("1kR", 4.5f, table, n, unit, four), "1.0000123kR");
-    EXPECT_EQ(runval::PrecisionPassiveStandard("1kR", 6, table, n, unit, four), "0.9999876kR");
+    EXPECT_EQ(runval::PrecisionPassiveStandard("1kR", 4.5f, table, n, unit, four),
+              testsupport::Shown("1.0000123kR"));
+    EXPECT_EQ(runval::PrecisionPassiveStandard("1kR", 6, table, n, unit, four),
+              testsupport::Shown("0.9999876kR"));
     EXPECT_DOUBLE_EQ(n, 1000);
     EXPECT_EQ(unit, "kR");
     EXPECT_EQ(runval::PrecisionPassiveStandard("1kV", 6, table, n, unit, four), "*");

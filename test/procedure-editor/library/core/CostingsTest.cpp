@@ -6,6 +6,7 @@
 #include "CostingLab.h"
 
 #include "common/canvas/RecordingCanvas.h"
+#include "NumberLocales.h"
 
 namespace costingstest {
 
@@ -170,18 +171,19 @@ TEST(PickerLines, PricesAndColumns) {
                             {123456.789, "\u00A3123456.79"},
                             {std::nullopt, "Not Set   "}};
     for (const Price& p : prices)
-        EXPECT_EQ(stenrow::pickerPrice(p.value), QString::fromUtf8(p.text));
+        EXPECT_EQ(stenrow::pickerPrice(p.value), testsupport::Shown(QString::fromUtf8(p.text)));
 
     common::repositories::StockItem item;
     item.code = kLongStockCode;
     item.description = QStringLiteral("Spectrum analyser calibration and adjustment");
     item.sellPrice = 250;
     EXPECT_EQ(stenrow::pickerLine(item, true),
-              QString::fromUtf8("CAL-ANALYSER-0123456 : Spectrum analyser calibration  : "
-                                "\u00A3250.00    : Not Set   "));
+              testsupport::Shown(QString::fromUtf8("CAL-ANALYSER-0123456 : Spectrum analyser calibration  : "
+                                                   "\u00A3250.00    : Not Set   ")));
     item.description.reset();
     EXPECT_EQ(stenrow::pickerLine(item, false),
-              QString::fromUtf8("CAL-ANALYSER-0123456 :                                : \u00A3250.00   "));
+              testsupport::Shown(QString::fromUtf8(
+                  "CAL-ANALYSER-0123456 :                                : \u00A3250.00   ")));
     EXPECT_TRUE(stenrow::showsStandardPrice(QStringLiteral("CALIBRATION : x")));
     EXPECT_FALSE(stenrow::showsStandardPrice(QStringLiteral("Calibration - Meters")));
 }
@@ -198,7 +200,8 @@ TEST_F(CostingStockPicker, CategoriesAndItemsWithTheirWholeCodes) {
     const auto items = picker.items(category);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].code, kLongStockCode);
-    EXPECT_TRUE(items[0].line.endsWith(QString::fromUtf8("\u00A3250.00    : \u00A3180.50   ")));
+    EXPECT_TRUE(
+        items[0].line.endsWith(testsupport::Shown(QString::fromUtf8("\u00A3250.00    : \u00A3180.50   "))));
     EXPECT_TRUE(items[1].line.endsWith(QStringLiteral("Not Set    : Not Set   ")));
     QString empty = QStringLiteral("Calibration : Empty");
     EXPECT_TRUE(picker.items(empty).empty());
