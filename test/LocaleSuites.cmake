@@ -27,9 +27,15 @@ set(TEST_LOCALE_SUITES
   TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
   ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
   JobSheetRules JobFormTest
+  # the command scripts' registers and date markers (the locale's decimal sign and date separator),
+  # the external programs, and the run's way from the entry screen to its procedure
+  VirtualScripts RealTimeScripts ScriptTextTest ExternalPrograms ProcedureFlowTest
   # the procedure editor: values checked, imported from the old format and made accredited, prices
   ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
   GeneralConversion MeterConversion ScopeConversion LegacySlot LegacyImport AccreditationTest PickerLines
+  # the procedure wizards' ranges, values and costs
+  MeterWizardTest PatWizardTest PatLinearity PressureWizardTest ProcessWizardTest PsuWizardTest
+  RcdWizardTest ScopeWizardTest LoopWizardTest CitWizardTest CostingStockPicker
   # uncertainty budgets
   SystemUncertTest BudgetFigures BudgetRows UncertaintyPanelTest TotalAccuracy
   # saving and recalling results

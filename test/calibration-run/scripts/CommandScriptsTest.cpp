@@ -2,6 +2,7 @@
 // the bytes each line sends, in order, the pauses on the virtual clock, the registers, the
 // windows it asks for and its answers to bad input.
 
+#include "NumberLocales.h"
 #include "ScriptFixture.h"
 
 using namespace runval;
@@ -15,6 +16,11 @@ QString lines(std::initializer_list<const char*> list) {
     for (const char* line : list)
         out << QString::fromLatin1(line);
     return out.join(QStringLiteral("\r\n"));
+}
+
+// The separator of the short date of each locale the tests run under.
+char dateSeparatorIn(const QString& localeName) {
+    return localeName == QLatin1String("de_DE") ? '.' : '/';
 }
 
 TEST_F(VirtualScripts, EachAddressFormSendsItsBytesWithItsPauses) {
@@ -82,7 +88,12 @@ TEST_F(VirtualScripts, EachAddressFormSendsItsBytesWithItsPauses) {
         scripts.RunCommandScript(c.script);
         EXPECT_NEAR(clock.waitedSeconds() - before, c.seconds, 0.01);
         EXPECT_EQ(bus.writes(22), c.at22);
-        EXPECT_EQ(bus.writes(12), c.at12);
+        // The date marker sends the date with the locale's date separator.
+        std::vector<QByteArray> at12 = c.at12;
+        if (QString::fromLatin1(c.name) == QLatin1String("date marker"))
+            for (QByteArray& sent : at12)
+                sent.replace('/', dateSeparatorIn(QLocale().name()));
+        EXPECT_EQ(bus.writes(12), at12);
         EXPECT_EQ(serialReceived(peer, c.com3), c.com3);
         EXPECT_EQ(serialReceived(widePeer, c.com12), c.com12);
         // Whatever the script did to the port, it ends open on COM3 at the standard settings.
@@ -196,10 +207,19 @@ TEST_F(VirtualScripts, RegistersMoveAndChangeAsTheKeywordsSay) {
         r.ScriptMeas = QStringLiteral("stale");
         r.ScriptNom = QString();
         scripts.RunCommandScript(QString::fromLatin1(c.script));
-        EXPECT_EQ(r.ScriptRead, QString::fromLatin1(c.expectRead));
-        EXPECT_EQ(r.ScriptMeas, QString::fromLatin1(c.expectMeas));
+        // A register that TRIM or FORMAT writes holds its number in the locale's decimal sign;
+        // one copied from another keeps the text it was given.
+        const QString script = QString::fromLatin1(c.script);
+        const auto expected = [&](const char* text, const char* writtenBy1, const char* writtenBy2) {
+            const QString value = QString::fromLatin1(text);
+            const bool written = script.contains(QLatin1String(writtenBy1)) ||
+                                 (writtenBy2 && script.contains(QLatin1String(writtenBy2)));
+            return written ? testsupport::Shown(value) : value;
+        };
+        EXPECT_EQ(r.ScriptRead, expected(c.expectRead, "TRIMREAD", nullptr));
+        EXPECT_EQ(r.ScriptMeas, expected(c.expectMeas, "FORMATREAD", nullptr));
         EXPECT_EQ(r.ScriptNom, QString::fromLatin1(c.expectNom));
-        EXPECT_EQ(r.ScriptCf, QString::fromLatin1(c.expectCf));
+        EXPECT_EQ(r.ScriptCf, expected(c.expectCf, "TRIMCF", "FORMATCF"));
         EXPECT_EQ(r.ScriptUi, QString::fromLatin1(c.expectUi));
     }
 }
@@ -386,7 +406,7 @@ TEST_F(RealTimeScripts, ASerialReadTakesTheReplyUpToItsTerminator) {
     peer.on("MEAS?", "+01.2345V\r");
     scripts.RunCommandScript(lines({"COM3 MEAS?", "COM3 FETCHREAD >CR", "TRIMREAD 1,2"}));
     EXPECT_EQ(peer.received(), QByteArray("MEAS?"));
-    EXPECT_EQ(run.Scripts.ScriptRead, QStringLiteral("1.2345"));
+    EXPECT_EQ(run.Scripts.ScriptRead, testsupport::Shown(QStringLiteral("1.2345")));
 }
 
 } // namespace
