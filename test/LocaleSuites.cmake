@@ -51,6 +51,8 @@ set(TEST_LOCALE_SUITES
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
 # they run in the C locale alone.
 set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*
+  # two benches saving at once and a save waiting out another's lock: processes and locks only
+  SaveTest.TwoBenchesSavingAtOnce* SaveTest.ASaveWaitsForAnotherBenchsLongSave
   # windows of the calibration run that show no number or date: names, keys, captions, reports,
   # comments; the whole saved run is WholeDemoRun's
   DemoRunTest.ACustomerInAnyLanguage* DemoRunTest.FromTheStartScreenToASavedCertificate
