@@ -6,8 +6,6 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/TestRun.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
-#include "calibration-run/instruments/ports/GpibApi.h"
-#include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/GenFormLogic.h"
 #include "calibration-run/testing/screens/Judging.h"
@@ -22,6 +20,7 @@
 #include "common/text/EngValue.h"
 #include "NumberLocales.h"
 #include "QStringPrinter.h"
+#include "RecordingDriver.h"
 #include "ScriptedDialogs.h"
 
 #include <deque>
@@ -137,11 +136,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     runval::ScreenHooks hooks;
     common::VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
-    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{runval::QuestionsThrough(dialogs), clock, gpib};
-    runval::InstrumentState instruments;
-    runval::DriverParts parts{
-        ports, runval::QuestionsThrough(dialogs), clock, program.Roles, &instruments, &run.CurrentTest};
+    testsupport::DriverBench bench{dialogs, clock, program.Roles, &run.CurrentTest};
 };
 
 TEST_F(LocaleReadings, TheValueScreenJudgesAndStoresATypedReadingAlikeInEveryLocale) {
@@ -170,7 +165,7 @@ TEST_F(LocaleReadings, TheUnitSourcedScreenJudgesAndStoresAMetersReadingAlikeInE
         SCOPED_TRACE(delay);
         eachReading([&](const Probe& p, const QString& sent) {
             setTest(p, "Falwick");
-            SendingMeter meter(parts);
+            SendingMeter meter(bench.parts);
             meter.sent = {sent, sent, sent, sent};
             runval::GenFormLogic logic(run, dialogs, hooks, clock, &meter, nullptr);
             runval::GenFormRecord record;
