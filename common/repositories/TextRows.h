@@ -51,8 +51,21 @@ struct TextRows {
     // one by one before it).
     void endRow(const qsizetype* lengths, quint32 nulls) {
         starts_.push_back(end_);
-        for (size_t k = 0; k < fields; ++k)
-            pushLength(((nulls >> k) & 1U) ? kNull : lengths[k]);
+        // The row's lengths written in place, the vector grown once for all of them.
+        const size_t at = lengths_.size();
+        lengths_.resize(at + fields);
+        quint16* out = lengths_.data() + at;
+        for (size_t k = 0; k < fields; ++k) {
+            const qsizetype length = lengths[k];
+            if ((nulls >> k) & 1U) {
+                out[k] = kNullField;
+            } else if (length < kNullField) {
+                out[k] = static_cast<quint16>(length);
+            } else {
+                out[k] = kLongField;
+                longLengths_.push_back({at + k, length});
+            }
+        }
         end_ = utf8.size();
         ++rows_;
     }

@@ -147,27 +147,6 @@ void SelProcSearchFace::build() {
     }
     c.get<QLineEdit>(QString::fromLatin1(criterion(Criterion::Description).entry))->setMaxLength(40);
 
-    const auto pickList = [&](Criterion cr, const char* name) {
-        auto* frame = c.get<QGroupBox>(QString::fromLatin1(criterion(cr).frame));
-        auto* list = c.add(new QListWidget(frame), QString::fromLatin1(name));
-        list->setSortingEnabled(true);
-        list->setGeometry(10, 22, frame->width() - 20, frame->height() - 64);
-        list->setMouseTracking(true);
-        QLineEdit* entry = c.get<QLineEdit>(QString::fromLatin1(criterion(cr).entry));
-        // A click copies the list's item into the entry; moving over the list copies the
-        // item under the pointer when it is not empty.
-        connect(list, &QListWidget::itemClicked, this, [entry, cr](QListWidgetItem* item) {
-            if (item && (cr == Criterion::Description || !item->text().isEmpty()))
-                entry->setText(item->text());
-        });
-        connect(list, &QListWidget::itemEntered, this, [entry](QListWidgetItem* item) {
-            if (item && !item->text().isEmpty())
-                entry->setText(item->text());
-        });
-    };
-    pickList(Criterion::Manufacturer, "MANULIST");
-    pickList(Criterion::Description, "TYPELIST");
-
     auto* standard = c.check(this, QStringLiteral("COMOpt"), QStringLiteral("Standard"));
     standard->setGeometry(twips(165, 3420, 1590, 285));
     standard->setChecked(true);
@@ -196,6 +175,8 @@ void SelProcSearchFace::ToggleCriterion(Criterion cr) {
     const CriterionControls& k = criterion(cr);
     static_cast<CriterionButton*>(controls_.get<QPushButton>(QString::fromLatin1(k.button)))
         ->setCaptionColour(selected_[i] ? kSelectedCaption : normalColour(cr));
+    if (selected_[i])
+        fillPickList(cr);
     controls_.get(QString::fromLatin1(k.frame))->setVisible(selected_[i]);
     showTip();
     if (selected_[i])
@@ -241,15 +222,62 @@ SearchEntries SelProcSearchFace::Entries() const {
     return e;
 }
 
-void SelProcSearchFace::fillPickLists(const QString& resultsPath, const QStringList& registered) {
-    for (const auto& [name, file] :
-         {std::pair{"MANULIST", "Manufacturers.txt"}, std::pair{"TYPELIST", "Descriptions.txt"}}) {
-        auto* list = controls_.get<QListWidget>(QString::fromLatin1(name));
-        list->clear();
-        const QStringList items =
-            common::settings::readListFile(resultsPath, QString::fromLatin1(file)).value_or(QStringList());
-        list->addItems(QLatin1String(name) == u"MANULIST" ? manufacturerPickList(items, registered) : items);
-    }
+void SelProcSearchFace::setPickListSource(const QString& resultsPath,
+                                          std::function<QStringList()> registered) {
+    listFolder_ = resultsPath;
+    registered_ = std::move(registered);
+    listFilled_ = {};
+    for (int i = 0; i < kCriterionCount; ++i)
+        if (selected_[static_cast<size_t>(i)])
+            fillPickList(static_cast<Criterion>(i));
+}
+
+QListWidget* SelProcSearchFace::pickList(Criterion cr) {
+    const bool manufacturers = cr == Criterion::Manufacturer;
+    const QString name = QString::fromLatin1(manufacturers ? "MANULIST" : "TYPELIST");
+    if (auto* made = controls_.get<QListWidget>(name))
+        return made;
+    // Made when its frame is first shown, in the place of the keys' order it would hold had
+    // it been made with the frame: after the last criterion's entry, the manufacturers' list
+    // before the descriptions'.
+    auto* frame = controls_.get<QGroupBox>(QString::fromLatin1(criterion(cr).frame));
+    auto* list = controls_.add(new QListWidget(frame), name);
+    list->setSortingEnabled(true);
+    list->setGeometry(10, 22, frame->width() - 20, frame->height() - 64);
+    list->setMouseTracking(true);
+    QWidget* before = controls_.get(QString::fromLatin1(kCriteria[kCriterionCount - 1].entry));
+    if (!manufacturers)
+        if (auto* other = controls_.get(QStringLiteral("MANULIST")))
+            before = other;
+    QWidget::setTabOrder(before, list);
+    QLineEdit* entry = controls_.get<QLineEdit>(QString::fromLatin1(criterion(cr).entry));
+    // A click copies the list's item into the entry; moving over the list copies the item
+    // under the pointer when it is not empty.
+    connect(list, &QListWidget::itemClicked, this, [entry, cr](QListWidgetItem* item) {
+        if (item && (cr == Criterion::Description || !item->text().isEmpty()))
+            entry->setText(item->text());
+    });
+    connect(list, &QListWidget::itemEntered, this, [entry](QListWidgetItem* item) {
+        if (item && !item->text().isEmpty())
+            entry->setText(item->text());
+    });
+    emit controlMade(list);
+    return list;
+}
+
+void SelProcSearchFace::fillPickList(Criterion cr) {
+    const bool manufacturers = cr == Criterion::Manufacturer;
+    if ((!manufacturers && cr != Criterion::Description) || listFilled_[static_cast<size_t>(cr)])
+        return;
+    listFilled_[static_cast<size_t>(cr)] = true;
+    QListWidget* list = pickList(cr);
+    list->clear();
+    const QStringList items =
+        common::settings::readListFile(
+            listFolder_, QString::fromLatin1(manufacturers ? "Manufacturers.txt" : "Descriptions.txt"))
+            .value_or(QStringList());
+    list->addItems(manufacturers ? manufacturerPickList(items, registered_ ? registered_() : QStringList())
+                                 : items);
 }
 
 void SelProcSearchFace::showSearching(const QString& searching) {

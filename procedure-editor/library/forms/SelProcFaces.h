@@ -1,7 +1,8 @@
 #pragma once
 // The two faces of the procedure search SELPROC, one shown at a time: the search face (the
 // six criteria NoBut ... IDBut with their frames and entries, the order options ORDEROPT_0 ..
-// ORDEROPT_5, the manufacturers' and descriptions' pick lists, the ticks COMOpt and NAMOpt,
+// ORDEROPT_5, the manufacturers' and descriptions' pick lists MANULIST and TYPELIST (made
+// when their frames are first shown), the ticks COMOpt and NAMOpt,
 // FINDBUT and EXITBUT) and the results face SERRESPANEL (QLIST or MSQLIST over the found
 // registry rows, their heads, the match and order captions, the hints, the legacy import's
 // heads and progress panel, and the buttons Print List, Exit, Re-Search, Accept All, Accept,
@@ -13,11 +14,13 @@
 #include "procedure-editor/library/forms/FormControls.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <QWidget>
 #include <vector>
 
 class QListView;
+class QListWidget;
 
 namespace stenrow {
 
@@ -33,9 +36,10 @@ public:
     void SetOrder(Criterion order);
     SearchEntries Entries() const;
     // The pick lists of Manufacturers.txt and Descriptions.txt in the certificates folder, the
-    // manufacturers with those the registry names (`registered`) that the file lacks; a file
-    // that cannot be read gives no items.
-    void fillPickLists(const QString& resultsPath, const QStringList& registered);
+    // manufacturers with those the registry names (`registered()`) that the file lacks; a file
+    // that cannot be read gives no items. Each list is filled anew when its frame is next shown:
+    // at once for a frame shown now, else when its criterion is chosen.
+    void setPickListSource(const QString& resultsPath, std::function<QStringList()> registered);
     // FINDBUT reads `searching` while a search runs, and its own caption again afterwards.
     void showSearching(const QString& searching);
     void showSearchDone();
@@ -45,13 +49,23 @@ public:
 
     const FormControls& controls() const { return controls_; }
 
+signals:
+    // A control made after the face was built (a pick list, when its frame is first shown).
+    void controlMade(QWidget* control);
+
 private:
     void build();
     // AddTipText: how to choose criteria while none is chosen; once one is, how an entry matches.
     void showTip();
+    // The pick list of a criterion that has one, filled when it is not since setPickListSource.
+    void fillPickList(Criterion criterion);
+    QListWidget* pickList(Criterion criterion);
 
     FormControls controls_;
     std::array<bool, kCriterionCount> selected_{};
+    QString listFolder_;
+    std::function<QStringList()> registered_;
+    std::array<bool, kCriterionCount> listFilled_{};
     QString findCaption_ = QStringLiteral("&Start Search");
     QString chooseTip_ = QStringLiteral(
         "  Tip : Select criteria to search by clicking on one or more button(s).  To view all instruments "

@@ -58,6 +58,11 @@ SelProcForm::SelProcForm(StenrowContext& context, CreateView& main, ChosenProced
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     installEventFilter(this);
+    connect(search_, &SelProcSearchFace::controlMade, this, [this](QWidget* control) {
+        control->installEventFilter(this);
+        for (QWidget* child : control->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    });
 }
 
 SelProcForm::~SelProcForm() = default;
@@ -66,7 +71,7 @@ void SelProcForm::Load() {
     main_.DisableMainMenu();
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
     InitLang();
-    search_->fillPickLists(ctx_.ResultsPath(), registeredManufacturers());
+    search_->setPickListSource(ctx_.ResultsPath(), [this] { return registeredManufacturers(); });
     accept_.ResetExportFolder();
     state_.loaded = true;
 }

@@ -523,10 +523,17 @@ TEST_F(SelProcFormTest, CriterionButtonsPaintAsButtonsOfTheirCaptionColour) {
     }
 }
 
+// Each pick list offers its file's items when its criterion is chosen, as the file then
+// stands; Enter in a list starts the search as in any other control of the search face, and
+// Tab reaches the lists shown before the ticks.
 TEST_F(SelProcFormTest, PickListsFromTheCertificatesFolder) {
+    writeFile(certificates() + QStringLiteral("/Manufacturers.txt"), "Tektronix\r\n");
+    open(Mode::Edit);
     writeFile(certificates() + QStringLiteral("/Manufacturers.txt"),
               "Tektronix, \"Keysight, Inc\"\r\n  Fluke\r\n");
-    open(Mode::Edit);
+    ASSERT_TRUE(testsupport::showActive(*form));
+    form->ToggleCriterion(Criterion::Manufacturer);
+    form->ToggleCriterion(Criterion::Description);
     auto* makers = child<QListWidget>("MANULIST");
     ASSERT_EQ(makers->count(), 3);
     EXPECT_EQ(makers->item(0)->text(), QStringLiteral("Fluke"));
@@ -537,6 +544,19 @@ TEST_F(SelProcFormTest, PickListsFromTheCertificatesFolder) {
     EXPECT_EQ(child<QListWidget>("TYPELIST")->count(), 0);
     EXPECT_TRUE(QFile::exists(certificates() + QStringLiteral("/Descriptions.txt")));
     EXPECT_EQ(child<QLineEdit>("TYPETEXT")->maxLength(), 40);
+
+    QStringList stops;
+    for (const QWidget* w : testsupport::tabWalk())
+        stops << w->objectName();
+    EXPECT_TRUE(stops.contains(QStringLiteral("MANULIST")) && stops.contains(QStringLiteral("TYPELIST")))
+        << stops.join(' ').toStdString();
+    EXPECT_LT(stops.indexOf(QStringLiteral("MANULIST")), stops.indexOf(QStringLiteral("TYPELIST")));
+    EXPECT_LT(stops.indexOf(QStringLiteral("TYPELIST")), stops.indexOf(QStringLiteral("COMOpt")));
+    child<QLineEdit>("MANUTEXT")->clear();
+    makers->setFocus();
+    dialogs.expectMessage(QStringLiteral("Unspecified Search Information"));
+    QTest::keyClick(makers, Qt::Key_Return);
+    dialogs.verify();
 }
 
 // The manufacturers' list offers the laboratory's own names and every manufacturer the
@@ -551,6 +571,8 @@ TEST_F(SelProcFormTest, TheManufacturersListAlsoOffersTheRegistrysManufacturers)
     addRegistryRow(procedures(), "5", "Decade box", "   ", "D1", "1.0");
     addRegistryRow(procedures(), "6", "Counter", QVariant(), "C1", "1.0");
     const auto offered = [this] {
+        if (!form->CriterionSelected(Criterion::Manufacturer))
+            form->ToggleCriterion(Criterion::Manufacturer);
         auto* makers = child<QListWidget>("MANULIST");
         QStringList names;
         for (int i = 0; i < makers->count(); ++i)
@@ -562,7 +584,6 @@ TEST_F(SelProcFormTest, TheManufacturersListAlsoOffersTheRegistrysManufacturers)
 
     auto* makers = child<QListWidget>("MANULIST");
     emit makers->itemClicked(makers->findItems(QStringLiteral("Thurlby"), Qt::MatchExactly).value(0));
-    form->ToggleCriterion(Criterion::Manufacturer);
     form->StartSearch();
     ASSERT_EQ(form->ShownLines().size(), 1);
     EXPECT_TRUE(form->ShownLines()[0].startsWith(QStringLiteral("3    \u00A6 Power Supply")));
