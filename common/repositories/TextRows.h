@@ -39,7 +39,7 @@ struct TextRows {
     void endField(bool present) {
         if (field_ == 0)
             starts_.push_back(end_);
-        pushLength(present ? utf8.size() - end_ : kNull);
+        lengths_.push_back(lengthMark(present ? utf8.size() - end_ : kNull, lengths_.size()));
         end_ = utf8.size();
         if (++field_ == fields) {
             ++rows_;
@@ -54,18 +54,8 @@ struct TextRows {
         // The row's lengths written in place, the vector grown once for all of them.
         const size_t at = lengths_.size();
         lengths_.resize(at + fields);
-        quint16* out = lengths_.data() + at;
-        for (size_t k = 0; k < fields; ++k) {
-            const qsizetype length = lengths[k];
-            if ((nulls >> k) & 1U) {
-                out[k] = kNullField;
-            } else if (length < kNullField) {
-                out[k] = static_cast<quint16>(length);
-            } else {
-                out[k] = kLongField;
-                longLengths_.push_back({at + k, length});
-            }
-        }
+        for (size_t k = 0; k < fields; ++k)
+            lengths_[at + k] = lengthMark(((nulls >> k) & 1U) ? kNull : lengths[k], at + k);
         end_ = utf8.size();
         ++rows_;
     }
@@ -100,22 +90,22 @@ private:
     // kLongField and its length kept apart.
     static constexpr quint16 kLongField = 0xFFFF;
     static constexpr quint16 kNullField = 0xFFFE;
-    static constexpr qsizetype kNull = -1; // pushLength's length of a Null field
+    static constexpr qsizetype kNull = -1; // lengthMark's length of a Null field
     qsizetype fieldLength(size_t k) const {
         const quint16 length = lengths_[k];
         if (length < kNullField)
             return length;
         return length == kNullField ? 0 : longFieldLength(k);
     }
-    void pushLength(qsizetype length) {
-        if (length >= 0 && length < kNullField) {
-            lengths_.push_back(static_cast<quint16>(length));
-        } else if (length < 0) {
-            lengths_.push_back(kNullField);
-        } else {
-            lengths_.push_back(kLongField);
-            longLengths_.push_back({lengths_.size() - 1, length});
-        }
+    // What lengths_ keeps at `place` for a field of `length` bytes (kNull: a Null field); a
+    // long length is kept apart.
+    quint16 lengthMark(qsizetype length, size_t place) {
+        if (length >= 0 && length < kNullField)
+            return static_cast<quint16>(length);
+        if (length < 0)
+            return kNullField;
+        longLengths_.push_back({place, length});
+        return kLongField;
     }
     qsizetype longFieldLength(size_t k) const;
     // utf8 moved to a buffer of `capacity` bytes; a large one is put on large pages before

@@ -55,14 +55,14 @@ SelProcForm::SelProcForm(StenrowContext& context, CreateView& main, ChosenProced
     onClick(results_->controls(), "UpdateBut", [this] { UpdateProcedure(); });
     connect(results_->controls().get<QListView>(QStringLiteral("QLIST")), &QListView::doubleClicked, this,
             [this] { Accept(false); });
-    for (QWidget* child : findChildren<QWidget*>())
+    watchKeys(this);
+    connect(search_, &SelProcSearchFace::controlMade, this, &SelProcForm::watchKeys);
+}
+
+void SelProcForm::watchKeys(QWidget* control) {
+    control->installEventFilter(this);
+    for (QWidget* child : control->findChildren<QWidget*>())
         child->installEventFilter(this);
-    installEventFilter(this);
-    connect(search_, &SelProcSearchFace::controlMade, this, [this](QWidget* control) {
-        control->installEventFilter(this);
-        for (QWidget* child : control->findChildren<QWidget*>())
-            child->installEventFilter(this);
-    });
 }
 
 SelProcForm::~SelProcForm() = default;

@@ -91,6 +91,8 @@ private:
     void closeWindow(bool welcome);
     // The manufacturers the registry names, for the pick list; none where it cannot be read.
     QStringList registeredManufacturers() const;
+    // The window sees the keys of `control` and of every control inside it (eventFilter).
+    void watchKeys(QWidget* control);
 
     StenrowContext& ctx_;
     CreateView& main_;
