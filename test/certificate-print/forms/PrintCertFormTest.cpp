@@ -333,10 +333,11 @@ TEST_F(PrintDialogTest, WithoutAPrinterThePdfPrinterIsOffered) {
         EXPECT_TRUE(dialogs.shown()[before].text.contains(
             "(\"<customer> PDF Certificates\"; \"PDF Certificates\" for a unit without a customer)"))
             << dialogs.shown()[before].text.toStdString();
-        if (c.answer == common::MsgAnswer::Yes) // the box after it says where the file went
+        if (c.answer == common::MsgAnswer::Yes) { // the box after it says where the file went
             EXPECT_TRUE(dialogs.last().text.startsWith("PDF certificate filed as " +
                                                        QDir::toNativeSeparators(folder)))
                 << dialogs.last().text.toStdString();
+        }
         EXPECT_EQ(labels, 1) << "the label is printed whatever became of the certificate";
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.answer == common::MsgAnswer::Yes ? 1 : 0);
     }

@@ -211,9 +211,10 @@ TEST(SystemArchive, AFullDiskStopsTheArchiveSaysSoOnceAndLeavesNoEmptyArchiveFol
             after << file.arg(report.name) +
                          (file.endsWith(".mdb") ? " " + digestOf(lab.at(file.arg(report.name))) : QString());
         after.sort();
-        if (!c.kept.isEmpty())
+        if (!c.kept.isEmpty()) {
             EXPECT_EQ(common::schema::dumpDatabaseFile(lab.at(c.kept.last().arg(report.name))),
                       common::schema::dumpDatabaseFile(lab.at("Programs/ZynInit.MDB")));
+        }
         EXPECT_EQ(treeOf(disk).join('\n').toStdString(), after.join('\n').toStdString());
     }
 }

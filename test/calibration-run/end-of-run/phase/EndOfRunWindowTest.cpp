@@ -40,10 +40,11 @@ protected:
         flush();
         EndRunForm* status = phase().screens().endRunForm();
         EXPECT_NE(status, nullptr);
-        if (status)
+        if (status) {
             EXPECT_TRUE(testsupport::waitUntil(
                 [&] { return status->isActiveWindow() && status->isAncestorOf(QApplication::focusWidget()); },
                 QStringLiteral("the keys in the status screen")));
+        }
         return status;
     }
     // Answers the next modal dialog by clicking its button `name` once it shows.

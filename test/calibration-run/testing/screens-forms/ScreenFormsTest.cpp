@@ -668,8 +668,9 @@ TEST_F(ScreenFormsTest, TheManualValueScreenStoresAnOverloadFailed) {
         }
         EXPECT_EQ(entry->text(), "<OVERRANGE>");
         EXPECT_EQ(child<QLabel>(&form, "PerSpecPanel")->text(), ">999% Of Spec.");
-        if (const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS"); !folder.isEmpty() && typed)
+        if (const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS"); !folder.isEmpty() && typed) {
             EXPECT_TRUE(form.grab().save(folder + "/ValueForm-Overload.png"));
+        }
         EXPECT_EQ(host.questions, QStringList{"The current reading is >999% of instrument specification :"});
         EXPECT_EQ(host.actions, QStringList{"E"});
         EXPECT_EQ(logic.result().letter, "F");

@@ -174,10 +174,11 @@ std::vector<Writer> fullDiskWriters(const FullDisk& f) {
              EXPECT_EQ(stenrow::CompactAllProcedures(t.ctx, t.view).failures.size(), 1);
              t.ctx.Paths.DataPath = dataPath;
              const QString said = t.dialogs.last().text;
-             if (t.left == 0)
+             if (t.left == 0) {
                  EXPECT_TRUE(
                      said.endsWith(QStringLiteral("\r\rThe log could not be written: ") + t.saysFull(t.disk)))
                      << said.toStdString();
+             }
              return said;
          },
          QStringLiteral("PROC3 : PROC3 was left unchanged: %1\r\r%2").arg(f.saysFull(f.full), check)},
