@@ -34,7 +34,7 @@ set(TEST_LOCALE_SUITES
   MultiProductScope MakerDetection MakerSafeState MakerSafeStateSilent MakerRealTime MakerVirtualTime
   PressureController PressureRanges OtherStandards MeterDriversTest MeterRangesTest MeterReadsVirtual
   MeterReadsRealTime DemoMeterTest ReadbacksVirtual ReadbacksRealTime GpibMailboxTest GpibTransportTest
-  Vezu5051Driver Files5051
+  Vezu5051Driver Files5051 FlashByte
   # the command scripts' registers and date markers (the locale's decimal sign and date separator),
   # the external programs, and the run's way from the entry screen to its procedure
   VirtualScripts RealTimeScripts ScriptTextTest ExternalPrograms ProcedureFlowTest
