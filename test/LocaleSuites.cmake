@@ -27,6 +27,14 @@ set(TEST_LOCALE_SUITES
   TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
   ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
   JobSheetRules JobFormTest
+  # the instruments: what the drivers send over the bus, the mailbox and the serial ports, and the
+  # readings, ranges and files they read; the same bytes in every locale (LocaleCommands)
+  LocaleCommands SourceOutputs ScopeOutputs DeviationSteps PowerOutputs SafePlans MakerDeviationSteps
+  MakerTokens MultiProductFunction MultiProductInputTest MultiProductOutput MultiProductPower
+  MultiProductScope MakerDetection MakerSafeState MakerSafeStateSilent MakerRealTime MakerVirtualTime
+  PressureController PressureRanges OtherStandards MeterDriversTest MeterRangesTest MeterReadsVirtual
+  MeterReadsRealTime DemoMeterTest ReadbacksVirtual ReadbacksRealTime GpibMailboxTest GpibTransportTest
+  Vezu5051Driver Files5051 FlashByte
   # the command scripts' registers and date markers (the locale's decimal sign and date separator),
   # the external programs, and the run's way from the entry screen to its procedure
   VirtualScripts RealTimeScripts ScriptTextTest ExternalPrograms ProcedureFlowTest

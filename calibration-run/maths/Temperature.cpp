@@ -104,14 +104,16 @@ QString ThermocoupleCompensation(const QString& functionCode, double temperature
 
 QString ThermocoupleCompensation(const QString& functionCode, double temperature,
                                  const QString& coldJunctionText, bool& coldJunctionOutOfRange) {
-    double cj = common::text::LeadingNumberValue(coldJunctionText);
+    // The temperature as the operator typed it, with either decimal sign ("21,5" or "21.5").
+    double cj = common::text::ValComma(coldJunctionText);
     coldJunctionOutOfRange = !(cj >= -20 && cj <= 50);
     if (coldJunctionOutOfRange)
         cj = 0;
     const ThermocoupleType type = ThermocoupleTypeFor(functionCode);
     const double millivolts = (ThermocoupleEmf(type, temperature) - ThermocoupleEmf(type, cj)) / 1000;
-    QString text = QString::number(millivolts, 'f', 15);
-    common::text::FormatLocal(text, QStringLiteral("###.####"));
+    // The text goes to the calibrators: a decimal point whatever the locale.
+    QString text = common::text::FormatLocal(QString::number(millivolts, 'f', 15), QStringLiteral("###.####"),
+                                             QLocale::c());
     // A value that rounds to nothing carries no sign ("-." would be no number at all).
     if (text.startsWith(QLatin1Char('-')) && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
             return c.isDigit() && c != QLatin1Char('0');
@@ -119,7 +121,7 @@ QString ThermocoupleCompensation(const QString& functionCode, double temperature
         text.remove(0, 1);
     // A pattern of "#" places only shows 0 as its decimal sign alone.
     if (text.isEmpty())
-        text = common::text::DecimalSign();
+        text = QStringLiteral(".");
     return text;
 }
 

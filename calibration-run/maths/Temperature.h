@@ -18,8 +18,9 @@ ThermocoupleType ThermocoupleTypeFor(const QString& functionCode);
 double ThermocoupleEmf(ThermocoupleType type, double t);
 
 // The voltage in millivolts to source so that a thermocouple instrument whose cold junction
-// is at the entered temperature reads `temperature`, written with up to four decimals in
-// the system's decimal sign (".5", "-2.6872"; a lone decimal sign for 0). A cold junction
+// is at the entered temperature reads `temperature`, written with up to four decimals and a
+// decimal point whatever the locale, as the calibrators take it (".5", "-2.6872"; a lone "."
+// for 0). The cold junction's text is read with either decimal sign ("21,5" is 21.5); one
 // outside -20..50 degrees C is reported and taken as 0.
 QString ThermocoupleCompensation(const QString& functionCode, double temperature,
                                  const QString& coldJunctionText, common::DialogService& dialogs);

@@ -97,7 +97,8 @@ private:
         if (name == QLatin1String("X"))
             return op.sign * x_;
         if (name == QLatin1String("CF"))
-            return op.sign * LeadingNumberValue(ctx_.scriptCf());
+            // The register holds a number in the locale's form when a script wrote it.
+            return op.sign * ValComma(ctx_.scriptCf());
         if (name == QLatin1String("READ"))
             return op.sign * ctx_.readingValue();
         if (name == QLatin1String("NOM"))

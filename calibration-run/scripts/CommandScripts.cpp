@@ -108,6 +108,7 @@ private:
             return true;
         case Keyword::CfRead:
             regs_.ScriptCf = regs_.ScriptRead;
+            regs_.ScriptCfInLocale = regs_.ScriptReadInLocale;
             return true;
         case Keyword::UserIp: {
             const qsizetype comma = line.indexOf(QLatin1Char(','));
@@ -115,23 +116,24 @@ private:
                                               : QStringLiteral("Please enter information");
             regs_.ScriptUi =
                 p_.dialogs.input({QStringLiteral("User Input"), prompt, {}, false}).value_or(QString());
+            regs_.ScriptUiInLocale = true; // typed as the operator types numbers
             return true;
         }
         case Keyword::CalcRead:
-            calculate(regs_.ScriptRead, line.mid(8));
+            calculate(regs_.ScriptRead, regs_.ScriptReadInLocale, line.mid(8));
             return true;
         case Keyword::CalcCf:
-            calculate(regs_.ScriptCf, line.mid(6));
+            calculate(regs_.ScriptCf, regs_.ScriptCfInLocale, line.mid(6));
             return true;
         case Keyword::CalcUi:
-            calculate(regs_.ScriptUi, line.mid(6));
+            calculate(regs_.ScriptUi, regs_.ScriptUiInLocale, line.mid(6));
             return true;
         case Keyword::TrimRead:
-            trim(regs_.ScriptRead, line, 9,
+            trim(regs_.ScriptRead, regs_.ScriptReadInLocale, line, 9,
                  QStringLiteral("TRIM command requires format TRIM Leading,Trailing"));
             return true;
         case Keyword::TrimCf:
-            trim(regs_.ScriptCf, line, 7,
+            trim(regs_.ScriptCf, regs_.ScriptCfInLocale, line, 7,
                  QStringLiteral("CFTRIM command requires format TRIM Leading,Trailing"));
             return true;
         case Keyword::ExtractRead:
@@ -141,13 +143,13 @@ private:
             extract(regs_.ScriptCf, line, QStringLiteral("EXTRACTCF"));
             return true;
         case Keyword::FormatCf:
-            regs_.ScriptCf = scripts::formattedRegister(regs_.ScriptCf, rest(8));
+            format(regs_.ScriptCf, regs_.ScriptCfInLocale, rest(8));
             return true;
         case Keyword::FormatRead:
             regs_.ScriptMeas = scripts::formattedRegister(regs_.ScriptMeas, rest(10));
             return true;
         case Keyword::FormatUi:
-            regs_.ScriptUi = scripts::formattedRegister(regs_.ScriptUi, rest(8));
+            format(regs_.ScriptUi, regs_.ScriptUiInLocale, rest(8));
             return true;
         case Keyword::Jump:
             jump(line);
@@ -186,17 +188,26 @@ private:
         return !p_.run.StopRequest;
     }
 
-    void calculate(QString& reg, const QString& formula) {
+    // `inLocale` follows the register: set once a number is written into it in the locale's form.
+    void calculate(QString& reg, bool& inLocale, const QString& formula) {
         auto value = scripts::registerNumber(reg);
         if (!value)
             return; // a register that is no number stays as it is
         int error = 0;
         EvaluateTestFormula(*value, formula, error, p_.formulas, p_.dialogs);
-        if (error == 0)
+        if (error == 0) {
             reg = scripts::trimBlanks(scripts::registerText(*value));
+            inLocale = true;
+        }
     }
 
-    void trim(QString& reg, const QString& line, int skip, const QString& complaint) {
+    void format(QString& reg, bool& inLocale, const QString& pattern) {
+        bool wroteNumber = false;
+        reg = scripts::formattedRegister(reg, pattern, QLocale(), &wroteNumber);
+        inLocale = inLocale || wroteNumber;
+    }
+
+    void trim(QString& reg, bool& inLocale, const QString& line, int skip, const QString& complaint) {
         const auto counts =
             scripts::numberPair(QStringView(line).mid(std::min<qsizetype>(skip, line.size())));
         if (!counts) {
@@ -204,7 +215,9 @@ private:
                             common::MsgIcon::Exclamation);
             return;
         }
-        reg = scripts::trimmedRegister(reg, counts->first, counts->second);
+        bool wroteNumber = false;
+        reg = scripts::trimmedRegister(reg, counts->first, counts->second, QLocale(), &wroteNumber);
+        inLocale = inLocale || wroteNumber;
     }
 
     void extract(QString& reg, const QString& line, const QString& word) {
@@ -280,7 +293,11 @@ private:
         const QString address = lastAddress_;
         if (address.isEmpty())
             return;
-        command = scripts::substituteMarker(command, regs_.ScriptCf, regs_.ScriptUi, p_.clock.now());
+        const auto sent = [](const QString& reg, bool inLocale) {
+            return inLocale ? scripts::instrumentRegister(reg) : reg;
+        };
+        command = scripts::substituteMarker(command, sent(regs_.ScriptCf, regs_.ScriptCfInLocale),
+                                            sent(regs_.ScriptUi, regs_.ScriptUiInLocale), p_.clock.now());
         if (address.contains(QLatin1String("COM")))
             serialCommand(address, command);
         else if (isGpibAddress(address))
@@ -334,6 +351,7 @@ private:
                 serial.Rs232Read({}, terminator, CancelToken::watching(p_.run.StopRequest));
             // A failed read leaves no reading behind to be taken for this one.
             regs_.ScriptRead = reply.failed ? QString() : reply.text;
+            regs_.ScriptReadInLocale = false;
             return;
         }
         const bool a01050 = command.contains(QLatin1String("A01050"));
@@ -358,6 +376,7 @@ private:
         if (command.contains(QLatin1String("FETCHREAD"), Qt::CaseInsensitive)) {
             const GpibResult result = gpib.GpibRead(address);
             regs_.ScriptRead = result.ok ? result.reply : QString();
+            regs_.ScriptReadInLocale = false;
             return;
         }
         gpib.GpibSend(address, command);

@@ -110,6 +110,25 @@ QString dateSeparator(const QLocale& locale) {
     return QStringLiteral("/");
 }
 
+QString instrumentRegister(const QString& value, const QLocale& locale) {
+    const QChar point = common::text::DecimalSign(locale);
+    if (point == u'.')
+        return value;
+    bool number = false;
+    locale.toDouble(value.trimmed(), &number);
+    if (!number)
+        return common::text::StoredNumberText(value);
+    const QString group = locale.groupSeparator();
+    QString out = value;
+    for (QChar& c : out) {
+        if (c == point)
+            c = u'.';
+        else if (group.size() == 1 && c == group.front())
+            c = u',';
+    }
+    return out;
+}
+
 QString substituteMarker(const QString& command, const QString& cf, const QString& ui, const QDateTime& now,
                          const QLocale& locale) {
     const QString sep = dateSeparator(locale);
@@ -159,7 +178,8 @@ QString registerText(double value, const QLocale& locale) {
     return plain.toString(value, 'g', 15);
 }
 
-QString trimmedRegister(const QString& value, int leading, int trailing, const QLocale& locale) {
+QString trimmedRegister(const QString& value, int leading, int trailing, const QLocale& locale,
+                        bool* wroteNumber) {
     QString text = value;
     if (leading > 0) {
         if (leading > text.size())
@@ -172,6 +192,8 @@ QString trimmedRegister(const QString& value, int leading, int trailing, const Q
         text.chop(trailing);
     }
     const auto number = registerNumber(text, locale);
+    if (wroteNumber)
+        *wroteNumber = number.has_value();
     return number ? common::text::FormatNumber(*number, kTrimPattern, locale) : text;
 }
 
@@ -183,8 +205,11 @@ QString extractedRegister(const QString& value, int start, int length) {
     return value.mid(start - 1, length);
 }
 
-QString formattedRegister(const QString& value, const QString& pattern, const QLocale& locale) {
+QString formattedRegister(const QString& value, const QString& pattern, const QLocale& locale,
+                          bool* wroteNumber) {
     const auto number = registerNumber(value, locale);
+    if (wroteNumber)
+        *wroteNumber = number.has_value();
     return number ? common::text::FormatNumber(*number, pattern, locale) : value;
 }
 

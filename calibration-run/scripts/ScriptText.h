@@ -79,21 +79,30 @@ std::optional<std::pair<int, int>> numberPair(QStringView parameters);
 // occurrence; later markers stay as written. Dates use the locale's date separator.
 QString substituteMarker(const QString& command, const QString& cf, const QString& ui, const QDateTime& now,
                          const QLocale& locale = QLocale());
+// A register that holds a number written in the locale's form (by CALC, TRIM or FORMAT, or typed
+// by the operator at USERIP) as a command gives it to an instrument: with a decimal point and
+// "," grouping, the bytes a bench in the C locale sends ("12,5" gives "12.5", "1.234,5" in German
+// "1,234.5"); a text that is no number with the decimal sign of its leading number a point
+// ("1,5V" gives "1.5V").
+QString instrumentRegister(const QString& value, const QLocale& locale = QLocale());
 // The separator of the locale's short date ("/" when it has none).
 QString dateSeparator(const QLocale& locale);
 
 // TRIM Leading,Trailing on a register: the counts dropped from each end, then the rest
 // written as a number with at least one digit on each side of the decimal sign. A count
 // beyond the text stops the edit there (the text keeps what it had before that step); a
-// rest that is no number stays as it is.
-QString trimmedRegister(const QString& value, int leading, int trailing, const QLocale& locale = QLocale());
+// rest that is no number stays as it is. `wroteNumber`, when given, says whether a number was
+// written.
+QString trimmedRegister(const QString& value, int leading, int trailing, const QLocale& locale = QLocale(),
+                        bool* wroteNumber = nullptr);
 // EXTRACT Start,Length: Length characters from Start (from 1). A Start below 1 or a
 // negative Length leaves the text unchanged; a Start beyond its end gives "".
 QString extractedRegister(const QString& value, int start, int length);
 // The register read as a number in the locale's form and written with the pattern
 // ("0" a digit always, "#" a digit when significant, "." the decimal sign); a text that is
-// no number stays unchanged.
-QString formattedRegister(const QString& value, const QString& pattern, const QLocale& locale = QLocale());
+// no number stays unchanged. `wroteNumber`, when given, says whether a number was written.
+QString formattedRegister(const QString& value, const QString& pattern, const QLocale& locale = QLocale(),
+                          bool* wroteNumber = nullptr);
 // A register read as a number in the locale's form (or with "."), nullopt when it is none.
 std::optional<double> registerNumber(const QString& value, const QLocale& locale = QLocale());
 // A number as CALC writes it back into a register: up to 15 significant digits in the

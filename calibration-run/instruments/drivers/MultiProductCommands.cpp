@@ -16,6 +16,7 @@ using common::CR;
 namespace {
 
 using common::text::LeadingNumberValue;
+using common::text::ValComma;
 
 bool scopeMode(const QString& range) {
     return range == QLatin1String("A1") || range == QLatin1String("R61") || range == QLatin1String("R62") ||
@@ -141,7 +142,7 @@ MultiProductRange multiProductResistance(double v, bool newRanges, const QString
         out.refuse();
     else
         out.range = range((newRanges ? kResistanceNew : kResistanceOld)[static_cast<size_t>(row)]);
-    if (newRanges && !originalNominal.isEmpty() && LeadingNumberValue(originalNominal) == 0) {
+    if (newRanges && !originalNominal.isEmpty() && ValComma(originalNominal) == 0) {
         out.range = QStringLiteral("R23");
         out.valid = true;
     }
@@ -341,7 +342,7 @@ std::optional<int> multiProductFunction(const QString& function, TokenPlan& plan
 double multiProductPowerCurrent(const MultiProductPowerRequest& r, double voltage) {
     QString nominalUnit;
     const double power = common::text::ParseEngValue(r.nominal, nominalUnit);
-    const double phase = LeadingNumberValue(r.phase) * std::numbers::pi / 180.0;
+    const double phase = ValComma(r.phase) * std::numbers::pi / 180.0;
     const double i = std::fabs(power / (voltage * std::cos(phase)));
     return std::isfinite(i) ? common::text::RoundHalfAway(i, 3) : i;
 }
@@ -394,7 +395,7 @@ MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& request) {
 MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& r, double scaled) {
     MultiProductPlan plan;
     plan.value = common::text::ParseEngValue(r.nominal, plan.unit);
-    const double frequency = LeadingNumberValue(r.frequency);
+    const double frequency = ValComma(r.frequency);
     const auto code = multiProductFunction(r.function, plan);
     if (!code)
         return plan;
@@ -419,7 +420,7 @@ MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
                                             const ClampCoilQuestion& useFiftyTurnCoil) {
     MultiProductPowerPlan plan;
     plan.coilTurns = r.coilTurns;
-    const QString frequency = plainNumber(LeadingNumberValue(r.frequency));
+    const QString frequency = plainNumber(ValComma(r.frequency));
     const auto code = multiProductFunction(r.function, plan);
     if (!code) {
         plan.refusalText = plan.reason;
@@ -464,7 +465,7 @@ MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
     if (r.lastRange != QLatin1String("B1"))
         t << QStringLiteral("B1");
     t << rangeToken << QLatin1Char('O') + plainNumber(u) << QLatin1Char('F') + frequency << currentToken
-      << currentToken << QLatin1Char('M') + phaseText;
+      << currentToken << QLatin1Char('M') + common::text::StoredNumberText(phaseText);
     closeWithS0(t, r.firmware);
     return plan;
 }
@@ -486,7 +487,7 @@ MultiProductScopePlan PlanMultiProductScope(const MultiProductScopeRequest& r) {
     switch (function) {
     case 1: {
         plan.range = QStringLiteral("A1");
-        const double a = v / LeadingNumberValue(r.graticuleHeight);
+        const double a = v / ValComma(r.graticuleHeight);
         const int row = rowFor(kAmplitudeBounds, a, true);
         if (!(a >= 0.002) || row < 0)
             invalid(QStringLiteral("Valid amplitude range is from 2mV to 50V (1,2,5 steps)."));

@@ -18,6 +18,7 @@ double frequencyValue(const QString& text) {
 using common::text::FormatLocal;
 using common::text::FormatNumber;
 using common::text::ParseEngValue;
+using common::text::StoredNumberText;
 using common::text::ValComma;
 
 QString blankedNumber(double v) {
@@ -56,10 +57,11 @@ Prepared prepare(const SourceInput& in) {
     return p;
 }
 
-// The thermoelectric voltage (millivolts) of a temperature; empty without a converter.
+// The thermoelectric voltage (millivolts) of a temperature, with a decimal point; empty
+// without a converter.
 QString thermocoupleText(const std::function<QString(const QString&, double)>& convert,
                          const QString& function, double t) {
-    return convert ? convert(function, t) : QString();
+    return convert ? StoredNumberText(convert(function, t)) : QString();
 }
 
 SourceCommand refusal(const Prepared& p) {
@@ -80,12 +82,12 @@ SourceCommand accepted(const Prepared& p, QStringList commands, double outputVal
 }
 
 QString trimmedFrequency(const SourceInput& in) {
-    return in.frequencyText.trimmed();
+    return StoredNumberText(in.frequencyText.trimmed());
 }
 
-// Fixed text: the pattern's decimals, leading zeros dropped but one, the locale's decimal sign.
+// Fixed text: the pattern's decimals, leading zeros dropped but one, a decimal point.
 QString fixed(double v, const char* pattern) {
-    return FormatLocal(QString::number(v, 'f', 15), QString::fromLatin1(pattern), QLocale());
+    return FormatLocal(QString::number(v, 'f', 15), QString::fromLatin1(pattern), QLocale::c());
 }
 
 } // namespace
@@ -121,7 +123,7 @@ SourceCommand Fluke5x00Output(const SourceInput& in, const QString& model, bool 
     case 'F':
         if (v >= 3.3E-10 && v <= 0.0011)
             command = QStringLiteral("OUT ") +
-                      FormatLocal(value, QStringLiteral("0.0##############"), QLocale()) +
+                      FormatLocal(value, QStringLiteral("0.0##############"), QLocale::c()) +
                       QStringLiteral(" F");
         break;
     case 'C': {
@@ -139,7 +141,8 @@ SourceCommand Fluke5x00Output(const SourceInput& in, const QString& model, bool 
                           ? QStringLiteral("TC_TYPE ") + type + QStringLiteral(" ; TC_REF INT ; OUT ") +
                                 value + QStringLiteral(" CEL")
                           : QStringLiteral("TC_TYPE ") + type + QStringLiteral(" ; TC_REF EXT, ") +
-                                in.coldJunctionText.trimmed() + QStringLiteral(" CEL ; OUT ") + value +
+                                StoredNumberText(in.coldJunctionText.trimmed()) +
+                                QStringLiteral(" CEL ; OUT ") + value +
                                 QStringLiteral(" CEL");
         }
         break;
@@ -280,8 +283,9 @@ PowerCommand Fluke5500Power(const PowerInput& in, bool serial, const std::functi
     out.valid = true;
     out.outputValue = u;
     out.commands << QStringLiteral("SCOPE OFF ; OUT ") + out.voltageText + QStringLiteral(" V, ") +
-                        out.currentText + QStringLiteral(" A, ") + in.frequencyText.trimmed() +
-                        QStringLiteral(" Hz ; PHASE ") + in.phase.trimmed() +
+                        out.currentText + QStringLiteral(" A, ") +
+                        StoredNumberText(in.frequencyText.trimmed()) +
+                        QStringLiteral(" Hz ; PHASE ") + StoredNumberText(in.phase.trimmed()) +
                         QStringLiteral(" ; *CLS ; OPER") +
                         (serial ? QStringLiteral("\n") : QString::fromLatin1(kCr));
     return out;
@@ -534,7 +538,7 @@ QString scopeVolt5500(double amplitude, const ScopeInput& in) {
     const bool dc = wave == QLatin1String("DC+") || wave == QLatin1String("DC-");
     const double a = wave == QLatin1String("DC-") ? -amplitude : amplitude;
     return QStringLiteral("SCOPE VOLT; OUT ") + numberText(a) + QStringLiteral("V, ") +
-           (dc ? QStringLiteral("0") : in.frequencyText.trimmed()) + QStringLiteral("Hz");
+           (dc ? QStringLiteral("0") : StoredNumberText(in.frequencyText.trimmed())) + QStringLiteral("Hz");
 }
 
 QString ending5500(bool serial) {
@@ -557,14 +561,14 @@ SourceCommand ScopeFluke5500Output(const ScopeInput& in, bool serial) {
     }
     case 2:
         if (v >= 5E-9 && v <= 5)
-            command = QStringLiteral("SCOPE MARKER; OUT ") + in.nominal;
+            command = QStringLiteral("SCOPE MARKER; OUT ") + StoredNumberText(in.nominal);
         break;
     case 3:
         command = QStringLiteral("SCOPE LEVSINE; OUT 1V, 50kHz");
         break;
     case 4:
         if (v > 5E4 && v <= 3E8)
-            command = QStringLiteral("SCOPE LEVSINE; OUT 600 mV, ") + in.nominal;
+            command = QStringLiteral("SCOPE LEVSINE; OUT 600 mV, ") + StoredNumberText(in.nominal);
         break;
     case 5:
         break;
@@ -670,7 +674,8 @@ DeviationCommand DeviationFor(DeviationModel model, const DeviationInput& in, bo
             text = QStringLiteral("SCOPE MARKER; OUT ") + numberText(scaled);
         else if (function == 4)
             text = QStringLiteral("SCOPE LEVSINE; OUT 1V, ") +
-                   FormatNumber(scaled / 1000000, QStringLiteral("##0.0000")) + QStringLiteral(" MHz");
+                   FormatNumber(scaled / 1000000, QStringLiteral("##0.0000"), QLocale::c()) +
+                   QStringLiteral(" MHz");
         out.command = text + ending5500(serial);
         break;
     }
@@ -684,7 +689,8 @@ QString Dpi515Deviation(const DeviationInput& in) {
     const double applied = in.applied / scale;
     const double value =
         in.nominal > 0 ? (in.outputValue / scale) * ((applied - nominal) / nominal + 1) : applied;
-    return QStringLiteral(":SOUR ") + FormatNumber(value, QStringLiteral("##0.0#####")) + QLatin1Char('\n');
+    return QStringLiteral(":SOUR ") + FormatNumber(value, QStringLiteral("##0.0#####"), QLocale::c()) +
+           QLatin1Char('\n');
 }
 
 bool highVoltage(double nominal, const QString& unit) {

@@ -132,7 +132,7 @@ int FlashByte(CurrentTestData& test, const QString& uut5051Term, bool textScreen
         return 16;
     if (unit.isEmpty())
         return 64;
-    const double f = common::text::LeadingNumberValue(test.FrequencyText);
+    const double f = common::text::ValComma(test.FrequencyText);
     const bool ac = f != 0 && std::isfinite(f);
     int position = 0;
     switch (unit.back().unicode()) {

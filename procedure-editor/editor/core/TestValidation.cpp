@@ -775,7 +775,7 @@ private:
         if (value && *value != 0)
             return;
         if (type_ == QLatin1String("4")) {
-            if (common::text::LeadingNumberValue(s.NegAccText) != 0)
+            if (common::text::ValComma(s.NegAccText) != 0) // either decimal sign, as the + accuracy
                 return;
             error({{6, QStringLiteral("* Either + or - accuracy must be > 0")},
                    {9, QStringLiteral("Please check the accuracy values")}},

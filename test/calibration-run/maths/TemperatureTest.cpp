@@ -1,5 +1,4 @@
 #include "calibration-run/maths/Temperature.h"
-#include "MathsFakes.h"
 #include "NumberLocales.h"
 #include "ScriptedDialogs.h"
 
@@ -7,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace runval;
-using mathstest::local;
 
 namespace {
 
@@ -37,19 +35,25 @@ const TcCase kTcCases[] = {
     {" 13 ", 100, "0.0", "4.0953"}, {"13", 0, "0", "."},    // nothing to source: a lone decimal sign
     {"13", 21.5, "21.5 degC", "."}, {"15", 100, "20", "."}, // not a thermocouple function
     {"13", -0.000001, "0", "."},                            // rounds to nothing: no sign left over
+    {"13", 100, "21.5", "3.2366"},                          // 3.2568 is the cold junction at 21
+    {"14", -50, "-12.25", "-1.8186"},
 };
 
-TEST(Thermocouple, ReferenceValuesUnderBothDecimalSigns) {
-    for (const QLocale& locale : mathstest::decimalSignLocales()) {
-        mathstest::LocaleScope scope(locale);
+// The millivolts go to the calibrators: a decimal point in every locale. The cold junction is
+// read as the operator types it, in the locale's form or with ".".
+TEST(Thermocouple, ReferenceValuesInEveryLocaleWithTheColdJunctionTypedEitherWay) {
+    testsupport::ForEachNumberLocale([](const QLocale& locale) {
         for (const auto& c : kTcCases) {
-            SCOPED_TRACE(locale.name().toStdString() + " " + c.function + " at " + std::to_string(c.t));
-            testsupport::ScriptedDialogs dialogs;
-            EXPECT_EQ(ThermocoupleCompensation(QString::fromUtf8(c.function), c.t,
-                                               QString::fromUtf8(c.coldJunction), dialogs),
-                      local(QString::fromUtf8(c.expected), locale));
+            const QString typed = testsupport::TypedIn(locale, QString::fromUtf8(c.coldJunction));
+            for (const QString& coldJunction : {QString::fromUtf8(c.coldJunction), typed}) {
+                SCOPED_TRACE(std::string(c.function) + " at " + std::to_string(c.t) + ", cold junction " +
+                             coldJunction.toStdString());
+                testsupport::ScriptedDialogs dialogs;
+                EXPECT_EQ(ThermocoupleCompensation(QString::fromUtf8(c.function), c.t, coldJunction, dialogs),
+                          QString::fromUtf8(c.expected));
+            }
         }
-    }
+    });
 }
 
 TEST(Thermocouple, EmfIsContinuousAndRisingOverTheWholeRange) {
@@ -72,12 +76,12 @@ TEST(Thermocouple, EmfIsContinuousAndRisingOverTheWholeRange) {
 }
 
 TEST(Thermocouple, ColdJunctionOutOfRangeIsReportedAndTakenAsZero) {
-    for (const char* cj : {"60", "50.01", "-20.5", "-100"}) {
+    for (const char* cj : {"60", "50.01", "50,01", "-20.5", "-20,5", "-100"}) {
         SCOPED_TRACE(cj);
         testsupport::ScriptedDialogs dialogs;
         dialogs.expectMessage(QStringLiteral("Cold junction temperature out of range."));
         EXPECT_EQ(ThermocoupleCompensation(QStringLiteral("13"), 100, QString::fromUtf8(cj), dialogs),
-                  testsupport::Shown("4.0953"));
+                  QStringLiteral("4.0953"));
         dialogs.verify();
         EXPECT_EQ(dialogs.last().text,
                   QStringLiteral("Cold junction temperature out of range.\nRe-start this test "
@@ -86,7 +90,7 @@ TEST(Thermocouple, ColdJunctionOutOfRangeIsReportedAndTakenAsZero) {
     }
     testsupport::ScriptedDialogs quiet; // no number reads as 0, which is in range
     EXPECT_EQ(ThermocoupleCompensation(QStringLiteral("13"), 100, QStringLiteral("abc"), quiet),
-              testsupport::Shown("4.0953"));
+              QStringLiteral("4.0953"));
 }
 
 // Interpolated by hand from the table rows on either side.

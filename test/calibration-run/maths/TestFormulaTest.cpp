@@ -107,6 +107,15 @@ TEST_F(TestFormula, TableUnderBothDecimalSigns) {
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+// A script writes its CF register in the locale's form ("1,5" under a "," locale): the formula
+// reads the number it holds with either sign.
+TEST_F(TestFormula, TheCfRegisterIsReadWithEitherDecimalSign) {
+    for (const char* cf : {"1.5 dB", "1,5 dB", "1,5", "-1,5"}) {
+        run.cf = QString::fromLatin1(cf);
+        EXPECT_EQ(eval(QStringLiteral("X*CF"), 2), cf[0] == '-' ? -3 : 3) << cf;
+    }
+}
+
 TEST_F(TestFormula, BlankFormulaLeavesTheValue) {
     int flag = -1;
     EXPECT_EQ(eval(QString(), 4.5, &flag), 4.5);

@@ -224,6 +224,28 @@ TEST_F(VirtualScripts, RegistersMoveAndChangeAsTheKeywordsSay) {
     }
 }
 
+// A register holds its number in the locale's form once a script wrote it or the operator typed
+// it; ">CF" and ">UI" give it to the instrument with a decimal point, the bytes of a bench in
+// the C locale. A reply of an instrument goes back as it came.
+TEST_F(VirtualScripts, ARegisterReachesTheInstrumentWithADecimalPoint) {
+    const QString script =
+        lines({"USERIP, Volts", "CALCCF X*2", "22 VOLT >CF", "22 CURR >UI", "CALCCF X*1000", "FORMATCF #,##0.000",
+               "22 VOLT >CF", "22 READ?", "FETCHREAD", "CF=READ", "22 ECHO >CF"});
+    const std::vector<QByteArray> sent{"VOLT 1.5", "CURR 12.5", "VOLT 1,500.000", "READ?", "ECHO 1,2"};
+    formulas.cf = QStringLiteral("0");
+    testsupport::ForEachNumberLocale([&](const QLocale& locale) {
+        bus.reset();
+        bus.addInstrument(22);
+        bus.setDefaultReply(22, "1,2");
+        run.Scripts = ScriptRegisters{};
+        run.Scripts.ScriptCf = QStringLiteral("0.75");
+        dialogs.expectInput(QStringLiteral("Volts"), testsupport::TypedIn(locale, QStringLiteral("12.5")));
+        scripts.RunCommandScript(script);
+        EXPECT_EQ(bus.writes(22), sent);
+        EXPECT_EQ(run.Scripts.ScriptCf, QStringLiteral("1,2"));
+    });
+}
+
 TEST_F(VirtualScripts, UserInputFillsTheUiRegister) {
     dialogs.expectInput(QStringLiteral("Enter the reading"), QStringLiteral("12.5"));
     scripts.RunCommandScript(QStringLiteral("USERIP, Enter the reading"));

@@ -158,6 +158,34 @@ TEST(ScriptTextTest, RegisterEditsInEitherDecimalSign) {
     EXPECT_EQ(extractedRegister(QStringLiteral("AB1234CD"), 2, -1), QStringLiteral("AB1234CD"));
 }
 
+// A number a script wrote in the locale's form, as the instrument gets it: the bytes of a bench
+// in the C locale.
+TEST(ScriptTextTest, ARegisterWrittenInTheLocalesFormGoesOutWithADecimalPoint) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale french(QLocale::French, QLocale::France);
+    const QString frenchGroup = french.groupSeparator();
+    struct Case {
+        QLocale locale;
+        QString written;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {german, QStringLiteral("12,5"), "12.5"},
+        {german, QStringLiteral("-0,001"), "-0.001"},
+        {german, QStringLiteral("1.234,500"), "1,234.500"},
+        {german, QStringLiteral("1234"), "1234"},
+        {german, QStringLiteral("1,5V"), "1.5V"},       // typed with its unit
+        {german, QStringLiteral("AB-1,2,3"), "AB-1,2,3"}, // no number: as typed
+        {french, QStringLiteral("12,5"), "12.5"},
+        {french, QStringLiteral("1") + frenchGroup + QStringLiteral("234,5"), "1,234.5"},
+        {QLocale(QStringLiteral("en_US")), QStringLiteral("1,234.5"), "1,234.5"},
+        {QLocale::c(), QStringLiteral("12.5"), "12.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(instrumentRegister(c.written, c.locale), QString::fromLatin1(c.sent))
+            << c.locale.name().toStdString() << " " << c.written.toStdString();
+}
+
 TEST(ScriptTextTest, ParametersAreTwoWholeNumbersAroundAComma) {
     EXPECT_EQ(numberPair(u" 1,2"), (std::pair<int, int>{1, 2}));
     EXPECT_EQ(numberPair(u"2.5,3.5"), (std::pair<int, int>{2, 4}));

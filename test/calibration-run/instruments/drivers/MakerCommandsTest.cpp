@@ -44,6 +44,7 @@ TEST(MultiProductOutput, TokenSequencesByQuantityAndFirmware) {
         {"1000V", "1", "0", 6, "", "R5 O1000 S0", 1000, ""},
         {"-10V", "1", "0", 6, "", "R3 O-10 S0", -10, ""},
         {"100V", "1", "1000", 6, "", "R15 F1000 O100 S0", 100, "F1000"},
+        {"100V", "1", "62,5", 6, "", "R15 F62.5 O100 S0", 100, "F62.5"}, // either decimal sign
         // Leaving the power or scope modes first.
         {"10V", "1", "0", 6, "B1", "B0 R3 O10 S0", 10, ""},
         {"10V", "1", "0", 6, "A1", "A0 R3 O10 S0", 10, ""},
@@ -65,6 +66,7 @@ TEST(MultiProductOutput, TokenSequencesByQuantityAndFirmware) {
         {"0.051R", "5", "0", 6, "", "I0 R24 S0", 0, ""},
         {"10kR", "5", "0", 6, "", "I0 R23 S0", 0, "", false, 1, "0R"},
         {"10kR", "5", "0", 4, "", "I0 R27", 0, "", false, 1, "0R"},
+        {"100R", "5", "0", 6, "", "I0 R27 S0", 0, "", false, 1, "0,5R"}, // a half ohm is no zero
         {"1uF", "6", "0", 4, "", "I0 R37", 0, ""},
         {"1uF", "6", "0", 6, "", "I0 R39 S0", 0, ""},
         {"4nF", "6", "0", 6, "", "I0 R34 S0", 0, ""},
@@ -178,6 +180,8 @@ TEST(MultiProductPower, VoltageCurrentTwicePhaseAndTheClampCoil) {
         {"1kW", "24", "100V", "60", 1, "A1", -1, "A0 B1 R15 O100 F50 C20 C20 M60 S0", ""},
         {"1kW", "25", "230V", "0", 1, "", -1, "B1 R16 O230 F50 C4.348 C4.348 M0 S0", ""},
         {"0.5", "27", "230V", "60", 1, "", -1, "B1 R16 O230 F50 C5 C5 M60 S0", ""},
+        // A phase written with a decimal comma is read and sent whole, with a point.
+        {"1kW", "24", "100V", "22,5", 1, "", -1, "B1 R15 O100 F50 C10.824 C10.824 M22.5 S0", ""},
         {"2kW", "24", "50V", "0", 0, "", 1, "B1 R15 O50 F50 C0.8 C0.8 M0 S0", ""},
         {"2kW", "24", "50V", "0", 0, "", 0, "",
          "The required current setting is > 20A - a clamp coil has not been configured for use."},
@@ -207,6 +211,8 @@ TEST(MultiProductPower, VoltageCurrentTwicePhaseAndTheClampCoil) {
         EXPECT_EQ(plan.valid, plan.reason.isEmpty());
         EXPECT_EQ(plan.coilTurns, c.askAnswer == 1 ? 50 : c.coilTurns);
     }
+    EXPECT_EQ(joined(PlanMultiProductPower({"1kW", "24", "62,5", "100V", "0", 1, 6, ""}, {}).tokens),
+              QStringLiteral("B1 R15 O100 F62.5 C10 C10 M0 S0"));
     const MultiProductPowerPlan refused =
         PlanMultiProductPower({"100W", "24", "50", "100V", "0", 1, 6, ""}, [] { return false; });
     EXPECT_EQ(refused.refusalText,
@@ -229,6 +235,7 @@ TEST(MultiProductScope, AmplitudeTimebaseBandwidthAndTheirRefusals) {
     };
     const Case cases[] = {
         {"1", 0.1, "5", "SQUARE", 6, "", "A1 H3 G0 S0", ""},
+        {"1", 0.08, "2,5", "SQUARE", 6, "", "A1 H3 G0 S0", ""}, // 32 mV a division
         {"1", 0.1, "5", "DC+", 4, "", "A1 H3 G1", ""},
         {"1", 0.1, "5", "DC-", 6, "A1", "H3 G1 S0", ""},
         {"1", 275, "5", "SQUARE", 6, "", "A1 H13 G0 S0", ""},
@@ -533,8 +540,6 @@ TEST(MakerDetection, CalibrationDataEntriesEndBeforeTheirLettersAndAreTrimmed) {
 }
 
 TEST(MakerTokens, NumbersArePlainDecimalsWithAPointInAnyLocale) {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     struct Case {
         double value;
         const char* text;
@@ -547,9 +552,10 @@ TEST(MakerTokens, NumbersArePlainDecimalsWithAPointInAnyLocale) {
                           {1234567.5, "1234567.5"},
                           {0, "0"},
                           {1e-300 * 0, "0"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(plainNumber(c.value), QString::fromLatin1(c.text)) << c.value;
-    QLocale::setDefault(saved);
+    testsupport::ForEachNumberLocale([&](const QLocale&) {
+        for (const Case& c : cases)
+            EXPECT_EQ(plainNumber(c.value), QString::fromLatin1(c.text)) << c.value;
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "calibration-run/instruments/drivers/MakerDeviation.h"
 
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 
 #include <cctype>
@@ -40,7 +41,6 @@ void PrintTo(const MakerStepCase& c, std::ostream* os) {
 class MakerDeviationSteps : public ::testing::TestWithParam<MakerStepCase> {};
 
 TEST_P(MakerDeviationSteps, OneTokenOrTheBoxThatReplacesIt) {
-    QLocale::setDefault(QLocale::c());
     const MakerStepCase& c = GetParam();
     runval::MakerDeviationInput in;
     in.step.outputValue = c.outputValue;
@@ -104,11 +104,11 @@ TEST(MakerDeviationSteps, ThermocoupleRefusalNamesTheOutputAndTheLimits) {
     in.step.applied = 1400;
     in.step.unit = QStringLiteral("C");
     in.step.function = QStringLiteral("13");
-    QLocale::setDefault(QLocale::c());
     const runval::MakerDeviation out = runval::DeviateMultiProduct(in);
     EXPECT_EQ(out.message, QStringLiteral("WARNING :\r\rIt is not possible to set the following output\r"
-                                          "on the 8400/7400 Series calibrator :\r\rOutput : 1400.00C\r"
-                                          "Min = -140\u00b0C : Max = 1340\u00b0C\r\rClick OK to Continue."));
+                                          "on the 8400/7400 Series calibrator :\r\rOutput : ") +
+                               testsupport::Shown("1400.00") +
+                               QStringLiteral("C\rMin = -140\u00b0C : Max = 1340\u00b0C\r\rClick OK to Continue."));
 }
 
 } // namespace

@@ -31,7 +31,6 @@ class OtherStandards : public metertest::MeterFixture<common::VirtualClock> {
 protected:
     void SetUp() override {
         MeterFixture::SetUp();
-        QLocale::setDefault(QLocale::c());
         parts.statusWindow = &window;
         parts.paths = &program.Paths;
         program.Roles.CalibratorAddress = metertest::kBusAddress;

@@ -34,8 +34,6 @@ public:
 
 class PressureController : public ::testing::Test {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale::c()); }
-
     // The ranges as start-up stores them: name, upper, lower (mbar).
     void setRanges(const char* name1, const char* upper1, const char* lower1, const char* name2 = "",
                    const char* upper2 = "", const char* lower2 = "") {

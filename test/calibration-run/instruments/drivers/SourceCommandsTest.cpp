@@ -3,9 +3,11 @@
 
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 
 #include <cctype>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <QLocale>
@@ -82,7 +84,6 @@ void PrintTo(const OutputCase& c, std::ostream* os) {
 class SourceOutputs : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(SourceOutputs, BuildTheInstrumentsCommandOrRefuse) {
-    QLocale::setDefault(QLocale::c());
     const OutputCase& c = GetParam();
     const SourceCommand out = outputOf(c);
     const QString expected = QString::fromLatin1(c.expected);
@@ -115,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"5500 frequency", Source::Fluke5500, "1kHz", "", false,
                    "SCOPE OFF ; OUT 2 V,1000 Hz ; *CLS ; OPER>CR", 1000},
         OutputCase{"5500 1020 V refused", Source::Fluke5500, "1020V", "", false, "", 0},
+        OutputCase{"5700 100 nF", Source::Fluke5700, "100nF", "", false, "OUT 0.0000001 F ; *CLS ; OPER>CR",
+                   1e-7},
         OutputCase{"5100 1.5 A at 400 Hz", Source::Fluke5100, "1.5A", "400", false, "CC 400 H, 1.5A, N>CR",
                    1.5},
         OutputCase{"5100 2.5 A refused", Source::Fluke5100, "2.5A", "", false, "", 0},
@@ -222,6 +225,89 @@ TEST(SourceOutputs, ThermocouplesOfThe5500And5700StayWithinTheirTypesLimits) {
     }
 }
 
+// The texts of a test that go out as they stand (a frequency, a phase, the cold junction's
+// temperature, a scope nominal, the millivolts of a thermocouple) go out with a decimal point
+// whichever sign they were typed with and whatever the locale.
+TEST(SourceOutputs, TextsSentAsTheyStandGoOutWithADecimalPoint) {
+    struct PassedCase {
+        const char* name;
+        std::function<QStringList()> commands;
+        const char* expected;
+    };
+    // A thermocouple output whose converter gives its millivolts in the locale's form.
+    const auto thermocouple = [] {
+        SourceInput in;
+        in.nominal = QStringLiteral("20C");
+        in.thermocouple = [](const QString&, double) { return testsupport::Shown(".5"); };
+        return in;
+    };
+    // An AC output at 62.5 Hz, the frequency written with a decimal comma.
+    const auto alternating = [](const char* nominal) {
+        SourceInput in;
+        in.nominal = QString::fromLatin1(nominal);
+        in.frequencyText = QStringLiteral("62,5");
+        return in;
+    };
+    const PassedCase cases[] = {
+        {"5500 external cold junction",
+         [] {
+             SourceInput in;
+             in.nominal = QStringLiteral("100C");
+             in.function = QStringLiteral("13");
+             in.coldJunctionText = QStringLiteral(" 21,5 ");
+             return runval::Fluke5x00Output(in, QStringLiteral("5500"), false).commands;
+         },
+         "SCOPE OFF ; TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER>CR"},
+        {"5700 AC volts",
+         [&] { return runval::Fluke5x00Output(alternating("1V"), QStringLiteral("5700"), false).commands; },
+         "OUT 1 V,62.5 Hz ; *CLS ; OPER>CR"},
+        {"5100 AC amps", [&] { return runval::Fluke5100Output(alternating("1.5A")).commands; },
+         "CC 62.5 H, 1.5A, N>CR"},
+        {"5100 thermocouple",
+         [&] { return runval::Fluke5100Output(thermocouple()).commands; },
+         "CC .5V, N>CR"},
+        {"9100 thermocouple",
+         [&] { return runval::Wavetek9100Output(thermocouple()).commands; },
+         ".5>CR|OUTP ON>CR"},
+        {"470x thermocouple",
+         [&] { return runval::Datron470xOutput(thermocouple()).commands; },
+         "F0/R3/M/.5/O1=|F0/R3/M/.5/O1="},
+        {"982x thermocouple",
+         [&] { return runval::Calibrator982xOutput(thermocouple(), 2).commands; },
+         "W7/R1/.5>CR"},
+        {"5500 power",
+         [] {
+             const runval::PowerInput in{QStringLiteral("1kW"),  QStringLiteral("230V"), QStringLiteral("22,5"),
+                                         QStringLiteral("50,5"), QStringLiteral("26"),   1};
+             return runval::Fluke5500Power(in, false, {}).commands;
+         },
+         "SCOPE OFF ; OUT 230 V, 5 A, 50.5 Hz ; PHASE 22.5 ; *CLS ; OPER>CR"},
+        {"5500 scope marker",
+         [] {
+             const runval::ScopeInput in{QStringLiteral("1,5ms"), QStringLiteral("2"), {}, {}, {}};
+             return runval::ScopeFluke5500Output(in, false).commands;
+         },
+         "SCOPE MARKER; OUT 1.5ms ; *CLS ; OPER>CR"},
+        {"5500 scope amplitude",
+         [] {
+             const runval::ScopeInput in{QStringLiteral("20mV"), QStringLiteral("1"), QStringLiteral("5"),
+                                         QStringLiteral("SQUARE"), QStringLiteral("1,5k")};
+             return runval::ScopeFluke5500Output(in, false).commands;
+         },
+         "SCOPE VOLT; OUT 0.1V, 1.5kHz ; *CLS ; OPER>CR"},
+        {"5500 levelled sine",
+         [] {
+             const runval::ScopeInput in{QStringLiteral("62,5MHz"), QStringLiteral("4"), {}, {}, {}};
+             return runval::ScopeFluke5500Output(in, false).commands;
+         },
+         "SCOPE LEVSINE; OUT 600 mV, 62.5MHz ; *CLS ; OPER>CR"},
+    };
+    testsupport::ForEachNumberLocale([&](const QLocale&) {
+        for (const PassedCase& c : cases)
+            EXPECT_EQ(c.commands().join(QLatin1Char('|')), QString::fromLatin1(c.expected)) << c.name;
+    });
+}
+
 struct ScopeCase {
     const char* name;
     bool fluke;
@@ -240,7 +326,6 @@ void PrintTo(const ScopeCase& c, std::ostream* os) {
 class ScopeOutputs : public ::testing::TestWithParam<ScopeCase> {};
 
 TEST_P(ScopeOutputs, ChooseRangeAndBand) {
-    QLocale::setDefault(QLocale::c());
     const ScopeCase& c = GetParam();
     const runval::ScopeInput in{QString::fromLatin1(c.nominal), QString::fromLatin1(c.function),
                                 QString::fromLatin1(c.height), QString::fromLatin1(c.waveform),
@@ -301,7 +386,6 @@ void PrintTo(const DeviationCase& c, std::ostream* os) {
 class DeviationSteps : public ::testing::TestWithParam<DeviationCase> {};
 
 TEST_P(DeviationSteps, ScaleTheOutputIntoOneCommand) {
-    QLocale::setDefault(QLocale::c());
     const DeviationCase& c = GetParam();
     runval::DeviationInput in;
     in.outputValue = c.outputValue;
@@ -314,6 +398,8 @@ TEST_P(DeviationSteps, ScaleTheOutputIntoOneCommand) {
     in.function = QString::fromLatin1(c.function);
     in.scope.graticuleHeight = QStringLiteral("5");
     in.scope.frequencyText = QStringLiteral("1000");
+    // The millivolts as a converter writing the locale's decimal sign would give them.
+    in.thermocouple = [](const QString&, double) { return testsupport::Shown("4.096"); };
     const runval::DeviationCommand out = runval::DeviationFor(c.model, in);
     EXPECT_EQ(out.command, QString::fromLatin1(c.expected));
     EXPECT_EQ(out.message, QString::fromLatin1(c.message));
@@ -333,6 +419,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     "", "Deviation not allowed with zero output."},
                       DeviationCase{"5700 ohms", DeviationModel::Fluke5x00, 100, 100, 100.01, "R", 0, 0, "",
                                     "OUT 100.010000000 OHM ; *CLS>CR", ""},
+                      DeviationCase{"5700 10 V", DeviationModel::Fluke5x00, 10, 10, 10.001, "V", 0, 0, "",
+                                    "OUT 10.001000000 V ; *CLS>CR", ""},
+                      DeviationCase{"9100 10 V", DeviationModel::Wavetek9100, 10, 10, 10.001, "V", 0, 0, "",
+                                    "VOLT 10.001000>CR", ""},
+                      DeviationCase{"982x thermocouple in millivolts", DeviationModel::Calibrator982x, 100,
+                                    100, 101, "C", 0, 0, "13", "4.096000>CR", ""},
                       DeviationCase{"470x DC 10 V", DeviationModel::Datron470x, 10, 10, 10.001, "V", 0, 0, "",
                                     "M10.00100=", ""},
                       DeviationCase{"470x AC 10 V", DeviationModel::Datron470x, 10, 10, 10.001, "V", 50, 0,
@@ -346,12 +438,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviationCase{"5500 scope amplitude", DeviationModel::ScopeFluke5500, 0.02, 0.02,
                                     0.0202, "V", 0, 0, "1", "SCOPE VOLT; OUT 0.101V, 1000Hz ; *CLS ; OPER>CR",
                                     ""},
+                      DeviationCase{"5500 levelled sine in MHz", DeviationModel::ScopeFluke5500, 1e8, 1e8,
+                                    1.005e8, "Hz", 0, 0, "4",
+                                    "SCOPE LEVSINE; OUT 1V, 100.5000 MHz ; *CLS ; OPER>CR", ""},
                       DeviationCase{"5500 scope zero nominal is silent", DeviationModel::ScopeFluke5500, 0, 0,
                                     1, "V", 0, 0, "1", "", ""}),
     caseName<DeviationCase>);
 
 TEST(DeviationSteps, PressureSetPointScalesInTheNominalsUnitAndTakesZeroNominals) {
-    QLocale::setDefault(QLocale::c());
     runval::DeviationInput in;
     in.outputValue = 0.5; // the nominal number of 500 mbar, in bar
     in.unitScale = 0.001;
@@ -439,7 +533,6 @@ void PrintTo(const PowerCase& c, std::ostream* os) {
 class PowerOutputs : public ::testing::TestWithParam<PowerCase> {};
 
 TEST_P(PowerOutputs, CurrentFromPowerVoltageAndPhaseWithinTheCoilsLimits) {
-    QLocale::setDefault(QLocale::c());
     const PowerCase& c = GetParam();
     runval::PowerInput in{QString::fromLatin1(c.nominal),  QString::fromLatin1(c.voltage),
                           QString::fromLatin1(c.phase),    QStringLiteral("50"),

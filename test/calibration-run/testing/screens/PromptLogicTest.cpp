@@ -158,6 +158,7 @@ TEST(FlashByte, TheByteFollowsTheQuantityAndTheTerminals) {
         {"Dorvanex", "2A", "0", "MMMMMMMM", false, 64},
         {"Dorvanex", "2A", "0", "MAMMMMMM", false, 32},     // position 2: DC current
         {"Dorvanex", "10V", "1000", "MMAMMMMM", false, 32}, // position 3: AC voltage
+        {"Dorvanex", "10V", "0,5", "MMAMMMMM", false, 32},  // half a hertz is AC too
         {"Dorvanex", "10V", "1000", "AMMMMMMM", false, 64},
         {"Dorvanex", "100W", "0", "AAAAAAAA", false, 64}, // no terminal for watts
         {"Harnlode", "10mV", "0", "AAAAAAAA", true, 0},   // the text screen's scope pattern

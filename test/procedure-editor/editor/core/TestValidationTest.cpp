@@ -395,6 +395,15 @@ TEST(ValidateTest, NumbersDecimalsAccuracyFormulaAndOtherErrors) {
          {},
          {},
          {}},
+        {"an insulation test with only the - accuracy in the comma form",
+         [](TestScreen& s) {
+             s.TTYPELAB = QStringLiteral("4");
+             s.TotAccText = QStringLiteral("0");
+             s.NegAccText = QStringLiteral("0,5");
+         },
+         {},
+         {},
+         {}},
         {"an insulation test without accuracy",
          [](TestScreen& s) {
              s.TTYPELAB = QStringLiteral("4");
