@@ -69,3 +69,8 @@ set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*
 # label's due-date choice: nothing they judge is printed in a locale's form.
 list(APPEND TEST_LOCALE_LEAVE_OUT ResultSheets.PagingFollowsThePageCount PrintAfterSave.APrinterRefusingTheJob*
   PrintAfterSave.AUnitWithoutACustomer* PrintAfterSave.TheDialogsCalDueChoice*)
+# A locale whose short date is year first (ja_JP: "2026/03/05"), and the suites that read or
+# show a date a person types or sees in the locale's short form: they run under it too, all of
+# one test executable in one process, as "<area>:YearFirstDates@ja_JP".
+set(TEST_DATE_LOCALES ja_JP.UTF-8)
+set(TEST_DATE_LOCALE_SUITES Dates TracRules TracDateBox TraceabilityCheck RecalibrationStatusTest)

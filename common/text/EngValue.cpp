@@ -1017,6 +1017,27 @@ QString ShortDate(const QDate& date, const QLocale& locale) {
     return locale.toString(date, fourDigitYearFormat(locale));
 }
 
+QString ShortDateForm(const QLocale& locale) {
+    const QString format = fourDigitYearFormat(locale);
+    QString form;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        i += run;
+        if (c == u'd')
+            form += QStringLiteral("DD");
+        else if (c == u'M')
+            form += QStringLiteral("MM");
+        else if (c == u'y')
+            form += QStringLiteral("YYYY");
+        else if (c != u'\'')
+            form += QString(run, c);
+    }
+    return form;
+}
+
 namespace {
 // The date of three numbers in the order of `fields` ('d' day, 'M' month, 'y' year), each
 // parted from the next by one sign of `separators` (any sign that is no digit, letter or blank

@@ -103,6 +103,9 @@ QChar DecimalSign(const QLocale& locale = QLocale());
 // user sees and types a date.
 QString ShortDate(const QDate& date, const QLocale& locale = QLocale());
 QDate ParseShortDate(const QString& text, const QLocale& locale = QLocale());
+// The locale's short form as a person reads it in a word that asks for a date: "MM/DD/YYYY",
+// "DD.MM.YYYY", "YYYY-MM-DD" (the order and signs of ShortDate).
+QString ShortDateForm(const QLocale& locale = QLocale());
 // A date as the laboratory's files and tables store it, whatever the locale: day, month and
 // year, day first, parted by "/" or "." ("dd/MM/yy", "dd/MM/yyyy", "1.2.03"), or ISO
 // "yyyy-MM-dd"; invalid when it is none. A two-digit year is 2000 to 2029 for 00 to 29, 1930
