@@ -14,7 +14,7 @@ set(TEST_LOCALE_SUITES
   CheckedNumbers SplitValueUnits PrefixFor UnitOf EngValueOf ExactNumberValue UngroupedNumberText
   StoredNumberText
   # the register's dates, due dates, numbering
-  RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules
+  RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules TracDateBox
   DemoLabStandardsCheck NumberingFilesTest NextNumberTest CertificateNumberLogicTest
   # the screens' reading and judging
   JudgeReading MeterReadTextTest TolValue AsymmetricPerSpec LookOfVerdict OutOfSpecQuestion
