@@ -31,7 +31,7 @@ set(TEST_LOCALE_SUITES
   # the external programs, and the run's way from the entry screen to its procedure
   VirtualScripts RealTimeScripts ScriptTextTest ExternalPrograms ProcedureFlowTest
   # the procedure editor: values checked, imported from the old format and made accredited, prices
-  ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
+  HeaderLastUsed ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
   GeneralConversion MeterConversion ScopeConversion LegacySlot LegacyImport AccreditationTest PickerLines
   # the procedure wizards' ranges, values and costs
   MeterWizardTest PatWizardTest PatLinearity PressureWizardTest ProcessWizardTest PsuWizardTest
@@ -73,4 +73,5 @@ list(APPEND TEST_LOCALE_LEAVE_OUT ResultSheets.PagingFollowsThePageCount PrintAf
 # show a date a person types or sees in the locale's short form: they run under it too, all of
 # one test executable in one process, as "<area>:YearFirstDates@ja_JP".
 set(TEST_DATE_LOCALES ja_JP.UTF-8)
-set(TEST_DATE_LOCALE_SUITES Dates TracRules TracDateBox TraceabilityCheck RecalibrationStatusTest)
+set(TEST_DATE_LOCALE_SUITES Dates TracRules TracDateBox TraceabilityCheck RecalibrationStatusTest
+  HeaderLastUsed)

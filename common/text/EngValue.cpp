@@ -1129,6 +1129,30 @@ QString StoredDate(const QDate& date) {
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+QDate ReadWrittenDate(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    // A slashed date with a two-digit year: month first (en_US) or day first, told apart only
+    // by a number above 12.
+    static const QRegularExpression slashedShortYear(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/\\d{2}$"));
+    if (const QRegularExpressionMatch m = slashedShortYear.match(t); m.hasMatch()) {
+        const int first = m.captured(1).toInt(), second = m.captured(2).toInt();
+        if (first > 12)
+            return numericDate(t, {'d', 'M', 'y'}, u"/");
+        if (second > 12)
+            return numericDate(t, {'M', 'd', 'y'}, u"/");
+        return QDate();
+    }
+    if (const QDate stored = ReadStoredDate(t); stored.isValid())
+        return stored;
+    // Year first, the year in four digits.
+    static const QRegularExpression yearFirst(QStringLiteral("^\\d{4}[/.-]"));
+    if (yearFirst.match(t).hasMatch())
+        return numericDate(t, {'y', 'M', 'd'}, u"/.-");
+    return QLocale::c().toDate(t, QStringLiteral("d MMM yyyy"));
+}
+
 QString StoredDateOfTyped(const QString& typed, const QLocale& locale) {
     const QDate date = ParseShortDate(typed, locale);
     return date.isValid() ? StoredDate(date) : typed.trimmed();
