@@ -15,6 +15,7 @@ set(TEST_LOCALE_SUITES
   StoredNumberText
   # the register's dates, due dates, numbering
   RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules TracDateBox
+  TracWindow
   DemoLabStandardsCheck NumberingFilesTest NextNumberTest CertificateNumberLogicTest
   # the screens' reading and judging
   JudgeReading MeterReadTextTest TolValue AsymmetricPerSpec LookOfVerdict OutOfSpecQuestion
@@ -26,7 +27,7 @@ set(TEST_LOCALE_SUITES
   EndOfRunPanels TestListLine LiveTestListLine TestListModel SummaryPrintTest AccuracyLimits
   TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
   ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
-  JobSheetRules JobFormTest
+  JobSheetRules JobFormTest EntryFixture EndOfRunWindow
   # the command scripts' registers and date markers (the locale's decimal sign and date separator),
   # the external programs, and the run's way from the entry screen to its procedure
   VirtualScripts RealTimeScripts ScriptTextTest ExternalPrograms ProcedureFlowTest
@@ -45,7 +46,7 @@ set(TEST_LOCALE_SUITES
   # certificates, labels and the register's calibrator download: dates and values as printed
   PageHeader CoverSheet CoverDataLoad ResultSheets ConformancePage PdfPages LabelValues LabelDueDate
   CertificateRows CertificateListLines CalLabelTest LabPrintFormTest SerialTestLabel PrintAfterSave
-  Download
+  Download PrintJobTest
   # a whole run, saved and printed
   WholeDemoRun)
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
