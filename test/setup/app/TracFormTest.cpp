@@ -1,9 +1,12 @@
 // The "Instrument Traceability" window in the main window, driven through its controls.
 #include "BramikFixture.h"
 #include "KeyChecks.h"
+#include "KeyedBoxes.h"
 #include "QStringPrinter.h"
 #include "Waits.h"
+#include "WindowChecks.h"
 
+#include "common/gui/QtDialogService.h"
 #include "common/schema/StandardSlots.h"
 #include "common/text/EngValue.h"
 #include "common/traceability/RecalibrationStatus.h"
@@ -250,6 +253,29 @@ TEST_F(TracDateBox, ATextThatIsNoDateIsRefusedWithTheFormItWants) {
         select(form, 11);
         EXPECT_EQ(stored("12", "CAL_DATE"), "05/06/24");
     }
+}
+
+// Under a display (scripts/screenshots.sh): the register with a date in the box's form, then
+// with a text that is no date and the program's box that refuses it, in the test's locale.
+TEST_F(TracDateBox, Screenshot) {
+    if (qEnvironmentVariableIsEmpty("SUITE_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "set SUITE_SCREENSHOT_DIR to save pictures";
+    TracForm* form = open("ADMINISTRATOR");
+    main->show();
+    ASSERT_TRUE(testsupport::showActive(*main));
+    select(form, 12);
+    const QString locale = QLocale().name();
+    testsupport::savePicture(form, "register-date-" + locale);
+    common::QtDialogService real(main.get());
+    dialogs.showAs = [&](const common::MessageRequest& request, MsgAnswer answer) {
+        testsupport::answerNextBoxWithKeys(
+            answer, [&](QWidget* box) { testsupport::savePicture(box, "register-date-refused-" + locale); });
+        real.message(request);
+    };
+    typeDate(form, "31/31/31");
+    dialogs.expectMessage("Calibration Date Problem");
+    select(form, 11);
+    dialogs.verify();
 }
 
 TEST_F(TracDateBox, AStandardTypedOverdueIsListedAsDue) {

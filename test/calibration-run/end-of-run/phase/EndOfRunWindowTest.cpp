@@ -9,6 +9,7 @@
 #include "FakeDesktop.h"
 #include "HeadingColumns.h"
 #include "Waits.h"
+#include "WindowChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -403,6 +404,9 @@ TEST_F(EndOfRunWindow, TheAsFoundCoverHidesTheWholeAsFoundColumns) {
     EXPECT_GE(covered.right() + 1, x(64));
     // The After Adjustment per cent (from character 68) does not.
     EXPECT_LE(covered.right() + 1, x(68));
+    testsupport::savePicture(review, "review-as-found-covered-" + QLocale().name());
+    child<QCheckBox>(review, "AsFoundCheck")->click();
+    testsupport::savePicture(review, "review-as-found-shown-" + QLocale().name());
 }
 
 TEST_F(EndOfRunWindow, TheSummaryKeyShowsTheTestsAndBackReturnsToTheStatus) {
