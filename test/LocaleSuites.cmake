@@ -14,7 +14,8 @@ set(TEST_LOCALE_SUITES
   CheckedNumbers SplitValueUnits PrefixFor UnitOf EngValueOf ExactNumberValue UngroupedNumberText
   StoredNumberText
   # the register's dates, due dates, numbering
-  RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules
+  RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules TracDateBox
+  TracWindow
   DemoLabStandardsCheck NumberingFilesTest NextNumberTest CertificateNumberLogicTest
   # the screens' reading and judging
   JudgeReading MeterReadTextTest TolValue AsymmetricPerSpec LookOfVerdict OutOfSpecQuestion
@@ -26,7 +27,7 @@ set(TEST_LOCALE_SUITES
   EndOfRunPanels TestListLine LiveTestListLine TestListModel SummaryPrintTest AccuracyLimits
   TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
   ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
-  JobSheetRules JobFormTest
+  JobSheetRules JobFormTest EntryFixture EndOfRunWindow
   # the instruments: what the drivers send over the bus, the mailbox and the serial ports, and the
   # readings, ranges and files they read; the same bytes in every locale (LocaleCommands)
   LocaleCommands SourceOutputs ScopeOutputs DeviationSteps PowerOutputs SafePlans MakerDeviationSteps
@@ -39,7 +40,7 @@ set(TEST_LOCALE_SUITES
   # the external programs, and the run's way from the entry screen to its procedure
   VirtualScripts RealTimeScripts ScriptTextTest ExternalPrograms ProcedureFlowTest
   # the procedure editor: values checked, imported from the old format and made accredited, prices
-  ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
+  HeaderLastUsed ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
   GeneralConversion MeterConversion ScopeConversion LegacySlot LegacyImport AccreditationTest PickerLines
   # the procedure wizards' ranges, values and costs
   MeterWizardTest PatWizardTest PatLinearity PressureWizardTest ProcessWizardTest PsuWizardTest
@@ -53,7 +54,7 @@ set(TEST_LOCALE_SUITES
   # certificates, labels and the register's calibrator download: dates and values as printed
   PageHeader CoverSheet CoverDataLoad ResultSheets ConformancePage PdfPages LabelValues LabelDueDate
   CertificateRows CertificateListLines CalLabelTest LabPrintFormTest SerialTestLabel PrintAfterSave
-  Download
+  Download PrintJobTest
   # a whole run, saved and printed
   WholeDemoRun)
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
@@ -77,3 +78,9 @@ set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*
 # label's due-date choice: nothing they judge is printed in a locale's form.
 list(APPEND TEST_LOCALE_LEAVE_OUT ResultSheets.PagingFollowsThePageCount PrintAfterSave.APrinterRefusingTheJob*
   PrintAfterSave.AUnitWithoutACustomer* PrintAfterSave.TheDialogsCalDueChoice*)
+# A locale whose short date is year first (ja_JP: "2026/03/05"), and the suites that read or
+# show a date a person types or sees in the locale's short form: they run under it too, all of
+# one test executable in one process, as "<area>:YearFirstDates@ja_JP".
+set(TEST_DATE_LOCALES ja_JP.UTF-8)
+set(TEST_DATE_LOCALE_SUITES Dates TracRules TracDateBox TraceabilityCheck RecalibrationStatusTest
+  HeaderLastUsed)

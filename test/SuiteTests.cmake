@@ -20,7 +20,9 @@
 #                    dates (LocaleSuites.cmake): besides their run in the C locale they run once
 #                    under each of its locales, grouped as above, as "<suites>@de_DE" with
 #                    SUITE_TEST_LOCALE=de_DE.UTF-8 (test/support/TestMain.cpp), without the
-#                    tests its TEST_LOCALE_LEAVE_OUT names
+#                    tests its TEST_LOCALE_LEAVE_OUT names; the suites its TEST_DATE_LOCALE_SUITES
+#                    names run once more under each of its TEST_DATE_LOCALES, all of one
+#                    executable in one process ("YearFirstDates@ja_JP")
 # Tests named *Screenshot* only take pictures for people to look at: scripts/screenshots.sh
 # runs them; ctest leaves them out.
 if(NOT EXISTS "${TEST_EXECUTABLE}")
@@ -49,6 +51,9 @@ foreach(left_out IN LISTS TEST_LOCALE_LEAVE_OUT)
   string(APPEND NOT_UNDER_LOCALES ":${left_out}")
 endforeach()
 set(locale_suites_pattern "^([^/]*/)?(${locale_suites_pattern})$")
+list(JOIN TEST_DATE_LOCALE_SUITES "|" date_suites_pattern)
+set(date_suites_pattern "^([^/]*/)?(${date_suites_pattern})$")
+set(date_filters "")
 
 # Adds the open group as one test, and empties it.
 macro(add_suite_group)
@@ -65,18 +70,23 @@ macro(add_suite_group)
   set(group_tests 0)
 endmacro()
 
+# Adds the test "<name>@<locale without its character map>" that runs `filter` under `locale`.
+function(add_locale_test name filter locale)
+  string(REGEX REPLACE "\\..*" "" locale_short "${locale}")
+  add_test("${TEST_PREFIX}${name}@${locale_short}" "${TEST_EXECUTABLE}"
+           "--gtest_filter=${filter}${NOT_UNDER_LOCALES}")
+  set_tests_properties("${TEST_PREFIX}${name}@${locale_short}" PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_TEST_LOCALE=${locale}"
+    TIMEOUT "${TEST_TIMEOUT}" SKIP_RETURN_CODE 77) # 77: the locale is not installed
+endfunction()
+
 # Adds the open group of locale suites once for each test locale, and empties it.
 macro(add_locale_group)
   if(locale_group_suites)
     list(JOIN locale_group_suites "+" group_name)
     list(JOIN locale_group_filters ":" group_filter)
     foreach(locale IN LISTS TEST_LOCALES)
-      string(REGEX REPLACE "\\..*" "" locale_short "${locale}")
-      add_test("${TEST_PREFIX}${group_name}@${locale_short}" "${TEST_EXECUTABLE}"
-               "--gtest_filter=${group_filter}${NOT_UNDER_LOCALES}")
-      set_tests_properties("${TEST_PREFIX}${group_name}@${locale_short}" PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_TEST_LOCALE=${locale}"
-        TIMEOUT "${TEST_TIMEOUT}" SKIP_RETURN_CODE 77) # 77: the locale is not installed
+      add_locale_test("${group_name}" "${group_filter}" "${locale}")
     endforeach()
   endif()
   set(locale_group_suites "")
@@ -121,6 +131,9 @@ foreach(line IN LISTS lines ITEMS "END_OF_LISTING.")
       if(group_size GREATER_EQUAL SUITES_PER_PROCESS OR group_tests GREATER_EQUAL TESTS_PER_PROCESS)
         add_suite_group()
       endif()
+      if(suite MATCHES "${date_suites_pattern}")
+        list(APPEND date_filters "${suite}.*")
+      endif()
       if(suite MATCHES "${locale_suites_pattern}")
         list(APPEND locale_group_suites "${suite}")
         list(APPEND locale_group_filters "${suite}.*")
@@ -139,3 +152,9 @@ foreach(line IN LISTS lines ITEMS "END_OF_LISTING.")
 endforeach()
 add_suite_group()
 add_locale_group()
+if(date_filters)
+  list(JOIN date_filters ":" date_filter)
+  foreach(locale IN LISTS TEST_DATE_LOCALES)
+    add_locale_test(YearFirstDates "${date_filter}" "${locale}")
+  endforeach()
+endif()

@@ -8,6 +8,7 @@
 #include "common/lang/LanguageTable.h"
 #include "common/repositories/StockRepository.h"
 #include "common/services/DialogService.h"
+#include "common/settings/SettingsFiles.h"
 #include "common/text/EngValue.h"
 
 #include <QComboBox>
@@ -62,7 +63,7 @@ void JobForm::build() {
                                 "'drop down' lists click on the button marked '...'"));
     instruction->setWordWrap(true);
     column->addWidget(instruction);
-    service_ = buildJobServicePanel(this);
+    service_ = buildJobServicePanel(this, common::settings::ReadCurrencySymbol(run_.Program.Paths.DataPath));
     column->addWidget(service_.panel, 1);
     comments_ = buildJobCommentFrame(this);
     column->addWidget(comments_.frame);
@@ -396,7 +397,7 @@ void JobForm::addLine(int n) {
     StockPicker picker(stock, dialogs_);
     if (!picker.open())
         return;
-    StockForm form(picker, this);
+    StockForm form(picker, common::settings::ReadCurrencySymbol(run_.Program.Paths.DataPath), this);
     form.InitLang(run_.Program.Paths.LanguageDatabasePath, run_.Program.Paths.LanguageName);
     form.chooseType(static_cast<int>(JobLines::stockTypeFor(n)) - 1);
     if (runStockDialog_)

@@ -206,7 +206,7 @@ QPushButton* jobButton(QWidget* parent, const QString& name, const QString& capt
     return b;
 }
 
-JobServiceControls buildJobServicePanel(QWidget* parent) {
+JobServiceControls buildJobServicePanel(QWidget* parent, const QString& currency) {
     JobServiceControls c;
     c.panel = new QFrame(parent);
     c.panel->setObjectName(QStringLiteral("ServPanel"));
@@ -215,7 +215,7 @@ JobServiceControls buildJobServicePanel(QWidget* parent) {
     c.tabs = new QTabWidget(c.panel);
     c.tabs->setObjectName(QStringLiteral("ServiceTab"));
     serv->addWidget(c.tabs, 1);
-    const QString sign(currencySign());
+    const QString& sign = currency;
     c.tabs->addTab(buildJobLinesTab(c, QStringLiteral("ServicePanel"), kJobCalibrationLine, kJobLines, sign),
                    QStringLiteral("Services"));
     c.tabs->addTab(buildJobLinesTab(c, QStringLiteral("PartsPanel"), 1, kJobPartsLines, sign),

@@ -67,7 +67,8 @@ struct JobRepairControls {
     QPushButton* partCodes = nullptr; // "..." beside the part being edited
 };
 
-JobServiceControls buildJobServicePanel(QWidget* parent);
+// `currency`: the laboratory's currency symbol, whole, beside every price (ReadCurrencySymbol).
+JobServiceControls buildJobServicePanel(QWidget* parent, const QString& currency);
 JobCommentControls buildJobCommentFrame(QWidget* parent);
 JobRepairControls buildJobRepairPanel(QWidget* parent);
 

@@ -19,12 +19,15 @@
 namespace runval {
 
 namespace {
-QString priceText(const std::optional<double>& price) {
-    return price ? QLocale().toCurrencyString(*price) : QString();
+// A price in the laboratory's currency, its number in the locale's form ("£1,234.50",
+// "£1.234,50"); empty when none.
+QString priceText(const std::optional<double>& price, const QString& currency) {
+    return price ? currency + common::text::FormatNumber(*price, QStringLiteral("#,##0.00")) : QString();
 }
 } // namespace
 
-StockForm::StockForm(StockPicker& picker, QWidget* parent) : QDialog(parent), picker_(picker) {
+StockForm::StockForm(StockPicker& picker, const QString& currency, QWidget* parent)
+    : QDialog(parent), picker_(picker), currency_(currency) {
     setObjectName(QStringLiteral("StockForm"));
     setWindowTitle(QStringLiteral("Select a Product / Service"));
     setModal(true);
@@ -193,8 +196,8 @@ void StockForm::showItems() {
     for (int r = 0; r < static_cast<int>(items.size()); ++r) {
         const auto& item = items[static_cast<size_t>(r)];
         const QStringList cells{item.code, item.description.value_or(QString()),
-                                item.category.value_or(QString()), priceText(item.sellPrice),
-                                priceText(item.sellPriceStd)};
+                                item.category.value_or(QString()), priceText(item.sellPrice, currency_),
+                                priceText(item.sellPriceStd, currency_)};
         for (int c = 0; c < cells.size(); ++c)
             grid_->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

@@ -21,7 +21,8 @@ namespace runval {
 class StockForm : public QDialog {
     Q_OBJECT
 public:
-    StockForm(StockPicker& picker, QWidget* parent = nullptr);
+    // `currency`: the laboratory's currency symbol, whole, before every price (ReadCurrencySymbol).
+    StockForm(StockPicker& picker, const QString& currency, QWidget* parent = nullptr);
     // Captions and type entries in the laboratory's language ([RVScreen 32]); nothing for
     // English, a missing language database or a language without a row.
     void InitLang(const QString& languageDatabasePath, const QString& languageName);
@@ -40,6 +41,7 @@ private:
     void showItems();
     void showFrame();
     StockPicker& picker_;
+    QString currency_;
     QComboBox* types_ = nullptr;
     QComboBox* categories_ = nullptr;
     QTableWidget* grid_ = nullptr;

@@ -27,15 +27,6 @@ const QChar kCR(u'\r');
 
 } // namespace
 
-QChar currencySign(const QLocale& locale) {
-    const QString text = locale.toCurrencyString(0.0).trimmed();
-    if (text.isEmpty())
-        return QLatin1Char(' ');
-    const QChar sign = text.front() == QLatin1Char('0') ? text.back() : text.front();
-    // A locale without a currency symbol (C, POSIX) formats the bare number: no sign then.
-    return sign.isDigit() ? QLatin1Char(' ') : sign;
-}
-
 // ---------------------------------------------------------------- JobSheet
 
 JobSheet::JobSheet(EndingRun run, common::DialogService& dialogs, common::ProcessService* processes)

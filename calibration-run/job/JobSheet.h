@@ -24,10 +24,6 @@ class ProcessService;
 
 namespace runval {
 
-// The currency sign of the price labels: from the locale's currency text of 0, trimmed, its
-// first character, or its last when the first is "0"; a blank for a locale without a symbol.
-QChar currencySign(const QLocale& locale = QLocale());
-
 using common::settings::readListFile;
 
 // The job sheet's box for an error it goes on after: "The following error occurred :",

@@ -65,6 +65,19 @@ bool printZebraLabel(const CalLabelContext& c, const LabelValues& label, const Q
     return sent;
 }
 
+// The characters of a label's fields that no installed font has, each with its field.
+QList<common::canvas::NoFontCharacter> labelCharactersNoFontHas(const LabelValues& label) {
+    const std::pair<const char*, const QString*> fields[] = {
+        {"the serial number", &label.serial},       {"the certificate number", &label.certNo},
+        {"the system ID", &label.systemId},         {"the calibration date", &label.calDate},
+        {"the due date", &label.dueDate},           {"the engineer's name", &label.calBy},
+        {"the laboratory number", &label.labNumber}};
+    QList<common::canvas::NoFontCharacter> out;
+    for (const auto& [field, value] : fields)
+        out += common::canvas::noFontCharactersOf(*value, QFont(), QLatin1String(field));
+    return out;
+}
+
 } // namespace
 
 CalLabelRequest LabelRequestOf(const CertificateEntry& entry, bool printDueDate) {
@@ -144,12 +157,7 @@ bool PrintCalLabel(const CalLabelContext& c, const CalLabelRequest& request) {
     // The printers drawn with fonts: a character no font has prints as a box, which is said
     // before the label is printed.
     if (settings.LabelPrinterCode >= 1 && settings.LabelPrinterCode != Zebra90LabelPrinter)
-        if (const QString missing = common::canvas::charactersNoFontHas(
-                QStringList{label.serial, label.certNo, label.systemId, label.calDate, label.dueDate,
-                            label.calBy, label.labNumber}
-                    .join(QLatin1Char(' ')),
-                QFont());
-            !missing.isEmpty())
+        if (const auto missing = labelCharactersNoFontHas(label); !missing.isEmpty())
             c.dialogs->show(common::canvas::kNoFontTitle,
                             common::canvas::noFontText(
                                 QStringLiteral("The label of certificate ") + request.certNo, missing),

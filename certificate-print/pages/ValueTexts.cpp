@@ -1,6 +1,7 @@
 #include "certificate-print/pages/ValueTexts.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/EngValue.h"
 #include "common/text/StoredText.h"
 
 #include <QFile>
@@ -118,15 +119,17 @@ QString groupDigits(const QString& value, bool english, bool groupNegative) {
     return head + (english ? QString() : QStringLiteral(" ")) + unit;
 }
 
-QString formatEnvValue(const QString& value, const QString& unit) {
+QString formatEnvValue(const QString& value, const QString& unit, const QLocale& locale) {
     const QString t = value.trimmed();
     const qsizetype plus = t.indexOf(QLatin1Char('+'));
     if (plus < 0)
-        return t + unit;
+        return common::text::ShownNumberText(t, locale) + unit;
     QString tolerance = t.mid(plus);
     if (tolerance.startsWith(QLatin1String("+/-")))
-        tolerance = QStringLiteral("+/- ") + tolerance.mid(3).trimmed();
-    return t.left(plus).trimmed() + unit + QLatin1Char(' ') + tolerance + unit;
+        tolerance =
+            QStringLiteral("+/- ") + common::text::ShownNumberText(tolerance.mid(3).trimmed(), locale);
+    return common::text::ShownNumberText(t.left(plus).trimmed(), locale) + unit + QLatin1Char(' ') +
+           tolerance + unit;
 }
 
 bool hasEnvReading(const QString& value) {

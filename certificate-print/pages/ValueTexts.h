@@ -6,6 +6,7 @@
 #include "common/canvas/ValueText.h"
 
 #include <optional>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +25,10 @@ inline const QString kTimes = QStringLiteral("Times New Roman");
 QString groupDigits(const QString& value, bool english, bool groupNegative = false);
 
 // An environmental value with its unit after the value and after its tolerance: "20+/-2"
-// with "°C" gives "20°C +/- 2°C", "50+5" with "%" gives "50% +5%", "23" gives "23°C".
-QString formatEnvValue(const QString& value, const QString& unit);
+// with "°C" gives "20°C +/- 2°C", "50+5" with "%" gives "50% +5%", "23" gives "23°C". The
+// numbers of the value and of a "+/-" tolerance are printed in `locale`'s decimal sign, whichever
+// a bench stored them with ("21.5" and an older "21,5" alike); a text that is no number as stored.
+QString formatEnvValue(const QString& value, const QString& unit, const QLocale& locale = QLocale());
 // Whether an environmental field holds a reading: text before its tolerance. A run whose
 // reading was left empty stores the laboratory's tolerance alone ("+/-1"), which is no value.
 bool hasEnvReading(const QString& value);

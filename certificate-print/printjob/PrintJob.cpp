@@ -41,8 +41,8 @@ struct LoadedCertificate {
     CoverData cover;
     bool merged = false; // the As Found results were merged into the After Adjustment ones
     PageOptions options;
-    QString title;  // the document's: the certificate's number and the unit
-    QString noFont; // the characters drawn that no installed font has
+    QString title;                                 // the document's: the certificate's number and the unit
+    QList<common::canvas::NoFontCharacter> noFont; // the characters drawn that no installed font has
 };
 
 class JobRun {
@@ -150,13 +150,14 @@ private:
     }
 
     void noteCharactersNoFontHas(LoadedCertificate& cert, PrintDocument& document) {
-        for (const QChar c : document.canvas().charactersNoFontHas())
+        for (const common::canvas::NoFontCharacter& c : document.canvas().noFontCharacters())
             if (!cert.noFont.contains(c))
-                cert.noFont += c;
+                cert.noFont.append(c);
     }
 
     // The print goes on; the engineer learns why some characters show as boxes and what mends it.
-    void tellCharactersNoFontHas(const PrintItem& item, const QString& characters) {
+    void tellCharactersNoFontHas(const PrintItem& item,
+                                 const QList<common::canvas::NoFontCharacter>& characters) {
         if (characters.isEmpty())
             return;
         in_.dialogs.show(common::canvas::kNoFontTitle,

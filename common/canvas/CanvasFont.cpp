@@ -52,11 +52,36 @@ QString charactersNoFontHas(const QString& text, const QFont& font) {
     return QString::fromUcs4(missing.constData(), missing.size());
 }
 
-QString noFontText(const QString& what, const QString& characters) {
-    return QStringLiteral("%1 holds characters that no font on this computer has: %2\r\rThey print as empty "
-                          "boxes. Install a font that has them (for Chinese, Japanese and Korean names the "
-                          "Debian package fonts-noto-cjk) and print it again.")
-        .arg(what, characters);
+QList<NoFontCharacter> noFontCharactersOf(const QString& text, const QFont& font, const QString& field) {
+    QList<NoFontCharacter> out;
+    for (const char32_t c : charactersNoFontHas(text, font).toUcs4())
+        out.append({c, field, text});
+    return out;
+}
+
+QString codePointName(char32_t code) {
+    return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString noFontText(const QString& what, const QList<NoFontCharacter>& characters) {
+    // One line for each place, its characters in their order, each once.
+    QList<std::pair<QString, QStringList>> places;
+    for (const NoFontCharacter& c : characters) {
+        const QString place = (c.field.isEmpty() ? QString() : c.field + QLatin1Char(' ')) +
+                              QLatin1Char('"') + c.text.trimmed() + QLatin1Char('"');
+        auto at = std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.first == place; });
+        if (at == places.end())
+            at = places.insert(places.end(), {place, {}});
+        if (!at->second.contains(codePointName(c.code)))
+            at->second << codePointName(c.code);
+    }
+    QString lines;
+    for (const auto& [place, codes] : places)
+        lines += QStringLiteral("\r    ") + codes.join(QStringLiteral(", ")) + QStringLiteral(" in ") + place;
+    return what + QStringLiteral(" holds characters that no font on this computer has:") + lines +
+           QStringLiteral(
+               "\r\rThey print as empty boxes. Install a font that has them (for Chinese, Japanese "
+               "and Korean names the Debian package fonts-noto-cjk) and print it again.");
 }
 
 double textWidthMm(const CanvasStyle& style, const QString& text, const QPaintDevice& device) {

@@ -7,11 +7,22 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
 namespace common::canvas {
+
+// A character that no installed font has, and where it stands: `field` names what it is part of
+// ("serial number"; empty where only the text is known) and `text` is that field's, or the
+// drawn text's, whole text.
+struct NoFontCharacter {
+    char32_t code = 0;
+    QString field;
+    QString text;
+    bool operator==(const NoFontCharacter&) const = default;
+};
 
 // The pen and font of what is drawn next.
 struct CanvasStyle {
@@ -65,6 +76,8 @@ public:
     // The characters drawn so far that no installed font has, each once: they show as empty
     // boxes. A canvas that draws no glyphs has none.
     virtual QString charactersNoFontHas() const { return {}; }
+    // The same, each with the first text drawn that holds it.
+    virtual QList<NoFontCharacter> noFontCharacters() const { return {}; }
 
 private:
     CanvasStyle style_;

@@ -51,9 +51,10 @@ double PainterCanvas::drawAt(QPointF topLeft, const QString& text) {
     for (const char32_t c : text.toUcs4()) {
         if (c < 0x80 || fallbackFound_.contains(c) || noFont_.contains(QString::fromUcs4(&c, 1)))
             continue;
-        if (drawnAsBox(c, painter_.font(), *metrics_))
+        if (drawnAsBox(c, painter_.font(), *metrics_)) {
             noFont_ += QString::fromUcs4(&c, 1);
-        else if (!metrics_->inFontUcs4(c))
+            noFontPlaces_.append({c, QString(), text});
+        } else if (!metrics_->inFontUcs4(c))
             fallbackFound_ << c;
     }
     painter_.drawText(topLeft + QPointF(0, metrics_->ascent()), text);

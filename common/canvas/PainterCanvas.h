@@ -29,6 +29,7 @@ public:
     QPointF nextTextAt() const override { return next_ / pixelsPerMm_; }
     void newPage() override;
     QString charactersNoFontHas() const override { return noFont_; }
+    QList<NoFontCharacter> noFontCharacters() const override { return noFontPlaces_; }
 
     double pixelsPerMm() const { return pixelsPerMm_; }
 
@@ -48,6 +49,7 @@ private:
     bool pagePending_ = false;
     // The characters drawn that no font has, and those found in a font the system falls back on.
     QString noFont_;
+    QList<NoFontCharacter> noFontPlaces_;
     QList<char32_t> fallbackFound_;
 };
 

@@ -166,6 +166,13 @@ QString LoadDistributorName(const QString& currentFolder) {
     return name.isEmpty() ? QString(DefaultDistributor) : name;
 }
 
+QString ReadCurrencySymbol(const QString& dataPath) {
+    const auto found = files::resolve(dataPath, CurrencySymbolFile);
+    const auto line = found ? files::readFirstLine(*found) : std::nullopt;
+    const QString symbol = line ? cutAtNul(*line).trimmed() : QString();
+    return symbol.isEmpty() ? DefaultCurrencySymbol : symbol;
+}
+
 QString ReadPhotoFolder(const LabPaths& paths) {
     const auto folder = folderFromFile(paths.DataPath, PhotoPathFile);
     if (!folder || folder->isEmpty())

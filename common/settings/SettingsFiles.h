@@ -27,6 +27,9 @@ inline constexpr QLatin1String ScanPathFile{"ScanPath.dat"};
 inline constexpr QLatin1String ProgramOptionsFile{"RV98Opt.dat"};
 inline constexpr QLatin1String DefaultReportFile{"DReport.dat"}; // certificates folder
 inline constexpr QLatin1String DistributorFile{"DSet.dat"};
+// The laboratory's currency symbol, one line, made once by hand (README): the prices of the job
+// sheet and the product lists are in it whatever a bench's desktop.
+inline constexpr QLatin1String CurrencySymbolFile{"Currency.dat"};
 
 // ---- marker files: present = option on; content not read ----
 inline constexpr QLatin1String StatusCheckMarker{"SCheck.dat"};
@@ -42,6 +45,7 @@ inline constexpr QLatin1String BackgroundPicture{"Background.jpg"};
 
 inline constexpr QLatin1String DefaultLanguage{"English"};
 inline constexpr QLatin1String DefaultDistributor{"Velmontrix"};
+inline const QString DefaultCurrencySymbol = QStringLiteral("\u00A3");
 
 // LangSet.dat -> LanguageName. Blank, NUL-filled or missing: "English". A file that exists
 // but cannot be read shows the "Language Loading Problem" box and gives "English".
@@ -50,6 +54,11 @@ QString LoadLanguageSetting(const QString& dataPath, DialogService& dialogs);
 // DSet.dat in the current folder -> DistributorName; "Velmontrix" when the file is
 // missing, unreadable or its first line blank.
 QString LoadDistributorName(const QString& currentFolder);
+
+// Currency.dat in the programs folder -> the laboratory's currency symbol: its first line,
+// trimmed, whole ("kr", "CHF", "R$"); "£" when the file is missing, unreadable or its first
+// line blank.
+QString ReadCurrencySymbol(const QString& dataPath);
 
 // PhotoPath.dat -> PhotoFolder: first item, trimmed, one trailing backslash removed,
 // converted. Missing, unreadable or blank: DataPath + "/Instrument Photos".

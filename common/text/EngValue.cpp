@@ -1017,6 +1017,27 @@ QString ShortDate(const QDate& date, const QLocale& locale) {
     return locale.toString(date, fourDigitYearFormat(locale));
 }
 
+QString ShortDateForm(const QLocale& locale) {
+    const QString format = fourDigitYearFormat(locale);
+    QString form;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        i += run;
+        if (c == u'd')
+            form += QStringLiteral("DD");
+        else if (c == u'M')
+            form += QStringLiteral("MM");
+        else if (c == u'y')
+            form += QStringLiteral("YYYY");
+        else if (c != u'\'')
+            form += QString(run, c);
+    }
+    return form;
+}
+
 namespace {
 // The date of three numbers in the order of `fields` ('d' day, 'M' month, 'y' year), each
 // parted from the next by one sign of `separators` (any sign that is no digit, letter or blank
@@ -1106,6 +1127,30 @@ QDate ReadStoredDate(const QString& text) {
 
 QString StoredDate(const QDate& date) {
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QDate ReadWrittenDate(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    // A slashed date with a two-digit year: month first (en_US) or day first, told apart only
+    // by a number above 12.
+    static const QRegularExpression slashedShortYear(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/\\d{2}$"));
+    if (const QRegularExpressionMatch m = slashedShortYear.match(t); m.hasMatch()) {
+        const int first = m.captured(1).toInt(), second = m.captured(2).toInt();
+        if (first > 12)
+            return numericDate(t, {'d', 'M', 'y'}, u"/");
+        if (second > 12)
+            return numericDate(t, {'M', 'd', 'y'}, u"/");
+        return QDate();
+    }
+    if (const QDate stored = ReadStoredDate(t); stored.isValid())
+        return stored;
+    // Year first, the year in four digits.
+    static const QRegularExpression yearFirst(QStringLiteral("^\\d{4}[/.-]"));
+    if (yearFirst.match(t).hasMatch())
+        return numericDate(t, {'y', 'M', 'd'}, u"/.-");
+    return QLocale::c().toDate(t, QStringLiteral("d MMM yyyy"));
 }
 
 QString StoredDateOfTyped(const QString& typed, const QLocale& locale) {

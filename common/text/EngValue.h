@@ -103,6 +103,9 @@ QChar DecimalSign(const QLocale& locale = QLocale());
 // user sees and types a date.
 QString ShortDate(const QDate& date, const QLocale& locale = QLocale());
 QDate ParseShortDate(const QString& text, const QLocale& locale = QLocale());
+// The locale's short form as a person reads it in a word that asks for a date: "MM/DD/YYYY",
+// "DD.MM.YYYY", "YYYY-MM-DD" (the order and signs of ShortDate).
+QString ShortDateForm(const QLocale& locale = QLocale());
 // A date as the laboratory's files and tables store it, whatever the locale: day, month and
 // year, day first, parted by "/" or "." ("dd/MM/yy", "dd/MM/yyyy", "1.2.03"), or ISO
 // "yyyy-MM-dd"; invalid when it is none. A two-digit year is 2000 to 2029 for 00 to 29, 1930
@@ -110,6 +113,13 @@ QDate ParseShortDate(const QString& text, const QLocale& locale = QLocale());
 QDate ReadStoredDate(const QString& text);
 // The stored form of a date with its year in four digits ("dd/MM/yyyy"), read by ReadStoredDate.
 QString StoredDate(const QDate& date);
+// A date that a program wrote in the short form of its own locale, before such dates had one
+// stored form, read where its form tells the order: the stored form and any day-first form
+// with dots or a four-digit year ("17.12.26", "17/12/2026"), a year-first one ("2026-12-17",
+// "2026/12/17"), the C locale's spelled month ("17 Dec 2026"), and a slashed two-digit year
+// whose day or month is above 12 ("12/17/26" is month first, "17/12/26" day first). Invalid for
+// anything else, "3/5/26" among them: 3 May or 5 March.
+QDate ReadWrittenDate(const QString& text);
 // A date typed in the locale's short form, written in its stored form; a text that is no date
 // stays as typed (trimmed). ShownDate is the way back: a stored date in the locale's short form.
 QString StoredDateOfTyped(const QString& typed, const QLocale& locale = QLocale());

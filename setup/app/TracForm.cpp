@@ -10,6 +10,7 @@
 #include "common/lang/LanguageTable.h"
 #include "common/schema/StandardSlots.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/EngValue.h"
 #include "setup/app/LABFORM.h"
 #include "setup/app/SettingsWindows.h"
 #include "setup/app/UserRights.h"
@@ -290,8 +291,15 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
             onField([](TraceabilityRecord& r, const QString& t) { r.SERIAL_NO = t; }));
     connect(cert_, &QLineEdit::textChanged, this,
             onField([](TraceabilityRecord& r, const QString& t) { r.CERT_NO = t; }));
-    connect(date_, &QLineEdit::textChanged, this,
-            onField([](TraceabilityRecord& r, const QString& t) { r.CAL_DATE = StoredCalDate(t); }));
+    // The date in the locale's short form: the box says which form it wants, stores each date
+    // typed in it, and the slot is not left while the box holds a text that is no date.
+    date_->setPlaceholderText(common::text::ShortDateForm());
+    date_->setToolTip(QStringLiteral("The calibration date as ") + common::text::ShortDateForm());
+    connect(date_, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (loading_)
+            return;
+        editor_.typeDate(typed);
+    });
     connect(interval_, &QComboBox::editTextChanged, this,
             onField([](TraceabilityRecord& r, const QString& t) { r.CAL_PERIOD = StoredCalPeriod(t); }));
     connect(address_, &QComboBox::editTextChanged, this,
@@ -484,6 +492,10 @@ void TracForm::CheckUncertFile() {
 bool TracForm::storeShown() {
     if (const auto refused = editor_.storeShown()) {
         ctx_.dialogs->show(refused->title, refused->text, refused->icon);
+        if (editor_.dateUnread()) {
+            date_->setFocus(Qt::OtherFocusReason);
+            date_->selectAll();
+        }
         return false;
     }
     return true;
@@ -498,8 +510,9 @@ void TracForm::selectSlot(int index) {
         loading_ = false;
         return;
     }
-    if (shownIndex == index)
-        storeShown();
+    // A refused store keeps the slot's texts on screen to be mended.
+    if (shownIndex == index && !storeShown())
+        return;
     showSlot(index);
 }
 

@@ -33,6 +33,7 @@ QString TracEditor::descriptionCaption(const QString& description) const {
 
 TracSlotView TracEditor::show(int index, std::optional<common::repositories::Error>* problem) {
     index_ = index;
+    unreadDate_.reset();
     TracRegister::Slot& s = reg_.slot(index);
     const bool fixed = s.number <= kFixedSlots;
     TracSlotView view;
@@ -90,9 +91,25 @@ bool TracEditor::setLocation(const QString& letter) {
     return true;
 }
 
+void TracEditor::typeDate(const QString& typed, const QLocale& locale) {
+    TracRegister::Slot* s = shown();
+    if (!s || viewOnly_)
+        return;
+    if (const auto stored = StoredCalDate(typed, locale)) {
+        s->detail.CAL_DATE = *stored;
+        unreadDate_.reset();
+    } else {
+        unreadDate_ = std::pair{typed, locale};
+    }
+}
+
 std::optional<TracMessage> TracEditor::storeShown() {
     if (!shown() || viewOnly_)
         return std::nullopt;
+    if (unreadDate_) {
+        const CalDateMessage word = CalDateProblemMessage(unreadDate_->first, unreadDate_->second);
+        return TracMessage{word.title, word.text, common::MsgIcon::Information};
+    }
     if (const auto stored = reg_.save(index_); !stored)
         return TracMessage{QStringLiteral("Problem Encountered"),
                            QStringLiteral("The traceable instrument could not be saved:\n\n") +

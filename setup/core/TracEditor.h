@@ -8,8 +8,10 @@
 #include "setup/core/TracRegister.h"
 
 #include <optional>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace bramik {
 
@@ -68,7 +70,15 @@ public:
     // copy ("S"). False when nothing is shown or the editor is view-only.
     bool setLocation(const QString& letter);
 
-    // Writes the slot on display; the box to show when it could not be written. Nothing to
+    // The date box's text typed for the slot on display, in the locale's short form: a date
+    // is stored at once in the register's form (StoredCalDate), a blank box empties the date;
+    // a text that is no date keeps the date stored before, and storeShown refuses it.
+    void typeDate(const QString& typed, const QLocale& locale = QLocale());
+    // True while the date box holds a text that is no date (dateRefused).
+    bool dateUnread() const { return unreadDate_.has_value(); }
+
+    // Writes the slot on display; the box to show when it could not be written: the date box's
+    // word when it holds no date (nothing is written), or the database's error. Nothing to
     // write when no slot is shown or the editor is view-only.
     std::optional<TracMessage> storeShown();
 
@@ -91,6 +101,8 @@ private:
     int index_ = -1;
     bool viewOnly_ = false;
     QString prefix_ = QStringLiteral("Information For");
+    // The date box's text when it is no date, with the locale it was typed in.
+    std::optional<std::pair<QString, QLocale>> unreadDate_;
 };
 
 } // namespace bramik

@@ -12,15 +12,6 @@ QString fit(const QString& text, int width) {
     return text.left(width).leftJustified(width, QLatin1Char(' '));
 }
 
-// A date with slashes, day first, read as the programs read the register's dates (the century
-// of a two-digit year settled first); the editor leaves a text with dots as it is.
-std::optional<QDate> readDate(const QString& text) {
-    if (!text.contains(QLatin1Char('/')))
-        return std::nullopt;
-    const QDate date = common::text::ReadStoredDate(text);
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
-
 bool isWholeNumber(const QString& text) {
     if (text.isEmpty() || text.size() > 2)
         return false;
@@ -44,21 +35,33 @@ QString RegisterLineDescription(const QString& line) {
     return line.mid(4, 40).trimmed();
 }
 
-QString StoredCalDate(const QString& typed) {
-    if (typed.indexOf(QLatin1Char('/')) == 2) {
-        if (const auto date = readDate(typed))
-            return date->toString(QStringLiteral("dd/MM/yy"));
-        return typed.left(8);
-    }
-    if (typed.size() >= 9)
-        return typed.left(6) + typed.right(2);
-    return typed;
+std::optional<QString> StoredCalDate(const QString& typed, const QLocale& locale) {
+    if (typed.trimmed().isEmpty())
+        return QString();
+    const QDate date = common::text::ParseShortDate(typed, locale);
+    if (!date.isValid())
+        return std::nullopt;
+    const QString stored = date.toString(QStringLiteral("dd/MM/yy"));
+    if (common::text::ReadStoredDate(stored) != date)
+        return std::nullopt;
+    return stored;
 }
 
-QString ShownCalDate(const QString& stored) {
-    if (const auto date = readDate(stored))
-        return date->toString(QStringLiteral("dd/MM/yy"));
-    return stored;
+QString ShownCalDate(const QString& stored, const QLocale& locale) {
+    return common::text::ShownDate(stored, locale);
+}
+
+CalDateMessage CalDateProblemMessage(const QString& typed, const QLocale& locale) {
+    const QDate example(2026, 12, 31);
+    QString text = QStringLiteral("The Calibration Date should be typed as ") +
+                   common::text::ShortDateForm(locale) + QStringLiteral(" (31 December 2026 is ") +
+                   common::text::ShortDate(example, locale) + QStringLiteral(")");
+    const QDate date = common::text::ParseShortDate(typed, locale);
+    if (date.isValid())
+        text += QStringLiteral(", from 1930 to 2029");
+    return {QStringLiteral("Calibration Date Problem"),
+            text + QStringLiteral("\n\n") + typed.trimmed() +
+                QStringLiteral(" is currently typed.\n\nPlease check the Calibration Date.")};
 }
 
 QString StoredCalPeriod(const QString& typed) {

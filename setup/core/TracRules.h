@@ -4,6 +4,7 @@
 // check, and where the server copy of the register lives.
 
 #include <optional>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -17,12 +18,21 @@ QString RegisterListLine(int slot, const QString& description, const QString& se
 // The description shown in a list line (columns 5 to 44, trimmed).
 QString RegisterLineDescription(const QString& line);
 
-// The calibration date as stored from the date box: "dd/mm/yy" when the first "/" is the
-// third character and the text is a date; the first 6 and last 2 characters of a text of
-// 9 or more characters (01.02.2003 gives 01.02.03); otherwise the text as typed.
-QString StoredCalDate(const QString& typed);
-// The date box's text for a stored date: "dd/mm/yy" when it reads as a date, else unchanged.
-QString ShownCalDate(const QString& stored);
+// The calibration date box takes and shows a date in the locale's short form (ShortDate: its
+// order of day, month and year, the year in four digits) and the register stores it "dd/MM/yy",
+// the form every program reads from CAL_DATE (ReadStoredDate). StoredCalDate: the stored form
+// of a typed date, "" for a blank box; nullopt for a text that is no date in the locale's form,
+// or a date whose two-digit year would read back in another century (before 1930, after 2029).
+std::optional<QString> StoredCalDate(const QString& typed, const QLocale& locale = QLocale());
+// The date box's text for a stored date: the locale's short form when it reads as a date, else
+// unchanged (an older register's text that is no date stays as it was typed).
+QString ShownCalDate(const QString& stored, const QLocale& locale = QLocale());
+struct CalDateMessage {
+    QString title;
+    QString text;
+};
+// The box of a date the box cannot read (`typed` as typed): the form it wants, with an example.
+CalDateMessage CalDateProblemMessage(const QString& typed, const QLocale& locale = QLocale());
 // The interval as stored: its first 3 characters.
 QString StoredCalPeriod(const QString& typed);
 

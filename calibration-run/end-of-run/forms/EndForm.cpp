@@ -5,6 +5,7 @@
 #include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -292,10 +293,16 @@ QWidget* EndForm::makeUncertaintyPanel() {
 }
 
 void EndForm::placeAsFoundPanel() {
-    const QFontMetrics metrics(list_->font());
-    const int character = metrics.horizontalAdvance(QLatin1Char('0'));
-    asFoundPanel_->setGeometry(kAsFoundColumn * character + 2, 0, kAsFoundWidth * character,
-                               6100 / common::kTwipsPerPixel);
+    // Over the characters of the As Found columns where the list draws them: after the item's
+    // text margin, at the font's own advances on the list's screen (a character's width rounded
+    // to whole pixels drifts by a character or more across the 52 before them).
+    const QFontMetricsF metrics(list_->font(), list_->viewport());
+    const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+    const QString characters(kAsFoundColumn + kAsFoundWidth, QLatin1Char('0'));
+    const int left =
+        margin + static_cast<int>(std::floor(metrics.horizontalAdvance(characters.left(kAsFoundColumn))));
+    const int right = margin + static_cast<int>(std::ceil(metrics.horizontalAdvance(characters)));
+    asFoundPanel_->setGeometry(left, 0, right - left, 6100 / common::kTwipsPerPixel);
 }
 
 void EndForm::showList() {

@@ -6,6 +6,7 @@
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/DialogService.h"
+#include "common/settings/SettingsFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -120,7 +121,10 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
 
 void SaveForm::pickStock(StockPicker& picker, const QString& caption) {
     QApplication::restoreOverrideCursor();
-    StockForm form(picker, this);
+    StockForm form(picker,
+                   pricedRun_ ? common::settings::ReadCurrencySymbol(pricedRun_->Program.Paths.DataPath)
+                              : common::settings::DefaultCurrencySymbol,
+                   this);
     if (pricedRun_)
         form.InitLang(pricedRun_->Program.Paths.LanguageDatabasePath, pricedRun_->Program.Paths.LanguageName);
     form.setWindowTitle(caption);

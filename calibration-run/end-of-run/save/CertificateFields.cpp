@@ -32,9 +32,11 @@ void addWhenNotEmpty(FieldValues& out, const QString& field, const QString& valu
         out.push_back({field, value});
 }
 
-// "+/-" and the setup's uncertainty, or nothing when the setup field is Null.
+// "+/-" and the setup's uncertainty, or nothing when the setup field is Null. Its number is
+// written as the entry it follows is, with "." whatever the locale that typed it.
 QString suffix(const common::repositories::Text& uncertainty) {
-    return uncertainty ? QStringLiteral("+/-") + *uncertainty : QString();
+    return uncertainty ? QStringLiteral("+/-") + common::text::StoredNumberText(uncertainty->trimmed())
+                       : QString();
 }
 
 bool isFormatTest(const std::vector<TestInformation>& tests, int line) {
@@ -198,9 +200,12 @@ void addCertificateEntryFields(FieldValues& c, const EndingRun& run,
     const auto trimmedOrNull = [&](const char* field, int n) {
         c.push_back({QLatin1String(field), orNull(f[static_cast<size_t>(n)].trimmed())});
     };
+    // The room's conditions as numbers are stored ("." whatever the locale; a text that is no
+    // number as typed), with the set-up's uncertainty.
     const auto environment = [&](const char* field, int n, const common::repositories::Text& uncertainty) {
-        c.push_back(
-            {QLatin1String(field), orNull(f[static_cast<size_t>(n)].trimmed() + suffix(uncertainty))});
+        c.push_back({QLatin1String(field),
+                     orNull(common::text::StoredNumberText(f[static_cast<size_t>(n)].trimmed()) +
+                            suffix(uncertainty))});
     };
     c.push_back({QStringLiteral("Cert_No"), orNull(run.Ending.certNo(run.Setup))});
     trimmedOrNull("Cust_Ref", 7);

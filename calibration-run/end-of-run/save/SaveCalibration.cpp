@@ -14,6 +14,7 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/LastCalData.h"
 #include "common/settings/NumberingFiles.h"
+#include "common/text/EngValue.h"
 #include "common/text/StoredText.h"
 
 #include <QLocale>
@@ -293,8 +294,7 @@ void CalibrationSave::updateFilesAfterCommit() {
             *run_.Program.Databases, run_.Program.Paths.ProcPath, common::db::Database::Mode::ReadWrite);
         // The stamp only records when the procedure was last used: a procedure that cannot
         // take it (read-only, moved) does not concern the certificate.
-        if (const auto stamped =
-                procedures.stampUse(run_.Setup.ProcName, QLocale().toString(today_, QLocale::ShortFormat));
+        if (const auto stamped = procedures.stampUse(run_.Setup.ProcName, common::text::StoredDate(today_));
             !stamped && !stamped.notFound())
             common::reportError(QStringLiteral("StampProcedureUse"), stamped.error().message);
     }

@@ -28,6 +28,15 @@ QString trimRight(const QString& s) {
         --n;
     return s.left(n);
 }
+
+// A room condition (temperature, humidity, mains) as the run keeps and the files store it: its
+// number with "." (a text that is no number as typed); shown back in `locale`'s form.
+QString storedEnvironment(const QString& typed) {
+    return common::text::StoredNumberText(typed.trimmed());
+}
+QString shownEnvironment(const QString& stored, const QLocale& locale) {
+    return common::text::ShownNumberText(stored.trimmed(), locale);
+}
 } // namespace
 
 void EntryLogic::InitLang() {
@@ -105,7 +114,7 @@ void EntryLogic::loadLastRunEntries() {
                                        LastCalLayout::MainsV, LastCalLayout::MainsF};
     QString* envBoxes[4] = {&f_.RoomTempCombo, &f_.HumCombo, &f_.MainsVCombo, &f_.MainsFCombo};
     for (int i = 0; i < 4; ++i) {
-        const QString value = lastRun_.value(envFields[i]);
+        const QString value = shownEnvironment(lastRun_.value(envFields[i]), locale_);
         view_.envLists[static_cast<size_t>(i)] = {QString(), value};
         *envBoxes[i] = value;
     }
@@ -198,10 +207,12 @@ void EntryLogic::storeFields() {
     c[6] = f_.Serialbox;
     c[7] = f_.Refbox;
     c[8] = f_.CintervalBox;
-    c[9] = f_.RoomTempCombo;
-    c[10] = f_.HumCombo;
-    c[11] = f_.MainsVCombo;
-    c[12] = f_.MainsFCombo;
+    // The room's conditions are kept as numbers are stored, with "."; a text that is no number
+    // stays as typed.
+    c[9] = storedEnvironment(f_.RoomTempCombo);
+    c[10] = storedEnvironment(f_.HumCombo);
+    c[11] = storedEnvironment(f_.MainsVCombo);
+    c[12] = storedEnvironment(f_.MainsFCombo);
     // The dates are typed in the locale's form and kept in the one form the files store.
     c[13] = common::text::StoredDateOfTyped(f_.RdateBox, locale_);
     c[14] = common::text::StoredDateOfTyped(f_.CdateBox, locale_);
@@ -220,10 +231,10 @@ void EntryLogic::RestoreEntryFields() {
     f_.Serialbox = c[6].trimmed();
     f_.Refbox = c[7].trimmed();
     f_.CintervalBox = c[8].trimmed();
-    f_.RoomTempCombo = c[9].trimmed();
-    f_.HumCombo = c[10].trimmed();
-    f_.MainsVCombo = c[11].trimmed();
-    f_.MainsFCombo = c[12].trimmed();
+    f_.RoomTempCombo = shownEnvironment(c[9], locale_);
+    f_.HumCombo = shownEnvironment(c[10], locale_);
+    f_.MainsVCombo = shownEnvironment(c[11], locale_);
+    f_.MainsFCombo = shownEnvironment(c[12], locale_);
     f_.RdateBox = common::text::ShownDate(c[13].trimmed(), locale_);
     f_.CdateBox = common::text::ShownDate(c[14].trimmed(), locale_);
     f_.CalByBox = c[15].trimmed();
@@ -449,12 +460,12 @@ void EntryLogic::LoadExistingCertificate(QString& number) {
                                             LastCalLayout::MainsV, LastCalLayout::MainsF};
         for (size_t i = 0; i < 4; ++i) {
             const QString typed = run_.Setup.CustFields[9 + i].trimmed();
-            *env[i] = typed.isEmpty() ? lastRun_.value(lastFields[i]).trimmed() : typed;
+            *env[i] = shownEnvironment(typed.isEmpty() ? lastRun_.value(lastFields[i]) : typed, locale_);
         }
     } else {
         const Text* stored[4] = {&cal.Temp, &cal.Humidity, &cal.MVolt, &cal.MFreq};
         for (size_t i = 0; i < 4; ++i)
-            *env[i] = value(*stored[i]);
+            *env[i] = shownEnvironment(value(*stored[i]), locale_);
     }
     f_.CintervalBox = value(cal.Cal_Int);
     f_.Refbox = trimRight(value(cal.Cust_Ref));

@@ -319,7 +319,8 @@ void MulForm::showReadback() {
 }
 
 void MulForm::entryChanged(const QString& text) {
-    if (!MulFormLogic::entryProcessed(text))
+    // A text that is no reading, or would be read in part, is refused when it is entered.
+    if (!MulFormLogic::entryProcessed(text) || MulFormLogic::entryRefused(text))
         return;
     logic_.processReading(text);
     entBut_->setEnabled(true);
@@ -377,6 +378,12 @@ void MulForm::ProcessTest() {
     const InputMethod m = logic_.method();
     if ((m == InputMethod::Keyboard || m == InputMethod::Ieee) && parts_.manEnt->text().trimmed().isEmpty()) {
         parts_.manEnt->setPlaceholderText(QStringLiteral("<<Enter Reading>>"));
+        parts_.manEnt->setFocus();
+        return;
+    }
+    if (m == InputMethod::Keyboard && !parts_.manEnt->isHidden() &&
+        logic_.refuseEntry(parts_.manEnt->text())) {
+        parts_.manEnt->selectAll();
         parts_.manEnt->setFocus();
         return;
     }

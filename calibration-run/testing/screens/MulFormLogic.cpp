@@ -8,6 +8,7 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
+#include "calibration-run/testing/screens/ValueFormLogic.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -32,7 +33,7 @@ bool currentKind(TestKind kind) {
 
 MulFormLogic::MulFormLogic(TestRun& run, common::DialogService& dialogs, ScreenHooks& hooks,
                            StandardDriver* calibrator, common::Clock* clock)
-    : run_(run), hooks_(hooks), budget_(run, values_, hooks, verdict_),
+    : run_(run), dialogs_(dialogs), hooks_(hooks), budget_(run, values_, hooks, verdict_),
       formula_(run, values_, dialogs, hooks),
       calibrator_(run, values_, dialogs, hooks, calibrator, clock, *this, closed_),
       loops_(
@@ -97,11 +98,24 @@ bool MulFormLogic::entryProcessed(const QString& entryText) {
            !entryText.contains(QLatin1String("OVERRANGE"), Qt::CaseInsensitive);
 }
 
+bool MulFormLogic::entryRefused(const QString& entryText) {
+    if (!entryProcessed(entryText))
+        return false;
+    const QString t = TypedReadingText(entryText);
+    return !TypedNumber(t) || !ReadsWhole(t);
+}
+
+bool MulFormLogic::refuseEntry(const QString& entryText) {
+    if (!entryRefused(entryText))
+        return false;
+    dialogs_.show(ValueFormLogic::refusedTitle(), ValueFormLogic::refusedText(entryText),
+                  common::MsgIcon::Exclamation);
+    return true;
+}
+
 void MulFormLogic::processReading(const QString& entryText) {
     auto& s = values_;
-    QString t = entryText.trimmed().isEmpty()
-                    ? QStringLiteral("+0")
-                    : ReadingNumberText(text::UngroupedNumberText(entryText.trimmed()));
+    QString t = entryText.trimmed().isEmpty() ? QStringLiteral("+0") : TypedReadingText(entryText);
     if (t.back().unicode() <= '9')
         t += s.ScreenNominalUnit;
     s.ReadingUnit = text::UnitOf(t);

@@ -77,6 +77,12 @@ public:
     // Whether the entry text is one the entry box processes when it changes: a reading, not an
     // empty box or one of blanks, its "<<Enter Reading>>" prompt or an "<OVERRANGE>".
     static bool entryProcessed(const QString& entryText);
+    // Whether a processed entry text is no reading: no number, or one read only in part, grouped
+    // in another locale's way ("1.000,5" in English). The box takes no such text as its reading.
+    static bool entryRefused(const QString& entryText);
+    // A typed entry the screen refuses: its box (ValueFormLogic's refusal, naming the text) is
+    // shown and true returned; false for an entry the screen takes.
+    bool refuseEntry(const QString& entryText);
     // One step of the adjust bar ("Dev" moves the calibrator, "IncDec" the shown value).
     void adjustStep(bool up, bool coarse);
     // The operator typed the value actually applied (not in "Dev").
@@ -107,6 +113,7 @@ private:
     void judge();
 
     TestRun& run_;
+    common::DialogService& dialogs_;
     ScreenHooks& hooks_;
     ScreenValues values_;
     QString verdict_; // the letter of the last judging

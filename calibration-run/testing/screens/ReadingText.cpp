@@ -41,6 +41,59 @@ QString ReadingNumberText(const QString& readingText) {
     return readingText;
 }
 
+QString TypedReadingText(const QString& typed, const QLocale& locale) {
+    const QString t = typed.trimmed();
+    QString ungrouped = text::UngroupedNumberText(t, locale);
+    const QString group = locale.groupSeparator();
+    if (ungrouped == t && (group == QStringLiteral("\u00A0") || group == QStringLiteral("\u202F"))) {
+        // A blank between two digits stands for the locale's space.
+        QString blanks = t;
+        for (qsizetype i = 1; i + 1 < blanks.size(); ++i)
+            if (blanks[i] == u' ' && blanks[i - 1].isDigit() && blanks[i + 1].isDigit())
+                blanks[i] = group.front();
+        if (const QString read = text::UngroupedNumberText(blanks, locale); read != blanks)
+            ungrouped = read;
+    }
+    return ReadingNumberText(ungrouped);
+}
+
+bool ReadsWhole(const QString& readingText) {
+    const QString& t = readingText;
+    const qsizetype n = t.size();
+    const auto digitAt = [&](qsizetype at) { return at < n && t[at] >= u'0' && t[at] <= u'9'; };
+    const auto digits = [&](qsizetype& at) {
+        while (digitAt(at))
+            ++at;
+    };
+    qsizetype i = 0;
+    while (i < n && t[i].isSpace())
+        ++i;
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    digits(i);
+    if (i < n && (t[i] == u'.' || t[i] == u',') && digitAt(i + 1)) {
+        ++i;
+        digits(i);
+    }
+    if (i < n && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {
+        qsizetype e = i + 1;
+        if (e < n && (t[e] == u'+' || t[e] == u'-'))
+            ++e;
+        if (digitAt(e)) {
+            i = e;
+            digits(i);
+        }
+    }
+    // What follows the number: a unit, or nothing. A sign or blanks before more digits would
+    // leave a part of the number unread.
+    if (i < n && (t[i] == u'.' || t[i] == u','))
+        return !digitAt(i + 1);
+    qsizetype after = i;
+    while (after < n && t[after].isSpace())
+        ++after;
+    return after == i || !digitAt(after);
+}
+
 double ValueOfText(const QString& valueText) {
     return text::EngValueOf(valueText);
 }

@@ -4,6 +4,7 @@
 // the drivers' 1.0E20 and 1E+15) is a reading of the overload's size: it is read with its size,
 // never as 0, judged out of specification, and shown in a form a person can read.
 
+#include <QLocale>
 #include <QString>
 
 namespace runval {
@@ -17,6 +18,16 @@ inline constexpr double kOverloadReading = 1e15;
 // thousand digits), becomes the overload the drivers give in place of a reading too large,
 // with its sign ("1.0E20", "-1.0E20"); any other text comes back as it is.
 QString ReadingNumberText(const QString& readingText);
+
+// A reading a person typed in `locale`, as the screens read it: the locale's digit grouping taken
+// out (UngroupedNumberText; where the locale groups with a no-break space an ordinary blank
+// groups too, as a person types it: "1 000,5" in French), then ReadingNumberText.
+QString TypedReadingText(const QString& typed, const QLocale& locale = QLocale());
+// True when the number a reading text begins with is read whole: no second "." or ",", and no
+// blank, stands between its digits and more digits. A text grouped in another locale's way
+// ("1,000.5" in German, "1.000,5" in English, "1 000,5" where blanks do not group) is no reading:
+// read up to its first sign it would be stored as a part of the number typed.
+bool ReadsWhole(const QString& readingText);
 
 // The number of a value text with its unit prefix ("10mV" gives 0.01, "10,025V" 10.025), read
 // with either decimal sign and the digits written; 0 for a number above 1e38, as the value

@@ -136,9 +136,8 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     auto& t = run_.CurrentTest;
     // A meter's word for infinity is the overload, as on the other screens; a number typed with
     // the locale's grouping is read without it.
-    QString entry = typed.trimmed().isEmpty() ? QStringLiteral("0")
-                                              : ReadingNumberText(text::UngroupedNumberText(typed.trimmed()));
-    if (!TypedNumber(entry))
+    QString entry = typed.trimmed().isEmpty() ? QStringLiteral("0") : TypedReadingText(typed);
+    if (!TypedNumber(entry) || !ReadsWhole(entry))
         return false;
     QString listText = QStringLiteral(" ") + typed.trimmed();
     if (function_ == 3) {
@@ -181,7 +180,7 @@ bool ScopeFormLogic::editApplied(const QString& typed) {
     auto& s = values_;
     auto& t = run_.CurrentTest;
     QString entry = text::UngroupedNumberText(typed.trimmed());
-    if (dev_ || !TypedNumber(entry))
+    if (dev_ || !TypedNumber(entry) || !ReadsWhole(entry))
         return false;
     if (entry.back().unicode() <= '9')
         entry += s.ScreenNominalUnit;

@@ -97,7 +97,7 @@ void ValueFormLogic::adjustStep(bool up, bool coarse) {
 bool ValueFormLogic::editApplied(const QString& typed) {
     auto& s = values_;
     QString t = text::UngroupedNumberText(typed.trimmed());
-    if (!TypedNumber(t))
+    if (!TypedNumber(t) || !ReadsWhole(t))
         return false;
     if (t.back().isDigit())
         t += s.ScreenNominalUnit; // a bare number is in the screen's unit
@@ -121,10 +121,10 @@ bool ValueFormLogic::editApplied(const QString& typed) {
 
 ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     auto& s = values_;
-    const QString typed = ReadingNumberText(text::UngroupedNumberText(entryText.trimmed()));
+    const QString typed = TypedReadingText(entryText);
     if (typed.isEmpty())
         return Entry::Empty;
-    if (!TypedNumber(typed)) {
+    if (!TypedNumber(typed) || !ReadsWhole(typed)) {
         // The box shows the overload that is the reading: it stands.
         const bool overloadShown = typed == QLatin1String("<OVERRANGE>") && reading_.hasReading() &&
                                    !(std::fabs(s.ReadingValue) < kOverloadReading);
@@ -212,7 +212,7 @@ ExternalRead ValueFormLogic::RunExtProg() {
     if (closed_)
         return r;
     if (const QString reading = ReadingNumberText(answer.reading.trimmed());
-        !reading.isEmpty() && !TypedNumber(reading)) {
+        !reading.isEmpty() && (!TypedNumber(reading) || !ReadsWhole(reading))) {
         // Never read as 0: the operator is told and types the reading.
         dialogs_.show(refusedTitle(),
                       QStringLiteral("The control program answered \"") + reading +

@@ -166,23 +166,23 @@ void drawCostings(common::canvas::PageCanvas& canvas, const QStringList& lines, 
     }
 }
 
-QString pickerPrice(const std::optional<double>& price) {
+QString pickerPrice(const std::optional<double>& price, const QString& currency) {
     if (!price)
         return QStringLiteral("Not Set   ");
-    return column(QStringLiteral("\u00A3") + common::text::FormatNumber(*price, QStringLiteral("####0.00")),
-                  10);
+    return (currency + common::text::FormatNumber(*price, QStringLiteral("####0.00")))
+        .leftJustified(10, QLatin1Char(' '));
 }
 
 bool showsStandardPrice(const QString& category) {
     return category.left(13).compare(QLatin1String("calibration :"), Qt::CaseInsensitive) == 0;
 }
 
-QString pickerLine(const repos::StockItem& item, bool standardColumn) {
+QString pickerLine(const repos::StockItem& item, bool standardColumn, const QString& currency) {
     const QString separator = QStringLiteral(" : ");
     QString line = column(item.code, 20) + separator + column(repos::text(item.description), 30) + separator +
-                   pickerPrice(item.price(false));
+                   pickerPrice(item.price(false), currency);
     if (standardColumn)
-        line += separator + pickerPrice(item.price(true));
+        line += separator + pickerPrice(item.price(true), currency);
     return line;
 }
 
@@ -229,9 +229,10 @@ std::vector<StockPicker::Item> StockPicker::items(QString& category) {
     if (!found->empty() && found->front().category)
         category = *found->front().category;
     const bool standard = showsStandardPrice(category);
+    const QString currency = common::settings::ReadCurrencySymbol(ctx_.DataPath());
     out.reserve(found->size());
     for (const repos::StockItem& item : *found)
-        out.push_back({pickerLine(item, standard), item.code});
+        out.push_back({pickerLine(item, standard, currency), item.code});
     return out;
 }
 

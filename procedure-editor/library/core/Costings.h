@@ -8,6 +8,7 @@
 #include "common/canvas/PageCanvas.h"
 #include "common/repositories/Records.h"
 #include "common/repositories/StockRepository.h"
+#include "common/settings/SettingsFiles.h"
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/library/core/StenrowContext.h"
 
@@ -74,14 +75,17 @@ void drawCostings(common::canvas::PageCanvas& canvas, const QStringList& lines, 
 
 // ---- the product picker ----
 
-// A price as the picker shows it: "£####0.00" in 10 characters, "Not Set   " when none.
-QString pickerPrice(const std::optional<double>& price);
+// A price as the picker shows it: the laboratory's currency symbol (`currency`, whole) and the
+// price "####0.00", padded to 10 characters and never cut; "Not Set   " when none.
+QString pickerPrice(const std::optional<double>& price,
+                    const QString& currency = common::settings::DefaultCurrencySymbol);
 // True for a category whose first 13 characters are "calibration :" (any case): its items
 // show the standard price too.
 bool showsStandardPrice(const QString& category);
 // The line of a stock item: code in 20, description in 30, price, and the standard price for
 // `standardColumn`, " : " between.
-QString pickerLine(const common::repositories::StockItem& item, bool standardColumn);
+QString pickerLine(const common::repositories::StockItem& item, bool standardColumn,
+                   const QString& currency = common::settings::DefaultCurrencySymbol);
 
 // The picker's reading of the stock catalogue.
 class StockPicker {

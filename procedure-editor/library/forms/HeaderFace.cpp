@@ -276,7 +276,11 @@ void HeaderFace::fillFromRow() {
     edit("infotext_2")->setText(text(r.MODEL_NUMBER));
     edit("infotext_3")->setText(text(r.VERSION_NUMBER));
     list("DateCombo")->setEditText(text(r.IDENT_STORES_NUMBER));
-    controls_.get<QLabel>(QStringLiteral("Label10"))->setText(text(r.SPARE_5));
+    // The last use in the reader's short form, whichever form the run that stamped it wrote;
+    // a stamp whose date cannot be told shows as it was written.
+    const QDate lastUsed = common::text::ReadWrittenDate(text(r.SPARE_5));
+    controls_.get<QLabel>(QStringLiteral("Label10"))
+        ->setText(lastUsed.isValid() ? common::text::ShortDate(lastUsed) : text(r.SPARE_5));
     edit("CommText")->setText(text(r.Notes));
     edit("TESTEXT")->setText(text(r.TEST_VAL_TITLE));
     edit("TOLTEXT")->setText(text(r.TOL_TITLE));

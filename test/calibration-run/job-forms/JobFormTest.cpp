@@ -1,8 +1,11 @@
 // The job sheet window on the demo lab with its stock catalogue: a job's lines filled from
 // the catalogue and typed, the totals, the buttons of each way in, and repair mode.
 #include "calibration-run/job-forms/JobForm.h"
+#include "calibration-run/job-forms/StockForm.h"
 #include "calibration-run/job/JobFixture.h"
+#include "common/settings/SettingsFiles.h"
 #include "NumberLocales.h"
+#include "TestFiles.h"
 #include "Waits.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -217,7 +221,7 @@ TEST_F(JobFormTest, TheStockPickerOpensOnItsFirstCategoryFilled) {
     common::repositories::StockRepository stock(*run.Program.Databases, run.Program.Paths.StockDbPath);
     StockPicker picker(stock, dialogs);
     ASSERT_TRUE(picker.open());
-    StockForm picking(picker);
+    StockForm picking(picker, common::settings::DefaultCurrencySymbol);
     picking.show();
     flush();
     EXPECT_EQ(child<QComboBox>(&picking, QStringLiteral("CatCombo"))->currentText(),
@@ -235,6 +239,39 @@ TEST_F(JobFormTest, TheStockPickerOpensOnItsFirstCategoryFilled) {
     child<QPushButton>(&picking, QStringLiteral("AddStockBut"))->click();
     EXPECT_TRUE(picking.isVisible()) << "the picker stays for a choice";
     EXPECT_EQ(picker.picked(), nullptr);
+}
+
+// The job sheet's prices are in the laboratory's currency, its symbol whole, whatever the bench's
+// desktop: the pound sign of the price lists unless the laboratory names another once
+// (Currency.dat); the picker's prices carry it too, their number in the locale's form.
+TEST_F(JobFormTest, PricesShowTheLaboratorysWholeCurrencySymbol) {
+    for (const QString& symbol : {QStringLiteral("\u00A3"), QStringLiteral("CHF"), QStringLiteral("kr")}) {
+        SCOPED_TRACE(symbol.toStdString());
+        if (symbol != QStringLiteral("\u00A3"))
+            testsupport::writeBytes(run.Program.Paths.DataPath + QStringLiteral("/Currency.dat"),
+                                    symbol.toUtf8() + "\r\n");
+        JobForm sheet(run, dialogs, &processes, hooks);
+        const QList<QLabel*> signs =
+            sheet.findChildren<QLabel*>(QRegularExpression(QStringLiteral("PriceLab_")));
+        ASSERT_EQ(signs.size(), 13 + 5); // ten parts lines and three totals, five service lines
+        for (const QLabel* sign : signs)
+            EXPECT_EQ(sign->text(), symbol) << sign->objectName().toStdString();
+
+        common::repositories::StockRepository stock(*run.Program.Databases, run.Program.Paths.StockDbPath);
+        StockPicker picker(stock, dialogs);
+        ASSERT_TRUE(picker.open());
+        picker.chooseCategory(QStringLiteral("Spare Parts - Fuses"));
+        StockForm picking(picker, common::settings::ReadCurrencySymbol(run.Program.Paths.DataPath));
+        picking.chooseType(0);
+        child<QComboBox>(&picking, QStringLiteral("CatCombo"))
+            ->setCurrentText(QStringLiteral("Spare Parts - Fuses"));
+        auto* grid = child<QTableWidget>(&picking, QStringLiteral("ActGrid"));
+        ASSERT_GT(grid->rowCount(), 0);
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 0)->text() == QStringLiteral("F10A")) {
+                EXPECT_EQ(grid->item(r, 3)->text(), symbol + testsupport::Shown(QStringLiteral("4.50")));
+            }
+    }
 }
 
 // Under a display: JOB_SHEET_SCREENSHOTS=<folder> saves JobForm.png (the parts tab of a

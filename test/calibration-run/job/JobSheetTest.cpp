@@ -99,13 +99,6 @@ TEST(JobSheetRules, LineFieldsAndStockTypesByLine) {
     EXPECT_EQ(JobLines::stockTypeFor(15), StockType::AllServices);
 }
 
-TEST(JobSheetRules, CurrencySignOfTheLocale) {
-    EXPECT_EQ(currencySign(QLocale(QLocale::English, QLocale::UnitedKingdom)), QChar(u'\u00a3'));
-    // The symbol after the digits: its last character.
-    EXPECT_EQ(currencySign(QLocale(QLocale::German, QLocale::Germany)), QChar(u'\u20ac'));
-    EXPECT_EQ(currencySign(QLocale::c()), QChar(u' '));
-}
-
 TEST(JobSheetRules, QuoteNamesStayInsideTheirFolder) {
     EXPECT_EQ(quoteFileName(QStringLiteral("J1234"), QStringLiteral("P0000002"), 3),
               QStringLiteral("Quote J1234.doc"));

@@ -511,11 +511,15 @@ TEST_F(CalLabelTest, ACharacterNoFontHasIsToldAndTheLabelPrints) {
     const QString serial = QStringLiteral("SN-Łódź Ω µ \u0378\u0378\u0379");
     dialogs.expectMessage(common::canvas::kNoFontTitle);
     EXPECT_TRUE(tolmere::PrintCalLabel(context, request(QStringLiteral("1201"), serial)));
+    // Each named by its code point, with the field it stands in: on the computer without the
+    // font the characters themselves show as the same empty boxes.
     EXPECT_EQ(dialogs.last().text,
               "The label of certificate 1201 holds characters that no font on this computer "
-              "has: \u0378\u0379\r\rThey print as empty boxes. Install a font that has them "
-              "(for Chinese, Japanese and Korean names the Debian package fonts-noto-cjk) "
-              "and print it again.");
+              "has:\r    U+0378, U+0379 in the serial number \"" +
+                  serial +
+                  "\"\r\rThey print as empty boxes. Install a font that has them "
+                  "(for Chinese, Japanese and Korean names the Debian package fonts-noto-cjk) "
+                  "and print it again.");
     EXPECT_TRUE(kit->calls.contains(QStringLiteral("SERNOTEXT=") + serial));
     EXPECT_EQ(kit->calls.back(), QStringLiteral("Print 1 1"));
 

@@ -4,6 +4,7 @@
 #include "common/canvas/RecordingCanvas.h"
 
 #include "TempDir.h"
+#include "NumberLocales.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,13 @@ TEST(FormatEnvValue, ValueUnitAndTolerance) {
         EXPECT_EQ(formatEnvValue(QString::fromUtf8(c.value), QString::fromUtf8(c.unit)),
                   QString::fromUtf8(c.printed));
     }
+    // Its numbers in the locale's decimal sign, whichever sign a bench stored them with.
+    for (const char* stored : {"21.5+/-0.5", "21,5+/-0,5"})
+        EXPECT_EQ(formatEnvValue(QString::fromLatin1(stored), QString::fromUtf8("\u00B0C")),
+                  testsupport::Shown(QString::fromUtf8("21.5\u00B0C +/- 0.5\u00B0C")))
+            << stored;
+    EXPECT_EQ(formatEnvValue(QStringLiteral("49,9"), QStringLiteral("Hz")), testsupport::Shown("49.9Hz"));
+    EXPECT_EQ(formatEnvValue(QStringLiteral("n/a"), QStringLiteral("V")), "n/aV");
 }
 
 // The texts drawn, "^" marking a raised one.

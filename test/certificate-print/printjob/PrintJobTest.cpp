@@ -219,10 +219,10 @@ TEST_F(PrintJobTest, ACharacterNoFontHasIsToldAndTheCertificateIsFiled) {
     in.selection.conformance = true;
     const PrintJobOutcome out = runPrintJob(in, hooks);
     EXPECT_EQ(dialogs.last().text,
-              "Certificate C1001 holds characters that no font on this computer has: "
-              "\u0378\u0379\r\rThey print as empty boxes. Install a font that has them (for "
-              "Chinese, Japanese and Korean names the Debian package fonts-noto-cjk) and "
-              "print it again.");
+              "Certificate C1001 holds characters that no font on this computer has:\r"
+              "    U+0378, U+0379 in \"Prüflabor Łódź \u0378\u0379\u0378 Ω µ €\"\r\rThey print as empty "
+              "boxes. Install a font that has them (for Chinese, Japanese and Korean names the Debian "
+              "package fonts-noto-cjk) and print it again.");
     ASSERT_EQ(out.pdfs.size(), 1u);
     EXPECT_TRUE(testsupport::pdfText(out.pdfs[0]).contains(QStringLiteral("Prüflabor Łódź")));
 

@@ -140,5 +140,18 @@ TEST(PainterCanvas, NamesTheCharactersNoFontHas) {
     canvas.text(none + other + QStringLiteral(" Ω"));
     EXPECT_EQ(canvas.charactersNoFontHas(), other + none);
     EXPECT_EQ(RecordingCanvas().charactersNoFontHas(), QString());
+    // Each with the first text drawn that holds it, and so named in the box.
+    const QString first = QStringLiteral("Łódź ") + other, second = none + other + QStringLiteral(" Ω");
+    EXPECT_EQ(canvas.noFontCharacters(),
+              (QList<NoFontCharacter>{{0x379, QString(), first}, {0x378, QString(), second}}));
+    EXPECT_EQ(noFontText("Certificate 7", canvas.noFontCharacters()),
+              "Certificate 7 holds characters that no font on this computer has:\r    U+0379 in \"" + first +
+                  "\"\r    U+0378 in \"" + second +
+                  "\"\r\rThey print as empty boxes. Install a font that has them (for Chinese, Japanese and "
+                  "Korean names the Debian package fonts-noto-cjk) and print it again.");
+    EXPECT_EQ(codePointName(0x1F600), "U+1F600");
+    EXPECT_EQ(
+        noFontCharactersOf(QStringLiteral("a") + none, QFont(), QStringLiteral("the serial number")),
+        (QList<NoFontCharacter>{{0x378, QStringLiteral("the serial number"), QStringLiteral("a") + none}}));
 }
 } // namespace

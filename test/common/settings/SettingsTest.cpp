@@ -300,6 +300,31 @@ TEST(TextSettings, DistributorNameDefaultsToTheMaker) {
     }
 }
 
+// The laboratory's currency symbol is its file's first line whole, whatever its length or the
+// desktop's currency; the pound sign of the price lists when the file says nothing.
+TEST(TextSettings, TheLaboratorysCurrencySymbolIsReadWhole) {
+    const struct {
+        std::optional<QByteArray> content;
+        const char* symbol;
+    } cases[] = {
+        {std::nullopt, "\u00A3"},
+        {QByteArray(""), "\u00A3"},
+        {QByteArray("  \r\nkr"), "\u00A3"},
+        {QByteArray("kr\r\n"), "kr"},
+        {QByteArray(" CHF "), "CHF"},
+        {QByteArray("R$"), "R$"},
+        {QByteArray("\xE2\x82\xAC"), "\u20AC"}, // UTF-8
+        {QByteArray("\x80"), "\u20AC"},         // Windows-1252
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        TempDir tmp;
+        if (c.content)
+            testsupport::writeBytes(tmp.file("CURRENCY.DAT"), *c.content);
+        EXPECT_EQ(ReadCurrencySymbol(tmp.path()), QString::fromUtf8(c.symbol));
+    }
+}
+
 TEST(MarkerFiles, EachMarkerIsOnWhenPresentInAnyCase) {
     struct Case {
         QLatin1String file;

@@ -530,6 +530,43 @@ TEST(Dates, ShortDatesWithFourDigitYears) {
 // A stored date has one form, day first, and reads alike whatever the process's locale (the test
 // command runs this suite under several); a date typed in the locale's form is stored in it and
 // shown again in the locale's form. A two-digit year takes its century before the date is checked.
+// A date written in the short form of whichever locale wrote it is read where its form tells
+// the order, and left unread where it does not: every locale's own stamp of 17 December 2026
+// reads as that day, and the form each locale asks for in a word names its order.
+TEST(Dates, DatesWrittenInAnyLocalesFormReadWhereTheirFormTellsTheOrder) {
+    const QDate dec17(2026, 12, 17);
+    for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "sv_SE", "ja_JP", "es_ES"}) {
+        const QLocale locale =
+            QLatin1String(name) == QLatin1String("C") ? QLocale::c() : QLocale(QLatin1String(name));
+        const QString written = locale.toString(dec17, QLocale::ShortFormat);
+        EXPECT_EQ(ReadWrittenDate(written), dec17) << name << " " << written.toStdString();
+    }
+    const struct {
+        const char* written;
+        QDate date;
+    } cases[] = {
+        {"17/12/2026", QDate(2026, 12, 17)},
+        {"12/17/26", QDate(2026, 12, 17)},
+        {"17/12/26", QDate(2026, 12, 17)},
+        {"17.12.26", QDate(2026, 12, 17)},
+        {"2026-03-05", QDate(2026, 3, 5)},
+        {"2026/3/5", QDate(2026, 3, 5)},
+        {"5 Mar 2026", QDate(2026, 3, 5)},
+        {"3/5/26", {}},
+        {"12/17/2026", {}},
+        {"soon", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadWrittenDate(QString::fromLatin1(c.written)), c.date) << c.written;
+
+    const std::pair<const char*, const char*> forms[] = {
+        {"en_US", "MM/DD/YYYY"}, {"de_DE", "DD.MM.YYYY"}, {"ja_JP", "YYYY/MM/DD"}, {"sv_SE", "YYYY-MM-DD"}};
+    for (const auto& [name, form] : forms)
+        EXPECT_EQ(ShortDateForm(QLocale(QLatin1String(name))), QLatin1String(form)) << name;
+    EXPECT_EQ(ShortDateForm(QLocale::c()), "DD/MM/YYYY");
+}
+
 TEST(Dates, StoredDatesReadAlikeInEveryLocale) {
     const struct {
         const char* stored;

@@ -1,10 +1,15 @@
 // The "Instrument Traceability" window in the main window, driven through its controls.
 #include "BramikFixture.h"
 #include "KeyChecks.h"
+#include "KeyedBoxes.h"
 #include "QStringPrinter.h"
 #include "Waits.h"
+#include "WindowChecks.h"
 
+#include "common/gui/QtDialogService.h"
 #include "common/schema/StandardSlots.h"
+#include "common/text/EngValue.h"
+#include "common/traceability/RecalibrationStatus.h"
 #include "setup/app/MainForm.h"
 #include "setup/app/SettingsWindowHooks.h"
 #include "setup/app/TracForm.h"
@@ -124,7 +129,7 @@ TEST_F(TracWindow, ListAndDetailOfTheLocalRegister) {
     EXPECT_EQ(child<QComboBox>(form, "DESCLIST")->currentText(), "Resistor 10k");
     EXPECT_EQ(child<QLineEdit>(form, "SERTEXT")->text(), "R-12");
     EXPECT_EQ(child<QLineEdit>(form, "CERTEXT")->text(), "C-12");
-    EXPECT_EQ(child<QLineEdit>(form, "CALDATETEXT")->text(), "05/06/24");
+    EXPECT_EQ(child<QLineEdit>(form, "CALDATETEXT")->text(), common::text::ShortDate(QDate(2024, 6, 5)));
     EXPECT_EQ(child<QComboBox>(form, "CalIntCombo")->currentText(), "26");
     EXPECT_EQ(child<QComboBox>(form, "GPIBCombo")->currentText(), "22");
     EXPECT_EQ(child<QLineEdit>(form, "VALTEXT")->text(), "10 kOhm");
@@ -156,9 +161,6 @@ TEST_F(TracWindow, FieldRulesReachTheRow) {
         const char* stored;
     };
     const Case cases[] = {
-        {12, "CALDATETEXT", "01.02.2003", "CAL_DATE", "01.02.03"},
-        {12, "CALDATETEXT", "1.2.2003", "CAL_DATE", "1.2.2003"},
-        {12, "CALDATETEXT", "01/02/2003", "CAL_DATE", "01/02/03"},
         {12, "CalIntCombo", "1040", "CAL_PERIOD", "104"},
         {12, "SERTEXT", "SN 'quoted'", "SERIAL_NO", "SN 'quoted'"},
         {12, "CERTEXT", "CERT-0001", "CERT_NO", "CERT-0001"},
@@ -183,6 +185,115 @@ TEST_F(TracWindow, FieldRulesReachTheRow) {
         select(form, c.slot == 1 ? 2 : 1); // stores the slot
         EXPECT_EQ(stored(common::schema::TraceabilitySlotKey(c.slot), c.field), c.stored);
     }
+}
+
+// The date box of a user's locale (the test's: C, en_US, de_DE, fr_FR, a year-first one). It
+// says which form it wants; a date typed in that form is stored "dd/MM/yy", as the programs read
+// the register, and shown back as typed; a text that is no date there keeps the slot on screen
+// with a word that shows the form; and a standard typed overdue is listed as due.
+class TracDateBox : public TracWindow {
+protected:
+    void typeDate(TracForm* form, const QString& typed) {
+        auto* box = child<QLineEdit>(form, "CALDATETEXT");
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+    }
+};
+
+TEST_F(TracDateBox, ADateTypedInTheLocalesFormIsStoredAndShownBack) {
+    TracForm* form = open("ADMINISTRATOR");
+    auto* box = child<QLineEdit>(form, "CALDATETEXT");
+    EXPECT_EQ(box->placeholderText(), common::text::ShortDateForm());
+    const QDate may12(2026, 5, 12);
+    // The locale's short form with its year in four digits, and in two where its own short
+    // form has two ("5/12/26" in en_US is 12 May; "12.05.26" in de_DE).
+    QStringList forms{common::text::ShortDate(may12)};
+    const QString own = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!own.contains("MMM") && !own.contains("yyyy"))
+        forms << QLocale().toString(may12, own);
+    for (const QString& typed : forms) {
+        SCOPED_TRACE(typed.toStdString());
+        select(form, 12);
+        typeDate(form, typed);
+        select(form, 11); // stores slot 12
+        EXPECT_EQ(stored("12", "CAL_DATE"), "12/05/26");
+        select(form, 12);
+        EXPECT_EQ(box->text(), common::text::ShortDate(may12));
+    }
+    // A blank box empties the date.
+    box->clear();
+    select(form, 11);
+    EXPECT_EQ(stored("12", "CAL_DATE"), "");
+}
+
+TEST_F(TracDateBox, ATextThatIsNoDateIsRefusedWithTheFormItWants) {
+    TracForm* form = open("ADMINISTRATOR");
+    auto* box = child<QLineEdit>(form, "CALDATETEXT");
+    // Day 31 of month 31 in every order the locales write.
+    for (const QString& typed : {QStringLiteral("31/31/31"), QStringLiteral("next week")}) {
+        SCOPED_TRACE(typed.toStdString());
+        select(form, 12);
+        typeDate(form, typed);
+        dialogs.expectMessage("Calibration Date Problem");
+        select(form, 11);
+        dialogs.verify();
+        EXPECT_TRUE(dialogs.last().text.contains(common::text::ShortDateForm() + " (31 December 2026 is " +
+                                                 common::text::ShortDate(QDate(2026, 12, 31)) + ")"));
+        EXPECT_TRUE(dialogs.last().text.contains(typed + " is currently typed."));
+        // The slot stays on screen with the text to mend; the stored date is the one before.
+        EXPECT_EQ(list(form)->currentRow(), 11);
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_TRUE(box->hasFocus() || !form->isActiveWindow());
+        EXPECT_EQ(stored("12", "CAL_DATE"), "05/06/24");
+        // OK refuses it too, then takes the date once it is one.
+        dialogs.expectMessage("Calibration Date Problem");
+        child<QPushButton>(form, "OKBut")->click();
+        dialogs.verify();
+        typeDate(form, common::text::ShortDate(QDate(2024, 6, 5)));
+        select(form, 11);
+        EXPECT_EQ(stored("12", "CAL_DATE"), "05/06/24");
+    }
+}
+
+// Under a display (scripts/screenshots.sh): the register with a date in the box's form, then
+// with a text that is no date and the program's box that refuses it, in the test's locale.
+TEST_F(TracDateBox, Screenshot) {
+    if (qEnvironmentVariableIsEmpty("SUITE_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "set SUITE_SCREENSHOT_DIR to save pictures";
+    TracForm* form = open("ADMINISTRATOR");
+    main->show();
+    ASSERT_TRUE(testsupport::showActive(*main));
+    select(form, 12);
+    const QString locale = QLocale().name();
+    testsupport::savePicture(form, "register-date-" + locale);
+    common::QtDialogService real(main.get());
+    dialogs.showAs = [&](const common::MessageRequest& request, MsgAnswer answer) {
+        testsupport::answerNextBoxWithKeys(
+            answer, [&](QWidget* box) { testsupport::savePicture(box, "register-date-refused-" + locale); });
+        real.message(request);
+    };
+    typeDate(form, "31/31/31");
+    dialogs.expectMessage("Calibration Date Problem");
+    select(form, 11);
+    dialogs.verify();
+}
+
+TEST_F(TracDateBox, AStandardTypedOverdueIsListedAsDue) {
+    TracForm* form = open("ADMINISTRATOR");
+    select(form, 12);
+    child<QComboBox>(form, "CalIntCombo")->setEditText("30");
+    // 12 May 2026 on a 30-week period: due on 8 December 2026.
+    typeDate(form, common::text::ShortDate(QDate(2026, 5, 12)));
+    select(form, 11);
+    const auto listed = [&](const QDate& today) {
+        const auto lists = common::traceability::readStatusLists(*ctx.Databases, ctx.CurrentFolder(),
+                                                                 QString(), today, QLocale());
+        return std::any_of(lists.due.begin(), lists.due.end(),
+                           [](const QString& entry) { return entry.contains("Resistor 10k"); });
+    };
+    EXPECT_TRUE(listed(QDate(2026, 12, 8)));
+    EXPECT_TRUE(listed(QDate(2026, 11, 24))); // two weeks ahead
+    EXPECT_FALSE(listed(QDate(2026, 11, 23)));
 }
 
 TEST_F(TracWindow, DescriptionsOfFixedAndUserSlots) {

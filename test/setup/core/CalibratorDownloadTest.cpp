@@ -56,8 +56,8 @@ TEST_F(Download, QueryIsTheLetterAndCrAndTheFourFieldsAreFilled) {
     EXPECT_EQ(peer.received(), QByteArray("t\r"));
 }
 
-// The calibrator's date goes into the register's date box in its stored form, so the register
-// stores 1 February whatever the locale; the question shows it in the locale's short form.
+// The calibrator's date, shown in the question and the register's date box in the locale's
+// short form, is stored as 1 February whatever the locale.
 TEST_F(Download, TheDateIsStoredAsTheCalibratorGaveItInEveryLocale) {
     CalibratorLink link(clock, ports);
     const std::pair<const char*, const char*> cases[] = {
@@ -70,11 +70,11 @@ TEST_F(Download, TheDateIsStoredAsTheCalibratorGaveItInEveryLocale) {
         const auto info = DownloadForSlot(dialogs, link, 1, "COM2", {});
         ASSERT_TRUE(info.has_value());
         EXPECT_EQ(info->date, "01/02/2025");
-        // The box's text as the register stores it, and as the programs read it back.
-        const QString stored = StoredCalDate(info->date);
+        // Put in the date box in the locale's form, it is stored as the programs read it back.
+        EXPECT_EQ(ShownCalDate(info->date), shown);
+        const auto stored = StoredCalDate(ShownCalDate(info->date));
         EXPECT_EQ(stored, "01/02/25");
-        EXPECT_EQ(common::text::ReadStoredDate(stored), QDate(2025, 2, 1));
-        EXPECT_EQ(ShownCalDate(stored), "01/02/25");
+        EXPECT_EQ(common::text::ReadStoredDate(stored.value_or(QString())), QDate(2025, 2, 1));
     }
     dialogs.verify();
     // A line that is no date is offered and put in the box as it came.

@@ -2,6 +2,7 @@
 #include "setup/core/TracRules.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace bramik;
 
@@ -22,22 +23,72 @@ TEST(TracRules, ListLineColumns) {
     EXPECT_EQ(RegisterLineDescription(line), "8600 Oscilloscope Calibrator");
 }
 
-TEST(TracRules, DatesAndIntervalsAsStored) {
-    const std::pair<const char*, const char*> dates[] = {
-        {"01/02/03", "01/02/03"},
-        {"1/2/03", "1/2/03"},
-        {"01/02/2003", "01/02/03"},
-        {"01.02.2003", "01.02.03"},
-        {"1.2.2003", "1.2.2003"},
-        {"31/02/03", "31/02/03"},
-        {"", ""},
-        {"soon", "soon"},
-        {"next year", "next yar"},
+// The date box in a locale of each kind: day first, month first (en_US: "5/12/26" is 12 May),
+// year first (ja_JP), and C. Each reads a date in its own form, the register stores "dd/MM/yy"
+// and the box shows it back in the same form; a text that is no date there is refused, never
+// cut or stored in part.
+TEST(TracRules, TheDateBoxReadsTheLocalesShortForm) {
+    const QLocale c = QLocale::c(), us(QStringLiteral("en_US")), de(QStringLiteral("de_DE")),
+                  ja(QStringLiteral("ja_JP"));
+    const struct {
+        QLocale locale;
+        const char* typed;
+        std::optional<QString> stored;
+    } cases[] = {
+        {us, "5/12/26", "12/05/26"},
+        {us, "05/12/2026", "12/05/26"},
+        {us, "3/5/26", "05/03/26"},
+        {us, "12/17/26", "17/12/26"},
+        {us, "17/12/26", std::nullopt},
+        {us, "2026-03-05", "05/03/26"},
+        {de, "12.05.2026", "12/05/26"},
+        {de, "12.05.26", "12/05/26"},
+        {de, "2026-03-05", "05/03/26"},
+        {de, "31.02.2026", std::nullopt},
+        {ja, "2026/03/05", "05/03/26"},
+        {ja, "2026-03-05", "05/03/26"},
+        {ja, "05/03/2026", std::nullopt},
+        {c, "12/05/2026", "12/05/26"},
+        {c, "01.02.2003", "01/02/03"},
+        {c, "29/02/00", "29/02/00"},
+        {c, "2026-03-05", "05/03/26"},
+        {c, "2026/03/05", "05/03/26"},
+        {c, "", ""},
+        {c, "  ", ""},
+        {us, "soon", std::nullopt},
+        {c, "next year", std::nullopt},
+        {c, "1/1/2030", std::nullopt},
+        {c, "31/12/1929", std::nullopt},
     };
-    for (const auto& [typed, stored] : dates)
-        EXPECT_EQ(StoredCalDate(typed), stored) << typed;
-    EXPECT_EQ(ShownCalDate("01/02/03"), "01/02/03");
-    EXPECT_EQ(ShownCalDate("01.02.03"), "01.02.03"); // not a date here: unchanged
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.locale.name().toStdString() + " " + k.typed);
+        EXPECT_EQ(StoredCalDate(QString::fromLatin1(k.typed), k.locale), k.stored);
+        if (k.stored && !k.stored->isEmpty()) {
+            // Shown back in the locale's form, which reads as the same stored date.
+            const QString shown = ShownCalDate(*k.stored, k.locale);
+            EXPECT_EQ(StoredCalDate(shown, k.locale), k.stored) << shown.toStdString();
+        }
+    }
+    EXPECT_EQ(ShownCalDate("12/05/26", us), "5/12/2026");
+    EXPECT_EQ(ShownCalDate("12/05/26", de), "12.05.2026");
+    EXPECT_EQ(ShownCalDate("12/05/26", ja), "2026/05/12");
+    EXPECT_EQ(ShownCalDate("12/05/26", c), "12/05/2026");
+    EXPECT_EQ(ShownCalDate("01.02.03", c), "01/02/2003"); // an older register's dots read too
+    EXPECT_EQ(ShownCalDate("soon", us), "soon");          // not a date: unchanged
+
+    // The word of a refused text shows the form the box wants, with a date in it.
+    const CalDateMessage word = CalDateProblemMessage(" 17/12/26 ", us);
+    EXPECT_EQ(word.title, "Calibration Date Problem");
+    EXPECT_EQ(word.text, "The Calibration Date should be typed as MM/DD/YYYY (31 December 2026 is "
+                         "12/31/2026)\n\n17/12/26 is currently typed.\n\nPlease check the Calibration Date.");
+    EXPECT_TRUE(
+        CalDateProblemMessage("x", de).text.startsWith("The Calibration Date should be typed as "
+                                                       "DD.MM.YYYY (31 December 2026 is 31.12.2026)"));
+    EXPECT_TRUE(CalDateProblemMessage("x", ja).text.contains("YYYY/MM/DD (31 December 2026 is 2026/12/31)"));
+    EXPECT_TRUE(CalDateProblemMessage("1/1/2030", c).text.contains("from 1930 to 2029"));
+}
+
+TEST(TracRules, IntervalsAndChoices) {
     const std::pair<const char*, const char*> periods[] = {{"1040", "104"}, {"52", "52"}, {"", ""}};
     for (const auto& [typed, stored] : periods)
         EXPECT_EQ(StoredCalPeriod(typed), stored) << typed;

@@ -9,6 +9,7 @@
 #include "FakeDesktop.h"
 #include "HeadingColumns.h"
 #include "Waits.h"
+#include "WindowChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -375,6 +376,37 @@ TEST_F(EndOfRunWindow, TheReviewListsTheRunAndCommentsGoBackToIt) {
     flush();
     ASSERT_NE(phase().screens().endForm(), nullptr);
     EXPECT_TRUE(phase().screens().endForm()->isVisible());
+}
+
+// The cover over the As Found columns hides their per cents and uncertainties whole until the
+// box is ticked, whatever the font's character widths: a wide per cent never peeks out from
+// under it cut ("125" seen as "12"), and the After Adjustment columns beside it stay in sight.
+TEST_F(EndOfRunWindow, TheAsFoundCoverHidesTheWholeAsFoundColumns) {
+    tests().TestSection = 3;
+    tests().RunResults.row(2)[ResultRow::Per_Spec_B] = QStringLiteral(" 125");
+    tests().RunResults.row(2)[ResultRow::Per_Spec_A] = QStringLiteral(" 7");
+    phase().ShowReview();
+    flush();
+    EndForm* review = phase().screens().endForm();
+    ASSERT_NE(review, nullptr);
+    auto* list = child<QListWidget>(review, "TestList");
+    auto* cover = child<QLabel>(review, "AsFoundPanel");
+    ASSERT_TRUE(cover->isVisible());
+    const QString line = list->item(1)->text();
+    ASSERT_EQ(line.mid(52, 12), testsupport::Shown(" 125   0.002"));
+    // Where the characters of the line stand in the list's viewport, as the list draws them.
+    const QFontMetricsF metrics(list->font(), list->viewport());
+    const double rowLeft = list->visualItemRect(list->item(1)).left();
+    const auto x = [&](int characters) { return rowLeft + metrics.horizontalAdvance(line.left(characters)); };
+    const QRect covered = cover->geometry();
+    // The per cent's first digit (character 53) to the uncertainty's last (63) lie under it.
+    EXPECT_LE(covered.left(), x(53));
+    EXPECT_GE(covered.right() + 1, x(64));
+    // The After Adjustment per cent (from character 68) does not.
+    EXPECT_LE(covered.right() + 1, x(68));
+    testsupport::savePicture(review, "review-as-found-covered-" + QLocale().name());
+    child<QCheckBox>(review, "AsFoundCheck")->click();
+    testsupport::savePicture(review, "review-as-found-shown-" + QLocale().name());
 }
 
 TEST_F(EndOfRunWindow, TheSummaryKeyShowsTheTestsAndBackReturnsToTheStatus) {

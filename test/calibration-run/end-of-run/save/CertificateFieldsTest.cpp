@@ -213,6 +213,27 @@ TEST(CertificateSaveFieldsTest, CalibrationFieldsFollowTheirNullAndEmptyRules) {
     EXPECT_FALSE(valueOf(save.unitFields, "Cust_Add1")->isNull()); // an empty line stores the empty text
 }
 
+// The room's conditions are stored as numbers are, with ".", whatever the locale that typed
+// them or the set-up's uncertainty: a certificate printed on another bench reads them alike.
+TEST(CertificateSaveFieldsTest, TheRoomsConditionsAreStoredWithAPoint) {
+    FinishedRun f;
+    f.run.Setup.CustFields[9] = " 21,5 ";
+    f.run.Setup.CustFields[10] = "45";
+    f.run.Setup.CustFields[11] = "unknown";
+    f.sources.setup.TEMP_UNCERT = "0,5";
+    f.sources.setup.MAINS_V_UNCERT = "2,5";
+    const CertificateSave save = buildCertificateSave(f.run, f.sources);
+    const auto value = [&](const char* field) {
+        for (const auto& [name, v] : save.calibration)
+            if (name == QLatin1String(field))
+                return v.toString();
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(value("Temp"), "21.5+/-0.5");
+    EXPECT_EQ(value("Humidity"), "45");
+    EXPECT_EQ(value("MVolt"), "unknown+/-2.5"); // a text that is no number as typed
+}
+
 TEST(CertificateSaveFieldsTest, RunKindsAndCertificateTypes) {
     const struct {
         int runKind;

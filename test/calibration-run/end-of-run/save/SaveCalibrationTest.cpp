@@ -48,8 +48,8 @@ TEST_F(SaveTest, ASavedRunStoresTheCertificateThenItsNumberAndEndsTheRun) {
         common::repositories::ProcedureRepository procedures(*run.Program.Databases, lab.procedures());
         const auto proc = procedures.load("PROC1");
         ASSERT_TRUE(proc);
-        EXPECT_EQ(common::repositories::text(proc->INSTRUMENT_INFORMATION->SPARE_5),
-                  QLocale().toString(QDate(2026, 12, 14), QLocale::ShortFormat));
+        // In the one stored form whatever the bench's locale.
+        EXPECT_EQ(common::repositories::text(proc->INSTRUMENT_INFORMATION->SPARE_5), "14/12/2026");
     }
     // The run is over.
     EXPECT_EQ(hooks.runsEnded, 1);

@@ -4,6 +4,7 @@
 #include "RunFlowFixture.h"
 
 #include "HeadingColumns.h"
+#include "NumberLocales.h"
 #include "Waits.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
@@ -248,7 +249,8 @@ TEST_F(ProcedureFlowTest, NoProcedureForTheModelAsksForAnotherSearch) {
     ASSERT_NE(entry(), nullptr);
     EXPECT_TRUE(entry()->isVisible());
     EXPECT_EQ(setup().EntryFormState, 0);
-    EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "21.5");
+    // The temperature in the locale's form.
+    EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), testsupport::Shown("21.5"));
 
     // Yes: the empty list waits for a search from the search menu.
     dialogs.expectMessage("No procedure match found", common::MsgAnswer::Yes);
@@ -372,7 +374,8 @@ TEST_F(ProcedureFlowTest, TheUnitsAddressIsAskedOncePerRunAndBackReturnsStepBySt
     click(list(), "PrevBut");
     EXPECT_EQ(list(), nullptr);
     ASSERT_NE(entry(), nullptr);
-    EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "21.5");
+    // The temperature in the locale's form.
+    EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), testsupport::Shown("21.5"));
     EXPECT_EQ(child<QComboBox>(entry(), "CintervalBox")->currentText(), "52");
     EXPECT_EQ(setup().EntryFormState, 0);
 
@@ -653,7 +656,8 @@ TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntrie
         EXPECT_FALSE(child<QComboBox>(entry(), "CertTypeCombo")->isEnabled());
         EXPECT_EQ(child<QComboBox>(entry(), "CertTypeCombo")->currentIndex(), 0) << "the run's type";
         // The run's entries, not the unit's stored certificate.
-        EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), confirm ? "21.5" : "22.4");
+        EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(),
+                  testsupport::Shown(confirm ? "21.5" : "22.4"));
         EXPECT_EQ(child<QComboBox>(entry(), "CintervalBox")->currentText(), "52");
         EXPECT_EQ(text("CdateBox"), common::text::ShownDate(calibrationDate.trimmed()))
             << "in the locale's form";

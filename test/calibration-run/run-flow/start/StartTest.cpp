@@ -10,9 +10,11 @@
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
+#include "common/text/EngValue.h"
 #include "common/text/StoredText.h"
 
 #include "LabFixture.h"
+#include "NumberLocales.h"
 #include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
@@ -381,6 +383,53 @@ TEST_F(EntryFixture, DatesTypedInTheLocaleAreKeptInTheStoredForm) {
         entry.RestoreEntryFields();
         EXPECT_EQ(f.CdateBox, QString::fromLatin1(c.shownCal)) << c.locale.name().toStdString();
         EXPECT_EQ(f.RdateBox, QString::fromLatin1(c.shownRec)) << c.locale.name().toStdString();
+    }
+}
+
+// The room's temperature, humidity and mains are typed and shown in the locale's form and kept
+// as numbers are stored, with "."; the next run is filled with them in its own locale's form.
+TEST_F(EntryFixture, TheRoomsConditionsAreKeptWithAPointAndShownInTheLocale) {
+    const QLocale de(QLocale::German, QLocale::Germany), us(QLocale::English, QLocale::UnitedStates);
+    for (const QLocale& locale : {de, us}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        entry.setLocale(locale);
+        auto& f = entry.fields();
+        f.Serialbox = "S";
+        f.CintervalBox = "52";
+        f.CertTypeCombo = 0;
+        f.CdateBox = common::text::ShortDate(QDate(2026, 3, 14), locale);
+        f.RdateBox.clear();
+        f.RoomTempCombo = testsupport::TypedIn(locale, "21.5");
+        f.HumCombo = testsupport::TypedIn(locale, "45.5");
+        f.MainsVCombo = "230";
+        f.MainsFCombo = "mains off";
+        run.Setup.EntryFormState = 3;
+        entry.next();
+        const auto& c = run.Setup.CustFields;
+        EXPECT_EQ(c[9], "21.5");
+        EXPECT_EQ(c[10], "45.5");
+        EXPECT_EQ(c[11], "230");
+        EXPECT_EQ(c[12], "mains off");
+        f.RoomTempCombo.clear();
+        entry.RestoreEntryFields();
+        EXPECT_EQ(f.RoomTempCombo, testsupport::TypedIn(locale, "21.5"));
+        EXPECT_EQ(f.HumCombo, testsupport::TypedIn(locale, "45.5"));
+        EXPECT_EQ(f.MainsFCombo, "mains off");
+    }
+    // The last run's record, written with "." (or with "," by an older bench), fills the next
+    // run's boxes in the locale's form.
+    for (const QByteArray& written : {QByteArray("21.5 "), QByteArray("21,5 ")}) {
+        QByteArray record(1322, ' ');
+        record.replace(458, 5, written);
+        lab.writeFile("Certificates/LastCalData.Txt", record);
+        for (const QLocale& locale : {de, us}) {
+            EntryLogic next{run, dialogs};
+            next.setLocale(locale);
+            run.Setup.EntryFormState = 0;
+            next.activate();
+            EXPECT_EQ(next.fields().RoomTempCombo, testsupport::TypedIn(locale, "21.5"))
+                << locale.name().toStdString() << " " << written.toStdString();
+        }
     }
 }
 

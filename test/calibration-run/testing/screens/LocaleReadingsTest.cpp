@@ -181,6 +181,53 @@ TEST_F(LocaleReadings, TheUnitSourcedScreenJudgesAndStoresAMetersReadingAlikeInE
     }
 }
 
+// A reading typed with the locale's digit grouping is read whole ("1,000.5" in English,
+// "1.000,5" in German, "1 000,5" in French, typed with a blank or the locale's own space); one
+// grouped in another locale's way is refused naming what was typed, on the value and the
+// calibrator-sourced screens alike: never taken as its first group, 1.
+TEST_F(LocaleReadings, AGroupedReadingIsReadWholeOrRefused) {
+    const Probe thousand{"1000V", "2V", "0.0", "1000.5", 25, "P", "1000.5V", "1000.0V"};
+    const QStringList grouped{QStringLiteral("1,000.5"), QStringLiteral("1.000,5"),
+                              QStringLiteral("1 000,5")};
+    ForEachNumberLocale([&](const QLocale& locale) {
+        const QString group = locale.groupSeparator();
+        QStringList taken{QStringLiteral("1") + group + QStringLiteral("000") + locale.decimalPoint() +
+                          QStringLiteral("5")};
+        if (group == QStringLiteral("\u00A0") || group == QStringLiteral("\u202F"))
+            taken << QString(taken.front()).replace(group, QStringLiteral(" "));
+        for (const QString& typed : grouped + taken) {
+            SCOPED_TRACE(typed.toStdString());
+            const bool read = taken.contains(typed);
+            setTest(thousand, "Value");
+            runval::ValueFormLogic value(run, dialogs, hooks);
+            ASSERT_TRUE(value.load());
+            EXPECT_EQ(value.processReading(typed), read ? runval::ValueFormLogic::Entry::Taken
+                                                        : runval::ValueFormLogic::Entry::NotANumber);
+            if (read) {
+                EXPECT_EQ(stored(value.result())[1], "1000.5V");
+            } else {
+                EXPECT_TRUE(runval::ValueFormLogic::refusedText(typed).startsWith("\"" + typed + "\""));
+            }
+
+            setTest(thousand, "Dorvanex");
+            runval::MulFormLogic mul(run, dialogs, hooks, nullptr);
+            ASSERT_TRUE(mul.load());
+            EXPECT_EQ(runval::MulFormLogic::entryRefused(typed), !read);
+            if (read) {
+                EXPECT_FALSE(mul.refuseEntry(typed));
+                mul.processReading(typed);
+                EXPECT_EQ(stored(mul.result())[1], "1000.5V");
+                EXPECT_NEAR(mul.result().perSpec, 25, 1e-3);
+            } else {
+                dialogs.expectMessage("Reading Not Accepted");
+                EXPECT_TRUE(mul.refuseEntry(typed));
+                dialogs.verify();
+                EXPECT_EQ(dialogs.last().text, runval::ValueFormLogic::refusedText(typed));
+            }
+        }
+    });
+}
+
 // A meter's overload is read with its size in every locale: never as the 9 of "9,9E+37".
 TEST_F(LocaleReadings, AnOverloadReadsWithItsSizeAndFailsInEveryLocale) {
     ForEachNumberLocale([&](const QLocale& locale) {

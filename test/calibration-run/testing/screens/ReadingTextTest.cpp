@@ -17,6 +17,23 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kLargest = std::numeric_limits<double>::max();
 
+// A reading's number is read whole or not at all: after its digits, its one decimal sign and
+// its exponent, no sign or blank stands before more digits.
+TEST(ReadingText, AReadingIsReadWholeOrIsNone) {
+    for (const char* whole :
+         {"1000.5", "-1,5", "+.5", "1.5E-3", "1.5e3 mV", "10mV", "10 mV", "1.", "2,5 V", "1.0E20", "12 V 3"})
+        EXPECT_TRUE(runval::ReadsWhole(QString::fromLatin1(whole))) << whole;
+    for (const char* part : {"1,000.5", "1.000,5", "1 000,5", "1.000.000", "1,5,2", "1.5E3.2", "12 3"})
+        EXPECT_FALSE(runval::ReadsWhole(QString::fromLatin1(part))) << part;
+    // Typed in French a blank groups as the locale's own space does; in English it does not.
+    const QLocale fr(QStringLiteral("fr_FR")), us(QStringLiteral("en_US"));
+    EXPECT_EQ(runval::TypedReadingText(QStringLiteral(" 1 000,5 "), fr), "1000,5");
+    EXPECT_EQ(runval::TypedReadingText(QStringLiteral("1 000 000 V"), fr), "1000000 V");
+    EXPECT_EQ(runval::TypedReadingText(QStringLiteral("1 000,5"), us), "1 000,5");
+    EXPECT_EQ(runval::TypedReadingText(QStringLiteral("1,000.5"), us), "1000.5");
+    EXPECT_EQ(runval::TypedReadingText(QStringLiteral("-inf"), us), "-1.0E20");
+}
+
 TEST(ReadingText, AMetersWordForAValueBeyondAnyNumberIsTheDriversOverload) {
     const std::pair<const char*, const char*> cases[] = {
         {"INF", "1.0E20"},

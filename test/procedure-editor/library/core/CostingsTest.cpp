@@ -172,6 +172,9 @@ TEST(PickerLines, PricesAndColumns) {
                             {std::nullopt, "Not Set   "}};
     for (const Price& p : prices)
         EXPECT_EQ(stenrow::pickerPrice(p.value), testsupport::Shown(QString::fromUtf8(p.text)));
+    // The laboratory's own symbol, whole, and a price that outgrows the column, never cut.
+    EXPECT_EQ(stenrow::pickerPrice(12.5, "CHF"), testsupport::Shown("CHF12.50  "));
+    EXPECT_EQ(stenrow::pickerPrice(123456.789, "kr"), testsupport::Shown("kr123456.79"));
 
     common::repositories::StockItem item;
     item.code = kLongStockCode;

@@ -1,5 +1,6 @@
 #include "procedure-editor/library/forms/HeaderForm.h"
 #include "common/schema/DemoLab.h"
+#include "common/text/EngValue.h"
 #include "HeaderLab.h"
 #include "KeyChecks.h"
 #include "LabFixture.h"
@@ -83,6 +84,32 @@ TEST_F(HeaderFormTest, TheMainFaceShowsTheRowAndChecksIdentityAndDate) {
     EXPECT_TRUE(form->ExitEditor());
     EXPECT_EQ(headerField(1, "VERSION_NUMBER").toString(), "1.00/T");
     EXPECT_EQ(headerField(1, "COMM(2)").toString(), QString(80, 'x'));
+}
+
+// The procedure's "Last Used" stamp, written by the run in the one stored form (or by an older
+// bench in its own locale's short form), shows in the reader's short form; one whose order
+// cannot be told shows as it was written.
+class HeaderLastUsed : public HeaderFormTest {};
+
+TEST_F(HeaderLastUsed, TheStampShowsInTheReadersShortForm) {
+    const struct {
+        const char* stamp;
+        QString shown;
+    } cases[] = {
+        {"14/12/2026", common::text::ShortDate(QDate(2026, 12, 14))},
+        {"12/14/26", common::text::ShortDate(QDate(2026, 12, 14))},
+        {"14.12.26", common::text::ShortDate(QDate(2026, 12, 14))},
+        {"14 Dec 2026", common::text::ShortDate(QDate(2026, 12, 14))},
+        {"3/5/26", "3/5/26"},
+    };
+    int number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        addProcedure(number, {{"INSTRUMENT_DESCRIPTION", "DMM"}, {"SPARE(5)", c.stamp}});
+        auto form = edit(number++);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(child<QLabel>(*form, "Label10")->text(), c.shown);
+    }
 }
 
 // In the laboratory's language the editor takes its captions, its box texts and the words of
