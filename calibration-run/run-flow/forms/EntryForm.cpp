@@ -78,7 +78,6 @@ QComboBox* EntryForm::combo(const char* name, bool editable, int maxLength) {
     if (editable && maxLength > 0)
         c->lineEdit()->setMaxLength(maxLength);
     c->installEventFilter(this);
-    common::gui::highlightLineOnOpen(c);
     return c;
 }
 
