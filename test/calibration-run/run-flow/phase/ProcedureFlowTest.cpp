@@ -46,7 +46,7 @@ protected:
             EXPECT_EQ(screen->objectName(), "YNform");
             auto* yes = child<QPushButton>(screen, "LeftButton");
             ASSERT_NE(yes, nullptr);
-            EXPECT_EQ(yes->text(), "YES");
+            EXPECT_EQ(yes->text(), "&YES");
             ASSERT_TRUE(
                 testsupport::waitUntil([yes] { return yes->isEnabled(); }, QStringLiteral("YES enabled")));
             if (check == 1)
