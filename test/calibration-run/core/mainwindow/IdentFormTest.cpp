@@ -15,6 +15,7 @@
 #include "RecordingSoundService.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WindowChecks.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -229,7 +230,7 @@ TEST_F(IdentFormTest, LoadsWithEveryNamedControl) {
 TEST_F(IdentFormTest, ToolbarPicturesAreDrawnWhenFirstPaintedAsTheEagerIconShowsThem) {
     const auto drawn = [](int index, bool enabled) {
         QPixmap found;
-        return QPixmapCache::find(QStringLiteral("runval toolbar %1 %2").arg(index).arg(enabled ? 1 : 0),
+        return QPixmapCache::find(QStringLiteral("runval toolbar %1 %2 @1").arg(index).arg(enabled ? 1 : 0),
                                   &found);
     };
     QPixmapCache::clear();
@@ -265,6 +266,18 @@ TEST_F(IdentFormTest, ToolbarPicturesAreDrawnWhenFirstPaintedAsTheEagerIconShows
             }
         }
         EXPECT_NE(icon.pixmap(18, QIcon::Normal).toImage(), icon.pixmap(18, QIcon::Disabled).toImage());
+    }
+}
+
+// On a screen of 1.5 or 2 device pixels to one the toolbar's buttons show pictures drawn for it,
+// not 1x pictures enlarged and blurred.
+TEST_F(IdentFormTest, TheToolbarsPicturesAreDrawnForTheScreensScale) {
+    IdentForm& w = open();
+    for (const qreal scale : {1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(testsupport::iconsEnlargedAt(&w, scale), QStringList());
+        const QPixmap shown = w.toolbarButton(0)->icon().pixmap(QSize(18, 18), scale);
+        EXPECT_EQ(shown.toImage(), runval::toolbarPicture(0, true, scale).toImage());
     }
 }
 
