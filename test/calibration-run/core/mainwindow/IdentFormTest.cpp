@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/db/Database.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/schema/Creators.h"
 #include "common/services/Clock.h"
 
@@ -600,7 +601,7 @@ TEST_F(IdentFormTest, SubmenusAreMadeWhenTheirMenuOpensWithTheirItemsAndState) {
 }
 
 // Within the menu bar and within each menu, no two entries share an access key: the key
-// reaches the one entry it names.
+// reaches the one entry it names. Every entry of the File menu and its sub-menus has one.
 TEST_F(IdentFormTest, NoTwoEntriesOfAMenuShareAnAccessKey) {
     IdentForm& w = open();
     for (const QAction* a : w.findChildren<QAction*>())
@@ -613,6 +614,20 @@ TEST_F(IdentFormTest, NoTwoEntriesOfAMenuShareAnAccessKey) {
         EXPECT_EQ(testsupport::repeatedAccessKeys(m->actions()), QStringList())
             << m->objectName().toStdString();
     EXPECT_EQ(w.command(QStringLiteral("FileCalSerial"))->text(), QStringLiteral("By Serial &Number"));
+
+    QStringList withoutKey;
+    QList<const QMenu*> fileMenus{w.menu(QStringLiteral("FileMenu"))};
+    for (qsizetype i = 0; i < fileMenus.size(); ++i)
+        for (const QAction* a : fileMenus[i]->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (common::gui::accessKey(a->text()).isNull())
+                withoutKey << a->text();
+            if (a->menu())
+                fileMenus << a->menu();
+        }
+    EXPECT_GT(fileMenus.size(), 5) << "the sub-menus walked";
+    EXPECT_EQ(withoutKey, QStringList());
 }
 
 TEST_F(IdentFormTest, ConnectionPromptMarkFollowsTheMarkerFile) {
