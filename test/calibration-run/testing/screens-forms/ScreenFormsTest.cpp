@@ -973,6 +973,20 @@ TEST_F(ScreenFormsTest, Screenshots) {
         QTest::keyClick(child<QLineEdit>(&form, "ManEnt"), Qt::Key_Return);
         save(form, "ScopeForm-bandwidth");
     }
+    {
+        // The yes/no screen as it waits for the answer: the keys framed on its first one.
+        run.CurrentTest.TestKind = "YesNo";
+        run.CurrentTest.NominalText = "YES";
+        runval::YNformLogic logic(run, hooks);
+        logic.load();
+        runval::YNform form(logic, host, hooks);
+        form.showTest("Manual Input - As Found - Procedure 3", "Test 1 : Display", list, 0);
+        form.showAnswers("Is the display legible?");
+        ASSERT_TRUE(testsupport::showActive(form));
+        auto* yes = child<QPushButton>(&form, "LeftButton");
+        ASSERT_TRUE(testsupport::waitUntil([yes] { return yes->hasFocus(); }, QStringLiteral("YES framed")));
+        save(form, "YNform");
+    }
 }
 
 } // namespace screenformstest
