@@ -327,6 +327,9 @@ void MainForm::searchCertificates() {
         search_ = new CertSearchForm(*results_, *ctx_.dialogs, this, tableOf(ctx_, "TLeScreen 6"));
         searchWindow_ = area_->addSubWindow(search_);
         searchWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+    } else if (!searchWindow_->isVisible()) {
+        // Closed, the window opens anew; shown (behind the list), it keeps its criteria.
+        search_->startAnew();
     }
     placeChild(area_, searchWindow_);
     common::gui::ApplyBackgroundPicture(search_, ctx_.paths.DataPath);

@@ -1,5 +1,6 @@
 #include "certificate-print/forms/CertSearchForm.h"
 
+#include "common/gui/FocusReturn.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/ControlChars.h"
@@ -166,6 +167,18 @@ void CertSearchForm::toggleCriterion(Criterion c) {
     }
 }
 
+void CertSearchForm::startAnew() {
+    for (int i = 0; i < kCriterionCount; ++i) {
+        const auto c = static_cast<Criterion>(i);
+        if (criteria_[c].active)
+            toggleCriterion(c);
+        texts_[static_cast<size_t>(i)]->clear();
+    }
+    accredited_->setChecked(true);
+    standard_->setChecked(true);
+    buttons_.front()->setFocus(Qt::OtherFocusReason);
+}
+
 void CertSearchForm::typeBoxClicked(QCheckBox* clicked) {
     // One of the two always stays checked.
     if (!accredited_->isChecked() && !standard_->isChecked())
@@ -191,6 +204,8 @@ void CertSearchForm::search() {
     if (!missing.empty()) {
         dialogs_.show(missingTitle_, missingCriteriaText(missingHeader_, missing, buttonCaptions_),
                       MsgIcon::Exclamation);
+        // The keys go to what is to be filled in, wherever they were when the search started.
+        common::gui::giveFocusBack(texts_[static_cast<size_t>(missing.front())]);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -36,6 +36,9 @@ public:
 
     // SCatBut_Click(i): a criterion on or off.
     void toggleCriterion(Criterion c);
+    // The window opened anew (after Close): no criterion chosen, the entries empty and hidden,
+    // both kinds ticked, the keys on the first criterion.
+    void startAnew();
     bool isActive(Criterion c) const { return criteria_[c].active; }
     QLineEdit* textBox(Criterion c) const { return texts_[static_cast<size_t>(c)]; }
     QGroupBox* frame(Criterion c) const { return frames_[static_cast<size_t>(c)]; }

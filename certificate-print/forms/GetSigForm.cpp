@@ -1,7 +1,6 @@
 #include "certificate-print/forms/GetSigForm.h"
 
 #include "common/gui/CaptionApplier.h"
-#include "common/gui/ScreenKeys.h"
 #include "common/lang/LanguageTable.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/text/ControlChars.h"
@@ -58,7 +57,6 @@ GetSigForm::GetSigForm(const QStringList& signatories, common::DialogService& di
     combo_->addItems(signatories);
     combo_->setCurrentIndex(-1); // nothing chosen yet
     // Opened with Alt+Down, the list shows the line Enter takes, so Down goes to the next one.
-    common::gui::highlightLineOnOpen(combo_);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("OKBut"));
     ok->setDefault(true);

@@ -1,10 +1,12 @@
 #include "common/gui/KeyboardRules.h"
 
 #include "common/gui/FocusReturn.h"
+#include "common/gui/ScreenKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -110,6 +112,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Show) {
+            if (QComboBox* box = comboOfList(watched))
+                highlightOpenedLine(box);
+            return QObject::eventFilter(watched, event);
+        }
         if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (isAccessKeyPress(key) && childKey(watched, key, type == QEvent::KeyPress)) {

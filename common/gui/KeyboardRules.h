@@ -13,6 +13,8 @@
 //   Ctrl+V, Ctrl+Z, ...) keep their meaning.
 // - The windows open with the focus frame shown and give the keys back as they close
 //   (returnKeysAfterWindows).
+// - Every drop-down list opens with the line Enter takes highlighted (highlightLineOnOpen):
+//   with none highlighted Qt's first Down goes to the second line.
 
 class QWidget;
 

@@ -92,24 +92,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched == parent())
-            highlight(static_cast<QAbstractItemView*>(parent()));
+            highlightOpenedLine(box_);
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void highlight(QAbstractItemView* view) const {
-        QItemSelectionModel* selection = view->selectionModel();
-        if (!selection || box_->count() == 0)
-            return;
-        QModelIndex line = view->currentIndex();
-        if (!line.isValid()) {
-            const int found = box_->findText(box_->currentText(), Qt::MatchExactly);
-            line = box_->model()->index(std::max(found, 0), box_->modelColumn(), box_->rootModelIndex());
-        }
-        if (line.isValid() && !selection->isSelected(line))
-            selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-
     QComboBox* box_;
 };
 
@@ -259,6 +246,27 @@ QList<QAbstractButton*> optionSet(QAbstractButton* option) {
 void useDialogKeys(QWidget* screen, QAbstractButton* cancel) {
     if (screen)
         new DialogKeys(screen, cancel);
+}
+
+void highlightOpenedLine(QComboBox* box) {
+    QAbstractItemView* view = box ? box->view() : nullptr;
+    QItemSelectionModel* selection = view ? view->selectionModel() : nullptr;
+    if (!selection || box->count() == 0)
+        return;
+    QModelIndex line = view->currentIndex();
+    if (!line.isValid()) {
+        const int found = box->findText(box->currentText(), Qt::MatchExactly);
+        line = box->model()->index(std::max(found, 0), box->modelColumn(), box->rootModelIndex());
+    }
+    if (line.isValid() && !selection->isSelected(line))
+        selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QComboBox* comboOfList(const QObject* list) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(list);
+    const QWidget* popup = view ? view->parentWidget() : nullptr;
+    auto* box = popup ? qobject_cast<QComboBox*>(popup->parentWidget()) : nullptr;
+    return box && box->view() == view ? box : nullptr;
 }
 
 void highlightLineOnOpen(QComboBox* box) {

@@ -49,8 +49,12 @@ QAction* chooseFromMenuAt(QMenu* menu, QWidget* control);
 // The drop-down list of `box`, however it opens (Alt+Down, F4, a click), shows highlighted the
 // line that Enter takes: the box's chosen entry, else the line that holds the box's text, else
 // its first line. Down then goes to the line after the one seen, never past one unseen. The
-// rule lives as long as the box.
+// rule lives as long as the box. useKeyboardRules puts it in force for every drop-down list of
+// the program; highlightOpenedLine is the rule applied once, to a list as it opens.
 void highlightLineOnOpen(QComboBox* box);
+void highlightOpenedLine(QComboBox* box);
+// The box whose drop-down list `list` is; none for any other object.
+QComboBox* comboOfList(const QObject* list);
 
 // The keys of `screen` start on its chosen option: when the control that takes them first
 // (the one given them already, else the first in the tab order) is an option that is not

@@ -1,12 +1,12 @@
 #include "procedure-editor/app/ToolPictures.h"
 
+#include "common/gui/PaintedIcon.h"
 #include "common/gui/WindowCommands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPolygonF>
 
 namespace stenrow {
@@ -125,27 +125,13 @@ void draw(QPainter& p, int index, const Ink& ink) {
 
 } // namespace
 
-QPixmap toolPicture(int index, bool enabled) {
-    const QString key = QStringLiteral("stenrow-tool-%1-%2").arg(index).arg(enabled ? 1 : 0);
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return cached;
-    QPixmap picture(kSize, kSize);
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        draw(p, index, inkFor(enabled));
-    }
-    QPixmapCache::insert(key, picture);
-    return picture;
+QPixmap toolPicture(int index, bool enabled, qreal scale) {
+    return common::gui::paintedPicture(QStringLiteral("stenrow-tool-%1-%2").arg(index).arg(enabled ? 1 : 0),
+                                       kSize, scale, [&](QPainter& p) { draw(p, index, inkFor(enabled)); });
 }
 
 QIcon toolIcon(int index) {
-    QIcon icon;
-    icon.addPixmap(toolPicture(index, true), QIcon::Normal);
-    icon.addPixmap(toolPicture(index, false), QIcon::Disabled);
-    return icon;
+    return common::gui::paintedIcon([index](bool enabled, qreal scale) { return toolPicture(index, enabled, scale); });
 }
 
 } // namespace stenrow

@@ -7,9 +7,11 @@
 
 namespace stenrow {
 
-// Picture of tool button `index` (0..10); an index without a picture gives a blank one.
-QPixmap toolPicture(int index, bool enabled);
-// Both pictures of the button as one icon (normal and disabled modes).
+// Picture of tool button `index` (0..10), drawn for `scale` device pixels to one (none: the
+// highest of the program's screens); an index without a picture gives a blank one.
+QPixmap toolPicture(int index, bool enabled, qreal scale = 0);
+// Both pictures of the button as one icon (normal and disabled modes), each drawn for the scale
+// of the screen it shows on.
 QIcon toolIcon(int index);
 
 } // namespace stenrow

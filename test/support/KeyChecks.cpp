@@ -1,8 +1,12 @@
 #include "KeyChecks.h"
 
 #include "common/gui/KeyboardRules.h"
+#include "Waits.h"
+
+#include <algorithm>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -198,6 +202,33 @@ QStringList repeatedMenuAccessKeys(QMainWindow* window) {
     for (QMenu* menu : window->findChildren<QMenu*>())
         for (const QString& fault : repeatedAccessKeys(menu->actions()))
             faults << QStringLiteral("%1: %2").arg(menu->title(), fault);
+    return faults;
+}
+
+QStringList listsOpeningWithoutTheLineEnterTakes(QWidget* window) {
+    QStringList faults;
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
+            continue;
+        const int holding = box->findText(box->currentText(), Qt::MatchExactly);
+        const int expected = box->currentIndex() >= 0 ? box->currentIndex() : std::max(holding, 0);
+        QAbstractItemView* list = box->view();
+        box->showPopup();
+        if (!waitUntil([list] { return list->isVisible(); }, QStringLiteral("the list of ") + keyedName(box))) {
+            faults << keyedName(box) + QStringLiteral(": the list did not open");
+            continue;
+        }
+        const QModelIndex shown = list->currentIndex();
+        const bool highlighted = shown.isValid() && list->selectionModel()->isSelected(shown);
+        if (!highlighted || shown.row() != expected)
+            faults << QStringLiteral("%1: line %2 expected, %3 highlighted")
+                          .arg(keyedName(box))
+                          .arg(expected)
+                          .arg(highlighted ? QString::number(shown.row()) : QStringLiteral("none"));
+        box->hidePopup();
+        waitUntil([list] { return !list->isVisible(); }, QStringLiteral("the list of ") + keyedName(box) +
+                                                             QStringLiteral(" shut"));
+    }
     return faults;
 }
 

@@ -45,4 +45,10 @@ QStringList repeatedMenuAccessKeys(QMainWindow* window);
 // access key, one line each naming the button and its caption.
 QStringList buttonsWithoutAccessKey(QWidget* window);
 
+// The drop-down lists of `window` (its combo boxes shown, enabled and not empty) that open
+// without the line Enter takes highlighted: the box's chosen entry, else the line holding its
+// text, else its first line. Each list is opened and shut again as it stands; one line each
+// naming the box, the line expected and the line highlighted. `window` is shown and active.
+QStringList listsOpeningWithoutTheLineEnterTakes(QWidget* window);
+
 } // namespace testsupport

@@ -280,4 +280,23 @@ void savePicture(QWidget* window, const QString& name) {
     EXPECT_TRUE(picture.save(file)) << file.toStdString();
 }
 
+QStringList iconsEnlargedAt(QWidget* window, qreal scale) {
+    QStringList faults;
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->isHidden() || button->icon().isNull())
+            continue;
+        const QSize shown = button->iconSize();
+        const QPixmap picture = button->icon().pixmap(shown, scale);
+        const QSize needed = (QSizeF(picture.deviceIndependentSize()) * scale).toSize();
+        if (picture.width() < needed.width() || picture.height() < needed.height())
+            faults << QStringLiteral("%1: %2 x %3 device pixels for %4 x %5")
+                          .arg(button->objectName())
+                          .arg(picture.width())
+                          .arg(picture.height())
+                          .arg(needed.width())
+                          .arg(needed.height());
+    }
+    return faults;
+}
+
 } // namespace testsupport

@@ -22,6 +22,12 @@ QStringList windowFaults(QWidget* window);
 // For EXPECT_TRUE: a failure lists every fault.
 ::testing::AssertionResult HoldsItsContents(QWidget* window);
 
+// The buttons of `window` (shown with an icon) whose icon, asked for at `scale` device pixels
+// to one (1.5, 2), gives a picture of fewer device pixels than the button's icon size takes
+// there: a picture drawn at a lower scale that the screen would enlarge, blurred. One line
+// each naming the button and the picture's size.
+QStringList iconsEnlargedAt(QWidget* window, qreal scale);
+
 // Where SUITE_SCREENSHOT_DIR names a folder (scripts/screenshots.sh), saves a picture of the
 // window's screen (of its top-level window on the offscreen platform) as <name>.png there.
 void savePicture(QWidget* window, const QString& name);

@@ -160,34 +160,34 @@ void IdentMenus::buildCalibrateMenus(const MenuPlace& file) {
     addSeparator(file, QStringLiteral("Sep20"));
 
     const MenuPlace prio = addLaterMenu(file, QStringLiteral("FileCalPriority"),
-                                        QStringLiteral("Instrument Calibration Priority Lists"));
+                                        QStringLiteral("Instrument Calibration &Priority Lists"));
     onTriggered(addItem(prio, QStringLiteral("FileCalPriorityAll"),
-                        QStringLiteral("List All Instruments (Active Jobs)")),
+                        QStringLiteral("List &All Instruments (Active Jobs)")),
                 [this] { commands_.priorityList(1); });
     onTriggered(addItem(prio, QStringLiteral("FileCalPriorityCal"),
-                        QStringLiteral("List Instruments Awaiting Calibration")),
+                        QStringLiteral("List Instruments Awaiting &Calibration")),
                 [this] { commands_.priorityList(2); });
     onTriggered(addItem(prio, QStringLiteral("FileCalPriorityQuo"),
-                        QStringLiteral("List Instruments Awaiting Quote")),
+                        QStringLiteral("List Instruments Awaiting &Quote")),
                 [this] { commands_.priorityList(4); });
     onTriggered(addItem(prio, QStringLiteral("FileCalPriorityRep"),
-                        QStringLiteral("List Instruments Awaiting Repair")),
+                        QStringLiteral("List Instruments Awaiting &Repair")),
                 [this] { commands_.priorityList(3); });
     addSeparator(prio, QStringLiteral("Sep18"));
     onTriggered(addItem(prio, QStringLiteral("FileCalPriorityCust"),
-                        QStringLiteral("List Instruments For a Specific Customer")),
+                        QStringLiteral("List Instruments For a &Specific Customer")),
                 [this] { commands_.priorityList(5); });
     addSeparator(file, QStringLiteral("Sep80"));
 
     const MenuPlace proc = addLaterMenu(file, QStringLiteral("FileCalProc"),
-                                        QStringLiteral("Search For a Procedure (Calibrate Instrument)"));
-    addSearchGroup(proc, QStringLiteral("Standard"), QStringLiteral("Standard Calibration"),
+                                        QStringLiteral("Search For a Pr&ocedure (Calibrate Instrument)"));
+    addSearchGroup(proc, QStringLiteral("Standard"), QStringLiteral("&Standard Calibration"),
                    QStringLiteral("A"));
-    addSearchGroup(proc, QStringLiteral("NAMAS"), QStringLiteral("Accredited Calibration"),
+    addSearchGroup(proc, QStringLiteral("NAMAS"), QStringLiteral("&Accredited Calibration"),
                    QStringLiteral("B"));
-    addSearchGroup(proc, QStringLiteral("CofC"), QStringLiteral("C of C Certificate"), QStringLiteral("C"));
-    addSearchGroup(proc, QStringLiteral("ES"), QStringLiteral("Electrical Safety Test"), QStringLiteral("D"));
-    addSearchGroup(proc, QStringLiteral("TR"), QStringLiteral("Test Report"), QStringLiteral("E"));
+    addSearchGroup(proc, QStringLiteral("CofC"), QStringLiteral("&C of C Certificate"), QStringLiteral("C"));
+    addSearchGroup(proc, QStringLiteral("ES"), QStringLiteral("&Electrical Safety Test"), QStringLiteral("D"));
+    addSearchGroup(proc, QStringLiteral("TR"), QStringLiteral("&Test Report"), QStringLiteral("E"));
     addSeparator(file, QStringLiteral("Sep17"));
 
     const MenuPlace repair =
@@ -217,7 +217,7 @@ void IdentMenus::buildFileItems(const MenuPlace& file) {
     addSeparator(file, QStringLiteral("Sep50"));
     addItem(file, QStringLiteral("ResumeMenu"),
             QStringLiteral("Res&ume a Calibration (Calibration Incomplete)"), &IdentCommands::resume);
-    addItem(file, QStringLiteral("RecoverMenu"), QStringLiteral("Recover a Calibration"),
+    addItem(file, QStringLiteral("RecoverMenu"), QStringLiteral("Reco&ver a Calibration"),
             &IdentCommands::recover);
     addSeparator(file, QStringLiteral("Sep1"));
     onTriggered(addItem(file, QStringLiteral("FilePrintTestMenu"), QStringLiteral("Print &Test Summary")),
@@ -227,7 +227,7 @@ void IdentMenus::buildFileItems(const MenuPlace& file) {
     addItem(file, QStringLiteral("FileSaveCalMenu"), QStringLiteral("&Save && Exit Calibration"),
             &IdentCommands::saveAndExit);
     addSeparator(file, QStringLiteral("Sep3"));
-    onTriggered(addItem(file, QStringLiteral("CTracemenu"), QStringLiteral("Check Instrument Traceability")),
+    onTriggered(addItem(file, QStringLiteral("CTracemenu"), QStringLiteral("Check &Instrument Traceability")),
                 [this] { commands_.roles().program->ShowTraceabilityStatus(); });
     addSeparator(file, QStringLiteral("Sep99"));
     onTriggered(addItem(file, QStringLiteral("FileExitMenu"), QStringLiteral("E&xit")),

@@ -1,15 +1,13 @@
 #include "calibration-run/core/mainwindow/ToolbarPictures.h"
 
+#include "common/gui/PaintedIcon.h"
 #include "common/gui/WindowCommands.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <iterator>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPolygonF>
 
 namespace runval {
@@ -184,89 +182,22 @@ void draw(QPainter& p, int index, const Ink& ink) {
 
 } // namespace
 
-namespace {
-
-// The picture under `key` in the program's picture cache, drawn by `paint` on a clear square
-// of `size` pixels the first time: the toolbar's buttons and its picture store share each one.
-QPixmap cachedPicture(const QString& key, int size, const std::function<void(QPainter&)>& paint) {
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = QPixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        paint(p);
-    }
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+QPixmap toolbarPicture(int index, bool enabled, qreal scale) {
+    // The toolbar's buttons and its picture store share each picture.
+    return common::gui::paintedPicture(QStringLiteral("runval toolbar %1 %2").arg(index).arg(enabled ? 1 : 0),
+                                       kSize, scale, [&](QPainter& p) {
+                                           if (index >= 0 && index <= 13)
+                                               draw(p, index, inkFor(index, enabled));
+                                       });
 }
-
-} // namespace
-
-QPixmap toolbarPicture(int index, bool enabled) {
-    return cachedPicture(QStringLiteral("runval toolbar %1 %2").arg(index).arg(enabled ? 1 : 0), kSize,
-                         [&](QPainter& p) {
-                             if (index >= 0 && index <= 13)
-                                 draw(p, index, inkFor(index, enabled));
-                         });
-}
-
-namespace {
-
-// An icon of the two pictures of a toolbar button that adds each to the icon it answers
-// from when a mode that shows it is first asked for. The icon answers as it would holding
-// both: the disabled mode has its own picture, every other mode is made from the enabled one.
-class ToolbarIconEngine final : public QIconEngine {
-public:
-    explicit ToolbarIconEngine(int index) : index_(index) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        withPicture(mode).paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return withPicture(mode).actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return withPicture(mode).pixmap(size, 1.0, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return withPicture(mode).pixmap(size / scale, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return withPicture(mode).availableSizes(mode, state);
-    }
-    bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("ToolbarIconEngine"); }
-    QIconEngine* clone() const override { return new ToolbarIconEngine(*this); }
-
-private:
-    const QIcon& withPicture(QIcon::Mode mode) {
-        const bool enabled = mode != QIcon::Disabled;
-        bool& added = enabled ? enabledAdded_ : disabledAdded_;
-        if (!added) {
-            icon_.addPixmap(toolbarPicture(index_, enabled), enabled ? QIcon::Normal : QIcon::Disabled);
-            added = true;
-        }
-        return icon_;
-    }
-
-    int index_;
-    QIcon icon_;
-    bool enabledAdded_ = false;
-    bool disabledAdded_ = false;
-};
-
-} // namespace
 
 QIcon toolbarIcon(int index) {
-    return QIcon(new ToolbarIconEngine(index));
+    return common::gui::paintedIcon([index](bool enabled, qreal scale) { return toolbarPicture(index, enabled, scale); });
 }
 
 QPixmap portPicture(bool open) {
     const QString key = open ? QStringLiteral("runval port open") : QStringLiteral("runval port closed");
-    return cachedPicture(key, 22, [open](QPainter& p) {
+    return common::gui::paintedPicture(key, 22, 0, [open](QPainter& p) {
         const QColor colour = open ? QColor(0x00, 0x90, 0x30) : QColor(0xb0, 0x10, 0x10);
         // A 9-pin connector shell.
         QPolygonF shell;
@@ -288,7 +219,7 @@ QPixmap portPicture(bool open) {
 }
 
 QIcon programIcon() {
-    return QIcon(cachedPicture(QStringLiteral("runval program icon"), 32, [](QPainter& p) {
+    return QIcon(common::gui::paintedPicture(QStringLiteral("runval program icon"), 32, 0, [](QPainter& p) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(QColor(0x00, 0x50, 0xa0));
         p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 3, 3);

@@ -78,7 +78,6 @@ QComboBox* EntryForm::combo(const char* name, bool editable, int maxLength) {
     if (editable && maxLength > 0)
         c->lineEdit()->setMaxLength(maxLength);
     c->installEventFilter(this);
-    common::gui::highlightLineOnOpen(c);
     return c;
 }
 
@@ -285,9 +284,18 @@ void EntryForm::loadAndActivate() {
         logic_.activate();
     });
     refresh();
-    // The keys start on the serial number; a known unit's serial is fixed, and its keys start
-    // on the first entry of the screen that may change.
-    QWidget* first = serial_->isEnabled() ? serial_ : common::gui::firstControl(this);
+    // The keys start where the engineer types first: the first of the unit's manufacturer, model
+    // and serial number, as they stand on the screen, still empty; with all three filled, the
+    // serial number where it can be typed in, else (a known unit's fixed serial) the first entry
+    // of the screen that may change.
+    QWidget* first = nullptr;
+    for (QLineEdit* box : {manuf_, model_, serial_})
+        if (box->isEnabled() && box->text().trimmed().isEmpty()) {
+            first = box;
+            break;
+        }
+    if (!first)
+        first = serial_->isEnabled() ? serial_ : common::gui::firstControl(this);
     if (first)
         first->setFocus();
 }
@@ -383,17 +391,26 @@ bool EntryForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter moves the focus along the entry order.
-            const std::pair<QObject*, QWidget*> moves[] = {{serial_, interval_},
-                                                           {interval_, ref_},
-                                                           {ref_, roomTemp_},
-                                                           {rdate_, cdate_},
+            // Enter moves the focus along the entry order, down the unit's entries from the
+            // manufacturer, passing over an entry that is fixed.
+            const std::pair<QObject*, QWidget*> moves[] = {{manuf_, model_},      {model_, serial_},
+                                                           {serial_, interval_},  {interval_, ref_},
+                                                           {ref_, roomTemp_},     {rdate_, cdate_},
                                                            {cdate_, calBy_}};
-            for (const auto& [from, to] : moves)
-                if (watched == from || (from == interval_ && watched == interval_->lineEdit())) {
-                    to->setFocus();
-                    return true;
-                }
+            const auto next = [&moves](const QObject* from) -> QWidget* {
+                for (const auto& [at, to] : moves)
+                    if (at == from)
+                        return to;
+                return nullptr;
+            };
+            const QObject* from = watched == interval_->lineEdit() ? interval_ : watched;
+            QWidget* to = next(from);
+            while (to && !to->isEnabled())
+                to = next(to);
+            if (to) {
+                to->setFocus();
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

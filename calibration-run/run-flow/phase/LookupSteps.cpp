@@ -12,6 +12,7 @@
 #include "calibration-run/run-flow/phase/SetUpBasics.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
+#include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
 #include "calibration-run/run-flow/start/PriorityLists.h"
@@ -27,6 +28,7 @@
 #include "common/text/ControlChars.h"
 
 #include <algorithm>
+#include <QTimer>
 
 namespace runval {
 
@@ -86,6 +88,7 @@ public:
             steps_.entryLogic_->LoadExistingCertificate(routes_.basics().run.Setup.Unit.CurCertNo);
     }
     int searchProcedures() override { return routes_.searchForEntryScreen(); }
+    void leaveSearchOverScreen() override { routes_.leaveSearchOverEntryScreen(); }
     void setProcedureListCaption(const QString& caption) override {
         routes_.setProcedureListCaption(caption);
     }
@@ -374,6 +377,26 @@ void LookupSteps::entryFormInFront() {
         return;
     common::gui::PresentOwnedWindow(entryForm_, basics_.mainWindow);
     common::gui::giveKeysTo(entryForm_);
+}
+
+QWidget* LookupSteps::entryScreenInFirstPass() const {
+    if (entryForm_ && entryForm_->isVisible() && basics_.run.Setup.EntryFormState == 0)
+        return entryForm_.data();
+    return nullptr;
+}
+
+void LookupSteps::entryScreenAfterSearch(bool procedureChosen) {
+    if (!entryForm_ || !entryLogic_ || !entryForm_->isVisible())
+        return;
+    if (procedureChosen) {
+        // The entries typed are read before the screen is filled again.
+        entryForm_->pull();
+        entryLogic_->chooseCertificateType(certificateTypeIndex(basics_.run.Setup.CertificateType));
+        entryForm_->refresh();
+    }
+    // The keys follow once the window system has done with the list, which may have been shown
+    // and closed within this one event.
+    QTimer::singleShot(0, entryForm_.data(), [screen = entryForm_.data()] { common::gui::giveKeysTo(screen); });
 }
 
 EntryForm* LookupSteps::entryForm() const {

@@ -41,6 +41,11 @@ public:
     // The entry screen reopened during the tests: a window of its own owned by the main
     // window, in front of the test screen, with the keys.
     void entryFormInFront();
+    // The entry screen while it shows in its first pass (EntryFormState 0), else none.
+    QWidget* entryScreenInFirstPass() const;
+    // Back to the entry screen after a search made over it: with the run's certificate type
+    // when a procedure was chosen for its unit (its entries as typed), and the keys.
+    void entryScreenAfterSearch(bool procedureChosen);
     // The entry screen again, with the entries the operator made before its Next.
     void showEntryFormAgain();
     void closeEntryForm();

@@ -71,7 +71,10 @@ public:
     bool checkStandards() override { return routes_.checkProcedureStandards(); }
     void exitCalibration() override { routes_.ExitCalibration(); }
     void showCalOptions() override { routes_.showCalibrationOptions(); }
-    void assignAutoSystemId() override { routes_.entryScreenForChosenProcedure(); }
+    void assignAutoSystemId() override {
+        if (!steps_.procedureForEntryScreen())
+            routes_.entryScreenForChosenProcedure();
+    }
 
 private:
     SetUpRoutes& routes_;
@@ -95,8 +98,61 @@ const SelProcTexts& ProcedureSteps::listTexts() const {
 }
 
 void ProcedureSteps::beginSearch(const QString& certificateType) {
+    // Made over a unit's entry screen, the search is the screen's until it ends; a search made
+    // again while its list is open is the same search.
+    const bool searching = overEntryScreen_ && overEntryScreen_->screen && procList_ && procList_->isVisible();
+    if (!searching) {
+        overEntryScreen_.reset();
+        if (QWidget* screen = routes_.entryScreenInFirstPass())
+            overEntryScreen_ =
+                SearchOverEntryScreen{screen, basics_.setup.EntryMode, basics_.setup.CertificateType};
+    }
     basics_.setup.EntryMode = QStringLiteral("ProcSearch");
     basics_.setup.CertificateType = certificateType;
+}
+
+void ProcedureSteps::searchEnded() {
+    if (!overEntryScreen_)
+        return;
+    const SearchOverEntryScreen search = *overEntryScreen_;
+    overEntryScreen_.reset();
+    // Only the screen the search was made over, still waiting for its Next, is given back.
+    if (!search.screen || routes_.entryScreenInFirstPass() != search.screen)
+        return;
+    if (!search.chosen && basics_.setup.EntryMode == QLatin1String("ProcSearch")) {
+        basics_.setup.EntryMode = search.entryMode;
+        basics_.setup.CertificateType = search.certificateType;
+    }
+    routes_.entryScreenAfterSearch(search.chosen);
+}
+
+bool ProcedureSteps::procedureForEntryScreen() {
+    if (!overEntryScreen_ || !overEntryScreen_->screen ||
+        routes_.entryScreenInFirstPass() != overEntryScreen_->screen || basics_.setup.RunKind == 2) {
+        // No unit waits for a procedure (a unit with results of its own keeps the procedure of
+        // its results): the procedure chosen starts a new unit.
+        overEntryScreen_.reset();
+        return false;
+    }
+    // The unit keeps its System ID and the entries typed; its Next goes on with the procedure.
+    basics_.setup.EntryMode = overEntryScreen_->entryMode;
+    basics_.setup.ProcedureKnown = true;
+    overEntryScreen_->chosen = true;
+    return true;
+}
+
+void ProcedureSteps::leaveSearchOverEntryScreen() {
+    if (!overEntryScreen_ || overEntryScreen_->chosen || !procList_)
+        return;
+    // The screen's own search lists the procedures in a window of its own face (Back shown).
+    SelProcForm* list = procList_.data();
+    procList_.clear();
+    delete list;
+    if (basics_.setup.EntryMode == QLatin1String("ProcSearch")) {
+        basics_.setup.EntryMode = overEntryScreen_->entryMode;
+        basics_.setup.CertificateType = overEntryScreen_->certificateType;
+    }
+    overEntryScreen_.reset();
 }
 
 SelProcForm& ProcedureSteps::openProcedureList() {
@@ -112,6 +168,9 @@ SelProcForm& ProcedureSteps::openProcedureList() {
         auto* list = new SelProcForm(basics_.run, basics_.services.dialogs, *choice_, listHooks_.get(),
                                      basics_.screenParent());
         list->setAttribute(Qt::WA_DeleteOnClose);
+        // However the list closes (a choice, Cancel, Escape, its title bar, its caller), a
+        // search made over an entry screen ends with it.
+        QObject::connect(list, &QDialog::finished, basics_.later.get(), [this] { searchEnded(); });
         procList_ = list;
         basics_.place(list);
     }
@@ -203,8 +262,12 @@ void ProcedureSteps::PromptProcSearch(int fieldCode) {
     // The prompt's box gave the focus back to the main window: the keys belong to the list.
     if (procList_ && procList_->isVisible())
         procList_->focusList();
-    if (!searched)
+    if (!searched) {
         basics_.beep();
+        // A prompt left without a text, with no list open, is the end of its search.
+        if (!procList_ || !procList_->isVisible())
+            searchEnded();
+    }
 }
 
 void ProcedureSteps::PromptProcSearchByManufacturer() {

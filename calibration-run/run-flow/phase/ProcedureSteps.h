@@ -5,9 +5,12 @@
 #include "calibration-run/core/menus/MenuCommands.h"
 
 #include <memory>
+#include <optional>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 namespace runval {
 
@@ -57,9 +60,30 @@ public:
     void procedureListFromOptions();
     // The list's texts in the set language.
     const SelProcTexts& listTexts() const;
+    // The entry screen's Next while a search of the main window's menus made over it is still
+    // open: that search is left (its list closed, the screen's mode and certificate type as
+    // they were), so that the screen's own search follows.
+    void leaveSearchOverEntryScreen();
 
 private:
     class ListHooks;
+
+    // A search of the main window's menus made over a unit's entry screen in its first pass:
+    // the screen, what the search changed of the unit's set-up, and whether a procedure was
+    // chosen for the unit.
+    struct SearchOverEntryScreen {
+        QPointer<QWidget> screen;
+        QString entryMode;
+        QString certificateType;
+        bool chosen = false;
+    };
+    // The search's list has closed, or its prompt ended it without one: the screen it was made
+    // over has the keys, its unit's mode and type as they were unless a procedure was chosen.
+    void searchEnded();
+    // A procedure chosen in a search of the main window's menus: true when the search was
+    // made over a unit's entry screen whose unit takes it (its mode as before, the procedure
+    // known); false when it starts a new unit.
+    bool procedureForEntryScreen();
 
     void procedureListBack();
     void instrumentChosen(const InstrumentLineChoice& choice);
@@ -72,6 +96,7 @@ private:
     QPointer<SelProcForm> procList_;
     QString procListCaption_;    // the caption the entry screen gave the list of this run
     bool promptSearched_ = true; // the last search prompt was answered and searched
+    std::optional<SearchOverEntryScreen> overEntryScreen_;
 };
 
 } // namespace runval

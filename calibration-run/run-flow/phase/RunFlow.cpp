@@ -37,6 +37,10 @@ public:
     IdEntryForm* idEntry() const override { return flow_.lookup_->idEntry(); }
     IdEntryLogic* lookupLogic() const override { return flow_.lookup_->lookupLogic(); }
     EntryLogic* lastEntryLogic() const override { return flow_.lookup_->lastEntryLogic(); }
+    QWidget* entryScreenInFirstPass() const override { return flow_.lookup_->entryScreenInFirstPass(); }
+    void entryScreenAfterSearch(bool procedureChosen) override {
+        flow_.lookup_->entryScreenAfterSearch(procedureChosen);
+    }
 
     int SearchProcedures(int fieldCode, const QString& text) override {
         return flow_.procedures_->SearchProcedures(fieldCode, text);
@@ -51,6 +55,7 @@ public:
         flow_.procedures_->setProcedureListCaption(caption);
     }
     int searchForEntryScreen() override { return flow_.procedures_->searchForEntryScreen(); }
+    void leaveSearchOverEntryScreen() override { flow_.procedures_->leaveSearchOverEntryScreen(); }
     void procedureListFromOptions() override { flow_.procedures_->procedureListFromOptions(); }
     const SelProcTexts& listTexts() const override { return flow_.procedures_->listTexts(); }
 

@@ -103,6 +103,13 @@ public:
     virtual IdEntryForm* idEntry() const = 0;
     virtual IdEntryLogic* lookupLogic() const = 0;
     virtual EntryLogic* lastEntryLogic() const = 0;
+    // The entry screen of a unit in its first pass (its Next still to come); none when no
+    // such screen shows.
+    virtual QWidget* entryScreenInFirstPass() const = 0;
+    // The entry screen a search of the main window's menus was made over, as that search
+    // ends: it takes the run's certificate type when a procedure was chosen for its unit, and
+    // the keys.
+    virtual void entryScreenAfterSearch(bool procedureChosen) = 0;
 
     // The procedure list (ProcedureSteps).
     virtual int SearchProcedures(int fieldCode, const QString& text) = 0;
@@ -112,6 +119,7 @@ public:
     virtual void showInstrumentList(const QString& caption, const QStringList& lines) = 0;
     virtual void setProcedureListCaption(const QString& caption) = 0;
     virtual int searchForEntryScreen() = 0;
+    virtual void leaveSearchOverEntryScreen() = 0;
     virtual void procedureListFromOptions() = 0;
     virtual const SelProcTexts& listTexts() const = 0;
 

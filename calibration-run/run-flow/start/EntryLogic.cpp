@@ -272,6 +272,8 @@ void EntryLogic::next() {
         return;
     }
     storeFields();
+    if (run_.Setup.EntryFormState == 0)
+        hooks_.leaveSearchOverScreen();
     if (run_.Setup.EntryFormState == 0 && (run_.Setup.EntryMode == QLatin1String("Recall") ||
                                            run_.Setup.EntryMode == QLatin1String("ResumeCal")))
         run_.Setup.EntryFormState = 2;

@@ -50,6 +50,10 @@ public:
     // Next, pass 0: SearchProcedures by the unit's stored procedure, then by model; returns
     // the number of procedures listed in SELPROC.
     virtual int searchProcedures() { return 0; }
+    // Next, pass 0, once the entries are checked and before the mode is read: a search of the
+    // main window's menus made over this screen and still open is left, the unit's mode and
+    // certificate type as they were before it.
+    virtual void leaveSearchOverScreen() {}
     virtual void setProcedureListCaption(const QString& /*caption*/) {}
     virtual void popupProcSearchMenu() {}
     virtual void closeProcedureList() {}

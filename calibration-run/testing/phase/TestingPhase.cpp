@@ -1012,10 +1012,15 @@ void TestingPhase::ViewUncertaintyTemplate() {
 }
 
 void TestingPhase::EditJob() {
+    // Chosen from the main window's menu, the window is about the running test: the test
+    // screen takes the keys before it opens, so that its OK gives them back to the screen's
+    // reading rather than to the main window.
+    common::gui::giveKeysTo(testScreen());
     sideWindows_.EditJob();
 }
 
 void TestingPhase::EditInst() {
+    common::gui::giveKeysTo(testScreen());
     sideWindows_.EditInst();
 }
 

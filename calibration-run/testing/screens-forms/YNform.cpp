@@ -4,9 +4,12 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/gui/KeyboardRules.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +17,30 @@
 #include <QVBoxLayout>
 
 namespace runval {
+
+namespace {
+
+// `caption` with an access key: the first of its letters that none of `taken` (the screen's
+// other keys) is; as it stands when it has one already or no letter is free.
+QString withFreeAccessKey(const QString& caption, const QString& taken) {
+    if (caption.contains(QLatin1Char('&')))
+        return caption;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (c.isLetterOrNumber() && !taken.contains(c.toUpper())) {
+            QString keyed = caption;
+            keyed.insert(i, QLatin1Char('&'));
+            return keyed;
+        }
+    }
+    return caption;
+}
+
+bool isEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
 
 YNform::YNform(YNformLogic& logic, MulFormHost& host, ScreenHooks& hooks, QWidget* parent)
     : TestScreenBase(host, QStringLiteral("YNform"), parent), logic_(logic), hooks_(hooks) {
@@ -48,23 +75,56 @@ YNform::YNform(YNformLogic& logic, MulFormHost& host, ScreenHooks& hooks, QWidge
     connect(rightButton_, &QPushButton::clicked, this, [this] { answer(false); });
     connect(faultBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("F")); });
     connect(repBut_, &QPushButton::clicked, this, [this] { leave(QStringLiteral("R")); });
+    // Enter presses the button with the keys, as in a dialog. The screen's own filter, made
+    // after it, sees the keys first.
+    common::gui::useDialogKeys(this);
+    installEventFilter(this);
+}
+
+void YNform::setAnswerCaptions(const QString& left, const QString& right) {
+    QString taken;
+    for (const QPushButton* b : findChildren<QPushButton*>())
+        if (b != leftButton_ && b != rightButton_ && !b->isHidden())
+            if (const QChar key = common::gui::accessKey(b->text()); !key.isNull())
+                taken += key.toUpper();
+    leftButton_->setText(withFreeAccessKey(left, taken));
+    taken += common::gui::accessKey(leftButton_->text()).toUpper();
+    rightButton_->setText(withFreeAccessKey(right, taken));
+}
+
+bool YNform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        // Only a key pressed for this screen answers: an Enter held down since the screen
+        // before, which the keyboard repeats, does not.
+        if (isEnter(key) && key->isAutoRepeat())
+            return true;
+        if (key->key() == Qt::Key_Escape && plain) {
+            if (!key->isAutoRepeat() && !leaving())
+                host_.ShowAbortDialog();
+            return true;
+        }
+    }
+    return TestScreenBase::eventFilter(watched, event);
 }
 
 void YNform::InitLang(const ScreenCaptions& words) {
     ApplyScreenCaptions(this, words.table(), {});
     const bool passFail = logic_.leftCaption() == QLatin1String("PASS");
-    leftButton_->setText(words.text(passFail ? "Pass" : "YES", logic_.leftCaption()));
-    rightButton_->setText(words.text(passFail ? "Fail" : "NO", logic_.rightCaption()));
+    setAnswerCaptions(words.text(passFail ? "Pass" : "YES", logic_.leftCaption()),
+                      words.text(passFail ? "Fail" : "NO", logic_.rightCaption()));
 }
 
 void YNform::showAnswers(const QString& setText) {
     setBox_->setText(setText);
     expResBox_->setText(logic_.expectedText());
-    leftButton_->setText(logic_.leftCaption());
-    rightButton_->setText(logic_.rightCaption());
+    setAnswerCaptions(logic_.leftCaption(), logic_.rightCaption());
     QTimer::singleShot(logic_.delayMs(), this, [this] {
         for (QPushButton* b : {leftButton_, rightButton_, faultBut_, repBut_})
             b->setEnabled(true);
+        // The keys start on the first answer, framed, once the answers can be given.
+        leftButton_->setFocus(Qt::OtherFocusReason);
     });
 }
 

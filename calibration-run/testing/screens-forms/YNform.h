@@ -23,9 +23,17 @@ public:
     // result is stored and the run moves on.
     void answer(bool left);
     // The test's external control program answers instead of the operator.
-    void RunExtProg();
+    void RunExtProg() override;
+
+protected:
+    // Enter answers with the answer button that has the keys (an Enter the keyboard repeats
+    // answers nothing); Escape opens the run's abort dialog, answering nothing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The answers' captions, each with an access key of its own on the screen.
+    void setAnswerCaptions(const QString& left, const QString& right);
+
     YNformLogic& logic_;
     ScreenHooks& hooks_;
     QLabel* setBox_;

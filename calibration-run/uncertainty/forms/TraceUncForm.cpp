@@ -2,11 +2,16 @@
 
 #include "common/gui/Background.h"
 
+#include <algorithm>
+
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace runval {
@@ -21,6 +26,50 @@ void wrapLines(QListWidget* list) {
     list->setResizeMode(QListView::Adjust);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
+
+// The rule lines of a list (rows of "-") run across it and end within it, whatever its width
+// and font: each holds as many dashes as the list's text width takes, made again as the list
+// is resized. A row of dashes has no blank to wrap at, and would run past the right edge.
+class RuleLines : public QObject {
+public:
+    explicit RuleLines(QListWidget* list) : QObject(list), list_(list), viewport_(list->viewport()) {
+        for (int row = 0; row < list->count(); ++row) {
+            const QString text = list->item(row)->text();
+            if (!text.isEmpty() && text.count(QLatin1Char('-')) == text.size())
+                rules_ << row;
+        }
+        viewport_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == viewport_ && event->type() == QEvent::Resize)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit() {
+        // The text of a line stands a focus frame's margin and a pixel in from either side.
+        const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+        const int room = viewport_->width() - 2 * margin;
+        // Dashes are laid out at fractions of a pixel: the count is taken from the row's own width.
+        const QFontMetrics metrics(list_->font());
+        const qreal dash = std::max<qreal>(1.0, QFontMetricsF(list_->font()).horizontalAdvance(QLatin1Char('-')));
+        auto count = static_cast<qsizetype>(room / dash);
+        while (count > 1 && metrics.horizontalAdvance(QString(count, QLatin1Char('-'))) > room)
+            --count;
+        while (metrics.horizontalAdvance(QString(count + 1, QLatin1Char('-'))) <= room)
+            ++count;
+        const QString rule(std::max<qsizetype>(1, count), QLatin1Char('-'));
+        for (const int row : rules_)
+            list_->item(row)->setText(rule);
+    }
+
+    QListWidget* list_;
+    QWidget* viewport_;
+    QList<int> rules_;
+};
 
 } // namespace
 
@@ -43,6 +92,7 @@ TraceUncForm::TraceUncForm(const TraceUncView& view, QWidget* parent) : QDialog(
     if (view.problem)
         trace->setStyleSheet(QStringLiteral("color: #800000"));
     wrapLines(trace);
+    new RuleLines(trace);
     layout->addWidget(trace);
 
     auto* uncHead = new QLabel(view.texts.uncHeading, this);

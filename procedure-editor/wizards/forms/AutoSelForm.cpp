@@ -1,9 +1,11 @@
 #include "procedure-editor/wizards/forms/AutoSelForm.h"
 
 #include "common/gui/Background.h"
+#include "common/gui/PaintedIcon.h"
 #include "common/gui/Twips.h"
 #include "procedure-editor/wizards/core/WizardTexts.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,48 +40,47 @@ const std::array<ChooserButton, kChooserButtons> kButtons{{
     {8, "SWITCH", "", std::nullopt, 9000, 9000},
 }};
 
-// A picture of the instrument kind: its case, and on it a display showing what it measures.
-QPixmap picture(int index) {
-    const int size = kButtonSize / kTwips - 12;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 2));
-    p.setBrush(QColor(235, 200, 60));
-    p.drawRoundedRect(QRectF(6, 4, size - 12, size - 8), 6, 6);
-    p.setBrush(QColor(200, 225, 200));
-    const QRectF display(12, 10, size - 24, size / 2.5);
-    p.drawRect(display);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPointSize(9);
-    p.setFont(f);
-    const char* shown[] = {"8.888V", "", "Ω  MΩ", "IΔn", "PAT", "Zs", "bar", "4-20", "", "+ 0V -", "mA"};
-    if (index == 1) { // a trace
-        QPainterPath trace;
-        for (int x = 0; x <= display.width(); ++x) {
-            const double y =
-                display.center().y() - std::sin(x / display.width() * 6.283 * 2) * display.height() / 3;
-            x == 0 ? trace.moveTo(display.left() + x, y) : trace.lineTo(display.left() + x, y);
+// A picture of the instrument kind: its case, and on it a display showing what it measures;
+// drawn for `scale` device pixels to one.
+QPixmap picture(int index, qreal scale) {
+    constexpr int size = kButtonSize / kTwips - 12;
+    return common::gui::paintedPicture(QStringLiteral("stenrow wizard kind %1").arg(index), size, scale,
+                                       [index](QPainter& p) {
+        p.setPen(QPen(QColor(40, 40, 40), 2));
+        p.setBrush(QColor(235, 200, 60));
+        p.drawRoundedRect(QRectF(6, 4, size - 12, size - 8), 6, 6);
+        p.setBrush(QColor(200, 225, 200));
+        const QRectF display(12, 10, size - 24, size / 2.5);
+        p.drawRect(display);
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPointSize(9);
+        p.setFont(f);
+        const char* shown[] = {"8.888V", "", "Ω  MΩ", "IΔn", "PAT", "Zs", "bar", "4-20", "", "+ 0V -", "mA"};
+        if (index == 1) { // a trace
+            QPainterPath trace;
+            for (int x = 0; x <= display.width(); ++x) {
+                const double y =
+                    display.center().y() - std::sin(x / display.width() * 6.283 * 2) * display.height() / 3;
+                x == 0 ? trace.moveTo(display.left() + x, y) : trace.lineTo(display.left() + x, y);
+            }
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(trace);
+        } else {
+            p.drawText(display, Qt::AlignCenter, QString::fromUtf8(shown[index]));
         }
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(trace);
-    } else {
-        p.drawText(display, Qt::AlignCenter, QString::fromUtf8(shown[index]));
-    }
-    // The terminals or the dial below the display.
-    p.setBrush(QColor(60, 60, 60));
-    if (index == 6 || index == 7) {
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(size / 2.0, size * 0.72), size / 6.0, size / 6.0);
-        p.drawLine(QPointF(size / 2.0, size * 0.72), QPointF(size / 2.0 + size / 9.0, size * 0.64));
-    } else {
-        p.drawEllipse(QPointF(size * 0.3, size * 0.75), 5, 5);
-        p.setBrush(QColor(200, 30, 30));
-        p.drawEllipse(QPointF(size * 0.7, size * 0.75), 5, 5);
-    }
-    return pixmap;
+        // The terminals or the dial below the display.
+        p.setBrush(QColor(60, 60, 60));
+        if (index == 6 || index == 7) {
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(size / 2.0, size * 0.72), size / 6.0, size / 6.0);
+            p.drawLine(QPointF(size / 2.0, size * 0.72), QPointF(size / 2.0 + size / 9.0, size * 0.64));
+        } else {
+            p.drawEllipse(QPointF(size * 0.3, size * 0.75), 5, 5);
+            p.setBrush(QColor(200, 30, 30));
+            p.drawEllipse(QPointF(size * 0.7, size * 0.75), 5, 5);
+        }
+                                       });
 }
 
 } // namespace
@@ -115,7 +116,10 @@ AutoSelForm::AutoSelForm(StenrowContext& context, QWidget* parent) : QDialog(par
     heading->setGeometry(765 / kTwips, 240 / kTwips, 5500 / kTwips, 400 / kTwips);
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(picture(0).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const qreal scale = common::gui::pictureScale();
+    QPixmap shown = picture(0, scale).scaled(QSize(32, 32) * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(scale);
+    image->setPixmap(shown);
     image->setGeometry(6400 / kTwips, 120 / kTwips, 36, 36);
 
     const int side = kButtonSize / kTwips;
@@ -123,7 +127,8 @@ AutoSelForm::AutoSelForm(StenrowContext& context, QWidget* parent) : QDialog(par
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("AutoBut_%1").arg(b.index));
         button->setGeometry(b.left / kTwips, b.top / kTwips, side, side);
-        button->setIcon(QIcon(picture(b.index)));
+        // The chooser's buttons are never disabled: one picture for every mode, at each scale.
+        button->setIcon(common::gui::paintedIcon([index = b.index](bool, qreal scale) { return picture(index, scale); }));
         button->setIconSize(QSize(side - 12, side - 12));
         auto* label =
             new QLabel(QString::fromUtf8(b.label).replace(QLatin1String("&&"), QLatin1String("&")), this);

@@ -402,6 +402,48 @@ TEST_F(TolmereWindow, TheSearchAndListKeysActOnWhatTheyShow) {
     EXPECT_FALSE(shown->isVisible());
 }
 
+// The search opened anew from the File menu after Close starts as at first: no criterion chosen,
+// no entry shown, both kinds ticked, the keys on the first criterion. The box of a criterion
+// chosen without its text gives the keys to that criterion's entry, wherever they were when the
+// search started (here on a criterion's button, the search started by its access key).
+TEST_F(TolmereWindow, TheSearchOpensAnewAndItsBoxGivesTheKeysToTheEntryToFill) {
+    ASSERT_TRUE(testsupport::showActive(*window));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    criterion(Criterion::SystemId, "U1");
+    criterion(Criterion::CustomerName, "");
+    search->accreditedBox()->setChecked(false);
+    QTest::keyClick(search->textBox(Criterion::SystemId), Qt::Key_Escape);
+    ASSERT_FALSE(search->isVisible());
+
+    window->searchCertificates();
+    search = window->searchForm();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return focus() && search->isAncestorOf(focus()); },
+                                       QStringLiteral("the keys in the search")));
+    for (int c = 0; c < kCriterionCount; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(search->isActive(static_cast<Criterion>(c)));
+        EXPECT_FALSE(search->frame(static_cast<Criterion>(c))->isVisible());
+    }
+    EXPECT_TRUE(search->accreditedBox()->isChecked());
+    EXPECT_TRUE(search->standardBox()->isChecked());
+    auto* bySystemId = search->findChild<QPushButton*>("SCatBut0");
+    EXPECT_EQ(focus(), bySystemId);
+
+    // The serial number chosen with the keys and left empty; the keys back on its button; the
+    // search started by its access key.
+    auto* bySerial = search->findChild<QPushButton*>("SCatBut4");
+    bySerial->setFocus();
+    QTest::keyClick(bySerial, Qt::Key_Space);
+    ASSERT_TRUE(search->isActive(Criterion::SerialNumber));
+    bySerial->setFocus();
+    dialogs.expectMessage("Unspecified Search Information");
+    QTest::keyClick(bySerial, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(testsupport::keyClicksDone());
+    EXPECT_EQ(dialogs.last().text, "Search requires the following item(s) to continue :\rBy Serial Number");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return focus() == search->textBox(Criterion::SerialNumber); },
+                                       QStringLiteral("the keys in the serial number's entry")));
+}
+
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->menuButton(0)->isEnabled()); // the search is open
     EXPECT_FALSE(window->menuButton(1)->isEnabled());

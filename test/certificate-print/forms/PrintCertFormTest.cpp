@@ -389,6 +389,7 @@ TEST_F(PrintDialogTest, TheSignatoryListOpensOnTheLineEnterTakes) {
         SCOPED_TRACE(downs);
         GetSigForm form({"A. Smith", "B. Jones", "C. Brown"}, dialogs);
         ASSERT_TRUE(testsupport::showActive(form));
+        EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(&form), QStringList());
         auto* list = child<QComboBox>(form, "SigCombo");
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);

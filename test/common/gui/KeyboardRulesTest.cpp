@@ -1,11 +1,13 @@
 // The program-wide keyboard rules: a child window's access keys win over the main window's
 // menus while it has the focus, Escape from a menu gives the focus back, and a chord of Alt or
-// Ctrl never types.
+// Ctrl never types, and every drop-down list opens on the line Enter takes.
 #include "common/gui/KeyboardRules.h"
 
+#include "KeyChecks.h"
 #include "Waits.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -262,4 +264,50 @@ TEST(KeyboardRules, TheBoxesOwnChordsStillWork) {
     }
     EXPECT_EQ(boxes.texts().mid(0, 2), (QStringList{"1.5", "1.5"}));
     EXPECT_EQ(boxes.texts().mid(5, 2), (QStringList{"1.5", "1.5"}));
+}
+
+// Every drop-down list of the program, with no rule of its own, opens with the line Enter takes
+// highlighted: the chosen entry, else the line holding the box's text, else the first. Without
+// the rule a list with nothing chosen showed no line, and its first Down took the second.
+TEST(KeyboardRules, EveryDropDownListOpensOnTheLineEnterTakes) {
+    common::gui::useKeyboardRules();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    const struct {
+        const char* name;
+        bool editable;
+        int chosen;
+        const char* text;
+    } boxes[] = {
+        {"NothingChosen", false, -1, ""},
+        {"EntryChosen", false, 2, ""},
+        {"TypedText", true, -1, "typed"},
+        {"TextOfALine", true, -1, "Gamma"},
+    };
+    for (const auto& b : boxes) {
+        auto* box = new QComboBox;
+        box->setObjectName(QString::fromLatin1(b.name));
+        box->setEditable(b.editable);
+        box->addItems({"Alpha", "Beta", "Gamma", "Delta"});
+        box->setCurrentIndex(b.chosen);
+        if (b.editable)
+            box->setEditText(QString::fromLatin1(b.text));
+        layout->addWidget(box);
+    }
+    ASSERT_TRUE(testsupport::showActive(window));
+    for (int round = 0; round < 2; ++round) // a list opened again keeps the rule
+        EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(&window), QStringList()) << round;
+
+    // As the keys drive it: the list opened with Alt+Down on nothing chosen shows the first
+    // line, Down goes to the second and Enter takes it.
+    auto* box = window.findChild<QComboBox*>(QStringLiteral("NothingChosen"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(testsupport::waitUntil([list] { return list->isVisible(); }, QStringLiteral("the list open")));
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_TRUE(list->selectionModel()->isSelected(list->currentIndex()));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), "Beta");
 }

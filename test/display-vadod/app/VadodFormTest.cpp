@@ -100,6 +100,27 @@ TEST_F(VadodFormTest, TabsShowOnePanelAtATime) {
     EXPECT_EQ(child<QCheckBox>(*form, "ArchiveCheck")->parent()->objectName(), "AdvPanel");
 }
 
+// Each tab's drop-down lists open with the line Enter takes highlighted: the printer list on
+// the printer saved, or on its first line when the printer saved is gone and none is chosen.
+TEST_F(VadodFormTest, EveryListOpensOnTheLineEnterTakes) {
+    for (const char* saved : {"Lab Colour", "Old Plotter"}) {
+        SCOPED_TRACE(saved);
+        put(QStringLiteral("PDefault.dat"), QByteArray(saved) + "\r\n");
+        const auto form = open();
+        ASSERT_TRUE(testsupport::showActive(*form));
+        auto* tabs = child<QTabBar>(*form, "ZynTab");
+        int lists = 0;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            SCOPED_TRACE(tab);
+            tabs->setCurrentIndex(tab);
+            for (const QComboBox* box : form->findChildren<QComboBox*>())
+                lists += box->isVisible() ? 1 : 0;
+            EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(form.get()), QStringList());
+        }
+        EXPECT_GE(lists, 1) << "the printer list walked";
+    }
+}
+
 TEST_F(VadodFormTest, EveryTabKeepsTheWindowsSizeAndShowsItsTextsWhole) {
     const QFont before = QApplication::font();
     for (const qreal points : {before.pointSizeF(), 14.0}) {

@@ -220,6 +220,14 @@ TEST_F(MenuFormTest, EachMenuGivesEachAccessKeyOnce) {
     file->hide();
 }
 
+// On a screen of 1.5 or 2 device pixels to one the tool buttons show pictures drawn for it, not
+// 1x pictures enlarged and blurred.
+TEST_F(MenuFormTest, TheToolButtonsPicturesAreDrawnForTheScreensScale) {
+    start("EDDY");
+    for (const qreal scale : {1.5, 2.0})
+        EXPECT_EQ(testsupport::iconsEnlargedAt(menu(), scale), QStringList()) << scale;
+}
+
 TEST_F(MenuFormTest, TheArchiveTickFollowsAndWritesTheMarker) {
     writeFile(programs() + "/AP.dat", "");
     start("EDDY");

@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/db/Database.h"
+#include "common/gui/KeyboardRules.h"
 #include "common/schema/Creators.h"
 #include "common/services/Clock.h"
 
@@ -15,6 +16,7 @@
 #include "RecordingSoundService.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WindowChecks.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -229,7 +231,7 @@ TEST_F(IdentFormTest, LoadsWithEveryNamedControl) {
 TEST_F(IdentFormTest, ToolbarPicturesAreDrawnWhenFirstPaintedAsTheEagerIconShowsThem) {
     const auto drawn = [](int index, bool enabled) {
         QPixmap found;
-        return QPixmapCache::find(QStringLiteral("runval toolbar %1 %2").arg(index).arg(enabled ? 1 : 0),
+        return QPixmapCache::find(QStringLiteral("runval toolbar %1 %2 @1").arg(index).arg(enabled ? 1 : 0),
                                   &found);
     };
     QPixmapCache::clear();
@@ -265,6 +267,18 @@ TEST_F(IdentFormTest, ToolbarPicturesAreDrawnWhenFirstPaintedAsTheEagerIconShows
             }
         }
         EXPECT_NE(icon.pixmap(18, QIcon::Normal).toImage(), icon.pixmap(18, QIcon::Disabled).toImage());
+    }
+}
+
+// On a screen of 1.5 or 2 device pixels to one the toolbar's buttons show pictures drawn for it,
+// not 1x pictures enlarged and blurred.
+TEST_F(IdentFormTest, TheToolbarsPicturesAreDrawnForTheScreensScale) {
+    IdentForm& w = open();
+    for (const qreal scale : {1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(testsupport::iconsEnlargedAt(&w, scale), QStringList());
+        const QPixmap shown = w.toolbarButton(0)->icon().pixmap(QSize(18, 18), scale);
+        EXPECT_EQ(shown.toImage(), runval::toolbarPicture(0, true, scale).toImage());
     }
 }
 
@@ -587,7 +601,7 @@ TEST_F(IdentFormTest, SubmenusAreMadeWhenTheirMenuOpensWithTheirItemsAndState) {
 }
 
 // Within the menu bar and within each menu, no two entries share an access key: the key
-// reaches the one entry it names.
+// reaches the one entry it names. Every entry of the File menu and its sub-menus has one.
 TEST_F(IdentFormTest, NoTwoEntriesOfAMenuShareAnAccessKey) {
     IdentForm& w = open();
     for (const QAction* a : w.findChildren<QAction*>())
@@ -600,6 +614,20 @@ TEST_F(IdentFormTest, NoTwoEntriesOfAMenuShareAnAccessKey) {
         EXPECT_EQ(testsupport::repeatedAccessKeys(m->actions()), QStringList())
             << m->objectName().toStdString();
     EXPECT_EQ(w.command(QStringLiteral("FileCalSerial"))->text(), QStringLiteral("By Serial &Number"));
+
+    QStringList withoutKey;
+    QList<const QMenu*> fileMenus{w.menu(QStringLiteral("FileMenu"))};
+    for (qsizetype i = 0; i < fileMenus.size(); ++i)
+        for (const QAction* a : fileMenus[i]->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (common::gui::accessKey(a->text()).isNull())
+                withoutKey << a->text();
+            if (a->menu())
+                fileMenus << a->menu();
+        }
+    EXPECT_GT(fileMenus.size(), 5) << "the sub-menus walked";
+    EXPECT_EQ(withoutKey, QStringList());
 }
 
 TEST_F(IdentFormTest, ConnectionPromptMarkFollowsTheMarkerFile) {

@@ -47,7 +47,7 @@ protected:
             EXPECT_EQ(screen->objectName(), "YNform");
             auto* yes = child<QPushButton>(screen, "LeftButton");
             ASSERT_NE(yes, nullptr);
-            EXPECT_EQ(yes->text(), "YES");
+            EXPECT_EQ(yes->text(), "&YES");
             ASSERT_TRUE(
                 testsupport::waitUntil([yes] { return yes->isEnabled(); }, QStringLiteral("YES enabled")));
             if (check == 1)
@@ -66,6 +66,25 @@ protected:
         child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
         child<QComboBox>(entry(), "CertTypeCombo")->setCurrentIndex(0);
         click(entry(), "ContBut");
+    }
+    // A new unit looked up by `serial` from Calibrate, By Serial Number, its entry screen
+    // filled in for `model`: the interval and room temperature typed and, when `typeChosen`,
+    // the first certificate type chosen. None when the screen did not open.
+    EntryForm* newUnitEntered(const QString& serial, const QString& model, bool typeChosen = true) {
+        trigger("FileCalSerial");
+        lookUp("SerialText", serial);
+        EntryForm* screen = entry();
+        if (!screen)
+            return nullptr;
+        child<QLineEdit>(screen, "ModelBox")->setText(model);
+        child<QComboBox>(screen, "CintervalBox")->setEditText("52");
+        child<QComboBox>(screen, "RoomTempCombo")->setEditText("21.5");
+        if (typeChosen) {
+            auto* type = child<QComboBox>(screen, "CertTypeCombo");
+            type->setCurrentIndex(0);
+            emit type->activated(0);
+        }
+        return screen;
     }
     // A second unit with the serial of P0000002, looked up by that serial: the list of the
     // units that share it.
@@ -305,6 +324,167 @@ TEST_F(ProcedureFlowTest, ANewUnitAfterAProcedureSearchLeftWithoutAUnitSearchesI
         click(entry(), "ExitBut");
         EXPECT_EQ(entry(), nullptr);
     }
+}
+
+// A search of the main window's menus made over a new unit's entry screen and left without a
+// procedure, by any road, leaves the screen as it was: its entries, its System ID and the keys;
+// its Next then searches the procedures of the model typed, of the type chosen on the screen,
+// for that unit. Each road is taken after the unit before it was given up.
+TEST_F(ProcedureFlowTest, ASearchLeftOverANewUnitsEntryScreenLeavesTheScreenAsItWas) {
+    // `listShown`: the road shows the list through the event loop (the offscreen platform
+    // activates a window shown and closed within one event after it has closed, so the keys
+    // are checked on the other roads under the window manager).
+    const struct {
+        const char* road;
+        std::function<void()> search;
+        bool listShown = true;
+    } roads[] = {
+        {"List All Procedures, Cancel",
+         [this] {
+             trigger("FileCalSearchStandardAll");
+             ASSERT_NE(list(), nullptr);
+             click(list(), "SERRESCANBUT");
+         }},
+        {"List All Procedures, Escape",
+         [this] {
+             trigger("FileCalSearchStandardAll");
+             ASSERT_NE(list(), nullptr);
+             QTest::keyClick(lines(), Qt::Key_Escape);
+         }},
+        {"List All Procedures, the title bar",
+         [this] {
+             trigger("FileCalSearchStandardAll");
+             ASSERT_NE(list(), nullptr);
+             list()->close();
+         }},
+        {"the list's type changed, Cancel",
+         [this] {
+             trigger("FileCalSearchStandardAll");
+             ASSERT_NE(list(), nullptr);
+             child<QComboBox>(list(), "CertTypeCombo")->setCurrentIndex(2);
+             EXPECT_EQ(setup().CertificateType, "C");
+             click(list(), "SERRESCANBUT");
+         }},
+        {"a type without procedures", [this] { trigger("FileCalSearchNAMASAll"); }, false},
+        {"By Model Number, nothing typed",
+         [this] {
+             dialogs.expectInput("Please enter a model number :", std::nullopt);
+             trigger("FileCalSearchStandardModel");
+         },
+         false},
+        {"By Model Number, nothing found, no other search",
+         [this] {
+             dialogs.expectInput("Please enter a model number :", QStringLiteral("ZZ-*"));
+             dialogs.expectMessage("procedures found for model 'ZZ-*'.");
+             dialogs.expectMessage("No Procedure Match Found", common::MsgAnswer::No);
+             trigger("FileCalSearchStandardModel");
+         },
+         false},
+        {"By Model Number, found, Cancel",
+         [this] {
+             dialogs.expectInput("Please enter a model number :", QStringLiteral("*"));
+             trigger("FileCalSearchStandardModel");
+             ASSERT_NE(list(), nullptr);
+             EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+             click(list(), "SERRESCANBUT");
+         }},
+    };
+    // The unit before: a known unit whose procedure list was cancelled, which gives it up.
+    enterUnit("P0000003");
+    ASSERT_NE(list(), nullptr);
+    click(list(), "SERRESCANBUT");
+    ASSERT_EQ(entry(), nullptr);
+
+    int serial = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        EntryForm* screen = newUnitEntered(QStringLiteral("NEW-%1").arg(++serial), "DM-100");
+        ASSERT_NE(screen, nullptr);
+        const QString id = text("IdentBox");
+        auto* type = child<QComboBox>(screen, "CertTypeCombo");
+
+        road.search();
+        flush();
+        EXPECT_EQ(list(), nullptr);
+        ASSERT_EQ(entry(), screen) << "the entry screen stays";
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(text("IdentBox"), id);
+        EXPECT_EQ(text("Serialbox"), QStringLiteral("NEW-%1").arg(serial));
+        EXPECT_EQ(text("ModelBox"), "DM-100");
+        EXPECT_EQ(child<QComboBox>(screen, "RoomTempCombo")->currentText(), "21.5");
+        EXPECT_EQ(type->currentIndex(), 0);
+        EXPECT_EQ(setup().EntryMode, "SerialSearch");
+        EXPECT_EQ(setup().CertificateType, "A");
+        EXPECT_TRUE(setup().ProcName.isEmpty());
+        if (road.listShown) {
+            EXPECT_TRUE(testsupport::waitUntil(
+                [screen] { return screen->isAncestorOf(QApplication::focusWidget()); },
+                QStringLiteral("the keys back on the entry screen")));
+        }
+
+        // Next: the procedures of the model typed, for this unit.
+        click(screen, "ContBut");
+        ASSERT_NE(list(), nullptr) << "no procedure taken as chosen";
+        EXPECT_EQ(options(), nullptr);
+        EXPECT_EQ(list()->windowTitle(), "Please select a procedure for instrument '" + id.trimmed() + "'");
+        EXPECT_EQ(listed(), QStringList{"1"});
+        EXPECT_EQ(setup().Unit.CurInstId, id.trimmed());
+        click(list(), "SERRESCANBUT"); // this unit given up too
+        ASSERT_EQ(entry(), nullptr);
+    }
+
+    // The screen's Next while the search made over it is still open: that search is left, and
+    // the screen's own search lists the procedures of its model in a list of its own (Back
+    // shown).
+    EntryForm* screen = newUnitEntered("NEW-LAST", "DM-100");
+    ASSERT_NE(screen, nullptr);
+    trigger("FileCalSearchStandardAll");
+    const QPointer<SelProcForm> searchList = list();
+    ASSERT_NE(searchList, nullptr);
+    click(screen, "ContBut");
+    EXPECT_EQ(searchList, nullptr);
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(options(), nullptr);
+    EXPECT_EQ(listed(), QStringList{"1"});
+    EXPECT_TRUE(list()->windowTitle().startsWith("Please select a procedure for instrument"));
+    EXPECT_TRUE(child<QPushButton>(list(), "PrevBut")->isVisible());
+}
+
+// A procedure chosen by the main window's search over a unit's entry screen is that unit's:
+// the screen stays with its entries and its System ID (no other one is used up), shows the
+// search's certificate type, and its Next goes on to the calibration options with that
+// procedure, as for a unit whose procedure is known.
+TEST_F(ProcedureFlowTest, AProcedureChosenOverAUnitsEntryScreenIsThatUnitsProcedure) {
+    EntryForm* screen = newUnitEntered("NEW-1", "XR-9", false);
+    ASSERT_NE(screen, nullptr);
+    const QString id = text("IdentBox");
+    ASSERT_EQ(child<QComboBox>(screen, "CertTypeCombo")->currentIndex(), -1) << "no type chosen yet";
+
+    trigger("FileCalSearchStandardAll");
+    ASSERT_NE(list(), nullptr);
+    choose("1");
+    flush();
+    EXPECT_EQ(list(), nullptr);
+    ASSERT_EQ(entry(), screen) << "the unit's own screen stays";
+    EXPECT_EQ(text("IdentBox"), id);
+    EXPECT_EQ(text("Serialbox"), "NEW-1");
+    EXPECT_EQ(text("ModelBox"), "XR-9");
+    EXPECT_EQ(child<QComboBox>(screen, "RoomTempCombo")->currentText(), "21.5");
+    EXPECT_EQ(child<QComboBox>(screen, "CertTypeCombo")->currentIndex(), 0) << "the search's type";
+    EXPECT_EQ(setup().ProcName, "PROC1");
+    EXPECT_TRUE(setup().ProcedureKnown);
+    EXPECT_EQ(setup().Unit.CurInstId, id.trimmed());
+    EXPECT_TRUE(testsupport::waitUntil([screen] { return screen->isAncestorOf(QApplication::focusWidget()); },
+                                       QStringLiteral("the keys back on the entry screen")));
+
+    click(screen, "ContBut");
+    EXPECT_EQ(entry(), nullptr);
+    EXPECT_EQ(list(), nullptr) << "the procedure is not asked for again";
+    ASSERT_NE(options(), nullptr);
+    EXPECT_EQ(setup().ProcName, "PROC1");
+    EXPECT_EQ(setup().Unit.CurInstId, id.trimmed());
+    EXPECT_EQ(setup().Unit.CurSerialNo, "NEW-1");
+    EXPECT_EQ(setup().RunKind, 0);
 }
 
 TEST_F(ProcedureFlowTest, AProcedureChosenBeforeTheUnitGivesANewUnitItsEntryScreen) {

@@ -237,6 +237,58 @@ TEST_F(RunFlowTest, CancelOnTheEntryScreenReturnsToTheStartScreen) {
     EXPECT_EQ(setup().ColdJunctionTemp, "22.5");
 }
 
+// The entry screen opens with the keys where the engineer types first: the first of the
+// unit's manufacturer, model and serial number, as they stand on the screen, still empty; with
+// all three filled, the serial number where it can be typed in, else the first entry that may
+// change (a known unit's model). Enter goes on down the unit's entries to the interval,
+// passing over a fixed one.
+TEST_F(RunFlowTest, TheEntryScreenStartsWhereTheEngineerTypesFirst) {
+    const struct {
+        const char* road;
+        std::function<void()> open;
+        const char* keys;  // the box that has the keys as the screen opens
+        const char* enter; // the boxes Enter then goes through
+    } roads[] = {
+        {"a new unit by its serial number",
+         [this] {
+             trigger("FileCalSerial");
+             lookUp("SerialText", "NEW-SER");
+         },
+         "ManufBox", "ModelBox,Serialbox,CintervalBox"},
+        {"a new unit by a new System ID",
+         [this] {
+             trigger("FileCalID");
+             dialogs.expectMessage("create this new System ID", common::MsgAnswer::Yes);
+             lookUp("IDText", "NEW-ID");
+         },
+         "ManufBox", "ModelBox,Serialbox,CintervalBox"},
+        {"a known unit",
+         [this] {
+             trigger("FileCalID");
+             lookUp("IDText", "P0000002");
+         },
+         "ModelBox", "CintervalBox,Refbox"},
+    };
+    ASSERT_TRUE(testsupport::showActive(*host->form()));
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        road.open();
+        ASSERT_NE(entry(), nullptr);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [this] { return entry()->isAncestorOf(QApplication::focusWidget()); },
+            QStringLiteral("the keys on the entry screen")));
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), road.keys);
+        QStringList walked;
+        for (int i = 0; i < QString::fromLatin1(road.enter).count(QLatin1Char(',')) + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(walked.join(QLatin1Char(',')), road.enter);
+        EXPECT_NE(entry(), nullptr) << "Enter moved on, Next was not pressed";
+        click(entry(), "ExitBut");
+    }
+}
+
 // Tab walks the entry screen as its frames stand: the left column (instrument, then
 // calibration) from the top, the right column (environment, certificate type, customer),
 // then the buttons; Enter keeps its own chain through the entries; Escape is Cancel. A known

@@ -186,9 +186,11 @@ TEST_F(WindowManagerRunScreens, AfterTheMainWindowsAbortTheReadingHasTheKeys) {
         << reading->text().toStdString();
 }
 
-// Edit, Instrument Information and Edit, Job Information during the tests: each window comes
-// in front of the test screen, active, with the keys; what is typed goes into it and stays
-// there; OK gives the keys back to the test screen's reading.
+// Edit, Instrument Information and Edit, Job Information during the tests, reached as the user
+// reaches them: the main window made active and its Edit menu opened with the keys. Each window
+// comes in front of the test screen, active, with the keys; what is typed goes into it and
+// stays there; OK, clicked, gives the keys back to the test screen's reading, where the next
+// reading typed goes.
 TEST_F(WindowManagerRunScreens, TheWindowsOfTheEditMenuComeInFrontOfTheTestWithTheKeys) {
     ASSERT_NO_FATAL_FAILURE(startOnTheMainWindow());
     QWidget* s = screen();
@@ -208,16 +210,21 @@ TEST_F(WindowManagerRunScreens, TheWindowsOfTheEditMenuComeInFrontOfTheTestWithT
         std::function<QWidget*()> window;
         const char* box; // the control the keys start in, where the text goes
         const char* typed;
+        const char* menuKey; // the item's access key in the Edit menu
     } sideWindows[] = {
-        {"EditInstInfo", [this]() -> QWidget* { return entry(); }, "ModelBox", "B2"},
+        {"EditInstInfo", [this]() -> QWidget* { return entry(); }, "ModelBox", "B2", "i"},
         {"EditJobSheet", [this]() -> QWidget* { return host->endOfRun()->screens().jobForm(); }, "JobComBox1",
-         "Customer to collect"},
+         "Customer to collect", "j"},
     };
+    QWidget* main = host->form();
     for (const auto& side : sideWindows) {
         SCOPED_TRACE(side.command);
-        trigger(side.command);
-        QWidget* w = side.window();
-        ASSERT_NE(w, nullptr);
+        output("xdotool", {"windowactivate", QString::number(main->winId())});
+        ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == main; }));
+        output("xdotool", {"key", "--delay", "30", "alt+e", side.menuKey});
+        ASSERT_TRUE(eventually([&] { return side.window() && side.window()->isVisible(); }))
+            << "the item chosen from the menu";
+        const QPointer<QWidget> w = side.window();
         ASSERT_TRUE(eventually([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }))
             << "the window shows";
         EXPECT_TRUE(eventually([&] { return above(w, s); })) << "in front of the test screen";
@@ -241,10 +248,16 @@ TEST_F(WindowManagerRunScreens, TheWindowsOfTheEditMenuComeInFrontOfTheTestWithT
             QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/run-side-window-" +
                                                                  QString::fromLatin1(side.command) + ".png");
         }
-        click(w, "ContBut");
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("ContBut"));
+        ASSERT_NE(ok, nullptr);
+        clickOn(ok, ok->rect().center());
+        EXPECT_TRUE(eventually([&] { return !w || !w->isVisible(); })) << "OK closed the window";
         EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == reading && s->isActiveWindow(); }))
             << "the keys after OK: " << focusName();
         EXPECT_EQ(screen(), s) << "testing goes on";
+        output("xdotool", {"type", "--delay", "30", "7"});
+        EXPECT_TRUE(eventually([&] { return reading->text() == QLatin1String("7"); }))
+            << "the reading typed: " << reading->text().toStdString();
     }
     EXPECT_TRUE(setup().Unit.CurModelNo.endsWith("B2")) << setup().Unit.CurModelNo.toStdString();
     EXPECT_EQ(ending().JobComments[0], "Customer to collect");

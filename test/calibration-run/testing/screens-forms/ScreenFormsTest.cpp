@@ -12,6 +12,7 @@
 #include "calibration-run/testing/screens/CalibratorScreenFixture.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/services/Clock.h"
+#include "KeyChecks.h"
 #include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "RecordingDriver.h"
@@ -19,7 +20,9 @@
 #include "TestListView.h"
 #include "Waits.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -162,7 +165,7 @@ TEST_F(ScreenFormsTest, YesNoAnswersInEachFailMessageMode) {
         runval::YNform form(logic, host, hooks);
         form.showAnswers("Is the display legible?");
         auto* no = child<QPushButton>(&form, "RightButton");
-        EXPECT_EQ(no->text(), "NO");
+        EXPECT_EQ(no->text(), "&NO");
         EXPECT_EQ(child<QLabel>(&form, "ExpResBox")->text(), "YES");
         ASSERT_TRUE(testsupport::waitUntil([no] { return no->isEnabled(); }, QStringLiteral("NO enabled")));
         no->click();
@@ -171,6 +174,70 @@ TEST_F(ScreenFormsTest, YesNoAnswersInEachFailMessageMode) {
         EXPECT_EQ(host.actions.join(""), c.action) << c.mode << c.answer;
         EXPECT_EQ(logic.result().answer, c.result) << c.mode << c.answer;
         EXPECT_EQ(host.aborts, c.answer == 3 ? 2 : 0);
+    }
+}
+
+// The yes/no screen with the keys alone. Once the answers can be given the first one has the
+// keys, framed; Enter answers with the button that has the keys, Tab goes on to the other
+// answer, and each answer has an access key of its own on the screen. Escape opens the run's
+// abort dialog and answers nothing; an Enter the keyboard repeats (held down since the screen
+// before) answers nothing either.
+TEST_F(ScreenFormsTest, TheYesNoScreenIsAnsweredWithTheKeys) {
+    using Key = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+    const Key enter{Qt::Key_Return, Qt::NoModifier}, tab{Qt::Key_Tab, Qt::NoModifier};
+    const struct {
+        const char* name;
+        const char* expected; // the test's expected answer
+        std::vector<Key> keys;
+        bool repeated;       // the keys come as the keyboard repeats a key held down
+        const char* left;    // the answers' captions
+        const char* right;
+        const char* action;  // empty: no answer, the screen stays open
+        const char* result;
+        int aborts;
+    } cases[] = {
+        {"Enter on YES", "YES", {enter}, false, "&YES", "&NO", "E", "Pass", 0},
+        {"Tab, Enter on NO", "NO", {tab, enter}, false, "&YES", "&NO", "E", "Pass", 0},
+        {"Alt+N", "NO", {{Qt::Key_N, Qt::AltModifier}}, false, "&YES", "&NO", "E", "Pass", 0},
+        {"Alt+Y, not the answer expected", "NO", {{Qt::Key_Y, Qt::AltModifier}}, false, "&YES", "&NO", "E",
+         "Fail", 0},
+        {"Alt+P", "PASS", {{Qt::Key_P, Qt::AltModifier}}, false, "&PASS", "F&AIL", "E", "Pass", 0},
+        {"Alt+A, FAIL beside Fault", "PASS", {{Qt::Key_A, Qt::AltModifier}}, false, "&PASS", "F&AIL", "E",
+         "Fail", 0},
+        {"Escape", "YES", {{Qt::Key_Escape, Qt::NoModifier}}, false, "&YES", "&NO", "", "", 1},
+        {"an Enter held down", "YES", {enter, enter}, true, "&YES", "&NO", "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = RecordingHost{};
+        run.CurrentTest.TestKind = "YesNo";
+        run.CurrentTest.NominalText = c.expected;
+        runval::YNformLogic logic(run, hooks);
+        logic.load();
+        runval::YNform form(logic, host, hooks);
+        form.showAnswers("Is the display legible?");
+        ASSERT_TRUE(testsupport::showActive(form));
+        auto* yes = child<QPushButton>(&form, "LeftButton");
+        EXPECT_EQ(yes->text(), c.left);
+        EXPECT_EQ(child<QPushButton>(&form, "RightButton")->text(), c.right);
+        EXPECT_EQ(testsupport::repeatedAccessKeys(&form), QStringList());
+        ASSERT_TRUE(testsupport::waitUntil([yes] { return QApplication::focusWidget() == yes; },
+                                           QStringLiteral("the keys on the first answer")));
+        EXPECT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange)) << "the keys framed";
+        for (const auto& [key, modifiers] : c.keys) {
+            if (c.repeated) {
+                // As it reaches the screen from the button with the keys, which leaves Enter.
+                QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), true);
+                QApplication::sendEvent(&form, &press);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            }
+        }
+        EXPECT_TRUE(testsupport::keyClicksDone());
+        EXPECT_EQ(host.actions.join(""), c.action);
+        EXPECT_EQ(logic.result().answer, c.result);
+        EXPECT_EQ(host.aborts, c.aborts);
+        EXPECT_EQ(host.questions.size(), QLatin1String(c.result) == QLatin1String("Fail") ? 1 : 0);
     }
 }
 
@@ -905,6 +972,20 @@ TEST_F(ScreenFormsTest, Screenshots) {
         child<QLineEdit>(&form, "ManEnt")->setText("3.2");
         QTest::keyClick(child<QLineEdit>(&form, "ManEnt"), Qt::Key_Return);
         save(form, "ScopeForm-bandwidth");
+    }
+    {
+        // The yes/no screen as it waits for the answer: the keys framed on its first one.
+        run.CurrentTest.TestKind = "YesNo";
+        run.CurrentTest.NominalText = "YES";
+        runval::YNformLogic logic(run, hooks);
+        logic.load();
+        runval::YNform form(logic, host, hooks);
+        form.showTest("Manual Input - As Found - Procedure 3", "Test 1 : Display", list, 0);
+        form.showAnswers("Is the display legible?");
+        ASSERT_TRUE(testsupport::showActive(form));
+        auto* yes = child<QPushButton>(&form, "LeftButton");
+        ASSERT_TRUE(testsupport::waitUntil([yes] { return yes->hasFocus(); }, QStringLiteral("YES framed")));
+        save(form, "YNform");
     }
 }
 

@@ -13,6 +13,7 @@
 #include "common/files/FileLayer.h"
 #include "common/services/Clock.h"
 
+#include "KeyChecks.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
@@ -263,9 +264,11 @@ TEST_F(ScreenLanguageForms, YesNoButtonsTakeTheRowsAnswerWords) {
         const char* left;
         const char* right;
     };
-    const Case cases[] = {{"YES", "YesNo", "OUI", "NON"},
-                          {"PASS", "YesNo", "BON", "MAUVAIS"},
-                          {"NO", "PATLoad", "BON", "MAUVAIS"}};
+    // Each answer has an access key of its own on the screen: the first of its letters that
+    // the screen's other buttons do not use.
+    const Case cases[] = {{"YES", "YesNo", "&OUI", "&NON"},
+                          {"PASS", "YesNo", "&BON", "&MAUVAIS"},
+                          {"NO", "PATLoad", "&BON", "&MAUVAIS"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nominal);
         run.CurrentTest.NominalText = c.nominal;
@@ -278,6 +281,7 @@ TEST_F(ScreenLanguageForms, YesNoButtonsTakeTheRowsAnswerWords) {
         EXPECT_EQ(text<QPushButton>(&form, "LeftButton"), c.left);
         EXPECT_EQ(text<QPushButton>(&form, "RightButton"), c.right);
         EXPECT_EQ(text<QPushButton>(&form, "FaultBut"), "&Defaut");
+        EXPECT_EQ(testsupport::repeatedAccessKeys(&form), QStringList());
     }
 }
 

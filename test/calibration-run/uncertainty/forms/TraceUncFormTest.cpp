@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -103,6 +104,41 @@ TEST(TraceUncFormTest, LongStatementsWrapAndNothingIsCutOffAtLargeFonts) {
             }
         }
         QApplication::setFont(before);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The rule lines of the traceability box (rows of dashes, 130 long as the check makes them)
+// run across the box and end within its right edge, at the window's own width and at any other
+// it is given (a screen too small for it): one line each, as many dashes as the box holds.
+TEST(TraceUncFormTest, TheRuleLinesEndWithinTheBox) {
+    const QString rule(130, QLatin1Char('-'));
+    auto v = view(false);
+    v.traceLines = {QString(), rule, "This procedure uses the following traceable instruments :", rule,
+                    "DEMO-CAL     DEMO Calibrator"};
+    runval::TraceUncForm form(v);
+    form.show();
+    const QSize own = form.size();
+    for (const int wider : {0, -150, 200}) {
+        SCOPED_TRACE(wider);
+        form.setFixedSize(own + QSize(wider, 0));
+        QApplication::processEvents();
+        auto* trace = form.findChild<QListWidget*>("TraceList");
+        const QFontMetrics metrics(trace->font());
+        const int margin = trace->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, trace) + 1;
+        const int room = trace->viewport()->width() - 2 * margin;
+        for (const int row : {1, 3}) {
+            SCOPED_TRACE(row);
+            const QString shown = trace->item(row)->text();
+            EXPECT_EQ(shown.count(QLatin1Char('-')), shown.size()) << "a rule line still";
+            EXPECT_LE(metrics.horizontalAdvance(shown), room) << "within the right edge";
+            EXPECT_GT(metrics.horizontalAdvance(shown + QLatin1Char('-')), room) << "across the box";
+            EXPECT_LT(trace->visualItemRect(trace->item(row)).height(), 2 * metrics.height()) << "one line";
+        }
+        EXPECT_EQ(trace->item(2)->text(), "This procedure uses the following traceable instruments :");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "procedure-editor/app/EditorWindows.h"
 #include "procedure-editor/wizards/forms/AutoSelForm.h"
 
+#include "KeyChecks.h"
 #include "QStringPrinter.h"
 #include "StenrowWindows.h"
 #include "Waits.h"
@@ -156,7 +157,9 @@ TEST_F(AutoMeterTest, TheListsFollowTheCountsTheSpinAndTheLinearityOption) {
 // their frame, says to choose the Meter Display first (named as its frame is, with its access
 // key). The key takes the keys from anywhere on the page to the counts, which Tab reaches only
 // after the grid, and the counts chosen there by the keys fill the lists. Once filled the line
-// goes, its room kept: nothing on the page moves.
+// goes, its room kept: nothing on the page moves. Before and after, every list of the page
+// opens with the line Enter takes highlighted: the Meter Display with nothing chosen shows its
+// first line, whose Down is the second.
 TEST_F(AutoMeterTest, OverTheEmptyRangeListsALineSaysToChooseTheMeterDisplayFirst) {
     for (const Wizard w : {Wizard::Meter, Wizard::ProcessControl}) {
         SCOPED_TRACE(static_cast<int>(w));
@@ -176,6 +179,7 @@ TEST_F(AutoMeterTest, OverTheEmptyRangeListsALineSaysToChooseTheMeterDisplayFirs
         EXPECT_GE(hint->width(), hint->minimumSizeHint().width()) << "the line shown whole";
         if (w == Wizard::Meter)
             screenshot(menu(), QStringLiteral("AutoMeter-before-counts.png"));
+        EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(page), QStringList());
 
         const QRect lowBefore = inPage(low);
         page->Manufacturers()->setFocus();
@@ -188,6 +192,7 @@ TEST_F(AutoMeterTest, OverTheEmptyRangeListsALineSaysToChooseTheMeterDisplayFirs
         EXPECT_GT(low->count(), 0);
         EXPECT_FALSE(hint->isVisible());
         EXPECT_EQ(inPage(low), lowBefore);
+        EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(page), QStringList());
         page->Exit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

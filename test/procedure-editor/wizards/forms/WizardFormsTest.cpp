@@ -12,6 +12,7 @@
 #include "StenrowLibrary.h"
 #include "StenrowWindows.h"
 #include "Waits.h"
+#include "WindowChecks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -70,6 +71,14 @@ TEST_F(WizardFormsTest, EachChooserButtonNamesItsWizard) {
         EXPECT_EQ(chooser.Chosen(), c.wizard) << c.index;
         EXPECT_EQ(chooser.result(), QDialog::Accepted);
     }
+}
+
+// On a screen of 1.5 or 2 device pixels to one the chooser's instrument pictures are drawn for
+// it, not 1x pictures enlarged and blurred.
+TEST_F(WizardFormsTest, TheChoosersPicturesAreDrawnForTheScreensScale) {
+    stenrow::AutoSelForm chooser(ctx);
+    for (const qreal scale : {1.5, 2.0})
+        EXPECT_EQ(testsupport::iconsEnlargedAt(&chooser, scale), QStringList()) << scale;
 }
 
 TEST_F(WizardFormsTest, CloseBringsTheWelcomeScreenBackOnlyWhenItWasShownAtStart) {
