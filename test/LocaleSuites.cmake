@@ -26,6 +26,7 @@ set(TEST_LOCALE_SUITES
   EndOfRunPanels TestListLine LiveTestListLine TestListModel SummaryPrintTest AccuracyLimits
   TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
   ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
+  LostInstrument LostInstrumentScreens LostCalibratorRun
   JobSheetRules JobFormTest
   # the command scripts' registers and date markers (the locale's decimal sign and date separator),
   # the external programs, and the run's way from the entry screen to its procedure

@@ -117,8 +117,16 @@ void GenForm::showPass() {
         scale_->flashBars(logic_.look().barsFlash());
         return;
     }
-    if (!logic_.hasReading())
+    if (!logic_.hasReading()) {
+        // No reading (none yet, or the instrument stopped giving them): nothing of an earlier
+        // reading stands on the screen.
+        perSpecPanel_->clear();
+        stateLab_->hide();
+        scale_->setView(logic_.look().scale());
+        scale_->flashBars(false);
+        setLiveLine(logic_.look().liveListLine());
         return;
+    }
     perSpecPanel_->setText(DeviationText(logic_.look().perSpec()));
     scale_->setView(logic_.look().scale());
     scale_->flashBars(logic_.look().barsFlash());

@@ -22,6 +22,7 @@ class GpibMailbox;
 class ScreenHooks;
 class StandardDriver;
 class StatusSink;
+struct Reading;
 
 class GenFormInstrument {
 public:
@@ -42,8 +43,12 @@ public:
     ReaderStart startReader();
     // Whether a reading is due: always, unless the external reader has not got one yet.
     bool readNow();
-    // One reading as the instrument gives it; none (with the status shown) without one.
+    // One reading as the instrument gives it; none (with the status shown) without one. A
+    // missing reading is told in one box for one loss (the driver's, else the screen's own):
+    // the loop goes on trying, and only a loss after readings came again is told again.
     std::optional<QString> takeReading();
+    // The instrument gave no reading at its last turn (not a stop that was asked for).
+    bool readingLost() const { return readingLost_; }
     // The screen closed: the external reader is idle again.
     void idle();
 
@@ -70,8 +75,10 @@ private:
     // The highest load current read over the screen's life, for the title of a test under load.
     std::optional<double> loadCurrent_;
     QString loadCurrentText_;
-    // A missing reading is said once per screen: the loop goes on trying.
-    bool noReadingShown_ = false;
+    // Tells a missing reading once for its loss.
+    void tellLoss(const Reading& reading);
+    bool lossTold_ = false;
+    bool readingLost_ = false;
 };
 
 } // namespace runval

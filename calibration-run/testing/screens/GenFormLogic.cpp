@@ -146,6 +146,23 @@ void GenFormLogic::startActivation() {
     act_.startMs = clock_.monotonicMs();
 }
 
+void GenFormLogic::forgetReading() {
+    if (!view_.hasReading && !view_.checkConnections && act_.passCount == 0)
+        return;
+    // Nothing read before the instrument stopped giving readings stands for the unit now: the
+    // readings settle anew once it reads again.
+    view_.hasReading = false;
+    view_.checkConnections = false;
+    view_.readPanel.clear();
+    view_.liveReading.clear();
+    view_.peakHold = false;
+    verdict_.clear();
+    act_.heldOutput.reset();
+    act_.peak.reset();
+    act_.prevPerSpec = 55555;
+    startActivation();
+}
+
 bool GenFormLogic::pass() {
     const TestKind kind = run_.CurrentTest.kind();
     if (!instrument_.readNow())
@@ -153,8 +170,13 @@ bool GenFormLogic::pass() {
     const std::optional<QString> got = instrument_.takeReading();
     if (TripOrBondTest(kind))
         instrument_.showTesterState();
-    if (!got || closed_)
+    if (closed_)
         return false;
+    if (!got) {
+        if (instrument_.readingLost())
+            forgetReading();
+        return false;
+    }
     double rawValue = 0;
     const std::optional<double> value = readingValue(*got, rawValue);
     if (!value)

@@ -114,6 +114,9 @@ public:
 private:
     // The loop's values at the start of an activation: sample count, settling rule, samples.
     void startActivation();
+    // The instrument gave no reading: the reading shown, its verdict and the settling so far
+    // are dropped.
+    void forgetReading();
     // The steps of a pass: the reading's value in base units (peak hold and peak mode
     // applied; none when it is not a number, with `rawValue` the number as read), the
     // overload panel (true when the reading is one), the settled average, the reading's
