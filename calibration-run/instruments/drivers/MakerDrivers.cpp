@@ -138,11 +138,7 @@ DriverOutcome MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFami
     // The calibrator's port let go of it during an exchange (pulled out, switched off).
     const auto lost = [&] {
         state().CalibratorRangeCode.clear();
-        return refusal(title, QStringLiteral("The ") + where + QStringLiteral(" was lost (") + serial.lostDevice() +
-                                  QStringLiteral(").") + CR + CR +
-                                  QStringLiteral("The output has not been set and no further command was sent. "
-                                                 "Reconnect the calibrator, then click Retry on the test "
-                                                 "screen to set the output again."));
+        return refusal(title, LostCalibratorText(where, serial.lostDevice()));
     };
     if (!serial.port().portOpen() && !serial.serialDisabled()) {
         // The commands would go nowhere while the test went on as if the output were set.

@@ -80,17 +80,14 @@ DriverOutcome OtherCalibratorDriver::sent(Sending sending, DriverOutcome outcome
     const SerialTransport& serial = parts_.ports.serial();
     const QString where = roleModel(parts_.roles, role()) + QStringLiteral(" calibrator on COM") +
                           QString::number(address());
-    const QString why =
+    const QString text =
         serial.lostDevice().isEmpty()
-            ? QStringLiteral(" cannot be reached: the port could not be opened.") + common::CR + common::CR +
+            ? QStringLiteral("The ") + where + QStringLiteral(" cannot be reached: the port could not be opened.") +
+                  common::CR + common::CR +
                   QStringLiteral("The output has not been set. Check the calibrator's port, then repeat the test.")
-            : QStringLiteral(" was lost (") + serial.lostDevice() + QStringLiteral(").") + common::CR +
-                  common::CR +
-                  QStringLiteral("The output has not been set and no further command was sent. Reconnect the "
-                                 "calibrator, then click Retry on the test screen to set the output again.");
-    DriverOutcome refused = DriverOutcome::refusal(roleModel(parts_.roles, role()) +
-                                                       QStringLiteral(" Calibrator Not Responding"),
-                                                   QStringLiteral("The ") + where + why, common::MsgIcon::Information);
+            : LostCalibratorText(where, serial.lostDevice());
+    DriverOutcome refused = DriverOutcome::refusal(
+        roleModel(parts_.roles, role()) + QStringLiteral(" Calibrator Not Responding"), text, common::MsgIcon::Information);
     refused.notices = std::move(outcome.notices);
     refused.nominalNumber = outcome.nominalNumber;
     refused.nominalUnit = outcome.nominalUnit;

@@ -94,7 +94,7 @@ bool SerialTransport::openWithReport(std::optional<DriverBox>* problem) {
 }
 
 QString SerialTransport::lostText(int port, const QString& reason) {
-    return QStringLiteral("The instrument on COM%1 was lost (%2): reconnect it, then Retry").arg(port).arg(reason);
+    return QStringLiteral("COM%1 lost (%2): reconnect the instrument").arg(port).arg(reason);
 }
 
 bool SerialTransport::letGoIfGone() {

@@ -44,6 +44,7 @@ GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& 
     averageList_->hide();
     sampPanel_ = NamedLabel("SampPanel", {}, this);
     stabInfo_ = NamedLabel("StabInfoLab", {}, this);
+    stabInfo_->setWordWrap(true); // a long reason for a missing reading takes lines, not the window's width
     perSpecPanel_ = NamedLabel("PerSpecPanel", {}, this);
     stateLab_ = NamedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
     stateLab_->setAlignment(Qt::AlignCenter);
@@ -124,7 +125,7 @@ void GenForm::showPass() {
         stateLab_->hide();
         scale_->setView(logic_.look().scale());
         scale_->flashBars(false);
-        setLiveLine(logic_.look().liveListLine());
+        clearLiveLine();
         return;
     }
     perSpecPanel_->setText(DeviationText(logic_.look().perSpec()));

@@ -335,6 +335,8 @@ void MulForm::entryChanged(const QString& text) {
         return;
     logic_.processReading(text);
     entBut_->setEnabled(true);
+    if (!logic_.outputSet())
+        return; // nothing was taken: the screen says why
     setCurrentLine(logic_.look().liveListLine());
     refresh();
 }
@@ -372,12 +374,12 @@ void MulForm::refresh() {
     parts_.adjust->setValue(v.scroll);
     scrollGuard_ = false;
     if (!logic_.outputSet()) {
-        // No reading stands while the output is not set: the screen says so instead.
-        parts_.perSpecPanel->clear();
+        // No reading stands while the output is not set: the screen says so instead, and how to
+        // set it again, where the deviation would stand.
+        parts_.perSpecPanel->setText(logic_.calibrator().outputNotSetLine());
         parts_.stateLab->setText(logic_.calibrator().outputNotSetCaption());
         parts_.stateLab->setStyleSheet(VerdictSheet(0x0000FF));
         parts_.stateLab->show();
-        parts_.stabInfo->setText(logic_.calibrator().outputNotSetLine());
         barsFlash_->follow(false);
     } else if (logic_.hasReading() || logic_.method() == InputMethod::Dev ||
                logic_.method() == InputMethod::IncDec) {

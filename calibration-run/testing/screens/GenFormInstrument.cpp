@@ -19,6 +19,7 @@
 #include "common/services/ErrorPolicy.h"
 
 #include <cmath>
+#include <utility>
 
 namespace runval {
 
@@ -93,7 +94,8 @@ GenFormInstrument::ReaderStart GenFormInstrument::startReader() {
         common::guard(u"PrimeMeter", [&] {
             const Reading primed = meter_->takeReading(cancel);
             if (!primed.taken() && !primed.stopped)
-                tellLoss(primed);
+                noteLoss(primed);
+            tellLoss();
         });
     }
     if (run_.Program.Cards.IeeeCardType != 1 || !mailbox_ ||
@@ -134,7 +136,7 @@ std::optional<QString> GenFormInstrument::takeReading() {
             t.TestKind = common::schema::kindWord(TestKind::PATC1C);
             const Reading current = meter_->takeReading(cancel);
             if (!current.taken() && !current.stopped)
-                tellLoss(current);
+                noteLoss(current);
             t.TestKind = own;
             if (current.taken()) {
                 const double c = ValueOfText(current.text);
@@ -154,7 +156,7 @@ std::optional<QString> GenFormInstrument::takeReading() {
     if (!r.taken()) {
         view_.status = r.reason;
         if (readingLost_)
-            tellLoss(r);
+            noteLoss(r);
         return std::nullopt;
     }
     lossTold_ = false; // readings came again: a later loss is a new one
@@ -162,9 +164,15 @@ std::optional<QString> GenFormInstrument::takeReading() {
     return r.text;
 }
 
-void GenFormInstrument::tellLoss(const Reading& reading) {
-    if (lossTold_)
+void GenFormInstrument::noteLoss(const Reading& reading) {
+    if (!lossTold_ && !untold_)
+        untold_ = reading;
+}
+
+void GenFormInstrument::tellLoss() {
+    if (!untold_)
         return;
+    const Reading reading = *std::exchange(untold_, std::nullopt);
     lossTold_ = true;
     if (reading.box) {
         ShowReadingBox(dialogs_, reading);

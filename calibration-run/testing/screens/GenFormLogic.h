@@ -137,6 +137,10 @@ private:
     GenFormView view_;
     GenActivation act_;
     bool looping_ = false;
+    // What the running loop's window shows after a pass (none outside the loop), and whether
+    // the pass showed it already.
+    std::function<void()> shown_;
+    bool shownEarly_ = false;
     bool closed_ = false;
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;

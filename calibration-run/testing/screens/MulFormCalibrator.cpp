@@ -66,8 +66,7 @@ QString MulFormCalibrator::outputNotSetCaption() const {
 }
 
 QString MulFormCalibrator::outputNotSetLine() const {
-    return words_.caption("OutputNotSetLine",
-                          QStringLiteral("No reading is taken: Enter or Restart Test sets the output again"));
+    return words_.caption("OutputNotSetLine", QStringLiteral("Press Enter to set the output again"));
 }
 
 bool MulFormCalibrator::rampHighVoltage() {

@@ -42,8 +42,8 @@ public:
     // Asks whether to set the output again (Retry) after a reading was offered while it is not
     // set: true for Retry.
     bool offerOutputAgain();
-    // What the screen says while the output is not set: the verdict's place and the line
-    // beside the entry.
+    // What the screen says while the output is not set: in the verdict's place, and where the
+    // deviation would stand.
     QString outputNotSetCaption() const;
     QString outputNotSetLine() const;
     // The ramp after a high voltage was set; false when it was cut short by a closed screen

@@ -126,10 +126,11 @@ TEST_F(LostInstrument, TheMakersCalibratorIsToldOnceAndUsedAgainOnceBack) {
     EXPECT_LT(took, 1.0) << "no attempts on a line that is gone";
     ASSERT_EQ(dialogs.shown().size(), 1U) << "told once";
     EXPECT_EQ(dialogs.last().title, QStringLiteral("8400/7400 Series Calibrator Not Responding"));
-    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Reconnect the calibrator, then click Retry")))
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Reconnect the calibrator, then press Enter on the test "
+                                                            "screen and click Retry")))
         << dialogs.last().text.toStdString();
     EXPECT_TRUE(run.TestDataInvalid);
-    EXPECT_TRUE(status.status.startsWith(QStringLiteral("The instrument on COM3 was lost"))) << status.status.toStdString();
+    EXPECT_TRUE(status.status.startsWith(QStringLiteral("COM3 lost (the device hung up): reconnect the instrument"))) << status.status.toStdString();
     expectLetGo();
 
     // Back under the same name: the same driver sets the output, and the loss is over.
@@ -231,7 +232,7 @@ TEST_F(LostInstrument, The34401IsReadAgainOnceBack) {
     for (int pass = 0; pass < 3; ++pass) {
         const Reading none = meter->takeReading();
         EXPECT_FALSE(none.taken());
-        EXPECT_TRUE(none.reason.startsWith(QStringLiteral("The instrument on COM3 was lost"))) << none.reason.toStdString();
+        EXPECT_TRUE(none.reason.startsWith(QStringLiteral("COM3 lost (the device hung up): reconnect the instrument"))) << none.reason.toStdString();
         ASSERT_TRUE(none.box.has_value());
         EXPECT_TRUE(none.box->message.contains(none.reason));
     }

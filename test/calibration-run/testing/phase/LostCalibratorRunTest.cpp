@@ -95,6 +95,9 @@ TEST_F(LostCalibratorRun, ACalibratorLostAndBackMidRunReachesASavedCertificateWi
     instrument->pull();
     dialogs.expectMessage("Standard Not Made Safe").expectMessage("8400/7400 Series Calibrator Not Responding");
     enter();
+    ASSERT_EQ(dialogs.shown().size(), 2U);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("could not be made safe after the test: its connection was lost"))
+        << dialogs.shown()[0].text.toStdString();
     EXPECT_EQ(row(3)[runval::ResultRow::Result_Value_B], "10.010V");
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");

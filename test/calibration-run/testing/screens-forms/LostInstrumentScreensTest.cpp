@@ -15,6 +15,8 @@
 #include "calibration-run/testing/screens/CalibratorScreenFixture.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
+#include "common/gui/QtDialogService.h"
+#include "KeyedBoxes.h"
 #include "NumberLocales.h"
 #include "PluggablePeer.h"
 #include "QStringPrinter.h"
@@ -23,9 +25,13 @@
 #include "SimMakerCalibrator.h"
 #include "SimStatusSink.h"
 #include "TempDir.h"
+#include "TestListView.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QProcess>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -92,6 +98,18 @@ protected:
         run.CurrentTest.ModelCode = "8405";
         return driverFor(runval::StandardRole::Calibrator, "8405");
     }
+    // A unit-sourced test of 10 V read by the 34401 on the adapter's port: its driver.
+    runval::StandardDriver& meterTest() {
+        program.Roles.MeterModel = "34401";
+        program.Roles.MeterAddress = kPort;
+        run.CurrentTest.TestKind = "Falwick";
+        run.CurrentTest.ModelCode = "34401";
+        run.CurrentTest.MeterFunction = "DCV";
+        run.CurrentTest.InstRange = "10V";
+        run.CurrentTest.NominalUnit = "V";
+        run.CurrentTest.ProceedOnPass = "N";
+        return driverFor(runval::StandardRole::Meter, "34401");
+    }
     // The calibrator-sourced screen of the current test, loaded (its output set) and shown:
     // a new test each time, as the run loads it.
     runval::MulForm& openMulForm(runval::StandardDriver& calibrator) {
@@ -127,12 +145,13 @@ protected:
     void expectNothingStoredUntilRetry() {
         EXPECT_FALSE(mulLogic->outputSet());
         EXPECT_EQ(stateShown(form.get()), QStringLiteral("OUTPUT NOT SET"));
-        EXPECT_TRUE(child<QLabel>(form.get(), "StabInfoLab")->text().contains(QStringLiteral("Restart Test")));
+        EXPECT_EQ(child<QLabel>(form.get(), "PerSpecPanel")->text(), QStringLiteral("Press Enter to set the output again"));
         dialogs.expectMessage(QStringLiteral("Output Not Set"), common::MsgAnswer::Cancel);
         typeAndEnter("10.01");
         EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::RetryCancel);
         EXPECT_FALSE(mulLogic->hasReading()) << "nothing to store through the list either";
         EXPECT_EQ(stateShown(form.get()), QStringLiteral("OUTPUT NOT SET")) << "the reading is not judged";
+        EXPECT_FALSE(testsupport::TestListView(form.get()).text(0).contains(testsupport::Shown("10.01")));
         EXPECT_EQ(host.actions, QStringList()) << "nothing stored";
         dialogs.expectMessage(QStringLiteral("Output Not Set"), common::MsgAnswer::Retry);
         child<QPushButton>(form.get(), "EntBut")->click();
@@ -215,28 +234,26 @@ TEST_F(LostInstrumentScreens, CancelOnTheGpibBoxStoresNoReadingUntilTheOutputIsS
 // and the verdict from before it gone; once back, it is read again on the same screen.
 TEST_F(LostInstrumentScreens, AMeterLostWhileSamplingIsToldOnceAndShowsNoOldReading) {
     plugIn([](PtyPeer& p) { p.on("READ?\n", QByteArray("+1.00020000E+01\n")); });
-    program.Roles.MeterModel = "34401";
-    program.Roles.MeterAddress = kPort;
-    run.CurrentTest.TestKind = "Falwick";
-    run.CurrentTest.ModelCode = "34401";
-    run.CurrentTest.MeterFunction = "DCV";
-    run.CurrentTest.InstRange = "10V";
-    run.CurrentTest.NominalUnit = "V";
-    run.CurrentTest.ProceedOnPass = "N";
-    runval::StandardDriver& meter = driverFor(runval::StandardRole::Meter, "34401");
-    runval::GenFormLogic logic(run, dialogs, hooks, clock, &meter, nullptr);
+    runval::GenFormLogic logic(run, dialogs, hooks, clock, &meterTest(), nullptr);
     ASSERT_TRUE(logic.load({}));
     runval::GenForm gen(logic, host, dialogs);
+    const QString line = "  1 DCV 10V        10.000V";
+    gen.showTest("Signal Source Calibration", "Test 1 : DCV 10V", {line}, 0);
     gen.showValues({}, run.CurrentTest.PlusLimitText, {});
     gen.show();
 
     dialogs.expectMessage(QStringLiteral("No Reading"));
-    QStringList panels, states;
+    QStringList behindTheBox;
+    dialogs.showAs = [&](const common::MessageRequest&, common::MsgAnswer) {
+        behindTheBox << child<QLabel>(&gen, "ReadPanel")->text() << stateShown(&gen);
+    };
+    QStringList panels, states, lines;
     int pass = 0;
     logic.runLoop([&] {
         gen.showPass();
         panels << child<QLabel>(&gen, "ReadPanel")->text().trimmed();
         states << stateShown(&gen);
+        lines << testsupport::TestListView(&gen).text(0);
         ++pass;
         if (pass == 3)
             instrument->pull();
@@ -245,13 +262,74 @@ TEST_F(LostInstrumentScreens, AMeterLostWhileSamplingIsToldOnceAndShowsNoOldRead
         run.StopRequest = pass == 10;
     });
     EXPECT_EQ(dialogs.shown().size(), 1U) << "one box for the loss";
-    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("COM3 was lost"))) << dialogs.last().text.toStdString();
+    EXPECT_EQ(behindTheBox, QStringList({"", ""})) << "the screen shows no reading before the box comes";
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("COM3 lost (the device hung up): reconnect the instrument"))) << dialogs.last().text.toStdString();
     EXPECT_EQ(instrument->descriptorsOfPulledDevices(), QStringList());
     const QString ten = testsupport::Shown("10.0020V");
     EXPECT_EQ(panels, (QStringList{ten, ten, ten, "", "", "", "", "", ten, ten}));
     EXPECT_EQ(states.mid(3, 5), QStringList(5, QString())) << "no verdict while no reading is taken";
     EXPECT_EQ(states.back(), QStringLiteral("TEST PASSED"));
+    EXPECT_EQ(lines.mid(3, 5), QStringList(5, line)) << "the list's own line, without the live reading";
+    EXPECT_TRUE(lines.back().contains(ten)) << lines.back().toStdString();
     EXPECT_TRUE(logic.hasReading());
+}
+
+// The pictures: the calibrator's box of a lost calibrator, the screen after it, its question
+// on Enter, and the meter-read screen while its meter is lost. On a real display the whole
+// screen is also taken as the window system shows it (xwd), frames and titles included.
+TEST_F(LostInstrumentScreens, Screenshots) {
+    const QString folder = qEnvironmentVariable("RUNVAL_SCREENS_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_SCREENS_SHOTS to save the pictures";
+    const auto save = [&folder](QWidget* window, const QString& name) {
+        QTest::qWait(200);
+        EXPECT_TRUE(window->grab().save(folder + "/" + name + ".png")) << name.toStdString();
+        window->repaint();
+        QTest::qWait(200);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QProcess::execute(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent"),
+                                                      QStringLiteral("-out"), folder + "/" + name + ".xwd"});
+    };
+    common::QtDialogService real;
+    int boxes = 0;
+    dialogs.showAs = [&](const common::MessageRequest& request, common::MsgAnswer answer) {
+        const QString name = QStringLiteral("Lost-Box%1").arg(++boxes);
+        testsupport::answerNextBoxWithKeys(answer, [&save, name](QWidget* box) { save(box, name); });
+        real.message(request);
+    };
+    plugIn([](PtyPeer& p) {
+        MakerScript::acknowledgeAll(p);
+        p.on("READ?\n", QByteArray("+1.00020000E+01\n"));
+    });
+    runval::StandardDriver& calibrator = makersCalibrator();
+    openMulForm(calibrator);
+    instrument->pull();
+    dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Responding"));
+    openMulForm(calibrator);
+    form->activateWindow();
+    save(form.get(), QStringLiteral("Lost-MulForm-OutputNotSet"));
+    dialogs.expectMessage(QStringLiteral("Output Not Set"), common::MsgAnswer::Cancel);
+    typeAndEnter("10.01");
+
+    ASSERT_TRUE(instrument->plugBack());
+    form.reset();
+    runval::GenFormLogic logic(run, dialogs, hooks, clock, &meterTest(), nullptr);
+    ASSERT_TRUE(logic.load({}));
+    runval::GenForm gen(logic, host, dialogs);
+    gen.showTest("Signal Source Calibration - As Found - Procedure 1", "Test 1 : DCV 10V",
+                 {"  1 DCV 10V        10.000V"}, 0);
+    gen.showValues({}, run.CurrentTest.PlusLimitText, {});
+    gen.show();
+    dialogs.expectMessage(QStringLiteral("No Reading"));
+    int pass = 0;
+    logic.runLoop([&] {
+        gen.showPass();
+        if (++pass == 2)
+            instrument->pull();
+        run.StopRequest = pass == 4;
+    });
+    gen.activateWindow();
+    save(&gen, QStringLiteral("Lost-GenForm-MeterLost"));
 }
 
 } // namespace lostscreenstest
