@@ -63,8 +63,9 @@ protected:
         ports.configure(dir.path(), 0);
     }
     void TearDown() override {
-        if (instrument)
+        if (instrument) {
             EXPECT_TRUE(clock.settledEveryTime()) << "the peer did not answer in time";
+        }
     }
 
     // The instrument on the adapter, answering by `rules`.
