@@ -11,7 +11,9 @@ void PeerSettledClock::attach(PtyPeer& peer, std::function<qint64()> programWrit
 }
 
 void PeerSettledClock::settle() {
-    if (peer_ && !peer_->settle(programWritten_()))
+    // Once the peer failed to answer in time the test has failed: later waits do not wait for
+    // it again, so that a broken exchange fails quickly instead of at every wait.
+    if (peer_ && settled_ && !peer_->settle(programWritten_()))
         settled_ = false;
 }
 

@@ -22,6 +22,8 @@ public:
     // Before each wait the peer takes in everything the program wrote (`programWritten`
     // counts it) and answers.
     void attach(PtyPeer& peer, std::function<qint64()> programWritten);
+    // No peer to wait for (one that was pulled out).
+    void detach() { peer_ = nullptr; }
 
     void pauseSeconds(double seconds) override;
     bool waitWithEvents(double seconds, const std::function<bool()>& stop = {}) override;

@@ -134,30 +134,44 @@ DriverOutcome MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFami
         serial.OpenComPort(port);
     const MakerFamilyInfo& f = makerFamily(family);
     const QString where = f.expectedPhrase + QStringLiteral(" on COM") + QString::number(port);
+    const QString title = f.name + QStringLiteral(" Calibrator Not Responding");
+    // The calibrator's port let go of it during an exchange (pulled out, switched off).
+    const auto lost = [&] {
+        state().CalibratorRangeCode.clear();
+        return refusal(title, LostCalibratorText(where, serial.lostDevice()));
+    };
     if (!serial.port().portOpen() && !serial.serialDisabled()) {
         // The commands would go nowhere while the test went on as if the output were set.
+        if (!serial.lostDevice().isEmpty())
+            return lost();
         parts_.ports.status().setStatusText(QStringLiteral("COM Port Closed"));
-        return refusal(
-            f.name + QStringLiteral(" Calibrator Not Responding"),
-            QStringLiteral("The ") + where +
-                QStringLiteral(" cannot be reached: the port could not be opened.") + CR + CR +
-                QStringLiteral(
-                    "The output has not been set. Check the port settings, then repeat the test."));
+        return refusal(title, QStringLiteral("The ") + where +
+                                  QStringLiteral(" cannot be reached: the port could not be opened.") + CR + CR +
+                                  QStringLiteral("The output has not been set. Check the port settings, then "
+                                                 "repeat the test."));
     }
     for (const QString& token : tokens) {
         const QString reply = CalibratorCommand(token);
-        const bool waited = exchange(token).replyWaitSeconds > 0;
-        if (!reply.isEmpty() || !waited || !serial.port().portOpen() || serial.serialDisabled())
+        if (serial.serialDisabled())
             continue;
-        // Nothing at all came back: what follows would go to nothing.
-        parts_.ports.status().setStatusText(QStringLiteral("No reply from the ") + where);
+        if (!serial.lostDevice().isEmpty())
+            return lost();
+        // Only the acknowledgement answers a command: nothing, line noise or the calibrator's
+        // refusal all leave the output unset, and what follows would go to nothing.
+        if (exchange(token).replyWaitSeconds <= 0 || acknowledged(reply))
+            continue;
+        // Each attempt adds to the reply: the calibrator's refusal is its last answer.
+        const bool refusedIt = reply.endsWith(QLatin1String("*1\r\n"));
+        parts_.ports.status().showLinkProblem(comPlace(port), (refusedIt ? QStringLiteral("Command refused by the ")
+                                                                         : QStringLiteral("No reply from the ")) +
+                                                                  where);
         state().CalibratorRangeCode.clear();
-        return refusal(
-            f.name + QStringLiteral(" Calibrator Not Responding"),
-            QStringLiteral("The ") + where + QStringLiteral(" did not answer the command \"") + token +
-                QStringLiteral("\".") + CR + CR +
-                QStringLiteral("The output has not been set and no further command was sent. Check the "
-                               "calibrator and its RS232 lead, then repeat the test."));
+        const QString what =
+            refusedIt ? QStringLiteral(" refused the command \"") : QStringLiteral(" did not answer the command \"");
+        return refusal(title, QStringLiteral("The ") + where + what + token + QStringLiteral("\".") + CR + CR +
+                                  QStringLiteral("The output has not been set and no further command was sent. "
+                                                 "Check the calibrator and its RS232 lead, then repeat the "
+                                                 "test."));
     }
     return {};
 }

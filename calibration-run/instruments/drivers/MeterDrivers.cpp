@@ -85,11 +85,9 @@ Reading MeterDriver::takeReading(const CancelToken& cancel) {
     const MeterReadContext context{test.MeterFunction, test.MeterRange, test.MeterDigits,
                                    state().MeterFunctionCode};
     const int at = address();
-    const Reading reading = readMeter(model_, at, context, parts_.ports, parts_.ask, parts_.clock, cancel);
-    if (reading.taken())
-        return reading;
     const bool serial = model_ == QLatin1String("1906") || (model_ == QLatin1String("34401") && at <= 6);
-    return noReading(parts_.ports.status(), title(), serial ? comPlace(at) : gpibPlace(at), reading);
+    return readingFrom(parts_.ports.status(), title(), serial ? comPlace(at) : gpibPlace(at),
+                       readMeter(model_, at, context, parts_.ports, parts_.ask, parts_.clock, cancel));
 }
 
 } // namespace runval

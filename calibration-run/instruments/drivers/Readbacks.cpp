@@ -173,19 +173,14 @@ Reading Fluke5x00Driver::takeReading(const CancelToken& cancel) {
     if (parts_.roles.CalibratorModel != QLatin1String("5700"))
         return Reading::none(QStringLiteral("Only the 5700 reports its actual output."));
     const int address = parts_.roles.CalibratorAddress;
-    const Reading reading = ReadFluke5700Output(parts_.ports, address, test().NominalText, nullptr, cancel);
-    if (reading.taken())
-        return reading;
-    return noReading(parts_.ports.status(), QStringLiteral("Fluke 5700"),
-                     address >= 5 ? gpibPlace(address) : comPlace(address), reading);
+    return readingFrom(parts_.ports.status(), QStringLiteral("Fluke 5700"),
+                       address >= 5 ? gpibPlace(address) : comPlace(address),
+                       ReadFluke5700Output(parts_.ports, address, test().NominalText, nullptr, cancel));
 }
 
 Reading Dpi515Driver::takeReading(const CancelToken& cancel) {
-    const Reading reading = ReadDpi515(parts_.ports, cancel);
-    if (reading.taken())
-        return reading;
-    return noReading(parts_.ports.status(), QStringLiteral("Druck DPI 515"),
-                     comPlace(parts_.roles.Dpi515ComPort), reading);
+    return readingFrom(parts_.ports.status(), QStringLiteral("Druck DPI 515"),
+                       comPlace(parts_.roles.Dpi515ComPort), ReadDpi515(parts_.ports, cancel));
 }
 
 } // namespace runval

@@ -6,21 +6,14 @@
 #include "common/text/EngValue.h"
 
 #include <cmath>
+#include <utility>
 
 namespace runval {
 
-QString gpibPlace(int address) {
-    return QStringLiteral("GPIB address ") + QString::number(address);
-}
-
-QString comPlace(int port) {
-    return QStringLiteral("COM ") + QString::number(port);
-}
-
 Reading noReading(StatusSink& status, const QString& instrument, const QString& place, Reading reading) {
     using common::CR;
-    status.setStatusText(QStringLiteral("No reading from the ") + instrument + QStringLiteral(" (") + place +
-                         QStringLiteral(")"));
+    status.showLinkProblem(place, QStringLiteral("No reading from the ") + instrument + QStringLiteral(" (") +
+                                      place + QStringLiteral(")"));
     if (reading.stopped)
         return reading;
     reading.box = DriverBox{
@@ -30,6 +23,13 @@ Reading noReading(StatusSink& status, const QString& instrument, const QString& 
             QStringLiteral("Nothing has been judged. Check that the instrument is connected, "
                            "switched on and set to this address, then take the reading again."),
         common::MsgIcon::Exclamation};
+    return reading;
+}
+
+Reading readingFrom(StatusSink& status, const QString& instrument, const QString& place, Reading reading) {
+    if (!reading.taken())
+        return noReading(status, instrument, place, std::move(reading));
+    status.linkAnswered(place);
     return reading;
 }
 

@@ -4,6 +4,7 @@
 // never a text the screen would read as 0.
 
 #include "calibration-run/instruments/ports/OperatorBoxes.h"
+#include "calibration-run/instruments/ports/StatusSink.h"
 
 #include <initializer_list>
 #include <optional>
@@ -11,7 +12,6 @@
 
 namespace runval {
 
-class StatusSink;
 struct GpibReading;
 
 struct Reading {
@@ -32,14 +32,13 @@ struct Reading {
     static Reading stop() { return Reading{{}, QStringLiteral("Reading stopped"), true, std::nullopt}; }
 };
 
-// Where a standard is reached, as the operator knows it: "GPIB address 22", "COM 3".
-QString gpibPlace(int address);
-QString comPlace(int port);
-
 // Says that `instrument` at `place` gave no reading: the status line names both at once, and
 // the reading comes back with the box (title "No Reading") that gives the reason, unless it
 // was stopped on request.
 Reading noReading(StatusSink& status, const QString& instrument, const QString& place, Reading reading);
+// What `instrument` at `place` gave: a reading taken clears the status line's problem of that
+// place (an earlier missing reading, a bus error); no reading is said as noReading says it.
+Reading readingFrom(StatusSink& status, const QString& instrument, const QString& place, Reading reading);
 
 // A number written back as text: up to 15 significant digits, "E" for the exponent
 // ("1.5E-06", "1500000", "100200").

@@ -87,6 +87,8 @@ void makeMakerCalibratorSafe(const DriverParts& parts, const QString& prefix) {
     // In debug mode the exchanges are switched off on purpose: no answer is expected.
     const bool debugMode =
         common::files::markerPresent(parts.ports.setup().ProgramsFolder, QStringLiteral("Debug Mode.dat"));
+    if (!answered && !debugMode && !serial.lostDevice().isEmpty())
+        throw std::runtime_error("its connection was lost (" + serial.lostDevice().toStdString() + ")");
     if (!answered && !debugMode)
         throw std::runtime_error("it did not answer its standby and input commands");
 }

@@ -55,22 +55,44 @@ bool OtherCalibratorDriver::send(const QString& command) {
     return parts_.ports.gpib().lastSend().ok;
 }
 
-bool OtherCalibratorDriver::sendAll(const QStringList& commands) {
+OtherCalibratorDriver::Sending OtherCalibratorDriver::sendAll(const QStringList& commands) {
     for (const QString& command : commands) {
         if (serial()) {
-            send(command);
+            // A fault of a live port is not looked at; a port without its instrument is.
+            if (!send(command) && !parts_.ports.serialControl().portOpen())
+                return Sending::Unreachable;
             continue;
         }
         QString text = command;
         if (!parts_.ports.gpib().GpibSendInSequence(QString::number(address()), text))
-            return false;
+            return Sending::GivenUp;
     }
-    return true;
+    return Sending::Sent;
 }
 
-DriverOutcome OtherCalibratorDriver::givenUp(DriverOutcome outcome) {
-    outcome.dataInvalid = true;
-    return outcome;
+DriverOutcome OtherCalibratorDriver::sent(Sending sending, DriverOutcome outcome) {
+    if (sending == Sending::Sent)
+        return outcome;
+    if (sending == Sending::GivenUp) {
+        outcome.dataInvalid = true;
+        return outcome;
+    }
+    const SerialTransport& serial = parts_.ports.serial();
+    const QString where = roleModel(parts_.roles, role()) + QStringLiteral(" calibrator on COM") +
+                          QString::number(address());
+    const QString text =
+        serial.lostDevice().isEmpty()
+            ? QStringLiteral("The ") + where + QStringLiteral(" cannot be reached: the port could not be opened.") +
+                  common::CR + common::CR +
+                  QStringLiteral("The output has not been set. Check the calibrator's port, then repeat the test.")
+            : LostCalibratorText(where, serial.lostDevice());
+    DriverOutcome refused = DriverOutcome::refusal(
+        roleModel(parts_.roles, role()) + QStringLiteral(" Calibrator Not Responding"), text, common::MsgIcon::Information);
+    refused.notices = std::move(outcome.notices);
+    refused.nominalNumber = outcome.nominalNumber;
+    refused.nominalUnit = outcome.nominalUnit;
+    refused.coilTurns = outcome.coilTurns;
+    return refused;
 }
 
 SourceInput OtherCalibratorDriver::sourceInput(const OutputRequest& request) const {
@@ -102,7 +124,7 @@ DriverOutcome OtherCalibratorDriver::apply(const SourceCommand& command) {
         repaintBeforeHighVoltage();
         outcome.extraDelaySeconds = 5;
     }
-    return sendAll(command.commands) ? outcome : givenUp(outcome);
+    return sent(sendAll(command.commands), outcome);
 }
 
 DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, const DeviationRequest& request) {
@@ -114,7 +136,10 @@ DriverOutcome OtherCalibratorDriver::deviateAs(DeviationModel model, const Devia
                                           : DriverOutcome::notice(QStringLiteral("Runval"), command.message));
     if (command.command.isEmpty())
         return outcome;
-    sendAll({command.command});
+    // A GPIB step given up keeps the output as it was; a serial one without its instrument is told.
+    const Sending sending = sendAll({command.command});
+    if (sending == Sending::Unreachable)
+        return sent(sending, outcome);
     if (serial())
         parts_.clock.pauseSeconds(0.3);
     return outcome;
@@ -163,6 +188,10 @@ DriverOutcome Wavetek9100Driver::output(const OutputRequest& request) {
 }
 
 DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
+    // On its serial port the calibrator is reached through the port opened here (again, when
+    // its instrument was lost).
+    if (serial())
+        parts_.ports.serial().OpenComPort(address());
     if (role() == StandardRole::OscCal) {
         const SourceCommand command =
             ScopeFluke5500Output(ScopeInput{request.nominal, test().Function, test().GraticuleHeight,
@@ -174,7 +203,7 @@ DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
         // was never set.
         if (!command.valid)
             return TestDataError();
-        return sendAll(command.commands) ? DriverOutcome{} : givenUp({});
+        return sent(sendAll(command.commands));
     }
     const int function = test().Function.trimmed().toInt();
     if (function >= 24 && function <= 27)
@@ -201,7 +230,7 @@ DriverOutcome Fluke5x00Driver::setPower(const OutputRequest& request) {
     outcome.dataInvalid = false;
     if (command.highVoltage)
         repaintBeforeHighVoltage();
-    return sendAll(command.commands) ? outcome : givenUp(outcome);
+    return sent(sendAll(command.commands), outcome);
 }
 
 DriverOutcome Fluke5x00Driver::deviate(const DeviationRequest& request) {
@@ -215,7 +244,8 @@ DriverOutcome Fluke5x00Driver::deviate(const DeviationRequest& request) {
         DeviationFor(DeviationModel::ScopeFluke5500, deviationInput(request), serial());
     if (command.command.isEmpty())
         return noticed({});
-    sendAll({command.command});
+    if (const Sending sending = sendAll({command.command}); sending == Sending::Unreachable)
+        return noticed(sent(sending));
     if (serial())
         parts_.clock.pauseSeconds(0.3);
     return noticed({});
@@ -227,7 +257,7 @@ DriverOutcome OscCal9803Driver::output(const OutputRequest& request) {
     state().CalibratorOutputValue = static_cast<float>(command.outputValue);
     if (!command.valid)
         return TestDataError();
-    return sendAll(command.commands) ? DriverOutcome{} : givenUp({});
+    return sent(sendAll(command.commands));
 }
 
 DriverOutcome OscCal9803Driver::deviate(const DeviationRequest& request) {

@@ -46,14 +46,19 @@ protected:
     DriverOutcome deviateAs(DeviationModel model, const DeviationRequest& request);
     // Sends one command over the calibrator's transport; false when it was not taken.
     bool send(const QString& command);
+    // How the commands of one step went: all sent (a live serial port's write faults are not
+    // looked at), given up by the operator at a GPIB command the bus did not take, or not
+    // sent because the serial port's instrument was lost or the port could not be opened.
+    enum class Sending { Sent, GivenUp, Unreachable };
     // Sends the commands of one output or deviation step in order. A GPIB command that the
-    // bus does not take is put to the operator as it happens (Retry or Cancel); false when
-    // the operator gave up the commands still to come, so the output stands as it was not
-    // set.
-    bool sendAll(const QStringList& commands);
-    // An outcome whose output was given up part way: the test's data are invalid, and the
-    // operator has already been told.
-    static DriverOutcome givenUp(DriverOutcome outcome);
+    // bus does not take is put to the operator as it happens (Retry or Cancel); giving up
+    // leaves the commands still to come unsent, so the output stands as it was not set. A
+    // serial command that finds no instrument ends the step there.
+    Sending sendAll(const QStringList& commands);
+    // What became of an output whose commands went as `sending` says: `outcome` when they were
+    // sent; its data invalid when the operator gave them up (and was told); refused with the
+    // box of an unreachable instrument.
+    DriverOutcome sent(Sending sending, DriverOutcome outcome = {});
     bool outputRefused() const { return refused_; }
 
 private:

@@ -17,6 +17,12 @@ QString ClampCoilText() {
                           "configured for use.\r\rDo you want to use a 50 Turn coil?");
 }
 
+QString LostCalibratorText(const QString& where, const QString& reason) {
+    return QStringLiteral("The ") + where + QStringLiteral(" was lost (") + reason + QStringLiteral(").\r\r") +
+           QStringLiteral("The output has not been set and no further command was sent. Reconnect the "
+                          "calibrator, then press Enter on the test screen and click Retry to set the output again.");
+}
+
 StandardDriver::StandardDriver(const DriverParts& parts, StandardRole role) : parts_(parts), role_(role) {
     if (!parts_.state || !parts_.test)
         throw std::logic_error("a driver is made without the drivers' state or the test it works for");

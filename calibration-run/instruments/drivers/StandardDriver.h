@@ -80,6 +80,10 @@ using DriverQuestion = std::function<bool(const QString& title, const QString& t
 QString ClampCoilTitle();
 QString ClampCoilText();
 
+// The refusal's text of an output whose calibrator (`where`: "8405 calibrator on COM3") was lost
+// from its serial port for `reason`: reconnect it, then Retry on the test screen.
+QString LostCalibratorText(const QString& where, const QString& reason);
+
 // A set-output request: the test's nominal text and the model's second and third texts,
 // with what the test screen adds to the current test.
 struct OutputRequest {

@@ -94,8 +94,11 @@ void GpibTransport::GpibSend(const QString& address, QString& command) {
             if (result.ok && (onl & gpib::ERR))
                 result = driverFailure();
         }
-        status_.setStatusText(result.ok ? QString()
-                                        : QStringLiteral("GPIB Setting Error (%1)").arg(result.error));
+        if (result.ok)
+            status_.setStatusText(QString());
+        else
+            status_.showLinkProblem(gpibPlace(address),
+                                    QStringLiteral("GPIB Setting Error (%1)").arg(result.error));
         lastSend_ = result;
         return;
     }
@@ -165,9 +168,11 @@ GpibResult GpibTransport::GpibRead(const QString& address) {
     }
     if (result.ok) {
         result.reply = reply;
+        status_.linkAnswered(gpibPlace(address));
     } else {
-        status_.setStatusText(QStringLiteral("GPIB Read Error") + CR + QStringLiteral("Error = ") +
-                              QString::number(result.error) + QStringLiteral(" : ") + result.description);
+        status_.showLinkProblem(gpibPlace(address), QStringLiteral("GPIB Read Error") + CR +
+                                                        QStringLiteral("Error = ") + QString::number(result.error) +
+                                                        QStringLiteral(" : ") + result.description);
     }
     return result;
 }
@@ -239,6 +244,8 @@ GpibReading GpibTransport::GpibQuery(const QString& address, const GpibQueryPlan
     reading.buffer = fromWire(buffer);
     if (progressShown)
         status_.setStatusText(QString());
+    if (reading.ok && reading.answered)
+        status_.linkAnswered(gpibPlace(address));
     return reading;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <QFileInfo>
+#include <poll.h>
 #include <QSerialPort>
 #include <sys/file.h>
 
@@ -250,6 +251,19 @@ QString SerialControl::deviceFault() const {
     if (code == QSerialPort::NoError || code == QSerialPort::TimeoutError)
         return {};
     return port_->errorString();
+}
+
+QString SerialControl::goneReason() const {
+    if (!port_->isOpen())
+        return {};
+    // A line that hung up says so on its descriptor whatever the port made of the failed
+    // read (an end of file it may report with an unrelated system error).
+    pollfd line{static_cast<int>(port_->handle()), POLLIN, 0};
+    if (::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return QStringLiteral("the device hung up");
+    if (port_->error() == QSerialPort::ResourceError)
+        return port_->errorString();
+    return {};
 }
 
 } // namespace runval

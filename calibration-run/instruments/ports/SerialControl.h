@@ -76,6 +76,10 @@ public:
 
     // A fault of the open device (such as a removed adapter), empty when none.
     QString deviceFault() const;
+    // Why the device of the open port is gone, empty while it is there (however silent): the
+    // line hung up (an adapter pulled out, a peer that closed its end) or the port reports a
+    // resource fault (EIO).
+    QString goneReason() const;
 
 private:
     // The steps of open(): the device opened and claimed, then its settings; false with the

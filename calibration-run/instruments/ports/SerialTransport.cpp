@@ -8,6 +8,8 @@
 #include "common/services/Clock.h"
 #include "common/text/ControlChars.h"
 
+#include <algorithm>
+
 namespace runval {
 
 namespace {
@@ -20,6 +22,10 @@ const QString kReading = QStringLiteral("Reading RS232...");
 constexpr double kReadPassSeconds = 0.1;
 // The calibrator exchange looks at the port every 0.1 s.
 constexpr double kCalibratorPollSeconds = 0.1;
+
+bool blankText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c.isNull(); });
+}
 
 bool isOneOf(const QString& value, std::initializer_list<const char*> list) {
     for (const char* item : list)
@@ -76,27 +82,53 @@ bool SerialTransport::openWithReport(std::optional<DriverBox>* problem) {
     bool inUse = false;
     const bool opened = port_.open(&error, &inUse);
     status_.setPortPicture(opened);
-    if (!opened) {
-        if (problem)
-            *problem = serialError(error, inUse);
-        else
-            status_.setStatusText(
-                QStringLiteral("COM%1 could not be opened - %2").arg(port_.commPort()).arg(error));
+    if (opened) {
+        lost_.clear();
+        return true;
     }
-    return opened;
+    if (problem)
+        *problem = serialError(error, inUse);
+    else if (lost_.isEmpty()) // a lost instrument's line stays until it answers again
+        status_.setStatusText(QStringLiteral("COM%1 could not be opened - %2").arg(port_.commPort()).arg(error));
+    return false;
+}
+
+QString SerialTransport::lostText(int port, const QString& reason) {
+    return QStringLiteral("COM%1 lost (%2): reconnect the instrument").arg(port).arg(reason);
+}
+
+bool SerialTransport::letGoIfGone() {
+    const QString reason = port_.goneReason();
+    if (reason.isEmpty())
+        return false;
+    port_.close();
+    lost_ = reason;
+    status_.setPortPicture(false);
+    status_.showLinkProblem(comPlace(port_.commPort()), lostText(port_.commPort(), lost_));
+    return true;
+}
+
+bool SerialTransport::reopenIfLost() {
+    letGoIfGone();
+    if (!port_.portOpen() && !lost_.isEmpty())
+        openWithReport(nullptr);
+    return port_.portOpen();
 }
 
 void SerialTransport::OpenComPort(int port) {
     clock_.pauseSeconds(0.2);
+    // A port open on a device that has gone is let go and opened again.
     if (port_.portOpen() && port_.settings() == SerialControl::StandardSettings &&
-        (port <= 0 || port == port_.commPort()))
+        (port <= 0 || port == port_.commPort()) && !letGoIfGone())
         return;
     if (port_.portOpen())
         port_.close();
     if (port_.settings() != SerialControl::StandardSettings)
         port_.setSettings(SerialControl::StandardSettings);
-    if (port >= 1)
+    if (port >= 1 && port != port_.commPort()) {
         port_.setCommPort(port);
+        lost_.clear(); // what was lost was on the other port
+    }
     openWithReport(nullptr);
 }
 
@@ -133,6 +165,7 @@ QString SerialTransport::checkedSettings(const QString& baud, const QString& par
 std::vector<DriverBox> SerialTransport::ConfigureComPort(int port, const QString& baud, const QString& parity,
                                                          const QString& dataBits, const QString& stopBits) {
     std::vector<DriverBox> boxes;
+    lost_.clear();
     if (port_.portOpen()) {
         port_.close();
         status_.setPortPicture(false);
@@ -158,6 +191,7 @@ std::vector<DriverBox> SerialTransport::ConfigureComPort(int port, const QString
 
 void SerialTransport::CloseComPort() {
     clock_.pauseSeconds(0.2);
+    lost_.clear(); // closed on purpose: the next exchange does not open it
     if (!port_.portOpen())
         return;
     port_.close();
@@ -165,21 +199,25 @@ void SerialTransport::CloseComPort() {
 }
 
 bool SerialTransport::Rs232Send(QString& command) {
-    if (!port_.portOpen())
+    if (!reopenIfLost())
         return false;
     command = expandMarkers(command);
     port_.discardInput();
-    return port_.output(toWire(command));
+    const bool written = port_.output(toWire(command));
+    return !letGoIfGone() && written;
 }
 
 Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& terminator,
                                       const CancelToken& cancel) {
     Rs232Reply result;
     status_.showInfoWindow(kReading);
-    if (!port_.portOpen()) {
+    const auto closedReason = [this] {
+        return lost_.isEmpty() ? QStringLiteral("COM Port Closed") : lostText(port_.commPort(), lost_);
+    };
+    if (!reopenIfLost()) {
         status_.closeInfoWindow();
         result.failed = true;
-        result.error = QStringLiteral("COM Port Closed");
+        result.error = closedReason();
         return result;
     }
     if (!command.isEmpty()) {
@@ -221,7 +259,8 @@ Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& ter
         taken += chunk.size();
         reply += fromWire(chunk);
 
-        const QString fault = port_.portOpen() ? port_.deviceFault() : QStringLiteral("COM Port Closed");
+        letGoIfGone();
+        const QString fault = port_.portOpen() ? port_.deviceFault() : closedReason();
         if (!fault.isEmpty()) {
             result.failed = true;
             result.error = fault;
@@ -235,8 +274,11 @@ Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& ter
         }
     } while (!cancel.cancelled() && !complete);
 
-    if (!result.failed)
+    if (!result.failed) {
         reply += fromWire(port_.input());
+        if (!blankText(reply))
+            status_.linkAnswered(comPlace(portNumber));
+    }
     status_.setInfoText(status_.infoText() + CR + reply);
     clock_.processEvents();
     if (view)
@@ -255,8 +297,9 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
         }
         return {};
     }
-    if (!port_.portOpen()) {
-        status_.setStatusText(QStringLiteral("COM Port Closed"));
+    if (!reopenIfLost()) {
+        if (lost_.isEmpty()) // a lost instrument is said as it was lost
+            status_.setStatusText(QStringLiteral("COM Port Closed"));
         return {};
     }
 
@@ -277,6 +320,9 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
                                [&] { return (reply + fromWire(port_.peek())).endsWith(Acknowledge); });
             if (reply.endsWith(Acknowledge))
                 break;
+            // A device that has gone answers no attempt: the exchange ends at once.
+            if (letGoIfGone())
+                return {};
             const qint64 elapsed = clock_.monotonicMs() - sent;
             const qint64 waiting = port_.inBufferCount();
             if (elapsed > replyWaitMs && waiting == 0)
@@ -294,8 +340,10 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
         // command discards them); the acknowledged reply is kept.
         if (!reply.endsWith(Acknowledge) && port_.inBufferCount() > 0)
             reply += fromWire(port_.input());
-        if (reply.endsWith(Acknowledge))
+        if (reply.endsWith(Acknowledge)) {
+            status_.linkAnswered(comPlace(port_.commPort()));
             break;
+        }
     }
     return reply;
 }

@@ -71,11 +71,21 @@ public:
     Rs232Reply Rs232Read(const QString& command, const QString& terminator, const CancelToken& cancel = {});
     // Sends command + CR to a maker's calibrator and collects the acknowledged reply, with
     // the attempts and reply wait of `exchange`; "" when the port is closed or the serial
-    // port is disabled.
+    // port is disabled. A device lost during the exchange ends it at once with "".
     QString CalibratorCommand(const QString& command, const CalibratorExchange& exchange = {});
 
     // The marker file "Debug Mode.dat" disables every calibrator exchange.
     bool serialDisabled() const { return debugMode(); }
+
+    // Why the instrument on the port was lost, while it stays lost; empty otherwise. A
+    // device that hangs up or reports a resource fault during an exchange is let go at
+    // once: the port is closed (no descriptor of the device is kept), its picture shows it
+    // closed and the status line says so. The next exchange, or OpenComPort, opens the port
+    // again by its number, so that the instrument plugged back under the same name is used
+    // without a restart; the loss ends once the port opens.
+    const QString& lostDevice() const { return lost_; }
+    // The status line's words for a lost instrument.
+    static QString lostText(int port, const QString& reason);
 
     // The serial settings text that ConfigureComPort builds, and the lines of the box.
     static QString checkedSettings(const QString& baud, const QString& parity, const QString& dataBits,
@@ -85,6 +95,10 @@ private:
     // Opens the port and shows its picture; a port that cannot be opened is said on the
     // status line, or given back as the box (`problem` set).
     bool openWithReport(std::optional<DriverBox>* problem);
+    // Lets go of the device when it is gone (lostDevice); true when it was.
+    bool letGoIfGone();
+    // Opens again the port of a lost device; true when the port is open.
+    bool reopenIfLost();
     bool debugMode() const;
     bool viewMode() const;
     DriverBox serialError(const QString& description, bool inUse) const;
@@ -94,6 +108,7 @@ private:
     const OperatorQuestion& ask_;
     common::Clock& clock_;
     StatusSink& status_;
+    QString lost_;
 };
 
 } // namespace runval

@@ -8,6 +8,12 @@
 
 namespace runval {
 
+// Where a standard is reached, as the operator knows it and as the status line names its
+// link: "GPIB address 22", "COM 3".
+QString gpibPlace(int address);
+QString gpibPlace(const QString& address);
+QString comPlace(int port);
+
 class StatusSink {
 public:
     virtual ~StatusSink() = default;
@@ -15,6 +21,12 @@ public:
     // Main window status line (ActionLab).
     virtual void setStatusText(const QString& text) = 0;
     virtual QString statusText() const = 0;
+
+    // A problem of one link (`place`: comPlace, gpibPlace) said on the status line. The next
+    // good exchange over that link clears it (linkAnswered), unless the line shows something
+    // else by then.
+    void showLinkProblem(const QString& place, const QString& text);
+    void linkAnswered(const QString& place);
 
     // Serial port pictures: open shows ComOImg, closed hides it over ComCImg.
     virtual void setPortPicture(bool open) = 0;
@@ -37,6 +49,10 @@ public:
     virtual QString samplePanelText() const = 0;
     virtual QColor samplePanelColor() const = 0;
     virtual void setSamplePanel(const QString& text, const QColor& color) = 0;
+
+private:
+    QString problemPlace_;
+    QString problemText_;
 };
 
 // Keeps the status line and the information text without showing anything: for the

@@ -13,6 +13,7 @@
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
 #include "calibration-run/testing/phase/RunCommandRules.h"
 #include "calibration-run/testing/phase/ScriptWindows.h"
+#include "calibration-run/testing/phase/TypedAhead.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/MulForm.h"
@@ -168,6 +169,8 @@ public:
     // The sequencer decides the step; the result it names is stored here, before the walk
     // goes on.
     void TestAction(const QString& code) override {
+        // What the engineer types from now on is for the next screen.
+        typedAhead_.hold(phase_.mainWindow_);
         closeScreen();
         const TestStep step = phase_.walk_.sequencer().BeginAction(code);
         if (step.store == TestStep::Store::Result)
@@ -175,6 +178,8 @@ public:
         else if (step.store == TestStep::Store::Fault)
             common::guard(u"StoreFaultResult", [&] { storeFaultResult(step.row); });
         phase_.walk_.sequencer().FinishAction(step);
+        if (!screen())
+            typedAhead_.refuse();
     }
     bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
@@ -253,10 +258,7 @@ private:
         if (logic_)
             logic_->close();
         const bool mulForm = form_;
-        if (form_) {
-            form_->hide();
-            form_->deleteLater();
-        }
+        typedAhead_.retire(form_);
         form_.clear();
         logic_.reset();
         // A screen's after commands run with stop requests held off.
@@ -273,10 +275,7 @@ private:
         }
         if (closeOther_)
             closeOther_();
-        if (other_) {
-            other_->hide();
-            other_->deleteLater();
-        }
+        typedAhead_.retire(other_);
         other_.clear();
         closeOther_ = nullptr;
         otherHasReading_ = nullptr;
@@ -302,7 +301,11 @@ private:
         return &drivers_->driver(StandardRole::Calibrator);
     }
     // Shows a test screen owned by the main window, over it, a little above its middle.
-    void present(QWidget* screen) const { common::gui::PresentOwnedWindow(screen, phase_.mainWindow_); }
+    // Keys typed ahead for it are given to it.
+    void present(QWidget* screen) {
+        common::gui::PresentOwnedWindow(screen, phase_.mainWindow_);
+        typedAhead_.giveTo(screen);
+    }
     // The other screens: the window, its logic (kept alive by a running loop) and how to
     // close it and ask whether it took a reading.
     template <class Logic>
@@ -368,6 +371,8 @@ private:
     std::optional<JudgedResult> closedResult_;
     // The values of the screen that closed last (none since the test was loaded: blank).
     ScreenValues lastValues_;
+    // Keys typed between leaving a screen and the next one having the keys.
+    TypedAhead typedAhead_;
     bool otherAfterCommands_ = false;
     bool saveErrorShown_ = false;
     RecoveryWriter recovery_;
@@ -731,12 +736,15 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
     if ((logic_ && logic_->hasReading()) || (otherHasReading_ && otherHasReading_()))
         storeTestResult(previous, currentResult());
     run.StopRequest = true;
+    typedAhead_.hold(phase_.mainWindow_);
     closeScreen();
     run.TestNumber = picked;
     phase_.walk_.sequencer().SeekCurrentTest();
     phase_.walk_.sequencer().SkipCalibrationTests();
     phase_.walk_.sequencer().PromptForSection();
     phase_.walk_.sequencer().LoadCurrentTest();
+    if (!screen())
+        typedAhead_.refuse();
     return true;
 }
 

@@ -44,6 +44,7 @@ GenForm::GenForm(GenFormLogic& logic, MulFormHost& host, common::DialogService& 
     averageList_->hide();
     sampPanel_ = NamedLabel("SampPanel", {}, this);
     stabInfo_ = NamedLabel("StabInfoLab", {}, this);
+    stabInfo_->setWordWrap(true); // a long reason for a missing reading takes lines, not the window's width
     perSpecPanel_ = NamedLabel("PerSpecPanel", {}, this);
     stateLab_ = NamedLabel("ShowStateLab", QStringLiteral("TEST PASSED"), this);
     stateLab_->setAlignment(Qt::AlignCenter);
@@ -117,8 +118,16 @@ void GenForm::showPass() {
         scale_->flashBars(logic_.look().barsFlash());
         return;
     }
-    if (!logic_.hasReading())
+    if (!logic_.hasReading()) {
+        // No reading (none yet, or the instrument stopped giving them): nothing of an earlier
+        // reading stands on the screen.
+        perSpecPanel_->clear();
+        stateLab_->hide();
+        scale_->setView(logic_.look().scale());
+        scale_->flashBars(false);
+        clearLiveLine();
         return;
+    }
     perSpecPanel_->setText(DeviationText(logic_.look().perSpec()));
     scale_->setView(logic_.look().scale());
     scale_->flashBars(logic_.look().barsFlash());

@@ -224,10 +224,22 @@ void MulForm::RunExtAdj() {
         follow(next);
 }
 
+bool MulForm::offeredOutputAgain() {
+    if (logic_.outputSet())
+        return false;
+    const auto keep = keep_;
+    QPointer<MulForm> self(this);
+    const bool again = logic_.calibrator().offerOutputAgain();
+    if (self && again && !logic_.closed())
+        leave(QStringLiteral("R")); // the test set up again sets its output
+    return true;
+}
+
 void MulForm::follow(const NextStep& next) {
     switch (next.kind) {
     case NextStep::Kind::Store:
-        leave(QStringLiteral("E"));
+        if (!offeredOutputAgain())
+            leave(QStringLiteral("E"));
         return;
     case NextStep::Kind::Repeat:
         leave(QStringLiteral("R"));
@@ -324,6 +336,8 @@ void MulForm::entryChanged(const QString& text) {
         return;
     logic_.processReading(text);
     entBut_->setEnabled(true);
+    if (!logic_.outputSet())
+        return; // nothing was taken: the screen says why
     setCurrentLine(logic_.look().liveListLine());
     refresh();
 }
@@ -360,8 +374,16 @@ void MulForm::refresh() {
     scrollGuard_ = true;
     parts_.adjust->setValue(v.scroll);
     scrollGuard_ = false;
-    if (logic_.hasReading() || logic_.method() == InputMethod::Dev ||
-        logic_.method() == InputMethod::IncDec) {
+    if (!logic_.outputSet()) {
+        // No reading stands while the output is not set: the screen says so instead, and how to
+        // set it again, where the deviation would stand.
+        parts_.perSpecPanel->setText(logic_.calibrator().outputNotSetLine());
+        parts_.stateLab->setText(logic_.calibrator().outputNotSetCaption());
+        parts_.stateLab->setStyleSheet(VerdictSheet(0x0000FF));
+        parts_.stateLab->show();
+        barsFlash_->follow(false);
+    } else if (logic_.hasReading() || logic_.method() == InputMethod::Dev ||
+               logic_.method() == InputMethod::IncDec) {
         parts_.perSpecPanel->setText(logic_.look().deviationText());
         const VerdictLook look = logic_.look().verdictLook();
         parts_.stateLab->setText(look.caption);
@@ -375,6 +397,8 @@ void MulForm::refresh() {
 void MulForm::ProcessTest() {
     if (leaving())
         return; // one press runs it once
+    if (offeredOutputAgain())
+        return; // nothing is stored against an output that is not set
     const InputMethod m = logic_.method();
     if ((m == InputMethod::Keyboard || m == InputMethod::Ieee) && parts_.manEnt->text().trimmed().isEmpty()) {
         parts_.manEnt->setPlaceholderText(QStringLiteral("<<Enter Reading>>"));

@@ -72,6 +72,9 @@ private:
     void orderTabs();
     void connectControls();
     void follow(const NextStep& next);
+    // While the output is not set, a reading offered for storing asks whether to set the
+    // output again (Retry repeats the test); true when it asked, and nothing is stored.
+    bool offeredOutputAgain();
     void setNominal(const QString& text);
     void flashNominal();
     void entryChanged(const QString& text);

@@ -159,6 +159,10 @@ void TestScreenBase::setLiveLine(const QString& line) {
     list_->setLine(currentIndex_, line);
 }
 
+void TestScreenBase::clearLiveLine() {
+    list_->restoreLine(currentIndex_);
+}
+
 bool TestScreenBase::confirmOutOfSpec(const QString& question) {
     if (question.isEmpty())
         return true;

@@ -33,6 +33,8 @@ public:
     void showTest(const QString& caption, const QString& title, TestListModel& runList, int currentIndex,
                   bool afterAdjustment = false);
     void setLiveLine(const QString& line);
+    // The current test's line as the list makes it, without a live reading.
+    void clearLiveLine();
     // The question of an out-of-specification reading: true when the test goes on to store it.
     bool confirmOutOfSpec(const QString& question);
     // Hides the screen and hands the action letter on, once.

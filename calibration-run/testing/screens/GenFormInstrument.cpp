@@ -19,6 +19,7 @@
 #include "common/services/ErrorPolicy.h"
 
 #include <cmath>
+#include <utility>
 
 namespace runval {
 
@@ -90,7 +91,12 @@ GenFormInstrument::ReaderStart GenFormInstrument::startReader() {
     if (run_.Program.Cards.IeeeCardType == 2 && meter_ && profile.primedFirstReading) {
         const CancelToken cancel([this] { return closed_ || run_.StopRequest; });
         // The reading is discarded; a missing one is still said.
-        common::guard(u"PrimeMeter", [&] { ShowReadingBox(dialogs_, meter_->takeReading(cancel)); });
+        common::guard(u"PrimeMeter", [&] {
+            const Reading primed = meter_->takeReading(cancel);
+            if (!primed.taken() && !primed.stopped)
+                noteLoss(primed);
+            tellLoss();
+        });
     }
     if (run_.Program.Cards.IeeeCardType != 1 || !mailbox_ ||
         profile.readsWithoutReader(run_.Roles.MeterAddress))
@@ -129,7 +135,8 @@ std::optional<QString> GenFormInstrument::takeReading() {
             const QString own = t.TestKind;
             t.TestKind = common::schema::kindWord(TestKind::PATC1C);
             const Reading current = meter_->takeReading(cancel);
-            ShowReadingBox(dialogs_, current);
+            if (!current.taken() && !current.stopped)
+                noteLoss(current);
             t.TestKind = own;
             if (current.taken()) {
                 const double c = ValueOfText(current.text);
@@ -141,23 +148,40 @@ std::optional<QString> GenFormInstrument::takeReading() {
             }
         }
         r = meter_->takeReading(cancel);
-        ShowReadingBox(dialogs_, r);
         // The instrument's own pace: the next reading waits, with window events running.
         if (const double wait = profile.readingWaitSeconds; wait > 0)
             clock_.waitWithEvents(wait, [this] { return closed_ || run_.StopRequest; });
     }
+    readingLost_ = !r.taken() && !r.stopped;
     if (!r.taken()) {
         view_.status = r.reason;
-        if (!r.stopped && !noReadingShown_) {
-            noReadingShown_ = true; // once per screen: the loop goes on trying
-            dialogs_.show(QStringLiteral("No Reading"),
-                          QStringLiteral("No reading from the ") + model + QStringLiteral(": ") + r.reason,
-                          common::MsgIcon::Exclamation);
-        }
+        if (readingLost_)
+            noteLoss(r);
         return std::nullopt;
     }
+    lossTold_ = false; // readings came again: a later loss is a new one
     view_.status.clear();
     return r.text;
+}
+
+void GenFormInstrument::noteLoss(const Reading& reading) {
+    if (!lossTold_ && !untold_)
+        untold_ = reading;
+}
+
+void GenFormInstrument::tellLoss() {
+    if (!untold_)
+        return;
+    const Reading reading = *std::exchange(untold_, std::nullopt);
+    lossTold_ = true;
+    if (reading.box) {
+        ShowReadingBox(dialogs_, reading);
+        return;
+    }
+    dialogs_.show(QStringLiteral("No Reading"),
+                  QStringLiteral("No reading from the ") + run_.CurrentTest.ModelCode.trimmed() +
+                      QStringLiteral(": ") + reading.reason,
+                  common::MsgIcon::Exclamation);
 }
 
 void GenFormInstrument::idle() {

@@ -4,6 +4,7 @@
 // and one reading at the instrument's own pace.
 
 #include "calibration-run/context/TestRun.h"
+#include "calibration-run/instruments/drivers/Reading.h"
 
 #include <QString>
 
@@ -42,8 +43,15 @@ public:
     ReaderStart startReader();
     // Whether a reading is due: always, unless the external reader has not got one yet.
     bool readNow();
-    // One reading as the instrument gives it; none (with the status shown) without one.
+    // One reading as the instrument gives it; none (with the status shown) without one. A
+    // missing reading is told in one box for one loss (the driver's, else the screen's own),
+    // by tellLoss once the screen shows that it has no reading: the loop goes on trying, and
+    // only a loss after readings came again is told again.
     std::optional<QString> takeReading();
+    // The instrument gave no reading at its last turn (not a stop that was asked for).
+    bool readingLost() const { return readingLost_; }
+    // Shows the box of a loss the last reading met, when it is still to be told.
+    void tellLoss();
     // The screen closed: the external reader is idle again.
     void idle();
 
@@ -70,8 +78,11 @@ private:
     // The highest load current read over the screen's life, for the title of a test under load.
     std::optional<double> loadCurrent_;
     QString loadCurrentText_;
-    // A missing reading is said once per screen: the loop goes on trying.
-    bool noReadingShown_ = false;
+    // Keeps a missing reading's box for tellLoss, when its loss is not told yet.
+    void noteLoss(const Reading& reading);
+    std::optional<Reading> untold_;
+    bool lossTold_ = false;
+    bool readingLost_ = false;
 };
 
 } // namespace runval

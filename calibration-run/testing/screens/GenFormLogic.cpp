@@ -16,7 +16,10 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
+#include <utility>
 
 namespace runval {
 
@@ -106,6 +109,8 @@ GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) 
     const LoopRunning running(looping_);
     if (!running.entered())
         return LoopEnd::AlreadyRunning;
+    shown_ = shown;
+    const auto forget = qScopeGuard([this] { shown_ = nullptr; });
     startActivation();
     if (!ProfileOf(run_.CurrentTest.ModelCode.trimmed()).readingScreen) {
         notConfigured();
@@ -121,7 +126,7 @@ GenFormLogic::LoopEnd GenFormLogic::runLoop(const std::function<void()>& shown) 
             return LoopEnd::Stopped;
         if (!run_.StopRequest)
             view_.readMark = !view_.readMark;
-        if (shown)
+        if (shown && !std::exchange(shownEarly_, false))
             shown();
         if (step)
             return LoopEnd::AutoStep;
@@ -146,6 +151,25 @@ void GenFormLogic::startActivation() {
     act_.startMs = clock_.monotonicMs();
 }
 
+void GenFormLogic::forgetReading() {
+    if (!view_.hasReading && !view_.checkConnections && act_.passCount == 0)
+        return;
+    // Nothing read before the instrument stopped giving readings stands for the unit now: the
+    // readings settle anew once it reads again.
+    view_.hasReading = false;
+    view_.checkConnections = false;
+    view_.readPanel.clear();
+    view_.liveReading.clear();
+    view_.peakHold = false;
+    if (!TripOrBondTest(run_.CurrentTest.kind()))
+        view_.sampleText.clear(); // the tester's own state stands there otherwise
+    verdict_.clear();
+    act_.heldOutput.reset();
+    act_.peak.reset();
+    act_.prevPerSpec = 55555;
+    startActivation();
+}
+
 bool GenFormLogic::pass() {
     const TestKind kind = run_.CurrentTest.kind();
     if (!instrument_.readNow())
@@ -153,8 +177,21 @@ bool GenFormLogic::pass() {
     const std::optional<QString> got = instrument_.takeReading();
     if (TripOrBondTest(kind))
         instrument_.showTesterState();
-    if (!got || closed_)
+    if (closed_)
         return false;
+    if (!got) {
+        if (instrument_.readingLost()) {
+            forgetReading();
+            // The screen shows that it has no reading before the box says why.
+            if (shown_) {
+                shown_();
+                shownEarly_ = true;
+            }
+        }
+        instrument_.tellLoss();
+        return false;
+    }
+    instrument_.tellLoss(); // a load current that did not come
     double rawValue = 0;
     const std::optional<double> value = readingValue(*got, rawValue);
     if (!value)

@@ -114,6 +114,9 @@ public:
 private:
     // The loop's values at the start of an activation: sample count, settling rule, samples.
     void startActivation();
+    // The instrument gave no reading: the reading shown, its verdict and the settling so far
+    // are dropped.
+    void forgetReading();
     // The steps of a pass: the reading's value in base units (peak hold and peak mode
     // applied; none when it is not a number, with `rawValue` the number as read), the
     // overload panel (true when the reading is one), the settled average, the reading's
@@ -134,6 +137,10 @@ private:
     GenFormView view_;
     GenActivation act_;
     bool looping_ = false;
+    // What the running loop's window shows after a pass (none outside the loop), and whether
+    // the pass showed it already.
+    std::function<void()> shown_;
+    bool shownEarly_ = false;
     bool closed_ = false;
     QString verdict_; // the letter of the last judging
     ScreenBudget budget_;

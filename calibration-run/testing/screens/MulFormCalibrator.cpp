@@ -38,10 +38,35 @@ void MulFormCalibrator::setOutput() {
                         "                Or Check the Instruments Setting for this test using Stenrow.")),
             common::MsgIcon::Information);
     } else if (!DemoModel(t.ModelCode) && driver_) {
+        bool completed = false;
         common::guard(u"setOutput", [&] {
             SetDriverOutput(*driver_, run_, values_, hooks_.instruments(), dialogs_, t.NominalText);
+            completed = true;
         });
+        outputSet_ = completed && !run_.TestDataInvalid;
     }
+}
+
+bool MulFormCalibrator::offerOutputAgain() {
+    const auto answer = dialogs_.show(
+        words_.caption("OutputNotSetTitle", QStringLiteral("Output Not Set")),
+        words_.caption("OutputNotSetMsg",
+                       QStringLiteral("The output of this test has not been set, so no reading of it can be "
+                                      "stored: a result must be measured against the output the procedure "
+                                      "asks for.") +
+                           kScreenCr + kScreenCr +
+                           QStringLiteral("Reconnect or check the instrument, then click Retry to set the "
+                                          "output again, or Cancel to stay on this test.")),
+        common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel);
+    return answer == common::MsgAnswer::Retry;
+}
+
+QString MulFormCalibrator::outputNotSetCaption() const {
+    return words_.caption("OutputNotSet", QStringLiteral("OUTPUT NOT SET"));
+}
+
+QString MulFormCalibrator::outputNotSetLine() const {
+    return words_.caption("OutputNotSetLine", QStringLiteral("Press Enter to set the output again"));
 }
 
 bool MulFormCalibrator::rampHighVoltage() {
@@ -70,9 +95,16 @@ bool MulFormCalibrator::rampHighVoltage() {
 
 void MulFormCalibrator::deviate() {
     if (driver_ && !DemoModel(run_.CurrentTest.ModelCode))
+    {
+        bool completed = false;
         common::guard(u"deviate", [&] {
             TakeDriverOutcome(run_, dialogs_, driver_->deviate(DeviationRequestFor(run_, values_)));
+            completed = true;
         });
+        // A step the instrument did not take leaves the output refused until it is set again.
+        if (!completed || run_.TestDataInvalid)
+            outputSet_ = false;
+    }
 }
 
 ScreenHooks::Watches5051 MulFormCalibrator::watches5051() const {

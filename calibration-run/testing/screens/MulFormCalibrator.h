@@ -34,6 +34,18 @@ public:
     // Sets the output to the current test's nominal; without a calibrator configured, says
     // that the test cannot be performed correctly.
     void setOutput();
+    // Whether the output the test asks for stands: false once the driver refused it (the
+    // instrument lost or not answering, a bus command given up, test data it cannot set) or
+    // failed, or a deviation step left it refused. No reading is taken meanwhile; only the
+    // test set up again sets it.
+    bool outputSet() const { return outputSet_; }
+    // Asks whether to set the output again (Retry) after a reading was offered while it is not
+    // set: true for Retry.
+    bool offerOutputAgain();
+    // What the screen says while the output is not set: in the verdict's place, and where the
+    // deviation would stand.
+    QString outputNotSetCaption() const;
+    QString outputNotSetLine() const;
     // The ramp after a high voltage was set; false when it was cut short by a closed screen
     // or a left run.
     bool rampHighVoltage();
@@ -63,6 +75,7 @@ private:
     const ScreenWords& words_;
     const bool& closed_;
     bool ramping_ = false;
+    bool outputSet_ = true;
 };
 
 } // namespace runval

@@ -114,6 +114,8 @@ bool MulFormLogic::refuseEntry(const QString& entryText) {
 }
 
 void MulFormLogic::processReading(const QString& entryText) {
+    if (!outputSet())
+        return;
     auto& s = values_;
     QString t = entryText.trimmed().isEmpty() ? QStringLiteral("+0") : TypedReadingText(entryText);
     if (t.back().unicode() <= '9')
@@ -142,6 +144,8 @@ void MulFormLogic::processReading(const QString& entryText) {
 }
 
 void MulFormLogic::takeOverload(double value) {
+    if (!outputSet())
+        return;
     auto& s = values_;
     s.ReadingUnit = s.ScreenNominalUnit;
     s.ReadingUnitScale = text::PrefixScale(s.ReadingUnit);
@@ -158,6 +162,8 @@ void MulFormLogic::takeOverload(double value) {
 }
 
 void MulFormLogic::adjustStep(bool up, bool coarse) {
+    if (!outputSet())
+        return;
     auto& s = values_;
     auto& t = run_.CurrentTest;
     const double before = s.PerSpec;
@@ -171,6 +177,8 @@ void MulFormLogic::adjustStep(bool up, bool coarse) {
         boxes_.applied =
             PatternText(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern) + s.ScreenNominalUnit;
         calibrator_.deviate();
+        if (!outputSet())
+            return; // the step was not taken: the output stands refused
         boxes_.liveReading = PatternText(s.ReadingValue / s.ScreenUnitScale, run_.ValuePattern);
     } else if (method_ == InputMethod::IncDec) {
         const double unitStep = std::pow(10.0, -t.DecimalPlaces) * s.ScreenUnitScale;

@@ -68,6 +68,9 @@ public:
     const QString& appliedBoxText() const { return boxes_.applied; }
     const QString& numberBoxText() const { return boxes_.number; }
 
+    // Whether the test's output is set (see MulFormCalibrator::outputSet). While it is not, no
+    // reading is taken, typed, delivered or adjusted: nothing of this test can be stored.
+    bool outputSet() const { return calibrator_.outputSet(); }
     // Takes the entry box's text as the reading (a bare number is in the nominal's unit).
     void processReading(const QString& entryText);
     // Takes an overload a loop read (`value` of the overload's size, in base units) as the

@@ -33,6 +33,13 @@ void TestListModel::setLine(int index, const QString& text) {
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
+void TestListModel::restoreLine(int index) {
+    if (replaced_.remove(index) == 0)
+        return;
+    const QModelIndex changed = this->index(index);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
 QString TestListModel::line(int index) const {
     if (index < 0 || index >= count_)
         return {};

@@ -23,6 +23,8 @@ public:
     void showLines(const QStringList& lines);
     // Replaces one line until the next showRun/showLines (the live line of the current test).
     void setLine(int index, const QString& text);
+    // The line as the list makes it again, without its replacement.
+    void restoreLine(int index);
     QString line(int index) const;
     int lineCount() const { return count_; }
 

@@ -407,7 +407,7 @@ TEST_F(OtherStandards, TheScopeStepComesFromTheOscilloscopeScreen) {
     EXPECT_EQ(writes(), QStringLiteral("P12.000000\\r"));
 }
 
-// Below address 5 the 5500/5700 is on the serial port the screen opened: every command ends
+// Below address 5 the 5500/5700 is on the serial port its output opens: every command ends
 // in a line feed, a deviation step waits 0.3 s after it and the safe state is standby. From
 // address 5 on it is on the bus.
 TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
@@ -430,7 +430,7 @@ TEST_F(OtherStandards, The5500BelowAddressFiveTalksOverItsSerialPort) {
     const double before = clock.waitedSeconds();
     take(fluke->deviate(step()));
     EXPECT_TRUE(peer.waitForReceived("OUT 10.010000000 V ; *CLS\n", 2000)) << peer.received().toStdString();
-    EXPECT_GE(clock.waitedSeconds() - before, 0.3);
+    EXPECT_GE(clock.waitedSeconds() - before, 0.3 - 1e-9);
 
     peer.clearReceived();
     fluke->makeSafe();

@@ -78,11 +78,15 @@ protected:
             return uutAddress;
         };
         services.traceUnc = &traceUnc;
+        addServices(services);
         host = std::make_unique<IdentFormHost>(run, services);
         host->load();
         host->form()->resize(1024, 768);
         host->form()->show();
     }
+    // The program's ports and drivers, for a fixture whose run drives standards (none by
+    // default: nothing is driven).
+    virtual void addServices(IdentFormHostServices& /*services*/) {}
     void TearDown() override {
         host.reset();
         flush();

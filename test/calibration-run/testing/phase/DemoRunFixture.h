@@ -2,9 +2,11 @@
 // A run of a demo procedure started from the windows, up to its first test screen.
 #include "../../run-flow/phase/RunFlowFixture.h"
 
+#include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
+#include "certificate-print/forms/PrintCertForm.h"
 
 #include <functional>
 #include <QLabel>
@@ -88,8 +90,9 @@ protected:
     // `customer`: typed into the entry screen's customer box when given.
     void startRun(const QString& unit, const QString& procedure, runval::AfterTesting* after,
                   const QString& customer = {}) {
-        // The demo lab's standards as start-up reads them from its register.
-        run.Roles.CalibratorModel = "DEMO";
+        // The demo lab's standards as start-up reads them from its register, unless the fixture
+        // gives the run a calibrator of its own.
+        run.Roles.CalibratorModel = calibratorModel;
         run.Roles.MeterModel = "DEMO";
         if (after)
             host->testing()->handOverTo(after);
@@ -122,6 +125,32 @@ protected:
         click(flow().calibrationOptions(), "EntBut");
     }
     QWidget* screen() { return host->testing()->testScreen(); }
+    // The calibrator role's model for the run.
+    QString calibratorModel = QStringLiteral("DEMO");
+    // From the review to the saved certificate as the engineer goes: the review, comments and
+    // job sheet passed, the status complete, the number proposed kept (`number`) and the print
+    // dialog's Print pressed (`printed` counts it).
+    void saveFromTheReview(QString& number, int& printed) {
+        runval::EndOfRunPhase& end = *host->endOfRun();
+        click(end.screens().endForm(), "OKBut");
+        ASSERT_NE(end.screens().saveForm(), nullptr);
+        click(end.screens().saveForm(), "OKBut");
+        ASSERT_NE(end.screens().jobForm(), nullptr);
+        click(end.screens().jobForm(), "ContBut");
+        ASSERT_NE(end.screens().endRunForm(), nullptr);
+        auto* complete = child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0");
+        ASSERT_TRUE(complete->isEnabled());
+        complete->click();
+        click(end.screens().endRunForm(), "OKBut");
+        ASSERT_NE(end.screens().setCertForm(), nullptr);
+        number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
+        end.saving().setPrintDialogRunner([&printed](tolmere::PrintCertForm& form) {
+            ++printed;
+            form.print();
+        });
+        click(end.screens().setCertForm(), "FinBut");
+        flush();
+    }
     // Called on the entry screen as startRun fills it, before Continue.
     std::function<void(QWidget* entry)> onEntry;
     // Each window of the set-up as startRun reaches it, before it is answered.

@@ -24,8 +24,10 @@
 #include <functional>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QShortcut>
@@ -70,30 +72,6 @@ protected:
                 dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
             click(screen(), "EntBut");
         }
-    }
-    // From the review to the saved certificate as the engineer goes: the review, comments and
-    // job sheet passed, the status complete, the number proposed kept (`number`) and the print
-    // dialog's Print pressed (`printed` counts it).
-    void saveFromTheReview(QString& number, int& printed) {
-        runval::EndOfRunPhase& end = *host->endOfRun();
-        click(end.screens().endForm(), "OKBut");
-        ASSERT_NE(end.screens().saveForm(), nullptr);
-        click(end.screens().saveForm(), "OKBut");
-        ASSERT_NE(end.screens().jobForm(), nullptr);
-        click(end.screens().jobForm(), "ContBut");
-        ASSERT_NE(end.screens().endRunForm(), nullptr);
-        auto* complete = child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0");
-        ASSERT_TRUE(complete->isEnabled());
-        complete->click();
-        click(end.screens().endRunForm(), "OKBut");
-        ASSERT_NE(end.screens().setCertForm(), nullptr);
-        number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
-        end.saving().setPrintDialogRunner([&printed](tolmere::PrintCertForm& form) {
-            ++printed;
-            form.print();
-        });
-        click(end.screens().setCertForm(), "FinBut");
-        flush();
     }
     QStringList recoveryLines() {
         const auto bytes =
@@ -347,6 +325,34 @@ TEST_F(DemoRunTest, AJumpThroughTheListStoresTheOpenScreensJudgedReading) {
     EXPECT_EQ(row(2)[ResultRow::Test_Status], "1");
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 3 : DCV 10V");
+}
+
+// The engineer types the next readings at once after Enter, faster than the screens come: the
+// keys reach the window that had the keys when they were typed, the screen just closed or,
+// until the next screen has them, the main window. Each reading is taken by the screen it was
+// typed for, in order; a key typed after the last screen is refused with a beep.
+TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensAreTakenByThem) {
+    startRun("P0000001", "1");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 2 : DCV 1V");
+    QPointer<QWidget> first = child<QLineEdit>(screen(), "ManEnt");
+    const auto typed = [](QWidget* into, const QString& keys) {
+        for (const QChar c : keys) {
+            const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.unicode();
+            QCoreApplication::postEvent(into, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(into, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+    };
+    typed(first, testsupport::TypedIn(QLocale(), "1.0005\r"));
+    typed(first, testsupport::TypedIn(QLocale(), "10.01\r"));
+    typed(host->form(), testsupport::TypedIn(QLocale(), "1.001\r"));
+    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return after.reviews == 1; }, "the review reached by the keys"));
+    EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0005V");
+    EXPECT_EQ(row(3)[ResultRow::Result_Value_B], "10.010V");
+    EXPECT_EQ(row(6)[ResultRow::Result_Value_B], "1.0010V");
+    flush();
+    EXPECT_TRUE(first.isNull()) << "the closed screens are gone once the keys are given";
 }
 
 TEST_F(DemoRunTest, ThePauseKeyPausesTheRunningTestUntilRestartOrReview) {

@@ -27,12 +27,17 @@
 
 namespace genformtest {
 
+using runval::GenFormInstrument;
 using runval::GenFormLogic;
 using runval::Reading;
 using testsupport::Shown;
 
+// A scripted reading that is none: the meter lost for that pass.
+const QString kLost = QStringLiteral("<lost>");
+
 // The measuring instrument: records its set-up and answers scripted readings (no reading
-// once they run out). Each reading sees the test's kind as it stood when it was taken.
+// once they run out, or for kLost). Each reading sees the test's kind as it stood when it was
+// taken.
 class ScriptedMeter : public runval::StandardDriver {
 public:
     ScriptedMeter(const runval::DriverParts& parts, const runval::CurrentTestData& test)
@@ -47,13 +52,14 @@ public:
     }
     Reading takeReading(const runval::CancelToken&) override {
         kinds.push_back(test_.TestKind);
-        if (readings.empty()) {
+        const QString r = readings.empty() ? kLost : readings.front();
+        if (!readings.empty())
+            readings.pop_front();
+        if (r == kLost) {
             Reading none = Reading::none("No reply");
             none.box = noReadingBox;
             return none;
         }
-        const QString r = readings.front();
-        readings.pop_front();
         return Reading::of(r);
     }
     std::deque<QString> readings;
@@ -223,20 +229,41 @@ TEST_F(GenFormLogicTest, NoReadingJudgesNothingAndKeepsTheNominal) {
     EXPECT_EQ(l.view().status, "Reading not understood: garbage");
 }
 
-// The driver hands its box of a missing reading back instead of showing it: the screen shows
-// it at every missing reading, and its own "No Reading" once.
-TEST_F(GenFormLogicTest, TheMetersBoxOfAMissingReadingIsShownAtEachPass) {
+// A meter lost while the screen samples: the driver's box of the missing reading is shown once
+// for the loss, not at every pass, and the screen adds none of its own. Nothing read before
+// the loss stays on the screen (the panel, the verdict, the settling), and readings settle
+// anew once it is back; a loss after that is told again.
+TEST_F(GenFormLogicTest, AMeterLostWhileSamplingIsToldOnceAndItsReadingGoes) {
+    record.delayField = "2N";
     meter.noReadingBox = runval::DriverBox{"No Reading", "No reading was received from the meter.",
                                            common::MsgIcon::Exclamation};
-    dialogs.expectMessage("No Reading").expectMessage("No Reading").expectMessage("No Reading");
-    load();
-    EXPECT_EQ(passes(2), 2);
+    meter.readings = {"10.01", "10.02", "10.02", kLost, kLost, kLost, "10.03", kLost};
+    dialogs.expectMessage("No Reading").expectMessage("No Reading");
+    auto& l = load();
+    QStringList panels;
+    std::vector<bool> held;
+    for (int pass = 0; pass < 8; ++pass) {
+        l.pass();
+        panels << l.view().readPanel;
+        held.push_back(l.hasReading());
+        if (pass == 2) {
+            EXPECT_TRUE(l.activation().settled);
+            EXPECT_FALSE(l.look().verdictLook().caption.isEmpty());
+        }
+        if (pass == 5) {
+            EXPECT_FALSE(l.activation().settled) << "the readings settle anew";
+            EXPECT_TRUE(l.view().liveReading.isEmpty());
+            EXPECT_TRUE(l.view().averageLines.isEmpty());
+        }
+    }
+    EXPECT_EQ(panels, (QStringList{Shown(" 10.0100V"), Shown(" 10.0200V"), Shown(" 10.0200V"), "", "", "",
+                                   Shown(" 10.0300V"), ""}));
+    EXPECT_EQ(held, (std::vector<bool>{true, true, true, false, false, false, true, false}));
     const auto& shown = dialogs.shown();
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 2u) << "one box for each loss";
     EXPECT_EQ(shown[0].text, "No reading was received from the meter.");
     EXPECT_EQ(shown[0].icon, common::MsgIcon::Exclamation);
-    EXPECT_EQ(shown[1].text, "No reading from the 3458: No reply");
-    EXPECT_EQ(shown[2].text, "No reading was received from the meter.");
+    EXPECT_EQ(shown[1].text, "No reading was received from the meter.");
 }
 
 TEST_F(GenFormLogicTest, AnAbsentMeterIsSaidAndNeverReadAsZero) {

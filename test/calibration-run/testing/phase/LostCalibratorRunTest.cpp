@@ -1,0 +1,152 @@
+// A run of the demo multimeter's procedure whose standard is the maker's calibrator on a serial
+// adapter, driven through the program's real ports and drivers: the adapter is pulled out after
+// the second test and plugged back before the fourth. The third test's output is refused and
+// takes no reading until it is set again; the run goes on without a restart and reaches a saved
+// certificate with every test measured against its output.
+#include "DemoRunFixture.h"
+
+#include "calibration-run/instruments/drivers/DriverRegistry.h"
+#include "calibration-run/instruments/ports/GpibApi.h"
+#include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "common/schema/Schema.h"
+#include "PluggablePeer.h"
+#include "SimMakerCalibrator.h"
+#include "TempDir.h"
+
+#include <QFile>
+#include <QLabel>
+
+using namespace runflowtest;
+
+namespace lostcalibratorrun {
+
+using testsupport::MakerScript;
+using testsupport::PtyPeer;
+
+constexpr int kPort = 3;
+
+class LostCalibratorRun : public DemoRunFixture {
+protected:
+    void addServices(IdentFormHostServices& services) override {
+        services.ports = &ports;
+        services.drivers = &drivers;
+    }
+    void SetUp() override {
+        QFile map(ports_dir.file(QStringLiteral("ComPorts.ini")));
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write("COM" + QByteArray::number(kPort) + "=" + QFile::encodeName(adapter()) + "\n");
+        map.close();
+        ports.configure(ports_dir.path(), 0);
+        instrument = std::make_unique<testsupport::PluggablePeer>(
+            adapter(), [](PtyPeer& p) { MakerScript::acknowledgeAll(p); });
+        ASSERT_TRUE(instrument->plugged()) << instrument->error().toStdString();
+        instrument->settleOn(portsClock, [this] { return ports.serialControl().bytesWritten(); });
+        DemoRunFixture::SetUp();
+        // The calibrator as start-up detected it.
+        calibratorModel = QStringLiteral("8405");
+        run.Roles.CalibratorModel = calibratorModel;
+        run.Roles.CalibratorComPort = kPort;
+        instruments.CalibratorDetected = true;
+        instruments.CalibratorFirmware = 6;
+        drivers.choose();
+        // The demo lab keeps no uncertainty lines for a real calibrator: each test's uncertainty
+        // is given.
+        auto procedure = common::schema::openProcedureDatabase(lab.procedures(), 1);
+        procedure.query(QStringLiteral("UPDATE TEST_INFORMATION SET Uncertainties = '0'")).exec();
+    }
+    void TearDown() override {
+        DemoRunFixture::TearDown();
+        EXPECT_TRUE(portsClock.settledEveryTime()) << "the calibrator did not answer in time";
+    }
+    QString adapter() const { return ports_dir.file(QStringLiteral("usb-serial")); }
+    QString title() { return child<QLabel>(screen(), "TitleBox")->text(); }
+    QString state() { return child<QLabel>(screen(), "ShowStateLab")->text(); }
+    void type(const char* reading) {
+        child<QLineEdit>(screen(), "ManEnt")->setText(testsupport::TypedIn(QLocale(), QString::fromLatin1(reading)));
+    }
+    void enter() { click(screen(), "EntBut"); }
+    const runval::ResultRow& row(int r) { return tests().RunResults.row(r); }
+
+    testsupport::TempDir ports_dir;
+    testsupport::PeerSettledClock portsClock;
+    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
+    runval::Ports ports{runval::QuestionsThrough(dialogs), portsClock, gpib};
+    runval::DriverRegistry registry = runval::DriverRegistry::standard();
+    runval::InstrumentState instruments;
+    runval::StandardDrivers drivers{registry, runval::DriverParts{ports, runval::QuestionsThrough(dialogs),
+                                                                  portsClock, run.Roles, &instruments}};
+    std::unique_ptr<testsupport::PluggablePeer> instrument;
+};
+
+TEST_F(LostCalibratorRun, ACalibratorLostAndBackMidRunReachesASavedCertificateWithEveryTestMeasured) {
+    startRun("P0000001", "1", nullptr);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 2 : DCV 1V");
+    type("1.0005");
+    enter();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 3 : DCV 10V");
+    EXPECT_TRUE(instrument->received().contains("O10\rS0\r")) << instrument->received().toStdString();
+    type("10.01");
+
+    // The lead is pulled once the second test is read: its safe state and the third test's
+    // output meet the lost calibrator.
+    instrument->pull();
+    dialogs.expectMessage("Standard Not Made Safe").expectMessage("8400/7400 Series Calibrator Not Responding");
+    enter();
+    ASSERT_EQ(dialogs.shown().size(), 2U);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("could not be made safe after the test: its connection was lost"))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_EQ(row(3)[runval::ResultRow::Result_Value_B], "10.010V");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+    EXPECT_TRUE(dialogs.last().text.contains("was lost")) << dialogs.last().text.toStdString();
+    EXPECT_EQ(state(), "OUTPUT NOT SET");
+    type("1.001");
+    dialogs.expectMessage("Output Not Set", common::MsgAnswer::Cancel);
+    enter();
+    EXPECT_EQ(row(6)[runval::ResultRow::Test_Status], "0") << "no reading stored against an output never set";
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+
+    // Plugged back before the fourth test: Retry sets the third test's output, and its reading
+    // is stored.
+    ASSERT_TRUE(instrument->plugBack());
+    dialogs.expectMessage("Output Not Set", common::MsgAnswer::Retry);
+    enter();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+    EXPECT_TRUE(instrument->received().contains("S0\r")) << instrument->received().toStdString();
+    type("1.001");
+    EXPECT_EQ(state(), "TEST PASSED");
+    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::Yes);
+    enter();
+    for (const auto& [test, reading] : {std::pair{"Test 9 : Res 100R", "100.1"}, {"Test 10 : Res 10kR", "10.01"}}) {
+        ASSERT_NE(screen(), nullptr) << test;
+        EXPECT_EQ(title(), test);
+        type(reading);
+        enter();
+    }
+    EXPECT_EQ(screen(), nullptr) << "the walk reaches the review";
+
+    QString number;
+    int printed = 0;
+    saveFromTheReview(number, printed);
+    ASSERT_FALSE(number.isEmpty());
+    auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+    const QString cert = "'" + number + "'";
+    for (const char* test : {"2", "3", "6", "9", "10"}) {
+        SCOPED_TRACE(test);
+        const QString measured =
+            db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = " + cert + " AND Test_No = '" + test + "'")
+                .toString();
+        EXPECT_FALSE(measured.trimmed().isEmpty());
+    }
+    EXPECT_EQ(db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = " + cert + " AND Test_No = '6'")
+                  .toString(),
+              "1.0010V");
+    EXPECT_EQ(instrument->descriptorsOfPulledDevices(), QStringList());
+}
+
+} // namespace lostcalibratorrun
