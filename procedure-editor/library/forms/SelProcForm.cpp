@@ -7,6 +7,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/services/PrinterDialog.h"
 #include "common/text/ControlChars.h"
 #include "procedure-editor/library/core/ProcedureUpkeep.h"
 #include "procedure-editor/library/core/ScreenLanguage.h"
@@ -287,7 +288,8 @@ void SelProcForm::ExitResults() {
 void SelProcForm::PrintList() {
     if (!ctx_.dialogs->askYesNo(QStringLiteral("Print List"), QStringLiteral("Print list?")))
         return;
-    const auto target = ctx_.dialogs->printer(QStringLiteral("Print List"), common::PrinterChoice{});
+    const auto target =
+        common::choosePrinter(*ctx_.dialogs, QStringLiteral("Print List"), common::PrinterChoice{});
     if (!target)
         return;
     std::vector<common::traceability::ReportLine> lines;

@@ -2,6 +2,7 @@
 // keys, the pick lists, Print List, and Accept on the chosen lines' registry rows.
 #include "procedure-editor/library/forms/SelProcForm.h"
 
+#include "FakePrintSystem.h"
 #include "KeyChecks.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
@@ -621,6 +622,7 @@ TEST_F(SelProcFormTest, TheMultipleChoiceHintFollowsTheInformationSign) {
 }
 
 TEST_F(SelProcFormTest, PrintListPrintsTheShownList) {
+    testsupport::FakePrintSystem printSystem; // answering, with no queue: a PDF file is printed
     addLibrary();
     for (Mode mode : {Mode::Edit, Mode::Print}) {
         open(mode);
