@@ -524,6 +524,23 @@ TEST_F(SelProcFormTest, CriterionButtonsPaintAsButtonsOfTheirCaptionColour) {
     }
 }
 
+// Each criterion's caption keeps the room the style gives a push button's caption from its
+// edges (the button is at least as wide as it asks to be), and no button reaches the order
+// option beside it.
+TEST_F(SelProcFormTest, CriterionButtonsHoldTheirCaptionsWithTheirMargins) {
+    open(Mode::Edit);
+    for (const char* name : {"NoBut", "VerBut", "ManuBut", "TypeBut", "ModBut", "IDBut"}) {
+        auto* button = child<QPushButton>(name);
+        SCOPED_TRACE(name);
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        for (int i = 0; i < 6; ++i) {
+            const QWidget* order =
+                child<QWidget>(QStringLiteral("ORDEROPT_%1").arg(i).toLatin1().constData());
+            EXPECT_LT(button->geometry().right(), order->geometry().left());
+        }
+    }
+}
+
 // Each pick list offers its file's items when its criterion is chosen, as the file then
 // stands; Enter in a list starts the search as in any other control of the search face, and
 // Tab reaches the lists shown before the ticks.
