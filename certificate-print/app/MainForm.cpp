@@ -109,6 +109,7 @@ MainForm::MainForm(TolmereContext& context, QWidget* parent)
     setWindowTitle(caption);
     area_ = new QMdiArea(this);
     setCentralWidget(area_);
+    common::gui::KeepWindowsInArea(area_);
     buildMenus();
     buildToolbar();
     applyLanguage();
