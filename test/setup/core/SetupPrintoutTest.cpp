@@ -169,8 +169,9 @@ TEST(SetupPrintout, SerialAndCertificateNumbersArePrintedWholeWithinTheirColumns
             EXPECT_LT(item->pos.x() + item->width, column.next) << "runs into the next column";
             EXPECT_GE(item->style.points, 6);
             // The line ends above the next row.
-            if (row + 1 < marks.size())
+            if (row + 1 < marks.size()) {
                 EXPECT_LE(item->pos.y() + item->style.points * 25.4 / 72, marks[row + 1]->pos.y());
+            }
         }
         for (size_t row = 0; row < numbers.size(); ++row)
             EXPECT_EQ(printed[row], column.number(numbers[row])) << column.name << " of row " << row + 1;
