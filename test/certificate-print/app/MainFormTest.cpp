@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 #include "Waits.h"
+#include "WindowChecks.h"
 
 #include <algorithm>
 #include <QAction>
@@ -267,6 +268,7 @@ TEST_F(TolmereWindow, ThePdfPrinterIsNamedAndWhereThePdfWentIsShown) {
     }
     for (QToolButton* overflow : bar->findChildren<QToolButton*>("qt_toolbar_ext_button"))
         EXPECT_FALSE(overflow->isVisible());
+    testsupport::savePicture(window.get(), QStringLiteral("tolmere tool-bar line elided"));
 }
 
 // A bench whose label printer cannot be reached (its COM port leads to no device): the
