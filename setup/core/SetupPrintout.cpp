@@ -5,6 +5,7 @@
 #include "common/repositories/SetupRepository.h"
 
 #include <algorithm>
+#include <QRegularExpression>
 
 namespace bramik {
 
@@ -68,7 +69,8 @@ constexpr double kColumnGapMm = 1;
 
 // A register cell from `x` to the next column at `nextX`: the text whole, in the row's type
 // where it fits, else in smaller type down to kLeastPoints, and on more lines below at that
-// size when it is wider still, so that no text runs into the next column. The lines it took.
+// size when it is wider still (broken after a space, dash or slash where it can be), so that no
+// text runs into the next column. The lines it took.
 int cell(common::canvas::PageCanvas& c, double x, double nextX, double y, const QString& text) {
     const double room = nextX - x - kColumnGapMm;
     c.setFont(QStringLiteral("Arial"), kPoints);
@@ -80,6 +82,12 @@ int cell(common::canvas::PageCanvas& c, double x, double nextX, double y, const 
         qsizetype n = rest.size();
         while (n > 1 && c.textWidth(rest.left(n)) > room)
             --n;
+        // A line that breaks the text ends after its last space, dash or slash, where it has one.
+        if (n < rest.size()) {
+            static const QRegularExpression breaks(QStringLiteral("[ /-]"));
+            if (const qsizetype after = rest.left(n).lastIndexOf(breaks); after > 0)
+                n = after + 1;
+        }
         c.text({x, y + lines * kCellLineMm}, rest.left(n));
         rest.remove(0, n);
         ++lines;
