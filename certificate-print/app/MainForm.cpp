@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
 #include <QPointer>
@@ -37,6 +38,31 @@
 namespace tolmere {
 
 using common::lang::LanguageTable;
+
+// The tool bar's action line. It takes the room the buttons leave and no more: a text longer
+// than that (the path of a filed PDF) is drawn elided in its middle, keeping its start and the
+// file's name, and is whole in the tooltip; it never pushes the buttons or the progress bar
+// into the tool bar's overflow menu.
+class ActionLine : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    // The text, and the whole of it in the tooltip.
+    void setLine(const QString& text) {
+        setText(text);
+        setToolTip(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()),
+                              foregroundRole());
+    }
+};
 
 namespace {
 
@@ -83,6 +109,7 @@ MainForm::MainForm(TolmereContext& context, QWidget* parent)
     setWindowTitle(caption);
     area_ = new QMdiArea(this);
     setCentralWidget(area_);
+    common::gui::KeepWindowsInArea(area_);
     buildMenus();
     buildToolbar();
     applyLanguage();
@@ -164,10 +191,7 @@ void MainForm::buildToolbar() {
         bar->addWidget(b);
         menuButtons_[i] = b;
     }
-    auto* spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(spacer);
-    action_ = new QLabel(bar);
+    action_ = new ActionLine(bar);
     action_->setObjectName(QStringLiteral("ActionLab"));
     // Grey text (#808080) through the palette: a style sheet would give the label a style of
     // its own to parse and polish at every start. The label draws in its foreground role, which
@@ -177,6 +201,7 @@ void MainForm::buildToolbar() {
     grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     action_->setPalette(grey);
     action_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    action_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(action_);
     progress_ = new QProgressBar(bar);
     progress_->setObjectName(QStringLiteral("ProgBar"));
@@ -243,7 +268,7 @@ void MainForm::configureLabelPrinter() {
     setup.LanguageDatabasePath = ctx_.LanguageDatabasePath();
     setup.dialogs = ctx_.dialogs;
     setup.SetProgress = [this](int value) { setProgress(value); };
-    setup.SetStatus = [this](const QString& text) { action_->setText(text); };
+    setup.SetStatus = [this](const QString& text) { action_->setLine(text); };
     UseSystemLabelPrinters(setup, ctx_.processes);
     disableToolbar();
     auto* form = new LabPrintForm(std::move(setup), this);
@@ -406,7 +431,7 @@ void MainForm::print(const std::vector<CertificateEntry>& selected) {
         keysWere->setFocus(Qt::ActiveWindowFocusReason);
     }
     // Where the PDF certificates went stays on the status line; otherwise it is emptied.
-    action_->setText(pdfFiledText(form.outcome().pdfs));
+    action_->setLine(pdfFiledText(form.outcome().pdfs));
 }
 
 void MainForm::searchAgain() {

@@ -23,6 +23,8 @@ class QToolButton;
 
 namespace tolmere {
 
+class ActionLine;
+
 class MainForm : public QMainWindow, private CertSearchForm::Hooks, private CertListForm::Hooks {
     Q_OBJECT
 public:
@@ -91,7 +93,7 @@ private:
     QMdiSubWindow* listWindow_ = nullptr;
     std::array<QToolButton*, 5> menuButtons_{};
     QProgressBar* progress_ = nullptr;
-    QLabel* action_ = nullptr;
+    ActionLine* action_ = nullptr;
     QAction* filePrint_ = nullptr;
     QString exitQuestion_ = QStringLiteral("Exit Tolmere");
     QString exitTitle_ = QStringLiteral("Exit Application");

@@ -6,6 +6,7 @@
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/ScreenKeys.h"
+#include "common/gui/WindowFit.h"
 #include "common/lang/LanguageTable.h"
 #include "common/settings/LabelPrinterSettings.h"
 #include "common/text/ControlChars.h"
@@ -153,6 +154,13 @@ void PrintCertForm::buildWindow() {
                                 : QStringLiteral("Print Certificate(s)"));
     setModal(true);
     auto* outer = new QVBoxLayout(this);
+    // The copies and the options scroll where the screen is too short for them all (the
+    // advanced settings shown on a small or magnified screen); the status and the buttons stay
+    // in view below them.
+    auto* choices = new QWidget;
+    choices->setObjectName(QStringLiteral("ChoicesPanel"));
+    auto* choicesLayout = new QVBoxLayout(choices);
+    choicesLayout->setContentsMargins(0, 0, 0, 0);
 
     auto* copies = new QGroupBox(QStringLiteral("Number of Copies"), this);
     copies->setObjectName(QStringLiteral("CopyFrame"));
@@ -180,7 +188,7 @@ void PrintCertForm::buildWindow() {
     copiesRow->addWidget(noCopyCombo_);
     connect(noCopyCombo_->lineEdit(), &QLineEdit::editingFinished, this, &PrintCertForm::copiesTyped);
     connect(noCopyCombo_, &QComboBox::activated, this, &PrintCertForm::copiesTyped);
-    outer->addWidget(copies);
+    choicesLayout->addWidget(copies);
 
     auto* options = new QGroupBox(QStringLiteral("Print Options"), this);
     options->setObjectName(QStringLiteral("OptFrame"));
@@ -240,7 +248,9 @@ void PrintCertForm::buildWindow() {
     grid->addWidget(reportPanel_, 9, 0, 1, -1);
     grid->setColumnMinimumWidth(0, 16);
     grid->setColumnMinimumWidth(1, 16);
-    outer->addWidget(options);
+    choicesLayout->addWidget(options);
+    choicesLayout->addStretch(1);
+    outer->addWidget(new common::gui::FittingScrollArea(choices, this), 1);
     hideAdvanced();
     connect(certChk_, &QCheckBox::clicked, this, &PrintCertForm::certificateToggled);
     connect(advRes_, &QCheckBox::clicked, this, &PrintCertForm::resultsToggled);
@@ -357,6 +367,7 @@ void PrintCertForm::toggleAdvanced() {
         hideAdvanced();
         mergeChk_->setChecked(false);
         mergeOffered_ = false;
+        fitShown();
         return;
     }
     advCov_->show();
@@ -369,6 +380,14 @@ void PrintCertForm::toggleAdvanced() {
         printLab_->show();
         printerCombo_->show();
     }
+    fitShown();
+}
+
+void PrintCertForm::fitShown() {
+    // Shown, the dialog takes the size its contents now ask, within the screen, its middle
+    // where it was.
+    if (isVisible())
+        common::gui::RefitInRoom(this);
 }
 
 void PrintCertForm::offerResultOptions() {
@@ -583,6 +602,7 @@ void PrintCertForm::certificateToggled() {
 
 void PrintCertForm::resultsToggled() {
     showResultBoxes(advRes_->isChecked());
+    fitShown();
 }
 
 PrintSelection PrintCertForm::selection() const {

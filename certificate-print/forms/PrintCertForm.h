@@ -106,6 +106,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override; // "?": the certificate's flags
 
 private:
+    // Sized anew within the screen once controls have been shown or hidden.
+    void fitShown();
     class Hooks;
     void buildWindow();
     void buildReportPanel(QWidget* parent);

@@ -1,5 +1,6 @@
 #include "certificate-print/labels/PainterLabelKit.h"
 
+#include "common/services/PrintSystem.h"
 #include "common/services/ProcessService.h"
 #include "common/settings/LabelPrinterSettings.h"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <numeric>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 namespace tolmere {
@@ -41,6 +43,21 @@ constexpr int kInvalidBitmap = -11;
 
 constexpr double kDotsPerUnit = double(PainterLabelKit::Dpi) / PainterLabelKit::UnitsPerInch;
 
+// What to do about a label the queue did not take.
+QString labelNextStep(common::QueueState::Kind kind) {
+    return kind == common::QueueState::Kind::Unreachable
+               ? QStringLiteral("Start the print system, then print the label again.")
+               : QStringLiteral("Make the queue ready, or choose another in Configure Label Printer, "
+                                "then print the label again.");
+}
+
+// What lp said, without the name it was started by ("/usr/bin/lp: ") and its "Error - ".
+QString lpSaid(const QByteArray& standardError) {
+    static const QRegularExpression lead(QStringLiteral("^\\S*lp:\\s*(Error\\s*-\\s*)?"),
+                                         QRegularExpression::MultilineOption);
+    return QString::fromLocal8Bit(standardError).remove(lead).trimmed();
+}
+
 } // namespace
 
 std::vector<int> Code128Modules(const QString& text) {
@@ -63,6 +80,11 @@ std::vector<int> Code128Modules(const QString& text) {
 
 LabelSpooler CupsSpooler(const QString& queue, common::ProcessService& processes) {
     return [queue, &processes](const QImage& label, QString* error) {
+        if (const common::QueueState state = common::queueStateFor(common::printSystem(), queue);
+            !state.ready()) {
+            *error = common::queueProblemText(state, queue) + QLatin1Char(' ') + labelNextStep(state.kind);
+            return false;
+        }
         QTemporaryFile file(QStringLiteral("calibration-label-XXXXXX.png"));
         if (!file.open() || !label.save(&file, "PNG")) {
             *error = QStringLiteral("The label could not be written for the printer: ") + file.errorString();
@@ -80,10 +102,11 @@ LabelSpooler CupsSpooler(const QString& queue, common::ProcessService& processes
             return false;
         }
         if (!lp.succeeded()) {
-            const QString said = QString::fromLocal8Bit(lp.standardError).trimmed();
-            *error = QStringLiteral("The print queue \"%1\" did not take the label: %2")
+            const QString said = lpSaid(lp.standardError);
+            *error = QStringLiteral("The print queue \"%1\" did not take the label: %2 %3")
                          .arg(queue.isEmpty() ? QStringLiteral("(default)") : queue,
-                              said.isEmpty() ? lp.errorText : said);
+                              common::asSentence(said.isEmpty() ? lp.errorText : said),
+                              labelNextStep(common::QueueState::Kind::NotAccepting));
             return false;
         }
         return true;

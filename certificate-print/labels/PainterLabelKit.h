@@ -23,7 +23,9 @@ std::vector<int> Code128Modules(const QString& text);
 // Hands a finished label to the printer; false with `error` when it cannot.
 using LabelSpooler = std::function<bool(const QImage& label, QString* error)>;
 // The CUPS queue (the system's default queue when `queue` is empty), through lp started by
-// `processes` (which outlives the spooler).
+// `processes` (which outlives the spooler). The print system is asked first whether the queue
+// prints now: a queue that is missing, refusing or paused, or a print system that cannot be
+// reached, is told before any label is handed over. Each error says what to do next.
 LabelSpooler CupsSpooler(const QString& queue, common::ProcessService& processes);
 
 class PainterLabelKit : public SeikoKit {

@@ -1,6 +1,7 @@
 #include "common/gui/CRForm.h"
 
 #include "common/gui/TargetPrinter.h"
+#include "common/services/PrinterDialog.h"
 #include "common/services/PrintSystem.h"
 #include "common/text/ControlChars.h"
 
@@ -77,7 +78,8 @@ bool CRForm::load() {
 void CRForm::printClicked() {
     if (!report_)
         return;
-    const std::optional<common::PrinterChoice> choice = dialogs_.printer(QStringLiteral("Print"), {});
+    const std::optional<common::PrinterChoice> choice =
+        common::choosePrinter(dialogs_, QStringLiteral("Print"), {});
     if (!choice)
         return;
     TargetPrinter chosen(*choice, report_->report.title);

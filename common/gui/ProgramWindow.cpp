@@ -2,6 +2,7 @@
 
 #include "common/gui/BandedProgressBar.h"
 #include "common/gui/WindowCommands.h"
+#include "common/gui/WindowFit.h"
 
 #include <algorithm>
 #include <QAction>
@@ -30,6 +31,7 @@ ProgramWindow::ProgramWindow(const QString& name, const QString& program, int to
     toolBar_->setFixedHeight(toolBarHeight);
     mdi_ = new QMdiArea(central);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
+    KeepWindowsInArea(mdi_);
     frameLayout_->addWidget(toolBar_);
     frameLayout_->addWidget(mdi_, 1);
     setCentralWidget(central);

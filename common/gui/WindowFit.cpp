@@ -94,6 +94,10 @@ QWidget* FitToRoom(QWidget* window, QSize designed) {
     QMdiSubWindow* sub = mdiWindowOf(window);
     QWidget* target = sub ? static_cast<QWidget*>(sub) : window->window();
     target->ensurePolished();
+    // A scrolled panel may have changed (controls shown or hidden) since the layouts last
+    // asked its area for its size: they ask again.
+    for (QScrollArea* area : target->findChildren<QScrollArea*>())
+        area->updateGeometry();
     if (sub && sub->widget() && sub->widget()->layout())
         sub->widget()->layout()->activate();
     if (QLayout* layout = target->layout())
@@ -134,6 +138,17 @@ void PlaceInArea(QWidget* window, int twipsAboveCentre, QSize designed) {
     KeepInRoom(sized);
 }
 
+void RefitInRoom(QWidget* window) {
+    if (!window)
+        return;
+    QWidget* target = mdiWindowOf(window) ? static_cast<QWidget*>(mdiWindowOf(window)) : window->window();
+    const QSize before = target->size();
+    FitToRoom(target);
+    const QSize grown = target->size() - before;
+    target->move(target->pos() - QPoint(grown.width() / 2, grown.height() / 2));
+    KeepInRoom(target);
+}
+
 void KeepInRoom(QWidget* window) {
     if (!window)
         return;
@@ -152,6 +167,28 @@ void KeepInRoom(QWidget* window) {
 }
 
 namespace {
+
+// Watches an MDI area's viewport: once it has been resized, its windows are kept in it.
+class AreaKeeper : public QObject {
+public:
+    explicit AreaKeeper(QMdiArea* area) : QObject(area), area_(area) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            keep();
+        return false;
+    }
+
+private:
+    void keep() {
+        for (QMdiSubWindow* sub : area_->subWindowList())
+            if (sub->isVisible() && !sub->isMinimized() && !sub->isMaximized())
+                KeepInRoom(sub);
+    }
+
+    QMdiArea* area_;
+};
 
 class WindowFitting : public QObject {
 public:
@@ -183,9 +220,10 @@ protected:
             // Sized by its contents, as Qt sizes a window nobody sized.
             window->setAttribute(Qt::WA_Resized, false);
         }
-        // A window that grew stays centred where it was placed.
+        // A window that grew stays centred where it was placed; one not placed yet is placed
+        // as its size now is (a dialog centres itself over its parent as it shows).
         const QSize grown = window->size() - before;
-        if (!grown.isNull() && window->parentWidget())
+        if (!grown.isNull() && window->parentWidget() && window->testAttribute(Qt::WA_Moved))
             window->move(window->pos() - QPoint(grown.width() / 2, grown.height() / 2));
         KeepInRoom(window);
         return false;
@@ -193,6 +231,11 @@ protected:
 };
 
 } // namespace
+
+void KeepWindowsInArea(QMdiArea* area) {
+    if (area)
+        area->viewport()->installEventFilter(new AreaKeeper(area));
+}
 
 void InstallWindowFitting() {
     static const QString name = QStringLiteral("WindowFitting");
@@ -217,6 +260,14 @@ FittingScrollArea::FittingScrollArea(QWidget* panel, QWidget* parent) : QScrollA
             return;
         self->ensureWidgetVisible(now);
     });
+}
+
+bool FittingScrollArea::eventFilter(QObject* watched, QEvent* event) {
+    const bool taken = QScrollArea::eventFilter(watched, event);
+    // The panel's layout changed (a control shown or hidden): the area asks for its new size.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return taken;
 }
 
 QSize FittingScrollArea::sizeHint() const {

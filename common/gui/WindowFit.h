@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QScrollArea>
 
+class QMdiArea;
 class QWidget;
 
 namespace common::gui {
@@ -32,9 +33,19 @@ QWidget* FitToRoom(QWidget* window, QSize designed = QSize());
 // it across its area, `twipsAboveCentre` above the middle, within the area.
 void PlaceInArea(QWidget* window, int twipsAboveCentre = 0, QSize designed = QSize());
 
+// Sizes a shown window anew as FitToRoom does, once its contents have changed (controls shown or
+// hidden): its middle stays where it was, and it stays within its room.
+void RefitInRoom(QWidget* window);
+
 // Moves a window that has been sized back inside its room, as little as it takes (its top left
 // corner stays in the room when the window is larger than it).
 void KeepInRoom(QWidget* window);
+
+// From now on keeps the windows of `area` within it as the area changes size (the main window
+// maximised or made smaller after a window was placed): a window the area no longer holds is
+// moved back in as little as it takes (a window larger than the area keeps its top left corner
+// in it).
+void KeepWindowsInArea(QMdiArea* area);
 
 // From now on sizes every top-level window the application shows with FitToRoom, and keeps it
 // in its room (a dialog that grows stays centred where it was placed): dialogs and screens need
@@ -52,6 +63,10 @@ public:
     explicit FittingScrollArea(QWidget* panel, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    // Follows the panel: once a control of it is shown or hidden, the area asks anew.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace common::gui

@@ -1,6 +1,6 @@
 #include "common/services/PrintSystem.h"
 
-#include <cstring>
+#include <algorithm>
 #include <cups/cups.h>
 
 namespace common {
@@ -20,7 +20,59 @@ bool schedulerAnswers() {
     return true;
 }
 
+// The state message of the queue at `uri` (printer-uri-supported), which the destination
+// lists of the client library leave out; empty when there is none or it cannot be had.
+QString stateMessage(const char* uri) {
+    if (!uri || !*uri)
+        return {};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state-message");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return {};
+    QString message;
+    if (ipp_attribute_t* found = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        message = QString::fromUtf8(ippGetString(found, 0, nullptr));
+    ippDelete(response);
+    return message;
+}
+
+bool hasKeyword(const QString& list, QLatin1StringView keyword) {
+    const auto words = QStringView(list).split(u',');
+    return std::any_of(words.begin(), words.end(), [&](QStringView word) {
+        return word.trimmed().compare(keyword, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString valueOf(const QueueAttributes& attributes, const char* name) {
+    const auto found = attributes.find(QLatin1String(name));
+    return found == attributes.end() ? QString() : found->second.trimmed();
+}
+
 } // namespace
+
+QString asSentence(const QString& text) {
+    static const QString ends = QStringLiteral(".!?");
+    return text.isEmpty() || ends.contains(text.back()) ? text : text + QLatin1Char('.');
+}
+
+QueueState queueStateOf(const QueueAttributes& attributes) {
+    QueueState state;
+    if (valueOf(attributes, "printer-is-accepting-jobs").compare(u"false", Qt::CaseInsensitive) == 0)
+        state.kind = QueueState::Kind::NotAccepting;
+    else if (valueOf(attributes, "printer-state") == QLatin1String("5") ||
+             hasKeyword(valueOf(attributes, "printer-state-reasons"), QLatin1StringView("paused")))
+        state.kind = QueueState::Kind::Paused;
+    else
+        return state;
+    const QString said = valueOf(attributes, "printer-state-message");
+    const QLatin1StringView ownWords(state.kind == QueueState::Kind::Paused ? "Paused" : "Rejecting Jobs");
+    if (said.compare(ownWords, Qt::CaseInsensitive) != 0)
+        state.reason = said;
+    return state;
+}
 
 PrintQueues CupsPrintSystem::queues() {
     PrintQueues found;
@@ -48,15 +100,15 @@ QueueState CupsPrintSystem::queue(const QString& name) {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
     if (!dest)
         return {QueueState::Kind::NotInstalled, {}};
-    QueueState state;
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    if (accepting && std::strcmp(accepting, "false") == 0) {
-        state.kind = QueueState::Kind::NotAccepting;
-        const char* message = cupsGetOption("printer-state-message", dest->num_options, dest->options);
-        state.reason = message && *message ? QString::fromUtf8(message) : QStringLiteral("Rejecting Jobs");
-    }
+    QueueAttributes attributes;
+    for (int i = 0; i < dest->num_options; ++i)
+        attributes[QString::fromUtf8(dest->options[i].name)] = QString::fromUtf8(dest->options[i].value);
+    // A queue that does not print: the reason given for it is asked for on its own.
+    if (!queueStateOf(attributes).ready() && !attributes.contains(QStringLiteral("printer-state-message")))
+        attributes[QStringLiteral("printer-state-message")] =
+            stateMessage(cupsGetOption("printer-uri-supported", dest->num_options, dest->options));
     cupsFreeDests(1, dest);
-    return state;
+    return queueStateOf(attributes);
 }
 
 JobAnswer CupsPrintSystem::print(const QString& name, const QString& pdfFile, const JobOptions& options) {
@@ -116,7 +168,12 @@ QString queueProblemText(const QueueState& state, const QString& name) {
                               : printer + QStringLiteral(" is not installed on this computer.");
     case QueueState::Kind::NotAccepting:
         return printer + QStringLiteral(" is not accepting jobs") +
-               (state.reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + state.reason);
+               (state.reason.isEmpty() ? QStringLiteral(".")
+                                       : QStringLiteral(": ") + asSentence(state.reason));
+    case QueueState::Kind::Paused:
+        return printer + QStringLiteral(" is paused") +
+               (state.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(state.reason)) +
+               QStringLiteral(": the print system holds the documents sent to it until it is resumed.");
     case QueueState::Kind::Unreachable:
         return QStringLiteral("The print system of this computer (CUPS) cannot be reached: it is not "
                               "running, or it does not answer. ") +

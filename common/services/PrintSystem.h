@@ -5,6 +5,7 @@
 // a queue that refuses a job, a printer removed or a print system that is not running is
 // told rather than reported as printed. Tests install a double with the same answers.
 
+#include <map>
 #include <QString>
 #include <QStringList>
 
@@ -17,13 +18,25 @@ struct PrintQueues {
     QString defaultName;
 };
 
-// Whether a queue takes a job now.
+// Whether a queue takes a job now. A paused queue takes jobs but holds them until it is
+// resumed: nothing comes out of the printer.
 struct QueueState {
-    enum class Kind { Ready, NotAccepting, NotInstalled, Unreachable };
+    enum class Kind { Ready, NotAccepting, Paused, NotInstalled, Unreachable };
     Kind kind = Kind::Ready;
-    QString reason; // NotAccepting: the print system's words for it
+    QString reason; // NotAccepting, Paused: the reason given for it, when one was
     bool ready() const { return kind == Kind::Ready; }
 };
+
+// A queue's attributes as the print system gives them, by name, each value as its text:
+// "printer-is-accepting-jobs" ("true", "false"), "printer-state" ("3" idle, "4" printing,
+// "5" stopped), "printer-state-reasons" (keywords joined by commas, "paused" among them when
+// the queue is paused) and "printer-state-message" (the reason given to a refusal or a pause).
+using QueueAttributes = std::map<QString, QString>;
+
+// What the attributes say of a queue: not accepting jobs before paused, paused when it is
+// stopped or its reasons say so, else ready. The reason is the state message, unless it only
+// repeats the state in the print system's own default words ("Rejecting Jobs", "Paused").
+QueueState queueStateOf(const QueueAttributes& attributes);
 
 // How a document is to be printed.
 struct JobOptions {
@@ -80,11 +93,14 @@ QString queueFor(PrintSystem& system, const QString& name);
 QueueState queueStateFor(PrintSystem& system, const QString& name);
 
 // Why a document for `name` (empty: the default queue) cannot be printed, for a box:
-// "No printer is set up on this computer.", the printer not installed, not accepting jobs
-// (with the print system's reason), or the print system not reachable; empty when ready.
+// "No printer is set up on this computer.", the printer not installed, not accepting jobs or
+// paused (with the reason given), or the print system not reachable; empty when ready.
 QString queueProblemText(const QueueState& state, const QString& name);
 // The print system's refusal of a document handed to the printer `name`.
 QString jobRefusedText(const QString& name, const QString& reason);
+// The text ending as a sentence does ("." added unless it ends in ".", "!" or "?"), so that
+// another can follow it.
+QString asSentence(const QString& text);
 // What the user can do when a printer cannot print: "Choose another printer, or print to a
 // PDF file."
 QString otherPrinterText();

@@ -8,6 +8,7 @@
 #include "setup/core/ProgramInfo.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,11 +81,17 @@ UncTempForm::UncTempForm(BramikContext& context, QWidget* parent)
     const char* headings[] = {
         "Source of Uncertainty", "Limit Value",        "Probability Distribution", "Divisor",
         "C<sub>i</sub>",         "\u00b1U<sub>i</sub>"};
+    // The headings stand on two lines ("Probability Distribution" breaks), however short the
+    // window is made.
+    QFont headingFont = font();
+    headingFont.setBold(true);
+    const int headingHeight = 2 * QFontMetrics(headingFont).lineSpacing();
     for (int c = 0; c < 6; ++c) {
         auto* label = new QLabel(QString::fromUtf8(headings[c]), this);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        label->setMinimumHeight(headingHeight);
         grid->addWidget(label, 0, c);
     }
     for (int i = 0; i < kTemplateRows; ++i) {

@@ -5,6 +5,7 @@
 #include "common/repositories/SetupRepository.h"
 
 #include <algorithm>
+#include <QRegularExpression>
 
 namespace bramik {
 
@@ -58,18 +59,57 @@ QString cut(const Text& t, int n) {
     return t.value_or(QString()).left(n);
 }
 
-void registerRow(common::canvas::PageCanvas& c, double y, const QString& number, bool server,
-                 const TraceabilityRecord& r) {
+// A register row's height, and the step of the lines of a cell that takes more than one.
+constexpr double kRowMm = 4;
+constexpr double kCellLineMm = 3;
+// The least type a cell is made smaller to, to keep its text on one line.
+constexpr double kLeastPoints = 6;
+// The room between a cell's text and the next column.
+constexpr double kColumnGapMm = 1;
+
+// A register cell from `x` to the next column at `nextX`: the text whole, in the row's type
+// where it fits, else in smaller type down to kLeastPoints, and on more lines below at that
+// size when it is wider still (broken after a space, dash or slash where it can be), so that no
+// text runs into the next column. The lines it took.
+int cell(common::canvas::PageCanvas& c, double x, double nextX, double y, const QString& text) {
+    const double room = nextX - x - kColumnGapMm;
+    c.setFont(QStringLiteral("Arial"), kPoints);
+    if (c.textWidth(text) > room)
+        c.setFont(QStringLiteral("Arial"), std::max(kLeastPoints, kPoints * room / c.textWidth(text)));
+    int lines = 0;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        qsizetype n = rest.size();
+        while (n > 1 && c.textWidth(rest.left(n)) > room)
+            --n;
+        // A line that breaks the text ends after its last space, dash or slash, where it has one.
+        if (n < rest.size()) {
+            static const QRegularExpression breaks(QStringLiteral("[ /-]"));
+            if (const qsizetype after = rest.left(n).lastIndexOf(breaks); after > 0)
+                n = after + 1;
+        }
+        c.text({x, y + lines * kCellLineMm}, rest.left(n));
+        rest.remove(0, n);
+        ++lines;
+    }
+    c.setFont(QStringLiteral("Arial"), kPoints);
+    return std::max(lines, 1);
+}
+
+// Draws a register row at `y`; its height.
+double registerRow(common::canvas::PageCanvas& c, double y, const QString& number, bool server,
+                   const TraceabilityRecord& r) {
     c.setFont(QStringLiteral("Arial"), kPoints);
     c.setBold(false);
     c.text({1, y}, number + (server ? QStringLiteral(" [S]") : QStringLiteral(" [L]")));
-    c.text({15, y}, cut(r.INST_DESCRIPTION, 35));
-    c.text({77, y}, cut(r.SERIAL_NO, 9));
-    c.text({97, y}, cut(r.CERT_NO, 9));
+    const int lines = std::max({cell(c, 15, 77, y, cut(r.INST_DESCRIPTION, 35)),
+                                cell(c, 77, 97, y, r.SERIAL_NO.value_or(QString())),
+                                cell(c, 97, 125, y, r.CERT_NO.value_or(QString()))});
     c.text({125, y}, r.CAL_DATE.value_or(QString()));
     c.text({148, y}, r.CAL_PERIOD.value_or(QString()));
     c.text({167, y}, r.IEEE_RS232.value_or(QString()));
     c.text({179, y}, r.VALUE.value_or(QString()));
+    return kRowMm + (lines - 1) * kCellLineMm;
 }
 
 } // namespace
@@ -164,8 +204,7 @@ void PrintSetupInfo(common::repositories::Connections& connections, const QStrin
                 if (auto shared = server.traceability(number))
                     shown = shared.value();
         }
-        registerRow(c, y, number, linked, shown);
-        y += 4;
+        y += registerRow(c, y, number, linked, shown);
         if (y > 280 && i + 1 < standards.size()) {
             c.newPage();
             registerHeader(c, 3);

@@ -8,6 +8,7 @@
 #include "common/files/KeptListings.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/KeyboardRules.h"
+#include "common/gui/WindowFit.h"
 #include "common/repositories/Connections.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -175,6 +176,7 @@ void IdentForm::buildCentral() {
 
     mdi_ = new QMdiArea(central);
     mdi_->setObjectName(QStringLiteral("IdentArea"));
+    common::gui::KeepWindowsInArea(mdi_);
     mdi_->setBackground(kBackground);
     column->addWidget(mdi_, 1);
 

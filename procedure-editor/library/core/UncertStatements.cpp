@@ -4,6 +4,7 @@
 #include "common/repositories/ProcedureRepository.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/schema/UncertaintySelection.h"
+#include "common/services/PrinterDialog.h"
 
 namespace stenrow {
 
@@ -135,7 +136,8 @@ void FindUncertLineUse(StenrowContext& ctx, const LibraryServices& services, con
                 QStringLiteral("Do you want to print this information?"),
             MsgIcon::Information);
         if (print && services.PrintLines) {
-            if (const auto target = ctx.dialogs->printer(QStringLiteral("Uncertainty Search Results"), {}))
+            if (const auto target =
+                    common::choosePrinter(*ctx.dialogs, QStringLiteral("Uncertainty Search Results"), {}))
                 if (!services.PrintLines(*target, QStringLiteral("Uncertainty Search Results"),
                                          lineUseReport(lineText, use.procedures)))
                     ctx.dialogs->show(QStringLiteral("Uncertainty Search Results"),

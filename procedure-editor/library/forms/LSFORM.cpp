@@ -9,6 +9,7 @@
 #include "procedure-editor/library/core/ScreenLanguage.h"
 
 #include <algorithm>
+#include <optional>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -40,10 +42,11 @@ constexpr int kDiskCounts = 10;
 
 // The folder list. Once it holds its lines (see LSFORM::showTree) or the user has acted in it (a
 // click, the wheel, a key, its scroll bars) it never moves by itself: folders that go on loading
-// in the background take their places in the list, and each time the list lays its lines out
-// again the line the user is at (the current line when it is in view, else the top line) is put
-// back where the user last saw it, across as well, so that a click lands on the folder the user
-// saw there.
+// in the background, or are made or removed while the dialog is up, take their places in the
+// list, and each time the list lays its lines out again the line the user is at is put back
+// where the user last saw it, across as well: the line under the pointer while the pointer is
+// over the list, else the current line when it is in view, else the top line. A click lands on
+// the folder the user saw there.
 class FolderTree : public QTreeView {
 public:
     explicit FolderTree(QWidget* parent) : QTreeView(parent) {
@@ -53,6 +56,8 @@ public:
                 held_ = true;
                 line_ = QPersistentModelIndex();
             });
+        // The pointer is followed over the list, its buttons up or down.
+        viewport()->setMouseTracking(true);
     }
 
     // The lines laid out now, the column as wide as the names in view and the scroll bars'
@@ -70,13 +75,30 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
+        pointedAt(event);
         acted([&] { QTreeView::mousePressEvent(event); });
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
+        pointedAt(event);
         acted([&] { QTreeView::mouseReleaseEvent(event); });
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
+        pointedAt(event);
         acted([&] { QTreeView::mouseDoubleClickEvent(event); });
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        QTreeView::mouseMoveEvent(event);
+        pointedAt(event);
+        if (held_)
+            keepLine();
+    }
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::Leave) {
+            pointer_.reset();
+            if (held_)
+                keepLine();
+        }
+        return QTreeView::viewportEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override {
         acted([&] { QTreeView::keyPressEvent(event); });
@@ -107,9 +129,14 @@ private:
         handle();
         keepLine();
     }
+    void pointedAt(const QMouseEvent* event) { pointer_ = event->position().toPoint(); }
     void keepLine() {
         const QRect area = viewport()->rect();
-        QModelIndex line = currentIndex();
+        QModelIndex line;
+        if (pointer_ && area.contains(*pointer_))
+            line = indexAt(*pointer_);
+        if (!line.isValid())
+            line = currentIndex();
         if (!line.isValid() || !visualRect(line).intersects(area))
             line = indexAt(area.topLeft());
         line_ = line;
@@ -119,6 +146,7 @@ private:
 
     bool held_ = false;
     bool puttingBack_ = false;
+    std::optional<QPoint> pointer_; // where the pointer is over the list; none once it has left
     QPersistentModelIndex line_;
     int top_ = 0;
     int across_ = 0;

@@ -4,6 +4,7 @@
 #include "common/gui/TargetPrinter.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
+#include "common/services/PrinterDialog.h"
 #include "procedure-editor/library/forms/ProdSelForm.h"
 
 #include <QCloseEvent>
@@ -172,8 +173,8 @@ void PriceForm::printCostings() {
     if (!ctx_.dialogs->askYesNo(QStringLiteral("Procedure Costings"),
                                 QStringLiteral("Print procedure costings\n\nAre You Sure?")))
         return;
-    const auto target =
-        ctx_.dialogs->printer(QStringLiteral("Print Procedure Costings"), common::PrinterChoice{});
+    const auto target = common::choosePrinter(*ctx_.dialogs, QStringLiteral("Print Procedure Costings"),
+                                              common::PrinterChoice{});
     if (!target)
         return;
     for (;;) {

@@ -93,6 +93,8 @@ const CriterionControls kCriteria[] = {
      "IDTEXT"},
 };
 const int kOrderTops[] = {690, 1155, 1635, 2115, 2565, 3030};
+// The least room between a criterion's button and its order option.
+constexpr int kButtonGap = 4;
 
 const CriterionControls& criterion(Criterion c) {
     return kCriteria[static_cast<size_t>(c)];
@@ -144,6 +146,17 @@ void SelProcSearchFace::build() {
         auto* entry = c.edit(frame, QString::fromLatin1(k.entry));
         const QRect inner = frame->rect();
         entry->setGeometry(10, inner.height() - 34, inner.width() - 20, 24);
+    }
+    // The buttons as wide as their widest caption asks, with the style's room at its edges,
+    // up to a few pixels short of the order options beside them.
+    int wide = 0;
+    for (const CriterionControls& k : kCriteria)
+        wide = std::max(wide, c.get<QPushButton>(QString::fromLatin1(k.button))->sizeHint().width());
+    const int room = c.get(QStringLiteral("ORDEROPT_0"))->x() - kButtonGap;
+    for (const CriterionControls& k : kCriteria) {
+        auto* button = c.get<QPushButton>(QString::fromLatin1(k.button));
+        button->resize(std::clamp(wide, button->width(), std::max(button->width(), room - button->x())),
+                       button->height());
     }
     c.get<QLineEdit>(QString::fromLatin1(criterion(Criterion::Description).entry))->setMaxLength(40);
 

@@ -7,6 +7,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/repositories/RegistryRepository.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/services/PrinterDialog.h"
 #include "common/text/ControlChars.h"
 #include "procedure-editor/library/core/ProcedureUpkeep.h"
 #include "procedure-editor/library/core/ScreenLanguage.h"
@@ -287,7 +288,8 @@ void SelProcForm::ExitResults() {
 void SelProcForm::PrintList() {
     if (!ctx_.dialogs->askYesNo(QStringLiteral("Print List"), QStringLiteral("Print list?")))
         return;
-    const auto target = ctx_.dialogs->printer(QStringLiteral("Print List"), common::PrinterChoice{});
+    const auto target =
+        common::choosePrinter(*ctx_.dialogs, QStringLiteral("Print List"), common::PrinterChoice{});
     if (!target)
         return;
     std::vector<common::traceability::ReportLine> lines;
@@ -361,16 +363,26 @@ void SelProcForm::closeWindow(bool welcome) {
 
 bool SelProcForm::eventFilter(QObject* watched, QEvent* event) {
     // The window sees every key before its controls (which then get it too); a key that a
-    // control passes on to its parent is seen once, at the control that had it first.
+    // control passes on to its parent is seen once, at the control that had it first: the one
+    // the window system gave it to (a key passed on is no longer the system's), or the control
+    // with the keys for a key sent to it. The keys' place is not asked of a key passed on: a box
+    // the key opened may have closed by then and left no control with them.
     if (event->type() == QEvent::KeyPress) {
-        QWidget* focus = QApplication::focusWidget();
-        const bool first = watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
+        const bool first = event->spontaneous() || watched == QApplication::focusWidget();
         const auto* key = static_cast<QKeyEvent*>(event);
         if (first && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (ResultsShown())
                 Accept(false);
             else
                 StartSearch();
+        } else if (first && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // Escape is the Exit of the face shown.
+            QPushButton* exit =
+                Button(ResultsShown() ? QStringLiteral("SERRESEXITBUT") : QStringLiteral("EXITBUT"));
+            if (exit && exit->isVisible() && exit->isEnabled()) {
+                exit->click();
+                return true;
+            }
         } else if (first && key->text() == QLatin1String("%")) {
             results_->toggleUpdateButton();
         }

@@ -2,6 +2,7 @@
 
 #include "common/canvas/PainterCanvas.h"
 #include "common/gui/TargetPrinter.h"
+#include "common/services/PrinterDialog.h"
 #include "common/services/PrintSystem.h"
 #include "common/text/ControlChars.h"
 
@@ -12,7 +13,8 @@
 namespace stenrow {
 
 std::optional<common::PrinterChoice> chooseSummaryPrinter(StenrowContext& ctx) {
-    return ctx.dialogs->printer(QStringLiteral("Print Procedure Summary"), common::PrinterChoice{});
+    return common::choosePrinter(*ctx.dialogs, QStringLiteral("Print Procedure Summary"),
+                                 common::PrinterChoice{});
 }
 
 SummaryOutcome PrintProcedureSummary(StenrowContext& ctx, const QString& procName,

@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 #include "Waits.h"
+#include "WindowChecks.h"
 
 #include <algorithm>
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -237,6 +239,36 @@ TEST_F(TolmereWindow, ThePdfPrinterIsNamedAndWhereThePdfWentIsShown) {
     EXPECT_TRUE(shown.startsWith("PDF certificate filed as " + dir.path() + "/Acme PDF Certificates/"))
         << "[" << shown.toStdString() << "]";
     EXPECT_TRUE(shown.endsWith("87V SN1 1202.pdf")) << shown.toStdString();
+
+    // A window too narrow for the whole line: the line takes the room the buttons leave, the
+    // buttons and the progress bar stay on the tool bar (none goes into its overflow menu), and
+    // the whole line is in the tooltip.
+    QLabel* line = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>("ActionLab"))
+        if (qobject_cast<QToolBar*>(label->parentWidget()))
+            line = label;
+    ASSERT_NE(line, nullptr);
+    auto* bar = qobject_cast<QToolBar*>(line->parentWidget());
+    window->showNormal();
+    window->resize(std::max(window->minimumSizeHint().width(), 640), window->height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_GT(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width())
+        << "the line fits whole";
+    EXPECT_EQ(line->toolTip(), shown);
+    std::vector<QWidget*> onTheBar{window->findChild<QWidget*>("ProgBar")};
+    for (QToolButton* button : bar->findChildren<QToolButton*>(QRegularExpression("^MenuBut")))
+        onTheBar.push_back(button);
+    ASSERT_GT(onTheBar.size(), 1u);
+    for (QWidget* w : onTheBar) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(bar->rect().contains(w->geometry()));
+        EXPECT_FALSE(w->geometry().intersects(line->geometry()));
+    }
+    for (QToolButton* overflow : bar->findChildren<QToolButton*>("qt_toolbar_ext_button"))
+        EXPECT_FALSE(overflow->isVisible());
+    testsupport::savePicture(window.get(), QStringLiteral("tolmere tool-bar line elided"));
 }
 
 // A bench whose label printer cannot be reached (its COM port leads to no device): the
@@ -478,7 +510,8 @@ TEST_F(TolmereWindow, TheToolbarActionLineIsGrey) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->palette().color(line->foregroundRole()), QColor(0x80, 0x80, 0x80));
     line->setText("IIIIIIII ||||||||");
-    line->resize(line->sizeHint());
+    // As wide as its text: the line asks for no width of its own (it takes what the bar leaves).
+    line->resize(line->fontMetrics().horizontalAdvance(line->text()) + 8, line->fontMetrics().height() + 4);
     QImage drawn(line->size(), QImage::Format_RGB32);
     drawn.fill(Qt::white);
     line->render(&drawn);

@@ -1,7 +1,7 @@
 // Tolmere's windows hold their contents on the screen the test runs on (ctest runs this suite
 // once per screen size): the main window, the search and list windows and the print dialog,
 // each sized within its room, every control in view or reachable by scrolling, nothing cut,
-// nothing overlapping.
+// nothing overlapping; the print dialog with its advanced settings too, its buttons in view.
 #include "../CertificateFixture.h"
 #include "certificate-print/app/MainForm.h"
 #include "certificate-print/app/TolmereContext.h"
@@ -9,6 +9,7 @@
 #include "WindowChecks.h"
 
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 using namespace tolmere;
 
@@ -55,7 +56,21 @@ TEST_F(WindowFitTolmere, TheMainWindowAndItsSearchListAndPrintDialog) {
     bool printed = false;
     window->setPrintDialogRunner([&](PrintCertForm& form) {
         form.show();
+        // Where a window manager puts it: centred over the main window (offscreen, Qt leaves
+        // it in the screen's corner).
+        form.move(window->geometry().center() - QPoint(form.width() / 2, form.height() / 2));
         check("print dialog", &form);
+        // With its advanced settings the dialog still fits, OK, Cancel and Advanced Settings
+        // in view, none scrolled away or cut.
+        form.findChild<QPushButton*>(QStringLiteral("AdvBut"))->click();
+        check("print dialog with advanced settings", &form);
+        for (const char* name : {"PRINTBUT", "CANBUT", "AdvBut"}) {
+            SCOPED_TRACE(name);
+            auto* button = form.findChild<QPushButton*>(QLatin1String(name));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_EQ(button->visibleRegion(), QRegion(button->rect()));
+        }
         printed = true;
     });
     window->printCertificates();

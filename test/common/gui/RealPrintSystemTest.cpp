@@ -1,6 +1,7 @@
 // Printing against a real CUPS scheduler the test starts on a port of its own, with a queue
-// that writes to a file: a document is taken as a job; the queue set to reject jobs
-// (cupsreject) and the scheduler stopped are told, and nothing counts as printed.
+// that writes to a file: a document is taken as a job; the queue paused (cupsdisable) or set to
+// reject jobs (cupsreject), with the reason given or none, and the scheduler stopped are told,
+// and nothing counts as printed.
 #include "common/gui/LinePrinting.h"
 #include "common/services/PrintSystem.h"
 
@@ -100,7 +101,7 @@ public:
 
 namespace rps = realprintsystemtest;
 
-TEST(RealPrintSystem, AJobIsTakenARejectingQueueAndAStoppedSchedulerAreTold) {
+TEST(RealPrintSystem, AJobIsTakenAPausedOrRejectingQueueAndAStoppedSchedulerAreTold) {
     SUITE_SKIP_WITHOUT(!QFileInfo::exists(rps::kCupsd), "cupsd (Debian's cups-daemon) is not installed");
     if (::geteuid() != 0)
         GTEST_SKIP() << "cupsd runs as root only";
@@ -119,9 +120,32 @@ TEST(RealPrintSystem, AJobIsTakenARejectingQueueAndAStoppedSchedulerAreTold) {
         << error.toStdString();
     EXPECT_EQ(error, QString());
 
-    ASSERT_NO_FATAL_FAILURE(cups.admin(QStringLiteral("cupsreject"), {"LabQueue"}));
-    EXPECT_FALSE(common::gui::printLines(target, QStringLiteral("Rejected"), lines, &error));
-    EXPECT_EQ(error, "The printer 'LabQueue' is not accepting jobs: Rejecting Jobs");
+    // Paused, then refusing, each with and without a reason: said, and nothing printed.
+    const QString held =
+        QStringLiteral(": the print system holds the documents sent to it until it is resumed.");
+    struct Step {
+        QString program;
+        QStringList arguments;
+        QString error;
+    };
+    const Step steps[] = {
+        {"cupsdisable", {"LabQueue"}, "The printer 'LabQueue' is paused" + held},
+        {"cupsdisable",
+         {"-r", "Toner change", "LabQueue"},
+         "The printer 'LabQueue' is paused (Toner change)" + held},
+        {"cupsenable", {"LabQueue"}, {}},
+        {"cupsreject",
+         {"-r", "Out of paper", "LabQueue"},
+         "The printer 'LabQueue' is not accepting jobs: Out of paper."},
+        {"cupsaccept", {"LabQueue"}, {}},
+        {"cupsreject", {"LabQueue"}, "The printer 'LabQueue' is not accepting jobs."},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE((step.program + ' ' + step.arguments.join(' ')).toStdString());
+        ASSERT_NO_FATAL_FAILURE(cups.admin(step.program, step.arguments));
+        EXPECT_EQ(common::gui::printLines(target, step.program, lines, &error), step.error.isEmpty());
+        EXPECT_EQ(error, step.error);
+    }
     // Handed over all the same, the document is refused by the scheduler itself.
     const QString pdf = cups.dir.path() + "/tmp/refused.pdf";
     rps::writeConfig(pdf, QStringLiteral("%PDF-1.4\n"));

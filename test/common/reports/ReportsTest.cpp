@@ -7,6 +7,7 @@
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
+#include "FakePrintSystem.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TestFiles.h"
@@ -209,9 +210,38 @@ TEST_F(DemoReports, ViewerShowsTheReportWithItsCaption) {
     EXPECT_NE(form.findChild<QWidget*>("Page_1"), nullptr);
 
     // Printing through the printer the dialog service names (a PDF file here).
+    testsupport::FakePrintSystem cups;
+    cups.add("LabLaser");
     const QString pdf = out_.file("printed.pdf");
     dialogs.expectPrinter("Print", common::PrinterChoice{{}, 1, pdf});
     form.printClicked();
+    EXPECT_TRUE(readPdf(pdf).contains("DC 1V #2"));
+}
+
+// With the print system stopped the printer dialog would offer a PDF file alone, without a
+// word: a box says why first, and the dialog opens only when a PDF file is wanted.
+TEST_F(DemoReports, ViewerSaysThatThePrintSystemCannotBeReachedBeforeItsPrinterDialog) {
+    testsupport::FakePrintSystem cups;
+    cups.add("LabLaser");
+    cups.running = false;
+    testsupport::ScriptedDialogs dialogs;
+    CRForm form({"Stenrow", certificateReport(), certificateReport(), "P0000001", certificates(),
+                 certificateSelection("P0000001", "C1001")},
+                dialogs);
+    ASSERT_TRUE(form.load());
+    dialogs.expectMessage("cannot be reached", common::MsgAnswer::No);
+    form.printClicked();
+    dialogs.verify();
+    EXPECT_EQ(dialogs.last().title, "Print");
+    EXPECT_EQ(dialogs.last().text, "The print system of this computer (CUPS) cannot be reached: it is not "
+                                   "running, or it does not answer. No printer can be used until it does."
+                                   "\r\rPrint to a PDF file instead?");
+
+    const QString pdf = out_.file("instead.pdf");
+    dialogs.expectMessage("cannot be reached", common::MsgAnswer::Yes)
+        .expectPrinter("Print", common::PrinterChoice{{}, 1, pdf});
+    form.printClicked();
+    dialogs.verify();
     EXPECT_TRUE(readPdf(pdf).contains("DC 1V #2"));
 }
 

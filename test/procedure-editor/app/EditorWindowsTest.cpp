@@ -2,6 +2,7 @@
 // main window, the commands off while it is open and back when it closes.
 #include "procedure-editor/app/EditorWindows.h"
 
+#include "FakePrintSystem.h"
 #include "KeyChecks.h"
 #include "KeyedBoxes.h"
 #include "ProcedureLibrary.h"
@@ -103,6 +104,7 @@ namespace editor_windows_test {
 // Accept All in the modes whose work the library does: the printed summaries (where they
 // print asked once for the batch, one PDF per procedure) and the accreditation conversion.
 TEST_F(EditorWindowsTest, AcceptAllPrintsEachSummaryAndConvertsEachProcedure) {
+    testsupport::FakePrintSystem printSystem; // answering, with no queue: a PDF file is printed
     stenrowtest::addProcedure(procedures(),
                               {1, "Digital Multimeter", "Fluke", "8846A", "1.0", std::nullopt, false});
     stenrowtest::addProcedure(procedures(),

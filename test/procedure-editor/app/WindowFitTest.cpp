@@ -60,7 +60,8 @@ TEST_F(WindowFitStenrow, TheTestEditor) {
 }
 
 // Copy on the last test shows the "Copied :" line in the place kept for it: the tab panel stays
-// where it was, no scroll bar comes beside it, and every command button keeps its whole
+// where it was, no scroll bar comes beside it (a screen too short for the editor has it scroll
+// before as after), and every command button keeps its whole
 // caption while "Add New" blinks.
 TEST_F(WindowFitStenrow, TheTestEditorAfterCopyOnTheLastTest) {
     {
@@ -93,14 +94,17 @@ TEST_F(WindowFitStenrow, TheTestEditorAfterCopyOnTheLastTest) {
     settled();
     const QPoint panelBefore = panels->mapTo(editor, QPoint());
     const QSize viewBefore = scroller->viewport()->size();
+    // A screen too short for the editor has it scroll already; Copy brings no scroll bar.
+    const bool downBefore = scroller->verticalScrollBar()->isVisibleTo(editor);
+    const bool acrossBefore = scroller->horizontalScrollBar()->isVisibleTo(editor);
 
     editor->findChild<QPushButton*>(QStringLiteral("COPYBUT"))->click();
     settled();
     ASSERT_TRUE(editor->findChild<QWidget*>(QStringLiteral("CopyFrame"))->isVisibleTo(editor));
     EXPECT_EQ(panels->mapTo(editor, QPoint()), panelBefore);
     EXPECT_EQ(scroller->viewport()->size(), viewBefore);
-    EXPECT_FALSE(scroller->verticalScrollBar()->isVisibleTo(editor));
-    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisibleTo(editor));
+    EXPECT_EQ(scroller->verticalScrollBar()->isVisibleTo(editor), downBefore);
+    EXPECT_EQ(scroller->horizontalScrollBar()->isVisibleTo(editor), acrossBefore);
 
     // Both halves of the blink.
     for (int tick = 0; tick < 2; ++tick) {

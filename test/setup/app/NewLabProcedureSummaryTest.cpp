@@ -1,6 +1,7 @@
 // A laboratory set up by Bramik from three empty folders holds what Stenrow needs from the
 // start: a procedure its wizard made opens in the header editor without a box, and Print
 // Procedure offers the procedure summary, which prints to a PDF file.
+#include "FakePrintSystem.h"
 #include "NewLabFixture.h"
 #include "Poppler.h"
 #include "QStringPrinter.h"
@@ -32,6 +33,7 @@ namespace {
 class NewLabSummary : public NewLabFixture {};
 
 TEST_F(NewLabSummary, AWizardProcedureOpensWithoutABoxAndItsSummaryPrintsToPdf) {
+    testsupport::FakePrintSystem printSystem; // answering, with no queue: a PDF file is printed
     // Bramik on three empty folders, as the set-up guide has them made.
     setUpNewLab();
 

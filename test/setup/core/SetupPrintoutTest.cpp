@@ -10,6 +10,7 @@
 #include "setup/core/BramikContext.h"
 
 #include "FakePrintSystem.h"
+#include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -64,7 +65,7 @@ TEST(SetupPrintout, SettingsAndRegisterWithItsMarksAndPages) {
         lab.exec(lab.local(),
                  QStringLiteral("INSERT INTO TRACEABILITY (INST_NO, INST_DESCRIPTION, SERIAL_NO, "
                                 "CERT_NO, Location) VALUES ('%1', 'Standard %1 with a long "
-                                "description text', 'SERIAL-NUMBER', 'CERT-NUMBER', '')")
+                                "description text', 'SN-%1', 'C-%1', '')")
                      .arg(n, 2, 10, QLatin1Char('0')));
     lab.exec(lab.local(),
              "UPDATE TRACEABILITY SET Location = 'S', INST_DESCRIPTION = '** NONE **' WHERE INST_NO = '05'");
@@ -91,7 +92,8 @@ TEST(SetupPrintout, SettingsAndRegisterWithItsMarksAndPages) {
     EXPECT_EQ(textAt(canvas, 0, 1, 98), QStringLiteral("05 [S]"));
     EXPECT_EQ(textAt(canvas, 0, 15, 98), QStringLiteral("Shared bridge"));
     EXPECT_EQ(textAt(canvas, 0, 15, 110), QStringLiteral("Standard 08 with a long description"));
-    EXPECT_EQ(textAt(canvas, 0, 77, 110), QStringLiteral("SERIAL-NU"));
+    EXPECT_EQ(textAt(canvas, 0, 77, 110), QStringLiteral("SN-08"));
+    EXPECT_EQ(textAt(canvas, 0, 97, 110), QStringLiteral("C-08"));
     EXPECT_EQ(textAt(canvas, 0, 1, 278), QStringLiteral("50 [L]"));
     EXPECT_EQ(textAt(canvas, 1, 65, 4), QStringLiteral("Bramik Traceability Information"));
     EXPECT_EQ(textAt(canvas, 1, 1, 19), QStringLiteral("51 [L]"));
@@ -103,6 +105,79 @@ TEST(SetupPrintout, SettingsAndRegisterWithItsMarksAndPages) {
     bramik::PrintSetupInfo(connections, lab.local(), QString(), alone);
     EXPECT_EQ(textAt(alone, 0, 1, 98), QStringLiteral("05 [S]"));
     EXPECT_EQ(textAt(alone, 0, 15, 98), QString());
+}
+
+// Serial and certificate numbers are printed whole, each within its column: a number too
+// wide for it in the row's type is printed smaller, and on a second line when it is wider
+// still; the next row starts below the lines its cells took.
+TEST(SetupPrintout, SerialAndCertificateNumbersArePrintedWholeWithinTheirColumns) {
+    PrintoutLab lab;
+    lab.exec(lab.local(), "DELETE FROM TRACEABILITY");
+    const std::vector<std::pair<QString, QString>> numbers = {
+        {"SN1", "C1"},
+        {"DEMO-CAL01", "DEMO-C-10"},
+        {"MY-4401-2287-0A", "UKAS-0412-2024"},
+        {"WWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWW"}, // the widest the fields hold
+        {"0", "0"},
+    };
+    for (size_t i = 0; i < numbers.size(); ++i)
+        lab.exec(lab.local(),
+                 QStringLiteral("INSERT INTO TRACEABILITY (INST_NO, INST_DESCRIPTION, SERIAL_NO, "
+                                "CERT_NO, Location) VALUES ('%1', 'Standard', '%2', '%3', 'L')")
+                     .arg(i + 1, 2, 10, QLatin1Char('0'))
+                     .arg(numbers[i].first, numbers[i].second));
+    common::repositories::Connections connections;
+    common::canvas::RecordingCanvas canvas;
+    bramik::PrintSetupInfo(connections, lab.local(), QString(), canvas);
+
+    // The register's texts from the first row on, by column.
+    const std::vector<CanvasItem> page = canvas.page(0);
+    std::vector<const CanvasItem*> marks, serials, certificates;
+    for (const CanvasItem& item : page) {
+        if (item.kind != CanvasItem::Kind::Text || item.pos.y() < 82)
+            continue;
+        if (qFuzzyCompare(item.pos.x(), 1))
+            marks.push_back(&item);
+        if (qFuzzyCompare(item.pos.x(), 77))
+            serials.push_back(&item);
+        if (qFuzzyCompare(item.pos.x(), 97))
+            certificates.push_back(&item);
+    }
+    ASSERT_EQ(marks.size(), numbers.size());
+    const auto rowOf = [&](const CanvasItem* item) {
+        size_t row = 0;
+        while (row + 1 < marks.size() && marks[row + 1]->pos.y() <= item->pos.y())
+            ++row;
+        return row;
+    };
+    struct Column {
+        const char* name;
+        std::vector<const CanvasItem*>& items;
+        double next; // where the next column starts
+        QString (*number)(const std::pair<QString, QString>&);
+    };
+    const Column columns[] = {
+        {"serial", serials, 97, [](const std::pair<QString, QString>& n) { return n.first; }},
+        {"certificate", certificates, 125, [](const std::pair<QString, QString>& n) { return n.second; }},
+    };
+    for (const Column& column : columns) {
+        std::vector<QString> printed(numbers.size());
+        for (const CanvasItem* item : column.items) {
+            SCOPED_TRACE(column.name + (": " + item->text).toStdString());
+            const size_t row = rowOf(item);
+            printed[row] += item->text;
+            EXPECT_LT(item->pos.x() + item->width, column.next) << "runs into the next column";
+            EXPECT_GE(item->style.points, 6);
+            // The line ends above the next row.
+            if (row + 1 < marks.size()) {
+                EXPECT_LE(item->pos.y() + item->style.points * 25.4 / 72, marks[row + 1]->pos.y());
+            }
+        }
+        for (size_t row = 0; row < numbers.size(); ++row)
+            EXPECT_EQ(printed[row], column.number(numbers[row])) << column.name << " of row " << row + 1;
+    }
+    // A number that fits keeps the row's type.
+    EXPECT_EQ(serials.front()->style.points, 9.75);
 }
 
 TEST(SetupPrintout, ToAPdfFileWithItsTexts) {

@@ -260,6 +260,8 @@ TEST_F(PrintAfterSave, TheRunsLabelIsPrintedWithTheCertificate) {
 // drawn for the label queue (the program's process service keeps each one it spools)
 // changes with it.
 TEST_F(PrintAfterSave, TheDialogsCalDueChoiceHoldsForTheRunsLabel) {
+    testsupport::FakePrintSystem printSystem;
+    printSystem.add(QStringLiteral("Labels"));
     testsupport::TempDir spool;
     int spooled = 0;
     processes.setOnCall([&](const testsupport::ProcessCall& call) {

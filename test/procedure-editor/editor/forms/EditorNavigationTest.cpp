@@ -4,6 +4,7 @@
 #include "procedure-editor/editor/forms/EditorNavigation.h"
 
 #include "EditorLab.h"
+#include "FakePrintSystem.h"
 #include "procedure-editor/editor/forms/GotoForm.h"
 
 #include <functional>
@@ -514,6 +515,7 @@ TEST_F(EditorNavigationTest, TheTestListWindowJumpsAndPrintsAfterItsQuestion) {
 }
 
 TEST_F(EditorNavigationTest, TheTestListPrintsTheSummaryToTheChosenPdf) {
+    testsupport::FakePrintSystem printSystem; // answering, with no queue: a PDF file is printed
     make({validMeter(1), validMeter(2)});
     EditMainForm& f = open();
     f.Navigation().ShowAll();

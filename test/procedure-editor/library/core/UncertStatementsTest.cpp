@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/UncertStatements.h"
 
 #include "common/gui/LinePrinting.h"
+#include "FakePrintSystem.h"
 #include "HeaderLab.h"
 #include "procedure-editor/library/core/ProcedureSummary.h"
 
@@ -93,6 +94,7 @@ TEST_F(LineUseTest, FilesAreFoundInAnyCaseFromOneListingOfTheFolder) {
 }
 
 TEST_F(LineUseTest, TheSearchAsksRunsTheUpgradeAndPrintsItsResultToPdf) {
+    testsupport::FakePrintSystem printSystem; // answering, with no queue: a PDF file is printed
     addProcedure(4, {{"Uncert_State", "0002" + QString(36, '-')}, {"MODEL_NUMBER", "M4"}});
     LibraryServices services;
     QStringList status;

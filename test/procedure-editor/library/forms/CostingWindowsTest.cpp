@@ -5,6 +5,7 @@
 #include "procedure-editor/library/forms/ProdSelForm.h"
 
 #include "CostingLab.h"
+#include "FakePrintSystem.h"
 #include "Poppler.h"
 
 #include <QComboBox>
@@ -116,6 +117,7 @@ TEST_F(CostingWindows, AMissingCatalogueIsReportedInsteadOfThePicker) {
 }
 
 TEST_F(CostingWindows, PrintsTheListToTheChosenPdf) {
+    testsupport::FakePrintSystem printSystem; // answering, with no queue: a PDF file is printed
     open();
     const QString pdf = temp.file(QStringLiteral("costings.pdf"));
     common::PrinterChoice choice;

@@ -2,6 +2,7 @@
 #include "procedure-editor/library/forms/LSFORM.h"
 
 #include "ProcedureLibrary.h"
+#include "QStringPrinter.h"
 #include "StenrowFixture.h"
 #include "Waits.h"
 
@@ -224,6 +225,70 @@ TEST_F(PackageDialog, TwoFolderNamesAlikeInTheirStartAreShownWholeAndAClickOnANa
     LSFORM import(ctx, view, Mode::Load);
     EXPECT_GT(tree->width(), form.width() * 3 / 4);
     EXPECT_GE(form.width(), import.width() * 9 / 10);
+}
+
+// A folder made beside the list's lines while the dialog is up (another program, another
+// engineer) comes in between the line under the pointer and the chosen folder's line: the
+// line under the pointer stays where it is drawn, so
+// that a click there chooses the folder the engineer pointed at, and the click itself moves
+// the list neither down nor across. The package goes to that folder.
+TEST_F(PackageDialog, AFolderMadeWhileTheDialogIsUpMovesNoLineUnderThePointer) {
+    const QString parent = at(QStringLiteral("Exports"));
+    // The chosen folder's name is wider than the list: the list is scrolled across to show it.
+    const QString procedures =
+        parent +
+        QStringLiteral("/Procedures exported for the customer audit of this year, of the last year and "
+                       "of the year before");
+    ASSERT_TRUE(QDir().mkpath(procedures));
+    for (const char* name : {"Certificates", "Connection Prompts"})
+        ASSERT_TRUE(QDir().mkpath(parent + QLatin1Char('/') + QLatin1String(name)));
+    for (const Mode mode : {Mode::Save, Mode::Load}) {
+        SCOPED_TRACE(mode == Mode::Save ? "export" : "import");
+        QDir(parent + QStringLiteral("/Drafts")).removeRecursively();
+        LSFORM form(ctx, view, mode);
+        QString chosen;
+        form.exportFolderChosen = [&](const QString& folder) { chosen = folder; };
+        form.ShowFolder(procedures);
+        expectFolderInView(form);
+        auto* tree = child<QTreeView>(form, "Dir1");
+        auto* folders = form.findChild<QFileSystemModel*>();
+        ASSERT_TRUE(folders);
+        // The line above the chosen folder's.
+        const QPersistentModelIndex pointed = folders->index(parent + QStringLiteral("/Connection Prompts"));
+        ASSERT_TRUE(pointed.isValid());
+        // Its line where it is in view (scrolled across, the list may show no more of it).
+        const QRect name = tree->visualRect(pointed) & tree->viewport()->rect();
+        ASSERT_FALSE(name.isEmpty());
+        const QPoint pointer = name.center();
+        QTest::mouseMove(tree->viewport(), pointer);
+        const int across = tree->horizontalScrollBar()->value();
+        ASSERT_GT(across, 0) << "the list is not scrolled across";
+
+        ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("/Drafts")));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                // In the list, sorted into its place between the line pointed at and the
+                // chosen folder's line.
+                const QModelIndex made = folders->index(parent + QStringLiteral("/Drafts"));
+                return made.isValid() && made.row() > pointed.row() && tree->visualRect(made).isValid() &&
+                       tree->visualRect(made).top() < tree->visualRect(tree->currentIndex()).top();
+            },
+            QStringLiteral("the new folder in its place in the list")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tree->indexAt(pointer).data().toString(), QStringLiteral("Connection Prompts"));
+        EXPECT_EQ(tree->visualRect(pointed).top(), name.top());
+
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pointer);
+        EXPECT_EQ(form.Folder(), parent + QStringLiteral("/Connection Prompts"));
+        EXPECT_EQ(tree->visualRect(pointed).top(), name.top()) << "the click moved the list down";
+        EXPECT_EQ(tree->horizontalScrollBar()->value(), across) << "the click moved the list across";
+        if (mode == Mode::Save) {
+            child<QPushButton>(form, "OKBUT")->click();
+            EXPECT_EQ(chosen, parent + QStringLiteral("/Connection Prompts"));
+        } else {
+            form.Cancel();
+        }
+    }
 }
 
 // A deep tree, each folder on the way with thirty others beside it and one of them with

@@ -2,7 +2,11 @@
 // keys, the pick lists, Print List, and Accept on the chosen lines' registry rows.
 #include "procedure-editor/library/forms/SelProcForm.h"
 
+#include "common/gui/QtDialogService.h"
+
+#include "FakePrintSystem.h"
 #include "KeyChecks.h"
+#include "KeyedBoxes.h"
 #include "LabFixture.h"
 #include "QStringPrinter.h"
 #include "StenrowFixture.h"
@@ -220,6 +224,35 @@ TEST_F(SelProcFormTest, EnterSearchesThenAcceptsAndPercentShowsUpdate) {
     EXPECT_NE(child<QPushButton>("UpdateBut")->isVisible(), shown);
     QTest::keyClick(form.get(), Qt::Key_Percent, Qt::NoModifier);
     EXPECT_EQ(child<QPushButton>("UpdateBut")->isVisible(), shown);
+}
+
+// Enter on a chosen criterion left empty brings its box up once: the real box, answered with
+// Enter on its OK, does not come back (the key that opened it reaches the window after it has
+// closed, when no control has the keys yet). In Export mode too, where Escape closes the window.
+TEST_F(SelProcFormTest, EnterOnAnEmptyCriterionShowsItsBoxOnceAndEscapeClosesTheWindow) {
+    addLibrary();
+    for (Mode mode : {Mode::Edit, Mode::Save}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        open(mode);
+        common::QtDialogService real(form.get());
+        testsupport::showThroughRealBoxes(dialogs, real);
+        ASSERT_TRUE(testsupport::showActive(*form));
+        form->ToggleCriterion(Criterion::Number);
+        QWidget* entry = QApplication::focusWidget();
+        ASSERT_EQ(entry, child<QLineEdit>("NoText"));
+        dialogs.expectMessage(QStringLiteral("Unspecified Search Information"));
+        QTest::keyClick(entry, Qt::Key_Return);
+        dialogs.verify();
+        EXPECT_FALSE(form->ResultsShown());
+
+        const int closedBefore = closed;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() != nullptr; },
+                                           QStringLiteral("the keys back in the search window")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(closed, closedBefore + 1);
+        EXPECT_FALSE(form->isVisible());
+        dialogs.showAs = nullptr;
+    }
 }
 
 // The results face is shown in place of the search face, which is hidden: from the keyboard
@@ -523,6 +556,23 @@ TEST_F(SelProcFormTest, CriterionButtonsPaintAsButtonsOfTheirCaptionColour) {
     }
 }
 
+// Each criterion's caption keeps the room the style gives a push button's caption from its
+// edges (the button is at least as wide as it asks to be), and no button reaches the order
+// option beside it.
+TEST_F(SelProcFormTest, CriterionButtonsHoldTheirCaptionsWithTheirMargins) {
+    open(Mode::Edit);
+    for (const char* name : {"NoBut", "VerBut", "ManuBut", "TypeBut", "ModBut", "IDBut"}) {
+        auto* button = child<QPushButton>(name);
+        SCOPED_TRACE(name);
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        for (int i = 0; i < 6; ++i) {
+            const QWidget* order =
+                child<QWidget>(QStringLiteral("ORDEROPT_%1").arg(i).toLatin1().constData());
+            EXPECT_LT(button->geometry().right(), order->geometry().left());
+        }
+    }
+}
+
 // Each pick list offers its file's items when its criterion is chosen, as the file then
 // stands; Enter in a list starts the search as in any other control of the search face, and
 // Tab reaches the lists shown before the ticks.
@@ -621,6 +671,7 @@ TEST_F(SelProcFormTest, TheMultipleChoiceHintFollowsTheInformationSign) {
 }
 
 TEST_F(SelProcFormTest, PrintListPrintsTheShownList) {
+    testsupport::FakePrintSystem printSystem; // answering, with no queue: a PDF file is printed
     addLibrary();
     for (Mode mode : {Mode::Edit, Mode::Print}) {
         open(mode);

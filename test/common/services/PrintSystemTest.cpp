@@ -1,0 +1,115 @@
+// What a queue's attributes, as the print system gives them, say of it: ready, not accepting
+// jobs or paused, with the reason given for it; and the words a box says it in.
+#include "common/services/PrintSystem.h"
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::QueueAttributes;
+using common::QueueState;
+using Kind = common::QueueState::Kind;
+
+// The attributes of an idle queue that takes jobs, as the print system lists them, changed by
+// `changes`.
+QueueAttributes queue(const QueueAttributes& changes) {
+    QueueAttributes attributes{{"printer-is-accepting-jobs", "true"},
+                               {"printer-state", "3"},
+                               {"printer-state-reasons", "none"},
+                               {"printer-type", "8425492"},
+                               {"printer-uri-supported", "ipp://localhost/printers/Lab"}};
+    for (const auto& [name, value] : changes)
+        attributes[name] = value;
+    return attributes;
+}
+
+TEST(QueueStateOf, ReadsRefusalAndPauseWithTheReasonGiven) {
+    struct Case {
+        const char* what;
+        QueueAttributes changes;
+        Kind kind;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"idle", {}, Kind::Ready, {}},
+        {"printing", {{"printer-state", "4"}}, Kind::Ready, {}},
+        {"a message of an idle queue is no reason",
+         {{"printer-state-message", "Ready to print."}},
+         Kind::Ready,
+         {}},
+        {"rejecting with a reason",
+         {{"printer-is-accepting-jobs", "false"}, {"printer-state-message", "Out of paper"}},
+         Kind::NotAccepting,
+         "Out of paper"},
+        {"rejecting in the print system's own words",
+         {{"printer-is-accepting-jobs", "false"}, {"printer-state-message", "Rejecting Jobs"}},
+         Kind::NotAccepting,
+         {}},
+        {"rejecting, no message", {{"printer-is-accepting-jobs", "false"}}, Kind::NotAccepting, {}},
+        {"paused",
+         {{"printer-state", "5"}, {"printer-state-reasons", "paused"}, {"printer-state-message", "Paused"}},
+         Kind::Paused,
+         {}},
+        {"paused with a reason",
+         {{"printer-state", "5"},
+          {"printer-state-reasons", "paused"},
+          {"printer-state-message", "Toner change"}},
+         Kind::Paused,
+         "Toner change"},
+        {"stopped alone", {{"printer-state", "5"}}, Kind::Paused, {}},
+        {"paused among other reasons",
+         {{"printer-state-reasons", "media-low-warning, paused"}},
+         Kind::Paused,
+         {}},
+        {"a reason that only starts like paused",
+         {{"printer-state-reasons", "paused-for-cleaning-report"}},
+         Kind::Ready,
+         {}},
+        {"paused and rejecting: refused",
+         {{"printer-state", "5"},
+          {"printer-state-reasons", "paused"},
+          {"printer-is-accepting-jobs", "false"},
+          {"printer-state-message", "Out of paper"}},
+         Kind::NotAccepting,
+         "Out of paper"},
+        {"nothing known",
+         {{"printer-is-accepting-jobs", ""}, {"printer-state", ""}, {"printer-state-reasons", ""}},
+         Kind::Ready,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QueueState state = common::queueStateOf(queue(c.changes));
+        EXPECT_EQ(state.kind, c.kind);
+        EXPECT_EQ(state.reason, c.reason);
+    }
+}
+
+TEST(QueueProblemText, SaysAPauseAndARefusalWithTheirReasons) {
+    struct Case {
+        QueueState state;
+        QString name;
+        QString text;
+    };
+    const Case cases[] = {
+        {{Kind::Ready, {}}, "Lab", {}},
+        {{Kind::NotAccepting, "Out of paper"},
+         "Lab",
+         "The printer 'Lab' is not accepting jobs: Out of paper."},
+        {{Kind::NotAccepting, {}}, "Lab", "The printer 'Lab' is not accepting jobs."},
+        {{Kind::Paused, {}},
+         "Lab",
+         "The printer 'Lab' is paused: the print system holds the documents sent to it until it is resumed."},
+        {{Kind::Paused, "Toner change"},
+         "",
+         "The default printer is paused (Toner change): the print system holds the documents sent to it "
+         "until "
+         "it is resumed."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::queueProblemText(c.state, c.name), c.text);
+}
+
+} // namespace
