@@ -152,6 +152,7 @@ void RunFlow::ExitCalibration() {
     basics_.run.Setup.ProcName.clear();
     procedures_->forgetListCaption();
     basics_.run.Setup.Unit.CurCertNo.clear();
+    basics_.run.Setup.RecalledComments.reset();
     basics_.run.Setup.AddAfterAdjMode = false;
     basics_.run.Setup.EntryFormState = 0;
     basics_.setMenuState(MenuStates::ExitCal);

@@ -144,7 +144,11 @@ void UnitListSteps::LocateItem(const QString& mode, const QString& key) {
 }
 
 RecallOutcome UnitListSteps::recallRunResults() {
-    return basics_.testing->recallResults(basics_.setup.Unit.CurInstId, basics_.setup.Unit.CurCertNo);
+    const RecallOutcome outcome =
+        basics_.testing->recallResults(basics_.setup.Unit.CurInstId, basics_.setup.Unit.CurCertNo);
+    // A run that goes on to add to this certificate starts from the comments stored with it.
+    ResDbase(basics_.run, basics_.services.dialogs).LoadRecalledComments();
+    return outcome;
 }
 
 bool UnitListSteps::RecallCalibrationResults() {

@@ -176,7 +176,9 @@ TEST_F(SaveTest, NumberingFilesByRunKindAndAutomaticId) {
     run.Setup.CertificateType = QStringLiteral("C");
     run.Setup.Unit.CurInstId = QStringLiteral("P0000004");
     run.Setup.Unit.CurCertNo = QStringLiteral("CC00001");
-    run.Setup.CertComments[2] = QStringLiteral("Results added");
+    std::array<QString, 6> comments{};
+    comments[2] = QStringLiteral("Results added"); // as the comments screen left them
+    run.Ending.Comments = comments;
     const QByteArray autoNum = file("AutoNum.Txt");
     const QByteArray conformance = file("CCCert.dat");
     ASSERT_EQ(save(QString(), false), SaveOutcome::Saved);
