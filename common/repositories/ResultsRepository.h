@@ -319,6 +319,9 @@ public:
     Result<Text> lastCertNo(const QString& instId);
     // True when any row has the certificate number (letter case ignored).
     Result<bool> certNoExists(const QString& certNo);
+    // The procedures the units name (Instruments.Procedure, trimmed, as stored: a number or
+    // "PROC" and a number), each with how many units name it; Null and blank left out.
+    Result<std::vector<std::pair<QString, int>>> unitsByProcedure();
 
     // ---- Certificates ----
     // The certificate rows with a non-empty Cert_No whose unit and row match every set

@@ -37,6 +37,7 @@ public:
     IdEntryForm* idEntry() const override { return flow_.lookup_->idEntry(); }
     IdEntryLogic* lookupLogic() const override { return flow_.lookup_->lookupLogic(); }
     EntryLogic* lastEntryLogic() const override { return flow_.lookup_->lastEntryLogic(); }
+    void continueAfterAdjustment() override { flow_.lookup_->continueAfterAdjustment(); }
 
     int SearchProcedures(int fieldCode, const QString& text) override {
         return flow_.procedures_->SearchProcedures(fieldCode, text);
@@ -51,6 +52,7 @@ public:
         flow_.procedures_->setProcedureListCaption(caption);
     }
     int searchForEntryScreen() override { return flow_.procedures_->searchForEntryScreen(); }
+    int searchUnitModel(const QString& model) override { return flow_.procedures_->searchUnitModel(model); }
     void procedureListFromOptions() override { flow_.procedures_->procedureListFromOptions(); }
     const SelProcTexts& listTexts() const override { return flow_.procedures_->listTexts(); }
 

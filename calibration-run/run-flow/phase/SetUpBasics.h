@@ -103,6 +103,8 @@ public:
     virtual IdEntryForm* idEntry() const = 0;
     virtual IdEntryLogic* lookupLogic() const = 0;
     virtual EntryLogic* lastEntryLogic() const = 0;
+    // The After Adjustment lookup goes on with the procedure chosen from the list.
+    virtual void continueAfterAdjustment() = 0;
 
     // The procedure list (ProcedureSteps).
     virtual int SearchProcedures(int fieldCode, const QString& text) = 0;
@@ -112,6 +114,7 @@ public:
     virtual void showInstrumentList(const QString& caption, const QStringList& lines) = 0;
     virtual void setProcedureListCaption(const QString& caption) = 0;
     virtual int searchForEntryScreen() = 0;
+    virtual int searchUnitModel(const QString& model) = 0;
     virtual void procedureListFromOptions() = 0;
     virtual const SelProcTexts& listTexts() const = 0;
 
