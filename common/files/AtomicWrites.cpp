@@ -2,6 +2,7 @@
 
 #include "common/files/FileLayerInternals.h"
 #include "common/files/KeptListings.h"
+#include "common/files/SharedModes.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -107,10 +108,13 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
         return false;
     };
 
-    // Keep the permissions and group of the file being replaced.
+    // Keep the permissions and group of the file being replaced; a new file is shared as its
+    // folder is.
     struct stat st {};
     if (::stat(target.constData(), &st) == 0)
         takeModeAndGroup(fd, st);
+    else
+        shareLikeFolder(fd, folder);
 
     if (!stepAllowed(WriteStep::Write))
         return fail(QStringLiteral("write"), EIO);
@@ -273,6 +277,7 @@ bool makeEmptyFile(const QString& path, QString* error) {
         errno = code;
         return false;
     }
+    shareLikeFolder(fd, QFileInfo(path).absolutePath());
     ::close(fd);
     return true;
 }

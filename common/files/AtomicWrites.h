@@ -65,7 +65,8 @@ bool linkAs(const QString& existing, const QString& newName, QString* error = nu
 // is not a member of stays as it was. writeAtomically and renameReplacing do so themselves.
 void takeReplacedModeAndGroup(const QString& file, const QString& replaced);
 // Makes the file `path` anew and empty, as every new file is made here: its mode what this
-// user's umask leaves of 0666, its group the folder's where the folder says so (set-group-id).
+// user's umask leaves of 0666, shared as its folder is (SharedModes.h: the folder's group, and
+// the group's write where the folder's group may write).
 // For a file the database engine then fills, which it would make 0644 by itself. False, with
 // `error` saying why (errno kept), when it exists already or cannot be made.
 bool makeEmptyFile(const QString& path, QString* error = nullptr);

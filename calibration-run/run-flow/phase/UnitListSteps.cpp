@@ -215,7 +215,7 @@ void UnitListSteps::showRecallForm() {
 void UnitListSteps::RecoverCalibration(const QString& instrumentId) {
     basics_.run.Setup.Unit.RecoverInstId = instrumentId;
     common::guard(u"RecoverCalibration",
-                  [&] { QDir().mkpath(RecoverFolder(basics_.run.Program.Paths.DataPath)); });
+                  [&] { common::files::makeFolders(RecoverFolder(basics_.run.Program.Paths.DataPath)); });
     if (instrumentId.isEmpty())
         return;
     // The typed ID names a file only through the safe name, inside the Recover folder.

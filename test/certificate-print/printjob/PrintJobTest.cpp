@@ -8,6 +8,7 @@
 #include "common/canvas/CanvasFont.h"
 #include "common/canvas/RecordingCanvas.h"
 #include "LabFixture.h"
+#include "LabGroupUsers.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 using namespace tolmere;
 using namespace common::canvas;
@@ -423,4 +425,34 @@ TEST_F(PrintJobTest, ASelectionThatPrintsNothingEndsTheJobBeforeAnyPage) {
         EXPECT_TRUE(runPrintJob(in, hooks).ended);
         EXPECT_TRUE(printer.sent.empty());
     }
+}
+
+// The certificates of one customer filed as PDFs by one user of the lab's group with the common
+// umask 022, then by one with 002, in turn: the customer's folder the first print makes, the
+// PDFs, the results database (its signatory stored) and its lock file stay the other's to write.
+TEST_F(PrintJobTest, TheUsersOfALabGroupWithEitherUmaskFileInTurnAndKeepEachOthersFilesWritable) {
+    SKIP_UNLESS_LAB_GROUP_USERS();
+    connections.closeAll();
+    ASSERT_EQ(testsupport::shareWithLabGroup(lab.root()), QString());
+    // The second user files another certificate in the folder the first made; the first then
+    // files that one again, over the second's PDF.
+    const PrintItem items[] = {{"P0000001", "C1001"}, {"P0000002", "C1002"}, {"P0000002", "C1002"}};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& turn = testsupport::labTurns()[i];
+        SCOPED_TRACE(turn.user.name);
+        {
+            testsupport::AsLabUser tolmere(turn.user, {lab.root()});
+            SKIP_UNLESS_ORDINARY_USER(tolmere);
+            dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+            if (i == 2)
+                dialogs.expectMessage(QStringLiteral("PDF Already Exists"), MsgAnswer::Yes);
+            PrintJobInput in = input(QStringLiteral("PDF"), {items[i]});
+            const PrintJobOutcome out = runPrintJob(in, hooks);
+            EXPECT_EQ(out.pdfs.size(), 1);
+            connections.closeAll();
+            dialogs.verify();
+        }
+        EXPECT_ALL_WRITABLE_BY_THE_OTHER(turn, lab.root());
+    }
+    EXPECT_EQ(filesBelow(customerFolder()).size(), 2);
 }
