@@ -9,6 +9,7 @@
 #include "common/canvas/RecordingCanvas.h"
 #include "LabFixture.h"
 #include "LabGroupUsers.h"
+#include "MemoryDisk.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -455,4 +456,49 @@ TEST_F(PrintJobTest, TheUsersOfALabGroupWithEitherUmaskFileInTurnAndKeepEachOthe
         EXPECT_ALL_WRITABLE_BY_THE_OTHER(turn, lab.root());
     }
     EXPECT_EQ(filesBelow(customerFolder()).size(), 2);
+}
+
+// A PDF filed on a full disk is told as every writer tells it: which disk is full and what was
+// left unchanged, the PDF already filed under its name among it; nothing is left half written.
+TEST_F(PrintJobTest, APdfOnAFullDiskSaysWhichDiskAndWhatWasLeftUnchanged) {
+    const testsupport::MemoryDisk disk(customerFolder(), "4m");
+    SKIP_UNLESS_MOUNTED(disk);
+    const QString filed =
+        customerFolder() + "/Demo Instruments Digital multimeter DM-100 DM100-0001 C1001.pdf";
+    testsupport::writeBytes(filed, "the PDF filed before");
+    testsupport::fillDisk(customerFolder(), 16 * 1024);
+    const QString start =
+        QStringLiteral("The following problem was detected while processing the PDF file '%1' :\r\r"
+                       "The disk holding the folder \"%2\" is full: ");
+    const QString end = QStringLiteral(". Free some space on that disk, then try again.\r\r"
+                                       "PDF Certificate HAS NOT been created !");
+    const struct {
+        PrintItem item;
+        const char* fileName;
+        const char* unchanged;
+    } cases[] = {
+        {{"P0000001", "C1001"},
+         "Demo Instruments Digital multimeter DM-100 DM100-0001 C1001.pdf",
+         "the PDF was not written, and the one already filed under its name was left unchanged"},
+        {{"P0000002", "C1002"},
+         "Demo Instruments Bench power supply PS-30 PS30-0042 C1002.pdf",
+         "the PDF was not written, and nothing of it was left in the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+        if (c.item.certNo == QLatin1String("C1001"))
+            dialogs.expectMessage(QStringLiteral("PDF Already Exists"), MsgAnswer::Yes);
+        dialogs.expectMessage(QStringLiteral("Problem Detected While Processing PDF"));
+        PrintJobInput in = input(QStringLiteral("PDF"), {c.item});
+        in.selection.copies = 1;
+        const PrintJobOutcome out = runPrintJob(in, hooks);
+        EXPECT_TRUE(out.pdfs.isEmpty());
+        EXPECT_EQ(dialogs.last().text,
+                  start.arg(QLatin1String(c.fileName), customerFolder()) + QLatin1String(c.unchanged) + end);
+        dialogs.verify();
+    }
+    EXPECT_EQ(testsupport::readBytes(filed), "the PDF filed before");
+    EXPECT_EQ(filesBelow(customerFolder()),
+              (QStringList{"Demo Instruments Digital multimeter DM-100 DM100-0001 C1001.pdf", "filler"}));
 }
