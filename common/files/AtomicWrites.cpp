@@ -1,6 +1,7 @@
 #include "common/files/AtomicWrites.h"
 
 #include "common/files/FileLayerInternals.h"
+#include "common/files/FileLocks.h"
 #include "common/files/KeptListings.h"
 #include "common/files/SharedModes.h"
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,7 +80,10 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
 
     const QString tempPrefix = QStringLiteral(".") + name + QStringLiteral(".tmp-");
-    removeStaleTemporaries(folder, tempPrefix);
+    if (FileLock::heldHere(path))
+        removeUnlockedTemporaries(folder, tempPrefix);
+    else
+        removeStaleTemporaries(folder, tempPrefix);
     int fd = -1;
     QByteArray temp;
     int openError = EIO;
@@ -174,9 +179,10 @@ bool startsWithCaseBlind(const char* raw, const QString& prefix, const QByteArra
 // Removes the stale temporaries among `names` (listed in `folder`), calling `removed` with
 // each name that went.
 void removeStaleAmong(const QString& folder, const QStringList& names,
-                      const std::function<void(const QString& removed)>& removed) {
-    const qint64 staleBefore = QDateTime::currentSecsSinceEpoch() -
-                               std::chrono::duration_cast<std::chrono::seconds>(kStaleTemporaryAge).count();
+                      const std::function<void(const QString& removed)>& removed,
+                      std::chrono::seconds age = kStaleTemporaryAge) {
+    const qint64 staleBefore = age.count() == 0 ? std::numeric_limits<qint64>::max()
+                                                : QDateTime::currentSecsSinceEpoch() - age.count();
     for (const QString& entryName : names) {
         if (entryName.endsWith(QLatin1String("-journal")))
             continue;
@@ -201,14 +207,27 @@ void removeStaleAmong(const QString& folder, const QStringList& names,
 
 } // namespace
 
-void removeStaleTemporaries(const QString& folder, const QString& prefix) {
+namespace {
+
+QStringList temporariesIn(const QString& folder, const QString& prefix) {
     const QByteArray asciiPrefix = asciiBytes(prefix);
     QStringList candidates;
     forEachEntryName(folder, [&](const char* raw) {
         if (startsWithCaseBlind(raw, prefix, asciiPrefix))
             candidates << QFile::decodeName(raw);
     });
-    removeStaleAmong(folder, candidates, [](const QString&) {});
+    return candidates;
+}
+
+} // namespace
+
+void removeStaleTemporaries(const QString& folder, const QString& prefix) {
+    removeStaleAmong(folder, temporariesIn(folder, prefix), [](const QString&) {});
+}
+
+void removeUnlockedTemporaries(const QString& folder, const QString& prefix) {
+    removeStaleAmong(
+        folder, temporariesIn(folder, prefix), [](const QString&) {}, std::chrono::seconds(0));
 }
 
 void removeStaleTemporaries(FolderListing& listing, const QString& prefix) {

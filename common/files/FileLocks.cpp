@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,32 @@ QString FileLock::lockFilePath(const QString& path) {
     const QFileInfo info(slashes(path));
     return joinParts(info.absolutePath(),
                      QStringLiteral(".") + info.fileName().toLower() + QStringLiteral(".lock"));
+}
+
+namespace {
+// The lock files this process holds (FileLock::heldHere).
+struct HeldLocks {
+    std::mutex mutex;
+    std::multiset<QString> paths;
+};
+HeldLocks& heldLocks() {
+    static HeldLocks held;
+    return held;
+}
+void noteHeld(const QString& lockPath, bool held) {
+    HeldLocks& locks = heldLocks();
+    const std::lock_guard guard(locks.mutex);
+    if (held)
+        locks.paths.insert(lockPath);
+    else if (const auto it = locks.paths.find(lockPath); it != locks.paths.end())
+        locks.paths.erase(it);
+}
+} // namespace
+
+bool FileLock::heldHere(const QString& path) {
+    HeldLocks& locks = heldLocks();
+    const std::lock_guard guard(locks.mutex);
+    return locks.paths.count(lockFilePath(path)) > 0;
 }
 
 namespace {
@@ -224,6 +252,7 @@ Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chron
             if (::fstat(fd, &held) == 0 && ::stat(native.constData(), &named) == 0 &&
                 held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
                 lock.fd_ = fd;
+                noteHeld(lock.lockPath_, true);
                 return lock;
             }
             ::close(fd);
@@ -251,6 +280,7 @@ Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chron
 void FileLock::release() {
     if (fd_ < 0)
         return;
+    noteHeld(lockPath_, false);
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;

@@ -846,37 +846,54 @@ void makeOld(const QString& path, int minutes) {
                                  QFileDevice::FileModificationTime));
 }
 
+// A writer that holds the file's lock, which every writer of the file takes, removes a killed
+// writer's temporary at once, however young: no other writer can be in the middle of writing
+// it. One without the lock leaves a young one, whose writer may still be about to lock it.
 TEST(AtomicWrite, StaleTemporariesOfKilledWritersGoWithTheNextWriteOfTheFile) {
-    TempDir tmp;
     struct Entry {
         const char* name;
         int ageMinutes;
         bool locked;
-        bool removed;
+        bool removed;          // by a write without the file's lock
+        bool removedUnderLock; // by a write that holds it
     } entries[] = {
-        {".AutoNum.Txt.tmp-abc123", 10, false, true},  // left by a killed writer
-        {".autonum.txt.tmp-def456", 10, false, true},  // another spelling of the same file
-        {".AutoNum.Txt.tmp-ghi789", 1, false, false},  // young: its writer may still run
-        {".AutoNum.Txt.tmp-jkl012", 10, true, false},  // a live writer holds it
-        {".CustAdd.txt.tmp-mno345", 10, false, false}, // another file's: left to its writer
-        {"AutoNum.Txt.bak", 10, false, false},         // not of the suite's naming
+        {".AutoNum.Txt.tmp-abc123", 10, false, true, true},   // left by a killed writer
+        {".autonum.txt.tmp-def456", 10, false, true, true},   // another spelling of the same file
+        {".AutoNum.Txt.tmp-ghi789", 1, false, false, true},   // young: its writer may still run
+        {".AutoNum.Txt.tmp-jkl012", 10, true, false, false},  // a live writer holds it
+        {".CustAdd.txt.tmp-mno345", 10, false, false, false}, // another file's: left to its writer
+        {"AutoNum.Txt.bak", 10, false, false, false},         // not of the suite's naming
     };
-    std::vector<int> held;
-    for (const Entry& e : entries) {
-        testsupport::writeBytes(tmp.file(e.name), "partial");
-        makeOld(tmp.file(e.name), e.ageMinutes);
-        if (e.locked) {
-            const int fd = ::open(QFile::encodeName(tmp.file(e.name)).constData(), O_RDONLY);
-            ASSERT_GE(fd, 0);
-            markTemporaryInUse(fd);
-            held.push_back(fd);
+    for (const bool underLock : {false, true}) {
+        SCOPED_TRACE(underLock ? "under the file's lock" : "without it");
+        TempDir tmp;
+        std::vector<int> held;
+        for (const Entry& e : entries) {
+            testsupport::writeBytes(tmp.file(e.name), "partial");
+            makeOld(tmp.file(e.name), e.ageMinutes);
+            if (e.locked) {
+                const int fd = ::open(QFile::encodeName(tmp.file(e.name)).constData(), O_RDONLY);
+                ASSERT_GE(fd, 0);
+                markTemporaryInUse(fd);
+                held.push_back(fd);
+            }
         }
+        std::optional<FileLock> lock;
+        if (underLock) {
+            auto taken = FileLock::tryAcquire(tmp.file("AUTONUM.TXT"));
+            ASSERT_TRUE(taken);
+            lock.emplace(std::move(*taken));
+            EXPECT_TRUE(FileLock::heldHere(tmp.file("AutoNum.Txt")));
+        }
+        ASSERT_TRUE(writeAtomically(tmp.file("AutoNum.Txt"), "P0000004"));
+        for (const Entry& e : entries)
+            EXPECT_EQ(QFileInfo::exists(tmp.file(e.name)), !(underLock ? e.removedUnderLock : e.removed))
+                << e.name;
+        for (const int fd : held)
+            ::close(fd);
+        lock.reset();
+        EXPECT_FALSE(FileLock::heldHere(tmp.file("AutoNum.Txt")));
     }
-    ASSERT_TRUE(writeAtomically(tmp.file("AutoNum.Txt"), "P0000004"));
-    for (const Entry& e : entries)
-        EXPECT_EQ(QFileInfo::exists(tmp.file(e.name)), !e.removed) << e.name;
-    for (const int fd : held)
-        ::close(fd);
 }
 
 } // namespace
