@@ -78,6 +78,12 @@ protected:
         r.Setup.RunKind = 0;
         return AutoSystemId(r, dialogs).AssignAutoSystemID();
     }
+    // The number the certificate-number screen proposes now.
+    QString proposedNumber() {
+        testsupport::RunPhases proposing;
+        prepare(proposing);
+        return CertificateNumberLogic(proposing, dialogs).proposal();
+    }
 };
 
 TEST_F(TwoBenchesSaving, AnIdSavedLateNeverHandsOutAnotherBenchsId) {
@@ -125,12 +131,7 @@ TEST_F(TwoBenchesSaving, NothingSavedIsProposedAfterASaveKilledBeforeItsNumberin
     const int kills = testsupport::stressKills(3);
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE(k);
-        QString number;
-        {
-            testsupport::RunPhases proposing;
-            prepare(proposing);
-            number = CertificateNumberLogic(proposing, dialogs).proposal();
-        }
+        const QString number = proposedNumber();
         const pid_t bench = testsupport::startChild([&] {
             testsupport::RunPhases a;
             AcceptingDialogs yes;
@@ -178,12 +179,7 @@ TEST_F(TwoBenchesSaving, ASaveKilledWhileWritingItsNumberingFileLeavesItTidiedBy
         const WriteStep step = steps[k % 3];
         SCOPED_TRACE(testing::Message() << k << " killed at step " << static_cast<int>(step));
         const QByteArray before = file("AutoNum.Txt");
-        QString number;
-        {
-            testsupport::RunPhases proposing;
-            prepare(proposing);
-            number = CertificateNumberLogic(proposing, dialogs).proposal();
-        }
+        const QString number = proposedNumber();
         const pid_t bench = testsupport::startChild([&] {
             testsupport::RunPhases a;
             prepare(a);
