@@ -60,7 +60,7 @@ QStringList anotherModelLines(const ProcedureModelMismatch& m) {
             QStringLiteral("PROCEDURE FOR ANOTHER MODEL : this procedure is for the ") +
                 modelWords(m.procedure) + QStringLiteral(", the instrument is a ") + modelWords(m.unit) +
                 QLatin1Char('.'),
-            dashes, QString()};
+            dashes};
 }
 
 QString anotherModelTitle() {

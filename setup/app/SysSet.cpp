@@ -91,6 +91,8 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
     // sees that it has none.
     marginalInForce_ = NamedLabel(misc, "MarPasInForce", MarginalPassInForceText(QString()));
     marginalInForce_->setWordWrap(true);
+    // Room for its longest words, so that the frames below stay where they are as it changes.
+    marginalInForce_->setMinimumHeight(2 * marginalInForce_->fontMetrics().lineSpacing());
     miscGrid->addWidget(marginalInForce_, 2, 0, 1, 2);
     miscGrid->addWidget(dioLabel, 3, 0);
     miscGrid->addWidget(dio_, 3, 1);

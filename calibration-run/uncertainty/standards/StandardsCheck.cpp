@@ -257,13 +257,15 @@ ProcedureStandardsCheck::confirmationView(const common::repositories::Instrument
     if (const auto other = procedureForAnotherModel(ctx_.Setup))
         view.traceLines << anotherModelLines(*other);
     if (!incomplete.isEmpty()) {
+        if (!view.traceLines.isEmpty())
+            view.traceLines << QString();
         view.traceLines
             << dashes()
             << QStringLiteral("This procedure uses traceable instruments which have incomplete information :")
             << dashes() << incomplete;
     }
     if (!due.isEmpty()) {
-        if (!incomplete.isEmpty())
+        if (!view.traceLines.isEmpty())
             view.traceLines << QString();
         view.traceLines << dashes()
                         << QStringLiteral(
