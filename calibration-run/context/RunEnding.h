@@ -50,7 +50,7 @@ struct RunEnding {
     QString statusCode(const RunSetup& setup) const { return StatusCode.value_or(setup.Unit.InstStatusCode); }
     QString jobNo(const RunSetup& setup) const { return JobNo.value_or(setup.Unit.CurJobNo); }
     const std::array<QString, 6>& comments(const RunSetup& setup) const {
-        return Comments ? *Comments : setup.CertComments;
+        return Comments ? *Comments : setup.certificateComments();
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ struct RunSetup {
     UnitUnderTest Unit;
     std::array<QString, 17> CustFields{};  // 1..16
     std::array<QString, 6> CertComments{}; // 1..5
+    // The comment lines stored with the certificate whose results the run recalled (1..5);
+    // nullopt when none was recalled, or its row could not be read.
+    std::optional<std::array<QString, 6>> RecalledComments;
     QString ColdJunctionTemp;
 
     // The procedure and the standards it uses.
@@ -47,6 +51,13 @@ struct RunSetup {
     QString PresetManufacturer;
     QString PresetModel;
     int EntryFormState = 0; // 3: the entry screen reopened during the tests
+
+    // The comment lines the run's certificate starts from: a run that adds to a stored
+    // certificate (RunKind 2) the ones stored with it, never the procedure's, which would
+    // replace what the certificate says; any other run the procedure's.
+    const std::array<QString, 6>& certificateComments() const {
+        return RunKind == 2 && RecalledComments ? *RecalledComments : CertComments;
+    }
 };
 
 // The run as its set-up works on it: the program's context, to read, and the facts it makes.

@@ -112,9 +112,23 @@ PricingOutcome CalibrationPricing::price() {
     if (code.isEmpty())
         code = pickStockCode(stock);
 
-    // The job this run prices: the sheet's own rows.
+    // The job this run prices: the sheet's own rows. A known unit with no job open gets one for
+    // an item of the catalogue, so that the item and its price are on the job sheet of this run
+    // (its final save completes that job's row with the certificate).
     JobSheet job(run_, dialogs_, nullptr);
     job.activate();
+    if (job.mode() != JobSheet::Mode::Run && run_.Setup.RunKind == 1 && !code.isEmpty() &&
+        stock.item(code).ok()) {
+        ResultsRepository results(*run_.Program.Databases, run_.Program.Paths.ResultsPath);
+        // The job takes the run's job number, which the certificate keeps.
+        FieldValues jobNumber;
+        if (const QString number = run_.Setup.Unit.CurJobNo.trimmed(); !number.isEmpty())
+            jobNumber.push_back({QStringLiteral("Job_no"), number});
+        if (const auto opened = results.openJobRow(run_.Setup.Unit.CurInstId, jobNumber); !opened)
+            showError(opened.error().message);
+        else
+            job.activate();
+    }
     const bool jobOpen = job.mode() == JobSheet::Mode::Run;
     QString calCost = jobOpen ? job.lines().calCost() : QString();
     QString description, category, nominal;

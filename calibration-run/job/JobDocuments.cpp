@@ -63,7 +63,7 @@ bool JobDocuments::openQuote(const QString& jobNo, const QString& instId, int ca
     };
     if (folder.isEmpty())
         return fail(QStringLiteral("This laboratory has no quotes folder."));
-    if (!QDir().mkpath(folder))
+    if (!common::files::makeFolders(folder))
         return fail(
             QStringLiteral("The folder '%1' could not be created.").arg(QDir::toNativeSeparators(folder)));
     const QString path = QDir(folder).absoluteFilePath(name);

@@ -53,7 +53,7 @@ bool startTolmere(TolmereContext& ctx) {
     ctx.LanguageName = common::settings::LoadLanguageSetting(ctx.paths.DataPath, dialogs);
     ctx.StartupLog += QStringLiteral("Language Setting = ") + ctx.LanguageName;
     const QString languages = ctx.paths.LanguagesFolder();
-    if (!languages.isEmpty() && !QDir().mkpath(languages))
+    if (!languages.isEmpty() && !common::files::makeFolders(languages))
         showError(QStringLiteral("Path not found: ") + languages);
     if (!ctx.paths.DataPath.isEmpty() && !QDir::setCurrent(ctx.paths.DataPath))
         showError(QStringLiteral("Path not found: ") + ctx.paths.DataPath);

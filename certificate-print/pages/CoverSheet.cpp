@@ -7,11 +7,16 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
 
+#include <algorithm>
+
 namespace tolmere {
 
 using common::repositories::Text;
 
 namespace {
+
+// The right end (mm) of the cover's rules: the frame no customer name crosses.
+constexpr double kCoverFrameRight = 191;
 
 // The laboratory's date texts are read day first, as they are stored, and printed in the
 // locale's short form; a text that is no date prints as it stands.
@@ -52,7 +57,7 @@ private:
         c_.setLineWidth(width);
         const QColor colour = c_.style().colour;
         c_.setColour(common::canvas::kLabelBlue);
-        c_.line({9, y}, {191, y});
+        c_.line({9, y}, {kCoverFrameRight, y});
         c_.setColour(colour);
     }
     void label(QPointF at, const QString& text, bool bold) {
@@ -198,7 +203,26 @@ void CoverPainter::customer() {
     label({9, 102}, caption(captions::Customer), true);
     c_.setItalic(false);
     const double x = options_.cover.customerX;
-    value({x, 102}, unit_.Cust_Name);
+    // The name stays within the frame: smaller, or on a second line that moves the address
+    // down; cut short only where it fits no way, and then the engineer is told.
+    double below = 0;
+    if (const QString name = unit_.Cust_Name.value_or(QString()).trimmed(); !name.isEmpty()) {
+        const FittedLines lines = fitInLines(c_, name, kCoverFrameRight - x, 10, 8, 6);
+        for (qsizetype n = 0; n < lines.lines.size(); ++n)
+            c_.text({x, 102 + double(n) * lineHeightMm(lines.points)}, lines.lines[n]);
+        // The address starts under the name's second line.
+        if (lines.lines.size() > 1)
+            below = std::max(0.0, 2 * lineHeightMm(lines.points) - 4);
+        c_.setFont(kArial, 10);
+        if (lines.cut)
+            in_.dialogs.show(QStringLiteral("Customer Name Too Long"),
+                             QStringLiteral("The customer name of certificate ") +
+                                 row_.Cert_No.value_or(QString()).trimmed() +
+                                 QStringLiteral(" is too long for its cover sheet: it is printed cut short, "
+                                                "ending \"") +
+                                 lines.lines.back().right(20) + QStringLiteral("\".\r\r") + name,
+                             common::MsgIcon::Information);
+    }
     // An address line left empty leaves no separator behind: no lone comma on the page.
     const auto joined = [](const Text& first, const Text& second, const QString& between) {
         const QString a = first ? first->trimmed() : QString();
@@ -207,10 +231,10 @@ void CoverPainter::customer() {
     };
     const QString line2 = joined(unit_.Cust_Add1, unit_.Cust_Add2, QStringLiteral(", "));
     if (!line2.isEmpty())
-        fitText(c_, {x, 106}, line2);
+        fitText(c_, {x, 106 + below}, line2);
     const QString line3 = joined(unit_.Cust_Add3, unit_.Cust_Add4, QStringLiteral(" "));
     if (!line3.isEmpty())
-        fitText(c_, {x, 110}, line3);
+        fitText(c_, {x, 110 + below}, line3);
     label({9, 117}, caption(captions::DateReceived), false);
     if (row_.Rec_Date)
         c_.text(coverLongDate(row_.Rec_Date->trimmed()));

@@ -4,6 +4,7 @@
 #include "common/text/EngValue.h"
 #include "common/text/StoredText.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -36,9 +37,8 @@ QString groupFraction(const QString& fraction) {
     return out;
 }
 
-// `text` cut so that, starting at `fromX`, it ends before the right edge.
-QString fitted(const common::canvas::PageCanvas& canvas, const QString& text, double fromX) {
-    const double room = kPageRightEdge - fromX;
+// `text` cut short with "..." to take no more than `room` mm.
+QString cutToRoom(const common::canvas::PageCanvas& canvas, const QString& text, double room) {
     if (canvas.textWidth(text) <= room)
         return text;
     const QString more = QStringLiteral("...");
@@ -54,7 +54,82 @@ QString fitted(const common::canvas::PageCanvas& canvas, const QString& text, do
     return text.left(low) + more;
 }
 
+// `text` cut so that, starting at `fromX`, it ends before the right edge.
+QString fitted(const common::canvas::PageCanvas& canvas, const QString& text, double fromX) {
+    return cutToRoom(canvas, text, kPageRightEdge - fromX);
+}
+
+// How many characters of `text` from `from` fit in `room` (mm) at the canvas's style, never
+// splitting a surrogate pair; at least one.
+qsizetype fittingChars(const common::canvas::PageCanvas& canvas, const QString& text, qsizetype from,
+                       double room) {
+    qsizetype low = 0;
+    qsizetype high = text.size() - from;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (canvas.textWidth(text.mid(from, mid)) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low > 0 && from + low < text.size() && text[from + low - 1].isHighSurrogate())
+        --low;
+    return std::max<qsizetype>(low, text[from].isHighSurrogate() && from + 1 < text.size() ? 2 : 1);
+}
+
+// The text broken into lines of `room` mm: at the last blank that fits, else where it fills the
+// line. Empty when it takes more than `maxLines` lines.
+QStringList brokenLines(const common::canvas::PageCanvas& canvas, const QString& text, double room,
+                        int maxLines) {
+    QStringList lines;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (lines.size() == maxLines)
+            return {};
+        qsizetype take = fittingChars(canvas, text, at, room);
+        if (at + take < text.size()) {
+            const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), at + take);
+            if (blank > at)
+                take = blank - at;
+        }
+        lines << text.mid(at, take).trimmed();
+        at += take;
+        while (at < text.size() && text[at] == QLatin1Char(' '))
+            ++at;
+    }
+    return lines;
+}
+
 } // namespace
+
+double lineHeightMm(double points) {
+    return points * 25.4 / 72 * 1.15;
+}
+
+FittedLines fitInLines(common::canvas::PageCanvas& canvas, const QString& text, double room, double largest,
+                       double largestOfTwo, double smallest) {
+    FittedLines out;
+    for (double points = largest; points >= largestOfTwo; points -= 0.5) {
+        canvas.style().points = points;
+        if (canvas.textWidth(text) <= room)
+            return {{text}, points, false};
+    }
+    for (double points = largestOfTwo; points >= smallest; points -= 0.5) {
+        canvas.style().points = points;
+        if (QStringList lines = brokenLines(canvas, text, room, 2); !lines.isEmpty())
+            return {lines, points, false};
+    }
+    // No size fits it whole: the first line as it breaks, the rest cut short.
+    canvas.style().points = smallest;
+    const qsizetype first = fittingChars(canvas, text, 0, room);
+    qsizetype take = first;
+    if (const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), first); blank > 0)
+        take = blank;
+    out.lines << text.left(take).trimmed() << cutToRoom(canvas, text.mid(take).trimmed(), room);
+    out.points = smallest;
+    out.cut = true;
+    return out;
+}
 
 QString groupDigits(const QString& value, bool english, bool groupNegative) {
     if (value.startsWith(QLatin1Char('.')) || value.startsWith(QLatin1Char('<')) ||

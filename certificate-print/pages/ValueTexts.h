@@ -45,6 +45,21 @@ inline constexpr double kPageRightEdge = 200;
 void fitText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text);
 void fitText(common::canvas::PageCanvas& canvas, const QString& text);
 
+// A text set in lines of `room` mm: at the largest size from `largest` down to `largestOfTwo`
+// points (half a point at a time) at which it fits in one line, else in two lines from
+// `largestOfTwo` down to `smallest`; lines are broken at the last blank that fits, or between
+// characters in a text without one. Only where it fits no way is the second line cut short with
+// "...", and then `cut` is set for the caller to say so. The canvas is left at `points`.
+struct FittedLines {
+    QStringList lines;
+    double points = 0;
+    bool cut = false;
+};
+FittedLines fitInLines(common::canvas::PageCanvas& canvas, const QString& text, double room, double largest,
+                       double largestOfTwo, double smallest);
+// The height (mm) of a line of text of `points` points.
+double lineHeightMm(double points);
+
 // A test title or comment: every "R" that follows a digit or one of u, m, k, M, G is drawn as
 // the ohm sign, slightly raised ("4.7kR" is 4.7 kilohm); the R of a word stays a letter.
 void drawTitleText(common::canvas::PageCanvas& canvas, QPointF at, const QString& text);

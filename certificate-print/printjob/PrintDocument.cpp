@@ -1,5 +1,8 @@
 #include "certificate-print/printjob/PrintDocument.h"
 
+#include "common/files/SharedModes.h"
+
+#include <QFileInfo>
 #include <QPageLayout>
 
 namespace tolmere {
@@ -22,6 +25,7 @@ PdfDocument::~PdfDocument() {
 }
 
 bool PdfDocument::open(QString* error) {
+    madeAnew_ = !QFileInfo::exists(file_.fileName());
     if (!file_.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file_.errorString();
@@ -63,6 +67,9 @@ bool PdfDocument::commit(QString* error) {
             *error = file_.errorString();
         return false;
     }
+    // A PDF that replaced another kept its mode; a new one is shared as its folder is.
+    if (madeAnew_)
+        common::files::shareLikeFolder(file_.fileName());
     return true;
 }
 

@@ -55,6 +55,7 @@ public:
 
 private:
     QSaveFile file_;
+    bool madeAnew_ = false; // no file of its name when it opened
     QString title_;
     QString creator_;
     std::unique_ptr<QPdfWriter> writer_;

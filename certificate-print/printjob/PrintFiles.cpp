@@ -6,7 +6,6 @@
 #include "common/text/FieldText.h"
 #include "common/text/StoredText.h"
 
-#include <filesystem>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -152,12 +151,11 @@ CustomerFolder customerPdfFolder(const QString& certificatesFolder, const QStrin
 }
 
 bool makePdfFolder(const QString& folder, QString* reason) {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()),
-                                        error);
-    if (error && reason)
-        *reason = QString::fromLocal8Bit(error.message());
-    return !error;
+    if (files::makeFolders(folder))
+        return true;
+    if (reason)
+        *reason = qt_error_string(errno);
+    return false;
 }
 
 QString pdfFiledText(const QStringList& pdfs) {

@@ -6,6 +6,7 @@
 #include "certificate-print/pages/ResultSheets.h"
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/canvas/CanvasFont.h"
+#include "common/files/Disks.h"
 #include "common/text/ControlChars.h"
 
 #include <algorithm>
@@ -211,15 +212,14 @@ private:
             if (filing) {
                 if (!pdfDocument) {
                     if (QString reason; !makePdfFolder(filing->folder, &reason)) {
-                        tellPdfProblem(filing->fileName,
-                                       QStringLiteral("The folder '%1' cannot be created (%2).")
-                                           .arg(QDir::toNativeSeparators(filing->folder), reason));
+                        tellPdfProblem(*filing, QStringLiteral("The folder '%1' cannot be created (%2).")
+                                                    .arg(QDir::toNativeSeparators(filing->folder), reason));
                         return nullptr;
                     }
                     auto doc = std::make_unique<PdfDocument>(QDir(filing->folder).filePath(filing->fileName),
                                                              cert.title, in_.creator);
                     if (!doc->open(&error)) {
-                        tellPdfProblem(filing->fileName, error);
+                        tellPdfProblem(*filing, error);
                         return nullptr;
                     }
                     pdfDocument = std::move(doc);
@@ -306,16 +306,31 @@ private:
             out_.pdfs << target;
             hooks_.pdfStatus(status + QStringLiteral("OK") + CR);
         } else {
-            tellPdfProblem(filing.fileName, error);
+            tellPdfProblem(filing, error);
         }
         hooks_.pdfStatus({});
     }
 
-    void tellPdfProblem(const QString& fileName, const QString& why) {
+    // A PDF that could not be filed. A folder whose disk is full is told as every writer tells
+    // it: which disk, and what was left unchanged (a PDF of the name already there is).
+    void tellPdfProblem(const PdfFiling& filing, const QString& why) {
+        QString said = why;
+        const QString folder = QDir(filing.folder).absolutePath();
+        // The customer's folder, or the certificates folder it was to be made in.
+        if (const QString onDisk = QFileInfo::exists(folder) ? folder : QFileInfo(folder).path();
+            common::files::diskFull(onDisk)) {
+            const QString target = QDir(filing.folder).filePath(filing.fileName);
+            said = common::files::diskFullMessage(
+                QDir::toNativeSeparators(onDisk),
+                QFileInfo::exists(target)
+                    ? QStringLiteral("the PDF was not written, and the one already filed under its name was "
+                                     "left unchanged")
+                    : QStringLiteral("the PDF was not written, and nothing of it was left in the folder"));
+        }
         in_.dialogs.show(
             QStringLiteral("Problem Detected While Processing PDF"),
-            QStringLiteral("The following problem was detected while processing the PDF file '") + fileName +
-                QStringLiteral("' :") + CR + CR + why + CR + CR +
+            QStringLiteral("The following problem was detected while processing the PDF file '") +
+                filing.fileName + QStringLiteral("' :") + CR + CR + said + CR + CR +
                 QStringLiteral("PDF Certificate HAS NOT been created !"),
             MsgIcon::Exclamation);
     }

@@ -1,6 +1,7 @@
 #include "common/db/CompactedCopy.h"
 
 #include "common/db/DbInternal.h"
+#include "common/files/SharedModes.h"
 
 #include <atomic>
 #include <cerrno>
@@ -138,7 +139,8 @@ bool CompactedCopy::write(QString* error, bool* diskFull) {
     if (bytes.isEmpty())
         return fail(QStringLiteral("the copy in memory cannot be read"));
     const QByteArray path = QFile::encodeName(target_);
-    // A new file's mode is what the umask leaves of 0666, as every new file's here.
+    // A new file's mode is what the umask leaves of 0666, shared as its folder is, as every
+    // new file's here.
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int code = errno;
@@ -146,6 +148,7 @@ bool CompactedCopy::write(QString* error, bool* diskFull) {
             *diskFull = code == ENOSPC || code == EDQUOT;
         return fail(QString::fromLocal8Bit(std::strerror(code)));
     }
+    common::files::shareLikeFolder(fd, QFileInfo(target_).absolutePath());
     qint64 done = 0;
     int code = 0;
     while (done < bytes.size()) {

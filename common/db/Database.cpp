@@ -1,6 +1,7 @@
 #include "common/db/Database.h"
 
 #include "common/db/DbInternal.h"
+#include "common/files/SharedModes.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <atomic>
@@ -413,6 +414,8 @@ Database Database::create(const QString& path) {
                 DbError::Kind::Sql,
                 QStringLiteral("The database file '%1' cannot be created: %2").arg(path, file.errorString()));
         }
+        // Its mode what the umask leaves of 0666, shared as its folder is.
+        common::files::shareLikeFolder(file.handle(), QFileInfo(path).absolutePath());
     }
     Database db;
     db.d->path = path;

@@ -1,7 +1,9 @@
 #include "common/files/AtomicWrites.h"
 
 #include "common/files/FileLayerInternals.h"
+#include "common/files/FileLocks.h"
 #include "common/files/KeptListings.h"
+#include "common/files/SharedModes.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,7 +80,10 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
 
     const QString tempPrefix = QStringLiteral(".") + name + QStringLiteral(".tmp-");
-    removeStaleTemporaries(folder, tempPrefix);
+    if (FileLock::heldHere(path))
+        removeUnlockedTemporaries(folder, tempPrefix);
+    else
+        removeStaleTemporaries(folder, tempPrefix);
     int fd = -1;
     QByteArray temp;
     int openError = EIO;
@@ -107,10 +113,13 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
         return false;
     };
 
-    // Keep the permissions and group of the file being replaced.
+    // Keep the permissions and group of the file being replaced; a new file is shared as its
+    // folder is.
     struct stat st {};
     if (::stat(target.constData(), &st) == 0)
         takeModeAndGroup(fd, st);
+    else
+        shareLikeFolder(fd, folder);
 
     if (!stepAllowed(WriteStep::Write))
         return fail(QStringLiteral("write"), EIO);
@@ -170,9 +179,10 @@ bool startsWithCaseBlind(const char* raw, const QString& prefix, const QByteArra
 // Removes the stale temporaries among `names` (listed in `folder`), calling `removed` with
 // each name that went.
 void removeStaleAmong(const QString& folder, const QStringList& names,
-                      const std::function<void(const QString& removed)>& removed) {
-    const qint64 staleBefore = QDateTime::currentSecsSinceEpoch() -
-                               std::chrono::duration_cast<std::chrono::seconds>(kStaleTemporaryAge).count();
+                      const std::function<void(const QString& removed)>& removed,
+                      std::chrono::seconds age = kStaleTemporaryAge) {
+    const qint64 staleBefore = age.count() == 0 ? std::numeric_limits<qint64>::max()
+                                                : QDateTime::currentSecsSinceEpoch() - age.count();
     for (const QString& entryName : names) {
         if (entryName.endsWith(QLatin1String("-journal")))
             continue;
@@ -197,14 +207,27 @@ void removeStaleAmong(const QString& folder, const QStringList& names,
 
 } // namespace
 
-void removeStaleTemporaries(const QString& folder, const QString& prefix) {
+namespace {
+
+QStringList temporariesIn(const QString& folder, const QString& prefix) {
     const QByteArray asciiPrefix = asciiBytes(prefix);
     QStringList candidates;
     forEachEntryName(folder, [&](const char* raw) {
         if (startsWithCaseBlind(raw, prefix, asciiPrefix))
             candidates << QFile::decodeName(raw);
     });
-    removeStaleAmong(folder, candidates, [](const QString&) {});
+    return candidates;
+}
+
+} // namespace
+
+void removeStaleTemporaries(const QString& folder, const QString& prefix) {
+    removeStaleAmong(folder, temporariesIn(folder, prefix), [](const QString&) {});
+}
+
+void removeUnlockedTemporaries(const QString& folder, const QString& prefix) {
+    removeStaleAmong(
+        folder, temporariesIn(folder, prefix), [](const QString&) {}, std::chrono::seconds(0));
 }
 
 void removeStaleTemporaries(FolderListing& listing, const QString& prefix) {
@@ -273,6 +296,7 @@ bool makeEmptyFile(const QString& path, QString* error) {
         errno = code;
         return false;
     }
+    shareLikeFolder(fd, QFileInfo(path).absolutePath());
     ::close(fd);
     return true;
 }

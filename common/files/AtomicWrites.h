@@ -22,8 +22,9 @@ void setWriteFaultHook(WriteFaultHook hook); // empty hook: no faults
 // why. A failure to sync the folder after the rename is reported too (the file then
 // holds the new bytes, but they may not survive a power cut).
 // A process killed in the middle can leave a temporary file ".<name>.tmp-XXXXXX" beside
-// the target, never a half-written target; the next write of the same file removes it once
-// it is stale.
+// the target, never a half-written target; the next write of the same file removes it: at
+// once when the writer holds the file's lock (FileLock: every writer of a locked file holds
+// it, so no other is in the middle of writing it), else once it is stale.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 // Temporary files of a writer that was killed: a live writer holds a lock (flock) on its
 // temporary file, so one that is unlocked and older than this was left behind.
@@ -33,6 +34,9 @@ inline constexpr std::chrono::minutes kStaleTemporaryAge{5};
 // "-journal" files. writeAtomically calls it for its own temporaries of the file it writes.
 // One pass over the names as the system lists them; only the names that match are looked at.
 void removeStaleTemporaries(const QString& folder, const QString& prefix);
+// The same for any of them that no process holds locked, whatever its age: for a writer that
+// holds the lock every writer of the file takes.
+void removeUnlockedTemporaries(const QString& folder, const QString& prefix);
 // The same among the names of a listing made already (the folder is not listed again), which
 // is kept true to what goes.
 void removeStaleTemporaries(FolderListing& listing, const QString& prefix);
@@ -65,7 +69,8 @@ bool linkAs(const QString& existing, const QString& newName, QString* error = nu
 // is not a member of stays as it was. writeAtomically and renameReplacing do so themselves.
 void takeReplacedModeAndGroup(const QString& file, const QString& replaced);
 // Makes the file `path` anew and empty, as every new file is made here: its mode what this
-// user's umask leaves of 0666, its group the folder's where the folder says so (set-group-id).
+// user's umask leaves of 0666, shared as its folder is (SharedModes.h: the folder's group, and
+// the group's write where the folder's group may write).
 // For a file the database engine then fills, which it would make 0644 by itself. False, with
 // `error` saying why (errno kept), when it exists already or cannot be made.
 bool makeEmptyFile(const QString& path, QString* error = nullptr);

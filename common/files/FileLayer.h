@@ -13,6 +13,8 @@
 //  - WholeFiles.h: whole files read and removed;
 //  - Disks.h: full disks;
 //  - FileLocks.h: locks of files that several programs change;
+//  - SharedModes.h: what these programs make in a lab tree shared by a group stays the
+//    group's to write, whatever the umask;
 //  - TextFiles.h, RecordFile.h, Markers.h: the lab's text, record and marker files (and,
 //    included where used, RecordFields.h: a record's fields as texts of their own).
 
@@ -22,6 +24,7 @@
 #include "common/files/FileNames.h"
 #include "common/files/Markers.h"
 #include "common/files/RecordFile.h"
+#include "common/files/SharedModes.h"
 #include "common/files/TextFiles.h"
 #include "common/files/WholeFiles.h"
 #include "common/files/Windows1252.h"

@@ -1,6 +1,7 @@
 #include "common/files/FileLocks.h"
 
 #include "common/files/FileLayerInternals.h"
+#include "common/files/SharedModes.h"
 
 #include "common/services/Clock.h"
 
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +54,32 @@ QString FileLock::lockFilePath(const QString& path) {
 }
 
 namespace {
+// The lock files this process holds (FileLock::heldHere).
+struct HeldLocks {
+    std::mutex mutex;
+    std::multiset<QString> paths;
+};
+HeldLocks& heldLocks() {
+    static HeldLocks held;
+    return held;
+}
+void noteHeld(const QString& lockPath, bool held) {
+    HeldLocks& locks = heldLocks();
+    const std::lock_guard guard(locks.mutex);
+    if (held)
+        locks.paths.insert(lockPath);
+    else if (const auto it = locks.paths.find(lockPath); it != locks.paths.end())
+        locks.paths.erase(it);
+}
+} // namespace
+
+bool FileLock::heldHere(const QString& path) {
+    HeldLocks& locks = heldLocks();
+    const std::lock_guard guard(locks.mutex);
+    return locks.paths.count(lockFilePath(path)) > 0;
+}
+
+namespace {
 // The clock of the programs that hand none to a lock.
 Clock& systemClock() {
     static SystemClock clock;
@@ -76,15 +105,47 @@ int lockNow(int fd, const QString& lockPath) {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
 }
 
-// The lock file opened (made when missing) for writing, the fault hook asked first; -1 with
-// errno set when it cannot be.
-int openLockFile(const QString& lockPath, const QByteArray& native) {
-    if (const LockFolderFaultHook hook = lockFolderHook().get();
-        hook && !hook(QFileInfo(lockPath).absolutePath())) {
+// The lock file opened (made when missing), the fault hook asked first; -1 with errno set when
+// it cannot be. One this program makes is everyone's to open who may write the file it serves
+// (`served`) or its folder, whatever this user's umask: the folder's group, and its write where
+// the folder's or the file's group may write. One another user made earlier that this user may
+// not write, in a folder this user may write, is opened to read: a lock is taken on it all the
+// same.
+int openLockFile(const QString& lockPath, const QByteArray& native, const QString& served) {
+    const QString folder = QFileInfo(lockPath).absolutePath();
+    if (const LockFolderFaultHook hook = lockFolderHook().get(); hook && !hook(folder)) {
         errno = EACCES;
         return -1;
     }
-    return ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            struct stat file {};
+            const bool groupWrites =
+                ::stat(QFile::encodeName(served).constData(), &file) == 0 && (file.st_mode & S_IWGRP) != 0;
+            shareLikeFolder(fd, folder, groupWrites);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        // Another user's lock file in a folder this user may write: locked read-only. In a folder
+        // this user may only read the writer could not write either: refused here, naming it.
+        if (errno == EACCES) {
+            if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+                fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                return fd;
+            errno = EACCES;
+            return -1;
+        }
+        if (errno != ENOENT)
+            return -1;
+        // Removed by its holder between the two opens: made anew.
+    }
+    return -1;
 }
 
 // Why the lock file `lockPath` could not be opened (errno `code`).
@@ -176,7 +237,7 @@ Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chron
     // Retries come quickly at first, then at most every 20 ms.
     auto pause = std::chrono::microseconds(200);
     for (;;) {
-        const int fd = openLockFile(lock.lockPath_, native);
+        const int fd = openLockFile(lock.lockPath_, native, path);
         if (fd < 0) {
             LockRefusal refusal = cannotCreate(lock.lockPath_, native, errno);
             setError(error, cannotWriteMessage(refusal));
@@ -191,6 +252,7 @@ Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chron
             if (::fstat(fd, &held) == 0 && ::stat(native.constData(), &named) == 0 &&
                 held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
                 lock.fd_ = fd;
+                noteHeld(lock.lockPath_, true);
                 return lock;
             }
             ::close(fd);
@@ -218,6 +280,7 @@ Attempt<FileLock> FileLock::take(const QString& path, QString* error, std::chron
 void FileLock::release() {
     if (fd_ < 0)
         return;
+    noteHeld(lockPath_, false);
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;

@@ -105,6 +105,8 @@ public:
     static Attempt<FileLock> tryAcquire(const QString& path);
     // The lock file that guards `path`.
     static QString lockFilePath(const QString& path);
+    // Whether this process holds the lock of `path` now (any spelling of its name).
+    static bool heldHere(const QString& path);
 
     bool held() const { return fd_ >= 0; }
     void release();

@@ -98,6 +98,35 @@ Status ResultsRepository::saveJobRow(const QString& instId, int calRef, const Fi
     });
 }
 
+Result<int> ResultsRepository::openJobRow(const QString& instId, const FieldValues& fields) {
+    return guarded<int>([&] {
+        db::Database& db = open();
+        auto t = db.transaction();
+        auto last = db.prepare(QStringLiteral(
+            "SELECT Cal_Ref, Cert_No FROM Calibrations WHERE Inst_ID = :id ORDER BY Cal_Ref DESC LIMIT 1"));
+        last.bind(QStringLiteral("id"), instId);
+        int lastRef = 0;
+        bool open = false;
+        if (last.next()) {
+            lastRef = static_cast<int>(last.integer(0));
+            open = last.text(1).trimmed().isEmpty();
+        }
+        last.reset();
+        if (open) {
+            t.commit();
+            return lastRef;
+        }
+        db::Query add =
+            db.query(QStringLiteral("INSERT INTO Calibrations (Inst_ID, Cal_Ref) VALUES (:id, :ref)"));
+        add.bind(QStringLiteral("id"), instId).bind(QStringLiteral("ref"), lastRef + 1).exec();
+        if (!fields.empty())
+            updateRow(db, schema::calibrationsTable(), QStringLiteral("Inst_ID = :id AND Cal_Ref = :ref"),
+                      instId, lastRef + 1, fields);
+        t.commit();
+        return lastRef + 1;
+    });
+}
+
 Status ResultsRepository::setInstrumentStatus(const QString& instId, const QString& status) {
     return guarded<Done>([&]() -> Status {
         if (updateRow(open(), schema::instrumentsTable(), QStringLiteral("Inst_ID = :id"), instId, QVariant(),

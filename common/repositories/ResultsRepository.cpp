@@ -177,6 +177,19 @@ Result<bool> ResultsRepository::certNoExists(const QString& certNo) {
     });
 }
 
+Result<std::vector<std::pair<QString, int>>> ResultsRepository::unitsByProcedure() {
+    return guarded<std::vector<std::pair<QString, int>>>([&] {
+        auto st = open().prepare(QStringLiteral(
+            "SELECT trim(Procedure), count(*) FROM Instruments WHERE trim(Procedure) <> '' GROUP BY 1"));
+        st.exec();
+        std::vector<std::pair<QString, int>> named;
+        while (st.next())
+            named.emplace_back(st.text(0), static_cast<int>(st.integer(1)));
+        st.reset();
+        return named;
+    });
+}
+
 Result<PriorityUnitRows> ResultsRepository::priorityUnits(const QStringList& statuses,
                                                           const std::optional<QString>& customerPattern) {
     ReusedRows<PriorityUnitRows> kept;

@@ -319,6 +319,9 @@ public:
     Result<Text> lastCertNo(const QString& instId);
     // True when any row has the certificate number (letter case ignored).
     Result<bool> certNoExists(const QString& certNo);
+    // The procedures the units name (Instruments.Procedure, trimmed, as stored: a number or
+    // "PROC" and a number), each with how many units name it; Null and blank left out.
+    Result<std::vector<std::pair<QString, int>>> unitsByProcedure();
 
     // ---- Certificates ----
     // The certificate rows with a non-empty Cert_No whose unit and row match every set
@@ -373,6 +376,10 @@ public:
     // Writes `fields` into the job row (Calibrations) of the unit's job `calRef`. NotFound
     // when there is no such row; Refused as above.
     Status saveJobRow(const QString& instId, int calRef, const FieldValues& fields);
+    // The unit's open job: its last Calibrations row when that has no certificate number yet,
+    // else a job row added after it (Cal_Ref the last one's plus 1, or 1; a Null one counts as
+    // 0) with `fields`, which the final save of the unit then completes. Its Cal_Ref.
+    Result<int> openJobRow(const QString& instId, const FieldValues& fields = {});
     // The unit's Status letter (Instruments). NotFound for an unknown unit.
     Status setInstrumentStatus(const QString& instId, const QString& status);
 

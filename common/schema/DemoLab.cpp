@@ -28,7 +28,7 @@ void check(const Outcome& o) {
 }
 
 void makeFolder(const QString& path) {
-    if (!QDir().mkpath(path))
+    if (!files::makeFolders(path))
         throw Failure{QStringLiteral("Cannot create the folder %1").arg(path)};
 }
 

@@ -254,12 +254,12 @@ QString MakeReportFolders(const LabPaths& paths, const QString& currentFolder) {
         folder = *existing + QLatin1Char('/');
     } else {
         // One level only: a missing lab root is not made here.
-        QDir().mkdir(bare);
+        files::makeFolder(bare);
     }
     for (const QString& sub :
          {QStringLiteral("Certificates"), QStringLiteral("General"), QStringLiteral("Procedures")}) {
         if (!files::exists(folder, sub))
-            QDir().mkdir(files::join(folder, sub));
+            files::makeFolder(files::join(folder, sub));
     }
     return folder;
 }

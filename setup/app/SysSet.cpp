@@ -87,8 +87,15 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
     miscGrid->addWidget(system_, 0, 1);
     miscGrid->addWidget(NamedLabel(misc, "MarPasLab", QStringLiteral("Marginal Pass Limit")), 1, 0);
     miscGrid->addWidget(marginal_, 1, 1);
-    miscGrid->addWidget(dioLabel, 2, 0);
-    miscGrid->addWidget(dio_, 2, 1);
+    // The limit the run judges by, said as the box reads: a laboratory that never set one
+    // sees that it has none.
+    marginalInForce_ = NamedLabel(misc, "MarPasInForce", MarginalPassInForceText(QString()));
+    marginalInForce_->setWordWrap(true);
+    // Room for its longest words, so that the frames below stay where they are as it changes.
+    marginalInForce_->setMinimumHeight(2 * marginalInForce_->fontMetrics().lineSpacing());
+    miscGrid->addWidget(marginalInForce_, 2, 0, 1, 2);
+    miscGrid->addWidget(dioLabel, 3, 0);
+    miscGrid->addWidget(dio_, 3, 1);
     dio_->setVisible(false);
     dioLabel->setVisible(false);
 
@@ -165,6 +172,8 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
     UseSettingsKeys(*this, ok_, cancel_);
     connect(prog_, &QLineEdit::textEdited, this,
             [this] { common::guard(u"ProgText_Change", [&] { onProgTextEdited(); }); });
+    connect(marginal_, &QLineEdit::textChanged, this,
+            [this](const QString& typed) { marginalInForce_->setText(MarginalPassInForceText(typed)); });
     connect(dio_, &QLineEdit::textEdited, this,
             [this] { common::guard(u"Text3_Change", [&] { onDioEdited(); }); });
     connect(lang_, &QComboBox::activated, this,

@@ -64,6 +64,7 @@ private:
     QLineEdit* photo_ = nullptr;
     QLineEdit* dio_ = nullptr;
     QLineEdit* marginal_ = nullptr;
+    QLabel* marginalInForce_ = nullptr;
     QLineEdit* system_ = nullptr;
     std::array<QLineEdit*, common::settings::NumberKindCount> numbers_{};
     std::array<QPushButton*, 5> browse_{};

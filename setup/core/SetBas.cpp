@@ -390,7 +390,7 @@ QString SetBas::TestFolder(const QString& path) {
         return path;
     if (const auto found = common::files::resolvePath(path); found && QFileInfo(*found).isDir())
         return *found;
-    QDir().mkdir(path); // one level: a missing lab root is not made here
+    common::files::makeFolder(path); // one level: a missing lab root is not made here
     return path;
 }
 

@@ -57,7 +57,7 @@ struct ArchiveRun {
                 [&]() -> StepFailure {
                     if (QFileInfo(path).isDir())
                         return {QStringLiteral("The folder \"%1\" exists already.").arg(path)};
-                    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
+                    if (common::files::makeFolder(path)) {
                         made << path;
                         return {};
                     }

@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/lang/LanguageTable.h"
 #include "common/repositories/SetupRepository.h"
+#include "common/schema/MarginalPass.h"
 #include "common/settings/SettingsFiles.h"
 #include "setup/core/SetBas.h"
 
@@ -114,6 +115,13 @@ std::optional<SettingsProblem> DioAddressTyped(const QString& trimmed) {
             return SettingsProblem{QStringLiteral("DIO Card Address Error"),
                                    QStringLiteral("The DIO card address must be a number")};
     return std::nullopt;
+}
+
+QString MarginalPassInForceText(const QString& typed) {
+    const auto limit = common::schema::marginalPassLimit(typed);
+    if (!limit)
+        return QStringLiteral("In force: none, every reading within its specification passes");
+    return QStringLiteral("In force: %1 % of specification").arg(*limit);
 }
 
 SettingsProblem DetectedErrorBox(const QString& description, const QString& context) {

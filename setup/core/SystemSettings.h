@@ -52,6 +52,11 @@ QString GpibCardCode(GpibCard card);
 // the digits 0-9 (the box is then cleared).
 std::optional<SettingsProblem> DioAddressTyped(const QString& trimmed);
 
+// What the marginal pass limit box sets, in words beside it: the limit the run judges by
+// (a number past 100 or below 0 is 100), or none when the box sets none (blank, or no
+// number), and then every reading within its specification passes.
+QString MarginalPassInForceText(const QString& typed);
+
 // The values of the window, as texts in their stored form.
 struct SystemSettingsValues {
     QString ProgText, ResText, ProcText;

@@ -348,7 +348,7 @@ void Startup::enterLanguagesFolder() {
     }
     // Entering the folder failed: it is created.
     const QString target = files::resolvePathForWrite(folder);
-    QDir().mkpath(target);
+    common::files::makeFolders(target);
     state_.LanguagesFolder = target;
 }
 
@@ -565,7 +565,7 @@ void Startup::setUpWorkFolders() {
                 return;
             }
             const QString target = files::resolvePathForWrite(folder);
-            if (!QDir().mkpath(target))
+            if (!common::files::makeFolders(target))
                 throw StartupError{76, QStringLiteral("Path not found")};
             *targets[i] = target;
         };

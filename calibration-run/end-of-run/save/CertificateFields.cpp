@@ -338,9 +338,12 @@ CertificateSave buildCertificateSave(EndingRun run, const SaveSources& sources) 
     c.push_back({QStringLiteral("Version"), orNull(version)});
     c.push_back({QStringLiteral("Cert_Complete"), complete});
     c.push_back({QStringLiteral("Quality"), run.Ending.RunQualityCode});
-    for (int n = 1; n <= 5; ++n)
-        c.push_back({QStringLiteral("Comment_%1").arg(n),
-                     orNull(rightTrimmed(run.Ending.comments(run.Setup)[static_cast<size_t>(n)]))});
+    // A run that adds to a stored certificate whose comments it could not read, and whose
+    // engineer saw none, leaves the stored ones as they are.
+    if (run.Setup.RunKind != 2 || run.Ending.Comments || run.Setup.RecalledComments)
+        for (int n = 1; n <= 5; ++n)
+            c.push_back({QStringLiteral("Comment_%1").arg(n),
+                         orNull(rightTrimmed(run.Ending.comments(run.Setup)[static_cast<size_t>(n)]))});
     for (int n = 1; n <= 10; ++n)
         c.push_back(
             {QStringLiteral("Uncert%1").arg(n),

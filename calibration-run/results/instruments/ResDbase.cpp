@@ -292,6 +292,23 @@ void ResDbase::LoadLastCertNo() {
                   [this] { readLastCertNo(run_.Setup.Unit.CurCertNo, run_.Setup.Unit.CurInstId); });
 }
 
+void ResDbase::LoadRecalledComments() {
+    run_.Setup.RecalledComments.reset();
+    common::guard(u"LoadRecalledComments", [this] {
+        const auto row = results().certificate(run_.Setup.Unit.CurInstId, run_.Setup.Unit.CurCertNo);
+        if (!row && !rowMissing(row.error()))
+            throw row.error().toDbError();
+        if (!row)
+            return;
+        const common::repositories::Text* stored[] = {&row->Comment_1, &row->Comment_2, &row->Comment_3,
+                                                       &row->Comment_4, &row->Comment_5};
+        std::array<QString, 6> comments{};
+        for (size_t n = 1; n <= 5; ++n)
+            comments[n] = text(*stored[n - 1]);
+        run_.Setup.RecalledComments = comments;
+    });
+}
+
 bool ResDbase::CertNoExists(const QString& certNo) {
     return valueOrThrow(results().certNoExists(certNo));
 }

@@ -72,6 +72,10 @@ public:
     // CurCertNo as LastCertNo; kept for a unit without calibrations and, reported to the error
     // policy, when the database cannot be read.
     void LoadLastCertNo();
+    // RecalledComments from the Calibrations row of CurCertNo (CurInstId): the comment lines
+    // stored with the certificate whose results the run recalled; nullopt when that row is not
+    // found, and, reported to the error policy, when the database cannot be read.
+    void LoadRecalledComments();
     // True when any Calibrations row has the certificate number (letter case ignored).
     bool CertNoExists(const QString& certNo);
     // CustMemo of the unit's last Additional Data row; "" when none. Throws DbError.

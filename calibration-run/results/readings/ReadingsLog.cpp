@@ -31,7 +31,7 @@ std::optional<QString> AppendReadingsLog(const QString& dataPath, const QString&
     const QString path = ReadingsLogPath(dataPath, systemId, serialNo);
     if (path.isEmpty())
         return QStringLiteral("No readings log can be named after '%1' and '%2'.").arg(systemId, serialNo);
-    if (!QDir().mkpath(readingsFolder(dataPath)))
+    if (!common::files::makeFolders(readingsFolder(dataPath)))
         return QStringLiteral("The folder %1 cannot be made.").arg(readingsFolder(dataPath));
     QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::WriteOnly))

@@ -343,7 +343,8 @@ void SelProcForm::okClicked() {
         return;
     }
     const ChoiceOutcome outcome = choice_.choose(line);
-    if (outcome != ChoiceOutcome::NotSelected && outcome != ChoiceOutcome::Declined)
+    if (outcome != ChoiceOutcome::NotSelected && outcome != ChoiceOutcome::Declined &&
+        outcome != ChoiceOutcome::SearchedByModel)
         close();
 }
 

@@ -23,6 +23,7 @@ public:
         owner_.showMatchList(caption, lines);
     }
     void listInstrumentsForResume(int mode) override { owner_.listInstrumentsForResume(mode); }
+    void searchProceduresByModel(const QString& model) override { owner_.searchProceduresByModel(model); }
     void buildPriorityLists(int kind) override { owner_.buildPriorityLists(kind); }
     void promptProcSearchByModel() override { owner_.promptProcSearchByModel(); }
     void setMenuState(const QString& word) override { owner_.setMenuState(word); }

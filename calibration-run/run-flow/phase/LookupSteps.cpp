@@ -57,6 +57,7 @@ public:
     void loadProcedureInstrumentInfo() override { routes_.loadProcedureInstrumentInfo(); }
     void prepareProcedure() override { routes_.basics().testing->prepare(); }
     void listInstrumentsForResume(int kind) override { routes_.ListInstrumentsForResume(kind); }
+    void searchProceduresByModel(const QString& model) override { steps_.searchForAfterAdjustment(model); }
     RecalledCounts recallResults() override {
         const RecallOutcome r = routes_.recallRunResults();
         return {r.mismatch, r.afterAdjustment, r.asFound, r.adjustment};
@@ -314,6 +315,22 @@ void LookupSteps::entryToStartScreen() {
     ShowStartScreen();
     if (afterAdjustment && !basics_.run.Setup.AddAfterAdjMode)
         basics_.setMenuState(MenuStates::ExitCal);
+}
+
+void LookupSteps::searchForAfterAdjustment(const QString& model) {
+    // The list of procedures chosen from after the unit was found, as the entry screen's is.
+    RunSetup& setup = basics_.run.Setup;
+    const QString mode = setup.EntryMode;
+    setup.EntryMode = QStringLiteral("SELPROC");
+    if (routes_.searchUnitModel(model) == 0) {
+        routes_.closeProcedureList();
+        setup.EntryMode = mode;
+    }
+}
+
+void LookupSteps::continueAfterAdjustment() {
+    if (IdEntryLogic* lookup = lookupLogic())
+        lookup->startAfterAdjustment();
 }
 
 void LookupSteps::entryBackToIdEntry() {

@@ -57,6 +57,11 @@ public:
     void entryBackToIdEntry();
     QStringList signatories();
     void calibrateFromPriorityList(const QString& instId);
+    // After Adjustment: the unit's stored procedure is another model's; the procedures of
+    // the unit's model `model` are listed to choose from, and the lookup goes on with the one
+    // chosen.
+    void searchForAfterAdjustment(const QString& model);
+    void continueAfterAdjustment();
 
     StartScreen& startScreen() { return *start_; }
     IdEntryForm* idEntry() const;

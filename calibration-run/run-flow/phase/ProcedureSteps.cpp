@@ -20,6 +20,7 @@
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/run-flow/start/EntryTexts.h"
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/uncertainty/forms/TraceUncForm.h"
@@ -75,6 +76,8 @@ public:
         if (!steps_.procedureForEntryScreen())
             routes_.entryScreenForChosenProcedure();
     }
+    void searchByModel(const QString& model) override { steps_.searchUnitModel(model); }
+    void continueAfterAdjustment() override { routes_.continueAfterAdjustment(); }
 
 private:
     SetUpRoutes& routes_;
@@ -320,6 +323,25 @@ int ProcedureSteps::searchForEntryScreen() {
     if (found == 1 && procList_)
         if (auto* lines = procList_->findChild<QListWidget*>(QStringLiteral("QList")))
             lines->setCurrentRow(0);
+    return found;
+}
+
+int ProcedureSteps::searchUnitModel(const QString& model) {
+    const QString typed = model.simplified();
+    SelProcForm& list = openProcedureList();
+    list.setWindowTitle(EntryTexts().procedureListCaption(false, basics_.run.Setup.Unit.CurInstId.trimmed()));
+    const int found = typed.isEmpty() ? 0 : SearchProcedures(ProcSearchModel, typed);
+    if (found == 0) {
+        list.showLines(list.windowTitle(), {});
+        basics_.services.dialogs.show(QStringLiteral("No Procedure Match Found"),
+                                      QStringLiteral("No procedure was found for model '") + typed +
+                                          QStringLiteral("'."),
+                                      common::MsgIcon::Information);
+    } else if (found == 1) {
+        if (auto* lines = list.findChild<QListWidget*>(QStringLiteral("QList")))
+            lines->setCurrentRow(0);
+    }
+    list.focusList();
     return found;
 }
 

@@ -54,6 +54,9 @@ public:
     void setProcedureListCaption(const QString& caption);
     // The entry screen's search: the unit's stored procedure, then its model.
     int searchForEntryScreen();
+    // The procedures of the unit's model `model` listed for it to choose from (its stored
+    // number named another model's procedure); none found is said. Returns the lines listed.
+    int searchUnitModel(const QString& model);
     // The run's procedure list caption is forgotten with the run.
     void forgetListCaption() { procListCaption_.clear(); }
     // Back from the options: every procedure under the caption that named the unit.

@@ -41,6 +41,7 @@ public:
     void entryScreenAfterSearch(bool procedureChosen) override {
         flow_.lookup_->entryScreenAfterSearch(procedureChosen);
     }
+    void continueAfterAdjustment() override { flow_.lookup_->continueAfterAdjustment(); }
 
     int SearchProcedures(int fieldCode, const QString& text) override {
         return flow_.procedures_->SearchProcedures(fieldCode, text);
@@ -56,6 +57,7 @@ public:
     }
     int searchForEntryScreen() override { return flow_.procedures_->searchForEntryScreen(); }
     void leaveSearchOverEntryScreen() override { flow_.procedures_->leaveSearchOverEntryScreen(); }
+    int searchUnitModel(const QString& model) override { return flow_.procedures_->searchUnitModel(model); }
     void procedureListFromOptions() override { flow_.procedures_->procedureListFromOptions(); }
     const SelProcTexts& listTexts() const override { return flow_.procedures_->listTexts(); }
 
@@ -157,6 +159,7 @@ void RunFlow::ExitCalibration() {
     basics_.run.Setup.ProcName.clear();
     procedures_->forgetListCaption();
     basics_.run.Setup.Unit.CurCertNo.clear();
+    basics_.run.Setup.RecalledComments.reset();
     basics_.run.Setup.AddAfterAdjMode = false;
     basics_.run.Setup.EntryFormState = 0;
     basics_.setMenuState(MenuStates::ExitCal);

@@ -110,6 +110,8 @@ public:
     // ends: it takes the run's certificate type when a procedure was chosen for its unit, and
     // the keys.
     virtual void entryScreenAfterSearch(bool procedureChosen) = 0;
+    // The After Adjustment lookup goes on with the procedure chosen from the list.
+    virtual void continueAfterAdjustment() = 0;
 
     // The procedure list (ProcedureSteps).
     virtual int SearchProcedures(int fieldCode, const QString& text) = 0;
@@ -120,6 +122,7 @@ public:
     virtual void setProcedureListCaption(const QString& caption) = 0;
     virtual int searchForEntryScreen() = 0;
     virtual void leaveSearchOverEntryScreen() = 0;
+    virtual int searchUnitModel(const QString& model) = 0;
     virtual void procedureListFromOptions() = 0;
     virtual const SelProcTexts& listTexts() const = 0;
 

@@ -144,7 +144,11 @@ void UnitListSteps::LocateItem(const QString& mode, const QString& key) {
 }
 
 RecallOutcome UnitListSteps::recallRunResults() {
-    return basics_.testing->recallResults(basics_.setup.Unit.CurInstId, basics_.setup.Unit.CurCertNo);
+    const RecallOutcome outcome =
+        basics_.testing->recallResults(basics_.setup.Unit.CurInstId, basics_.setup.Unit.CurCertNo);
+    // A run that goes on to add to this certificate starts from the comments stored with it.
+    ResDbase(basics_.run, basics_.services.dialogs).LoadRecalledComments();
+    return outcome;
 }
 
 bool UnitListSteps::RecallCalibrationResults() {
@@ -211,7 +215,7 @@ void UnitListSteps::showRecallForm() {
 void UnitListSteps::RecoverCalibration(const QString& instrumentId) {
     basics_.run.Setup.Unit.RecoverInstId = instrumentId;
     common::guard(u"RecoverCalibration",
-                  [&] { QDir().mkpath(RecoverFolder(basics_.run.Program.Paths.DataPath)); });
+                  [&] { common::files::makeFolders(RecoverFolder(basics_.run.Program.Paths.DataPath)); });
     if (instrumentId.isEmpty())
         return;
     // The typed ID names a file only through the safe name, inside the Recover folder.

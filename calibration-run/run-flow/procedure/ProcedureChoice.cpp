@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "calibration-run/context/ProcedureModel.h"
 #include "calibration-run/context/ProgramInfo.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
@@ -110,6 +111,7 @@ ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
                                common::MsgIcon::Information))
             return ChoiceOutcome::Declined;
     }
+    const QString unitsProcedure = ctx_.Setup.ProcName;
     ctx_.Setup.ProcName = QStringLiteral("PROC") + number;
     const auto stop = [this] {
         hooks_.exitCalibration();
@@ -117,6 +119,23 @@ ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
     };
     if (!loader_.OpenProcedure())
         return stop();
+    // A procedure made for another model than the unit's (the unit's stored number may name
+    // a procedure made after its own was deleted) is used only once the engineer says so.
+    if (const auto other = procedureForAnotherModel(ctx_.Setup)) {
+        const AnotherModelChoice answer = askAboutAnotherModel(dialogs_, *other, ctx_.Setup.AddAfterAdjMode);
+        if (answer != AnotherModelChoice::GoOn) {
+            ctx_.Setup.ProcName = unitsProcedure;
+            ctx_.Setup.ProcDb.reset();
+            if (answer == AnotherModelChoice::Stop)
+                return ChoiceOutcome::Declined;
+            hooks_.searchByModel(other->unit.model);
+            return ChoiceOutcome::SearchedByModel;
+        }
+    }
+    if (ctx_.Setup.AddAfterAdjMode) {
+        hooks_.continueAfterAdjustment();
+        return ChoiceOutcome::AfterAdjustment;
+    }
     if (hooks_.checkStandards())
         return stop();
     if (ctx_.Setup.EntryMode != QLatin1String("ProcSearch")) {

@@ -25,6 +25,11 @@ public:
     virtual void exitCalibration() {}    // ends the run
     virtual void showCalOptions() {}     // the calibration options screen
     virtual void assignAutoSystemId() {} // a new automatic system ID and the entry screen
+    // The list shows the procedures of the unit's model `model` (the unit's stored number
+    // named another model's procedure).
+    virtual void searchByModel(const QString& /*model*/) {}
+    // After Adjustment results are added with the procedure chosen and open.
+    virtual void continueAfterAdjustment() {}
 };
 
 // Captions, headings and message texts of the procedure list (table [RVScreen 9] of the
@@ -98,11 +103,13 @@ struct SelProcTexts {
 };
 
 enum class ChoiceOutcome {
-    NotSelected, // no line chosen: the not-selected box; the list stays
-    Declined,    // the kind warning was not answered Yes; the list stays
-    RunStopped,  // the procedure could not be opened, or its standards check stopped the run
-    CalOptions,  // the calibration options follow
-    EntryScreen, // the procedure was chosen before the unit: the entry screen follows
+    NotSelected,     // no line chosen: the not-selected box; the list stays
+    Declined,        // the kind warning was not answered Yes; the list stays
+    RunStopped,      // the procedure could not be opened, or its standards check stopped the run
+    CalOptions,      // the calibration options follow
+    EntryScreen,     // the procedure was chosen before the unit: the entry screen follows
+    SearchedByModel, // the procedure is for another model: the list shows the unit's model's
+    AfterAdjustment, // After Adjustment results are added with the procedure chosen
 };
 
 class ProcedureChoice {

@@ -1,5 +1,6 @@
 #include "calibration-run/run-flow/start/IdEntryLogic.h"
 
+#include "calibration-run/context/ProcedureModel.h"
 #include "calibration-run/context/RunSetup.h"
 #include "calibration-run/run-flow/start/AutoSystemId.h"
 #include "common/db/Database.h"
@@ -316,11 +317,6 @@ void IdEntryLogic::afterAdjustmentPath() {
         return;
     }
     resdbase_.LoadInstrumentProcedure(run_.Setup.Unit.CurInstId);
-    run_.Setup.ProcedureKnown = run_.Setup.ProcName.startsWith(QLatin1String("PROC"));
-    if (run_.Setup.ProcedureKnown) {
-        run_.Setup.PresetManufacturer = run_.Setup.Unit.CurManufacturer;
-        run_.Setup.PresetModel = run_.Setup.Unit.CurModelNo;
-    }
     run_.Setup.RunKind = 1;
     // A procedure that cannot be opened has been reported; the run does not start without it.
     bool opened = true;
@@ -328,6 +324,27 @@ void IdEntryLogic::afterAdjustmentPath() {
         opened = false;
     if (!opened)
         return;
+    // The unit's stored number may name a procedure made for another model after its own was
+    // deleted: the results are added with it only once the engineer says so.
+    if (const auto other = procedureForAnotherModel(run_.Setup)) {
+        const AnotherModelChoice answer = askAboutAnotherModel(dialogs_, *other, true);
+        if (answer != AnotherModelChoice::GoOn) {
+            run_.Setup.ProcDb.reset();
+            if (answer == AnotherModelChoice::SearchByModel)
+                hooks_.searchProceduresByModel(other->unit.model);
+            return;
+        }
+    }
+    startAfterAdjustment();
+}
+
+void IdEntryLogic::startAfterAdjustment() {
+    run_.Setup.ProcedureKnown = run_.Setup.ProcName.startsWith(QLatin1String("PROC"));
+    if (run_.Setup.ProcedureKnown) {
+        run_.Setup.PresetManufacturer = run_.Setup.Unit.CurManufacturer;
+        run_.Setup.PresetModel = run_.Setup.Unit.CurModelNo;
+    }
+    run_.Setup.RunKind = 1;
     hooks_.loadProcedureInstrumentInfo();
     hooks_.prepareProcedure();
     resdbase_.LoadLastCertNo();

@@ -47,6 +47,9 @@ public:
     virtual void loadProcedureInstrumentInfo() {}
     virtual void prepareProcedure() {}
     virtual RecalledCounts recallResults() { return {}; }
+    // The unit's stored procedure is another model's: the procedures of the unit's model are
+    // listed to choose from (the choice goes on with startAfterAdjustment).
+    virtual void searchProceduresByModel(const QString& /*model*/) {}
 };
 
 // Texts of the screen (English defaults; InitLang replaces them from [RVScreen 23]).
@@ -102,6 +105,9 @@ public:
     LookupOutcome LocateItem(const QString& mode, const QString& key);
     // Show All Instruments.
     void ShowAll();
+    // The after-adjustment path once the unit's procedure is open: its results recalled and
+    // checked, then the entry screen.
+    void startAfterAdjustment();
 
     ResDbase& resdbase() { return resdbase_; }
     AutoSystemId& autoIds() { return *autoIds_; }

@@ -117,7 +117,7 @@ std::optional<QString> writeFile(const QString& dataPath, const QString& systemI
     if (path.isEmpty())
         return QStringLiteral("The system ID '%1' cannot name a recovery file.").arg(systemId);
     const QString folder = RecoverFolder(dataPath);
-    if (!QDir().mkpath(folder))
+    if (!common::files::makeFolders(folder))
         return QStringLiteral("The folder %1 cannot be made.").arg(folder);
     QString error;
     if (!common::files::writeAtomically(path, bytes, &error))

@@ -11,6 +11,7 @@
 #include "common/files/FileLayer.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/schema/Creators.h"
+#include "common/schema/MarginalPass.h"
 #include "common/schema/Schema.h"
 #include "common/schema/TestCodes.h"
 #include "common/services/Clock.h"
@@ -208,25 +209,20 @@ void TestSequencer::fillResultsTable() {
 
 void TestSequencer::readMarginalPass() {
     auto& run = run_;
-    // Marginal-pass limit of the laboratory; none without a setup database.
+    // The laboratory's marginal-pass limit; a laboratory that set none (its setup database
+    // made anew leaves the field empty, or it has none) has no marginal band.
     // The sequencer's steps run guarded: a failing step is reported and skipped; the next
     // one runs.
-    run.MarginalPass = 0;
+    run.MarginalPass = common::schema::kNoMarginalBand;
     common::guard(u"MarginalPass", [&] {
         const auto row =
             common::repositories::SetupRepository(*run.Program.Databases, run.Program.Paths.DataPath)
                 .initialize();
         if (row.notFound())
-            return; // no setup database, or no INITIALIZE row: the limit stays 0
+            return; // no setup database, or no INITIALIZE row: no limit set
         if (!row)
             throw row.error().toDbError();
-        if (row) {
-            const QString text = common::repositories::text(row->MARGINAL_PASS).trimmed();
-            if (!text.isEmpty()) {
-                const double v = LeadingNumberValue(text);
-                run.MarginalPass = (v < 0 || v > 100) ? 100 : static_cast<int>(std::nearbyint(v));
-            }
-        }
+        run.MarginalPass = common::schema::marginalPassInForce(row->MARGINAL_PASS);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "calibration-run/context/RunSetup.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
+#include "calibration-run/context/ProcedureModel.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "calibration-run/uncertainty/standards/Standards.h"
@@ -251,14 +252,20 @@ ProcedureStandardsCheck::confirmationView(const common::repositories::Instrument
                    (info ? text(info->MANUFACTURER) : QString()) + QStringLiteral(" ") +
                    (info ? text(info->MODEL_NUMBER) : QString()) + QStringLiteral(" procedure [") +
                    ctx_.Setup.ProcName + QStringLiteral("]");
+    // A procedure made for another model than the unit's, which the engineer chose to go on
+    // with, says so first.
+    if (const auto other = procedureForAnotherModel(ctx_.Setup))
+        view.traceLines << anotherModelLines(*other);
     if (!incomplete.isEmpty()) {
+        if (!view.traceLines.isEmpty())
+            view.traceLines << QString();
         view.traceLines
             << dashes()
             << QStringLiteral("This procedure uses traceable instruments which have incomplete information :")
             << dashes() << incomplete;
     }
     if (!due.isEmpty()) {
-        if (!incomplete.isEmpty())
+        if (!view.traceLines.isEmpty())
             view.traceLines << QString();
         view.traceLines << dashes()
                         << QStringLiteral(

@@ -1,5 +1,6 @@
 #include "procedure-editor/editor/core/EditorSession.h"
 
+#include "common/files/SharedModes.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/text/EngValue.h"
 #include "common/traceability/SetupRegister.h"
@@ -225,7 +226,7 @@ LoadOutcome EditorSession::load() {
     // The prompt folder of the procedure (a failure here does not stop the editor).
     const QString prompts = promptFolderFor(ctx_.ProcPath(), instrumentModel_, ctx_.CurrentProc.toUpper());
     if (!prompts.isEmpty())
-        QDir().mkpath(prompts);
+        common::files::makeFolders(prompts);
     ctx_.CurrentMode = Mode::Edit;
     view_.SetStatusText(QString());
     view_.SetProgress(0);

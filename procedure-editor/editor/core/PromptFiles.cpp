@@ -25,7 +25,7 @@ QString cleaned(const QString& path) {
 }
 
 bool createEmpty(const QString& path) {
-    QDir().mkpath(QFileInfo(path).path());
+    common::files::makeFolders(QFileInfo(path).path());
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Append);
 }
@@ -130,7 +130,7 @@ std::optional<QString> PromptFiles::browse(PromptKind kind) {
     if (!source.open(QIODevice::ReadOnly)) {
         error = source.errorString();
     } else {
-        QDir().mkpath(folder_);
+        common::files::makeFolders(folder_);
         if (!common::files::writeAtomically(target, source.readAll(), &error) && error.isEmpty())
             error = QStringLiteral("The file could not be written.");
     }

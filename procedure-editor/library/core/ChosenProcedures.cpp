@@ -4,6 +4,7 @@
 #include "common/services/ErrorPolicy.h"
 #include "procedure-editor/library/core/LibraryOperations.h"
 #include "procedure-editor/library/core/ProcedureSearch.h"
+#include "procedure-editor/library/core/ProcedureUse.h"
 
 #include <cmath>
 
@@ -317,8 +318,18 @@ AcceptEnd AcceptRun::procedures(Mode mode, const std::vector<ChosenLine>& lines,
         list_.EnableResultList();
         return AcceptEnd::KeepOpen;
     }
-    if (!ctx_.dialogs->askYesNo(confirmationCaption(mode, all, Language),
-                                confirmationText(mode, all, lines, Language))) {
+    QString question = confirmationText(mode, all, lines, Language);
+    if (mode == Mode::Delete) {
+        // The units that keep the number of a procedure to be deleted are told before it goes.
+        std::vector<int> numbers;
+        for (const ChosenLine& line : lines)
+            if (line.row)
+                if (const auto number = procedureNumber(*line.row))
+                    numbers.push_back(*number);
+        question +=
+            QStringLiteral("\n\n") + procedureUseText(unitsUsingProcedures(ctx_), numbers, kListedLines);
+    }
+    if (!ctx_.dialogs->askYesNo(confirmationCaption(mode, all, Language), question)) {
         ExportFolderPending = isExport(mode);
         list_.EnableResultList();
         return AcceptEnd::KeepOpen;

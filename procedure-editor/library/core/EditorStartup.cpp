@@ -36,7 +36,7 @@ std::optional<QString> ensureFolder(const QString& folder) {
         return std::nullopt;
     if (auto found = common::files::resolvePath(folder))
         return found;
-    if (!QDir().mkpath(common::files::resolvePathForWrite(folder)))
+    if (!common::files::makeFolders(common::files::resolvePathForWrite(folder)))
         return std::nullopt;
     return onDisk(folder);
 }

@@ -121,7 +121,7 @@ QString procNameOf(int number) {
 // Copies the files of one folder into another (made when missing); errors pass: the prompt
 // pictures are a convenience of the copy, the procedure is whole without them.
 void copyPromptFiles(CreateView& view, const QString& from, const QString& to) {
-    QDir().mkpath(to);
+    files::makeFolders(to);
     const QFileInfo source(from);
     if (!source.isDir())
         return;

@@ -73,7 +73,7 @@ std::optional<QByteArray> readHead(const QString& path) {
 bool copyPromptFiles(const QString& from, const QString& to, common::text::NameSource source,
                      CreateView& view, QStringList& notCopied, QString& why, QStringList* copied = nullptr) {
     const auto makeTo = [&] {
-        if (QDir().mkpath(to))
+        if (common::files::makeFolders(to))
             return true;
         why = QStringLiteral("The folder \"%1\" could not be made.").arg(to);
         return false;
@@ -240,8 +240,8 @@ CodecResult CompressDatabase(common::ProcessService& processes, const QString& d
 
 namespace {
 
-// Copies the file `from` to `to` (made anew, as the umask gives); 0, or the system's errno of
-// the step that failed, with a part made removed.
+// Copies the file `from` to `to` (made anew, shared as its folder is); 0, or the system's errno
+// of the step that failed, with a part made removed.
 int copyFileBytes(const QString& from, const QString& to) {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -252,6 +252,7 @@ int copyFileBytes(const QString& from, const QString& to) {
         ::close(in);
         return code;
     }
+    common::files::shareLikeFolder(out, QFileInfo(to).absolutePath());
     int code = 0;
     std::vector<char> block(1 << 16);
     for (;;) {

@@ -121,7 +121,7 @@ StatementsForm::~StatementsForm() {
 void StatementsForm::Activate() {
     if (const auto missing = repo_.check(); !missing && missing.error().fileMissing()) {
         const QString folder = ctx_.Paths.StandardUncertsFolder();
-        QDir().mkpath(folder);
+        common::files::makeFolders(folder);
         const auto made = common::schema::CreateStandardUncerts(folder);
         if (!made.ok && !made.alreadyExists)
             ctx_.dialogs->show(kStatementsCaption,

@@ -1,5 +1,6 @@
 #include "procedure-editor/library/forms/SummaryPrinting.h"
 
+#include "common/canvas/CanvasFont.h"
 #include "common/canvas/PainterCanvas.h"
 #include "common/gui/TargetPrinter.h"
 #include "common/services/PrinterDialog.h"
@@ -35,6 +36,13 @@ SummaryOutcome PrintProcedureSummary(StenrowContext& ctx, const QString& procNam
         return {SummaryOutcome::Kind::Failed, QStringLiteral("The printer could not finish the document.")};
     if (QString refused; !chosen.send(&refused))
         return {SummaryOutcome::Kind::Failed, refused + common::CR + common::CR + common::otherPrinterText()};
+    // The summary is printed; the engineer learns why some characters show as boxes, as the
+    // certificates and labels tell it.
+    if (const auto missing = canvas.noFontCharacters(); !missing.isEmpty())
+        ctx.dialogs->show(
+            common::canvas::kNoFontTitle,
+            common::canvas::noFontText(QStringLiteral("The summary of procedure ") + procName, missing),
+            common::MsgIcon::Exclamation);
     return outcome;
 }
 

@@ -1,5 +1,9 @@
 #include "calibration-run/job/CalibrationPricing.h"
 
+#include "calibration-run/job/JobSheet.h"
+#include "common/repositories/Connections.h"
+#include "common/repositories/ResultsRepository.h"
+
 #include "JobFixture.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +126,57 @@ TEST_F(PricingTest, APickedItemIsKeptInTheRegistryAndNoChoiceStoresNull) {
     EXPECT_EQ(hooks.shown, 2);
     EXPECT_EQ(hooks.preset, PriceBasis::Accredited);
     EXPECT_TRUE(registryCode().isNull());
+}
+
+// A unit whose last row is a certificate has no job open: the item picked for it is priced on a
+// job opened for the run, with the run's job number, which the job sheet of the run shows and
+// the run's save completes; a later pricing of the run prices the same job.
+TEST_F(PricingTest, AUnitWithoutAnOpenJobGetsOneAndWhatWasPickedIsOnItsJobSheet) {
+    lab.execResults(QStringLiteral("UPDATE Calibrations SET Cert_No = 'C-1' WHERE Inst_ID = 'P0000002'"));
+    run.Setup.Unit.CurJobNo = QStringLiteral("J3");
+    run.Setup.CertificateType = QStringLiteral("A");
+    hooks.pick = QStringLiteral("CAL-PSU");
+    const auto rows = [this] {
+        QStringList out;
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        auto q =
+            db.query(QStringLiteral("SELECT Cal_Ref || '|' || IFNULL(Cert_No, '') || '|' || Job_no || '|' || "
+                                    "IFNULL(Cal_Cost, '') || '|' || IFNULL(Parts_Used, '') FROM Calibrations "
+                                    "WHERE Inst_ID = 'P0000002' ORDER BY Cal_Ref"));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    for (int pricing = 0; pricing < 2; ++pricing) {
+        SCOPED_TRACE(pricing);
+        EXPECT_TRUE(price().priced);
+        EXPECT_EQ(rows(), (QStringList{"1|C-1|J2||", "2||J3|85.00|CAL-PSU"}));
+    }
+    EXPECT_EQ(hooks.shown, 1);
+    EXPECT_EQ(
+        results(QStringLiteral("SELECT SCode_1 || '|' || SCost_1 FROM [Additional Data] WHERE Inst_ID = "
+                               "'P0000002' AND Cal_Ref = 2"))
+            .toString(),
+        QStringLiteral("CAL-PSU|85.00"));
+    JobSheet sheet(run, dialogs, nullptr);
+    sheet.activate();
+    EXPECT_EQ(sheet.mode(), JobSheet::Mode::Run);
+    EXPECT_EQ(sheet.calRef(), 2);
+    EXPECT_EQ(sheet.lines().calCost(), QStringLiteral("85.00"));
+    EXPECT_EQ(run.Ending.jobNo(run.Setup), QStringLiteral("J3"));
+
+    // The certificate the run saves completes that job's row.
+    common::repositories::Connections connections;
+    common::repositories::ResultsRepository results(connections, lab.certificates());
+    common::repositories::CertificateSave save;
+    save.kind = common::repositories::CertificateSave::Kind::KnownUnit;
+    save.instId = QStringLiteral("P0000002");
+    save.certNo = QStringLiteral("C-2");
+    save.calibration = {{QStringLiteral("Cert_No"), QStringLiteral("C-2")}};
+    const auto saved = results.saveCertificate(save);
+    ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+    EXPECT_EQ(saved->calRef, 2);
+    EXPECT_EQ(rows(), (QStringList{"1|C-1|J2||", "2|C-2|J3|85.00|CAL-PSU"}));
 }
 
 TEST_F(PricingTest, MissingCodeItemAndCatalogue) {

@@ -379,9 +379,55 @@ TEST(CoverSheet, EmptyAndVeryLongFields) {
     l.state.calibration.Temp = longText;
     l.state.calibration.Inst_Desc_1 = longText;
     l.data.footer = QStringList{longText};
+    l.dialogs.expectMessage("Customer Name Too Long");
     l.draw();
     EXPECT_TRUE(allOnThePage(l.canvas));
-    EXPECT_TRUE(l.at(102).back().second.endsWith("..."));
+    l.dialogs.verify();
+}
+
+// The customer's name stays within the cover's frame (its rules end at 191 mm), whatever the
+// font: at its size where it fits, else smaller, else on two lines that move the address down,
+// every character printed; a name that fits no way is cut short and the engineer told.
+TEST(CoverSheet, ALongCustomerNameStaysWithinTheFrameWhole) {
+    const QString latin = QStringLiteral("The Very Long Named Calibration and Measurement Services Company");
+    const QString names[] = {QStringLiteral("Customer Ltd"), latin, latin + QLatin1Char(' ') + latin,
+                             QString::fromUtf8("東京計測株式会社").repeated(10)}; // the last: 80 characters
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Cover c;
+        c.data.instrument.Cust_Name = name;
+        c.data.instrument.Cust_Add1 = "1 Road";
+        c.data.instrument.Cust_Add3 = "Town";
+        c.draw();
+        QStringList lines;
+        double last = 0;
+        for (const CanvasItem& i : c.canvas.items())
+            if (i.kind == CanvasItem::Kind::Text && i.at && i.at->x() == 30 && i.at->y() >= 102 &&
+                i.at->y() < 106 && i.text != "1 Road") {
+                lines << i.text;
+                EXPECT_LE(i.pos.x() + i.width, 191) << i.text.toStdString();
+                EXPECT_GE(i.style.points, 6);
+                CanvasStyle atTen = i.style;
+                atTen.points = 10;
+                c.canvas.style() = atTen;
+                EXPECT_EQ(i.style.points<10, c.canvas.textWidth(name)> 191 - 30)
+                    << "smaller only when it must be";
+                last = i.at->y();
+            }
+        ASSERT_GE(lines.size(), 1);
+        EXPECT_LE(lines.size(), 2);
+        EXPECT_EQ(lines.join(name.contains(' ') ? QStringLiteral(" ") : QString()), name)
+            << "every character printed";
+        // The address under the name's last line, above the date of receipt.
+        ASSERT_TRUE(c.canvas.find("1 Road") && c.canvas.find("Town"));
+        const double address = c.canvas.find("1 Road")->at->y();
+        if (lines.size() == 1)
+            EXPECT_EQ(address, 106);
+        else
+            EXPECT_GE(address, last + (last - 102)) << "under the name's second line";
+        EXPECT_LE(c.canvas.find("Town")->at->y() + 4, 117.0);
+        c.dialogs.verify();
+    }
 }
 
 // The line drawn from `from` to `to`; nullptr when none.

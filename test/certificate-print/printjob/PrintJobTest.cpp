@@ -8,6 +8,8 @@
 #include "common/canvas/CanvasFont.h"
 #include "common/canvas/RecordingCanvas.h"
 #include "LabFixture.h"
+#include "LabGroupUsers.h"
+#include "MemoryDisk.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 using namespace tolmere;
 using namespace common::canvas;
@@ -423,4 +426,79 @@ TEST_F(PrintJobTest, ASelectionThatPrintsNothingEndsTheJobBeforeAnyPage) {
         EXPECT_TRUE(runPrintJob(in, hooks).ended);
         EXPECT_TRUE(printer.sent.empty());
     }
+}
+
+// The certificates of one customer filed as PDFs by one user of the lab's group with the common
+// umask 022, then by one with 002, in turn: the customer's folder the first print makes, the
+// PDFs, the results database (its signatory stored) and its lock file stay the other's to write.
+TEST_F(PrintJobTest, TheUsersOfALabGroupWithEitherUmaskFileInTurnAndKeepEachOthersFilesWritable) {
+    SKIP_UNLESS_LAB_GROUP_USERS();
+    connections.closeAll();
+    ASSERT_EQ(testsupport::shareWithLabGroup(lab.root()), QString());
+    // The second user files another certificate in the folder the first made; the first then
+    // files that one again, over the second's PDF.
+    const PrintItem items[] = {{"P0000001", "C1001"}, {"P0000002", "C1002"}, {"P0000002", "C1002"}};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& turn = testsupport::labTurns()[i];
+        SCOPED_TRACE(turn.user.name);
+        {
+            testsupport::AsLabUser tolmere(turn.user, {lab.root()});
+            SKIP_UNLESS_ORDINARY_USER(tolmere);
+            dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+            if (i == 2)
+                dialogs.expectMessage(QStringLiteral("PDF Already Exists"), MsgAnswer::Yes);
+            PrintJobInput in = input(QStringLiteral("PDF"), {items[i]});
+            const PrintJobOutcome out = runPrintJob(in, hooks);
+            EXPECT_EQ(out.pdfs.size(), 1);
+            connections.closeAll();
+            dialogs.verify();
+        }
+        EXPECT_ALL_WRITABLE_BY_THE_OTHER(turn, lab.root());
+    }
+    EXPECT_EQ(filesBelow(customerFolder()).size(), 2);
+}
+
+// A PDF filed on a full disk is told as every writer tells it: which disk is full and what was
+// left unchanged, the PDF already filed under its name among it; nothing is left half written.
+TEST_F(PrintJobTest, APdfOnAFullDiskSaysWhichDiskAndWhatWasLeftUnchanged) {
+    const testsupport::MemoryDisk disk(customerFolder(), "4m");
+    SKIP_UNLESS_MOUNTED(disk);
+    const QString filed =
+        customerFolder() + "/Demo Instruments Digital multimeter DM-100 DM100-0001 C1001.pdf";
+    testsupport::writeBytes(filed, "the PDF filed before");
+    testsupport::fillDisk(customerFolder(), 16 * 1024);
+    const QString start =
+        QStringLiteral("The following problem was detected while processing the PDF file '%1' :\r\r"
+                       "The disk holding the folder \"%2\" is full: ");
+    const QString end = QStringLiteral(". Free some space on that disk, then try again.\r\r"
+                                       "PDF Certificate HAS NOT been created !");
+    const struct {
+        PrintItem item;
+        const char* fileName;
+        const char* unchanged;
+    } cases[] = {
+        {{"P0000001", "C1001"},
+         "Demo Instruments Digital multimeter DM-100 DM100-0001 C1001.pdf",
+         "the PDF was not written, and the one already filed under its name was left unchanged"},
+        {{"P0000002", "C1002"},
+         "Demo Instruments Bench power supply PS-30 PS30-0042 C1002.pdf",
+         "the PDF was not written, and nothing of it was left in the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        dialogs.expectMessage(QStringLiteral("PDF Digital Signature"));
+        if (c.item.certNo == QLatin1String("C1001"))
+            dialogs.expectMessage(QStringLiteral("PDF Already Exists"), MsgAnswer::Yes);
+        dialogs.expectMessage(QStringLiteral("Problem Detected While Processing PDF"));
+        PrintJobInput in = input(QStringLiteral("PDF"), {c.item});
+        in.selection.copies = 1;
+        const PrintJobOutcome out = runPrintJob(in, hooks);
+        EXPECT_TRUE(out.pdfs.isEmpty());
+        EXPECT_EQ(dialogs.last().text,
+                  start.arg(QLatin1String(c.fileName), customerFolder()) + QLatin1String(c.unchanged) + end);
+        dialogs.verify();
+    }
+    EXPECT_EQ(testsupport::readBytes(filed), "the PDF filed before");
+    EXPECT_EQ(filesBelow(customerFolder()),
+              (QStringList{"Demo Instruments Digital multimeter DM-100 DM100-0001 C1001.pdf", "filler"}));
 }

@@ -546,15 +546,18 @@ TEST(FileLocks, ALockHeldElsewhereAndALockFileThatCannotBeMadeAreToldApart) {
 
     // Real permissions, for a user without the superuser's rights (an ordinary user's, taken
     // when the test runs as root): a folder it may only read, with a lock file made there
-    // earlier and without one, names the folder; a lock file it may not write in a folder it
-    // may write (another user's) names the lock file.
+    // earlier and without one, names the folder; a lock file it may not even read in a folder it
+    // may write (another user's) names the lock file. One it may read but not write (another
+    // user's, made under the umask 022) serves it all the same: the lock is taken on it, and
+    // held by one holder at a time.
     setLockFolderFaultHook({});
-    for (const char* made : {"ReadOnly/proc1.MDB", "Shared/proc3.MDB"}) {
+    for (const char* made : {"ReadOnly/proc1.MDB", "Shared/proc3.MDB", "Shared/proc5.MDB"}) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(tmp.file(made)).path()));
         ASSERT_TRUE(FileLock::tryAcquire(tmp.file(made)));
         ASSERT_TRUE(QFile::setPermissions(FileLock::lockFilePath(tmp.file(made)),
                                           QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
+    ASSERT_TRUE(QFile::setPermissions(FileLock::lockFilePath(tmp.file("Shared/proc3.MDB")), {}));
     const auto everyone = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                           QFile::ReadOther | QFile::ExeOther;
     const auto writable = everyone | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
@@ -584,6 +587,65 @@ TEST(FileLocks, ALockHeldElsewhereAndALockFileThatCannotBeMadeAreToldApart) {
             QLatin1String(c.says) +
                 QStringLiteral(" \"%1\" cannot be written (%2)").arg(c.unwritable, qt_error_string(EACCES)));
     }
+    {
+        auto taken = FileLock::tryAcquire(tmp.file("Shared/proc5.MDB"));
+        ASSERT_TRUE(taken) << "a lock file this user may only read";
+        EXPECT_TRUE(FileLock::tryAcquire(tmp.file("Shared/PROC5.MDB")).heldElsewhere());
+    }
+    EXPECT_TRUE(FileLock::tryAcquire(tmp.file("Shared/proc5.MDB")));
+}
+
+// What these programs make in a folder its group may write is the group's to write too,
+// whatever the umask (the common 022 among them): a lock file, a file written whole or made
+// empty, a folder (and the folders above it); each with the folder's group. In a folder its
+// group may not write, what the umask gives; a lock file serving a file its group may write is
+// its group's to write all the same.
+TEST(SharedModes, WhatIsMadeInAGroupsFolderIsTheGroupsToWriteWhateverTheUmask) {
+    TempDir tmp;
+    const mode_t savedMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([savedMask] { ::umask(savedMask); });
+    // The superuser may give any group; an ordinary user its own.
+    const gid_t group = ::getegid() == 0 ? 64100 : ::getegid();
+    const QString shared = tmp.file("Shared");
+    const QString own = tmp.file("Own");
+    for (const auto& [folder, mode] : {std::pair{shared, 02775}, std::pair{own, 0755}}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+    }
+    testsupport::writeBytes(own + "/Served.MDB", "");
+    ASSERT_EQ(::chmod(QFile::encodeName(own + "/Served.MDB").constData(), 0664), 0);
+    const auto lockFor = [](const QString& served) {
+        return FileLock::tryAcquire(served) ? FileLock::lockFilePath(served) : QString();
+    };
+    const auto written = [](const QString& path) { return writeAtomically(path, "new") ? path : QString(); };
+    const auto folderMade = [](const QString& path) { return makeFolders(path) ? path : QString(); };
+    const struct {
+        const char* what;
+        QString made; // empty: it could not be made
+        mode_t mode;
+    } cases[] = {
+        {"lock file", lockFor(shared + "/proc1.MDB"), 0664},
+        {"file written whole", written(shared + "/AutoNum.Txt"), 0664},
+        {"empty file", makeEmptyFile(shared + "/proc2.MDB") ? shared + "/proc2.MDB" : QString(), 0664},
+        {"folder", folderMade(shared + "/Customer PDF Certificates"), 02775},
+        {"folder and the one above", folderMade(shared + "/Archive/2026"), 02775},
+        {"file written whole", written(own + "/AutoNum.Txt"), 0644},
+        {"folder", folderMade(own + "/Customer PDF Certificates"), 0755},
+        {"lock file", lockFor(own + "/proc3.MDB"), 0644},
+        {"lock file of a file its group may write", lockFor(own + "/Served.MDB"), 0664},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.made.isEmpty());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(c.made).constData(), &st), 0) << c.made.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.made.toStdString();
+        EXPECT_EQ(st.st_gid, group) << c.made.toStdString();
+    }
+    struct stat above {};
+    ASSERT_EQ(::stat(QFile::encodeName(shared + "/Archive").constData(), &above), 0);
+    EXPECT_EQ(above.st_mode & 07777, 02775u);
 }
 
 // A lock file that is open but that the system will not lock (a network share without its
@@ -784,37 +846,54 @@ void makeOld(const QString& path, int minutes) {
                                  QFileDevice::FileModificationTime));
 }
 
+// A writer that holds the file's lock, which every writer of the file takes, removes a killed
+// writer's temporary at once, however young: no other writer can be in the middle of writing
+// it. One without the lock leaves a young one, whose writer may still be about to lock it.
 TEST(AtomicWrite, StaleTemporariesOfKilledWritersGoWithTheNextWriteOfTheFile) {
-    TempDir tmp;
     struct Entry {
         const char* name;
         int ageMinutes;
         bool locked;
-        bool removed;
+        bool removed;          // by a write without the file's lock
+        bool removedUnderLock; // by a write that holds it
     } entries[] = {
-        {".AutoNum.Txt.tmp-abc123", 10, false, true},  // left by a killed writer
-        {".autonum.txt.tmp-def456", 10, false, true},  // another spelling of the same file
-        {".AutoNum.Txt.tmp-ghi789", 1, false, false},  // young: its writer may still run
-        {".AutoNum.Txt.tmp-jkl012", 10, true, false},  // a live writer holds it
-        {".CustAdd.txt.tmp-mno345", 10, false, false}, // another file's: left to its writer
-        {"AutoNum.Txt.bak", 10, false, false},         // not of the suite's naming
+        {".AutoNum.Txt.tmp-abc123", 10, false, true, true},   // left by a killed writer
+        {".autonum.txt.tmp-def456", 10, false, true, true},   // another spelling of the same file
+        {".AutoNum.Txt.tmp-ghi789", 1, false, false, true},   // young: its writer may still run
+        {".AutoNum.Txt.tmp-jkl012", 10, true, false, false},  // a live writer holds it
+        {".CustAdd.txt.tmp-mno345", 10, false, false, false}, // another file's: left to its writer
+        {"AutoNum.Txt.bak", 10, false, false, false},         // not of the suite's naming
     };
-    std::vector<int> held;
-    for (const Entry& e : entries) {
-        testsupport::writeBytes(tmp.file(e.name), "partial");
-        makeOld(tmp.file(e.name), e.ageMinutes);
-        if (e.locked) {
-            const int fd = ::open(QFile::encodeName(tmp.file(e.name)).constData(), O_RDONLY);
-            ASSERT_GE(fd, 0);
-            markTemporaryInUse(fd);
-            held.push_back(fd);
+    for (const bool underLock : {false, true}) {
+        SCOPED_TRACE(underLock ? "under the file's lock" : "without it");
+        TempDir tmp;
+        std::vector<int> held;
+        for (const Entry& e : entries) {
+            testsupport::writeBytes(tmp.file(e.name), "partial");
+            makeOld(tmp.file(e.name), e.ageMinutes);
+            if (e.locked) {
+                const int fd = ::open(QFile::encodeName(tmp.file(e.name)).constData(), O_RDONLY);
+                ASSERT_GE(fd, 0);
+                markTemporaryInUse(fd);
+                held.push_back(fd);
+            }
         }
+        std::optional<FileLock> lock;
+        if (underLock) {
+            auto taken = FileLock::tryAcquire(tmp.file("AUTONUM.TXT"));
+            ASSERT_TRUE(taken);
+            lock.emplace(std::move(*taken));
+            EXPECT_TRUE(FileLock::heldHere(tmp.file("AutoNum.Txt")));
+        }
+        ASSERT_TRUE(writeAtomically(tmp.file("AutoNum.Txt"), "P0000004"));
+        for (const Entry& e : entries)
+            EXPECT_EQ(QFileInfo::exists(tmp.file(e.name)), !(underLock ? e.removedUnderLock : e.removed))
+                << e.name;
+        for (const int fd : held)
+            ::close(fd);
+        lock.reset();
+        EXPECT_FALSE(FileLock::heldHere(tmp.file("AutoNum.Txt")));
     }
-    ASSERT_TRUE(writeAtomically(tmp.file("AutoNum.Txt"), "P0000004"));
-    for (const Entry& e : entries)
-        EXPECT_EQ(QFileInfo::exists(tmp.file(e.name)), !e.removed) << e.name;
-    for (const int fd : held)
-        ::close(fd);
 }
 
 } // namespace

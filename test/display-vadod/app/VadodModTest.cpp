@@ -1,9 +1,12 @@
 #include "display-vadod/app/VadodMod.h"
+#include "LabGroupUsers.h"
 #include "ScriptedDialogs.h"
 #include "ZurivTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QLocale>
+#include <unistd.h>
 
 using namespace zuriv;
 using namespace zurivtest;
@@ -397,6 +400,40 @@ TEST_F(BackgroundTest, AFailedWriteLeavesTheOldBackgroundInPlace) {
         if (c.failingWrite != 1) {
             EXPECT_EQ(bytes("Background3.jpg"), green) << c.failingWrite;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The programs folder of a laboratory its group shares, its settings saved by one user with the
+// common umask 022 and then by one with 002, in turn: every file and folder the saves make or
+// replace stays the other's to write.
+TEST(VadodModLabGroup, TheUsersOfALabGroupWithEitherUmaskSaveInTurnAndKeepEachOthersFilesWritable) {
+    SKIP_UNLESS_LAB_GROUP_USERS();
+    testsupport::TempDir dir;
+    const QString programs = dir.file(QStringLiteral("Programs"));
+    ASSERT_TRUE(QDir().mkpath(programs));
+    ASSERT_EQ(testsupport::shareWithLabGroup(dir.path()), QString());
+    const char* const distributors[] = {"Acme", "Acme Calibration", "Acme Calibration, Leeds"};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& turn = testsupport::labTurns()[i];
+        SCOPED_TRACE(turn.user.name);
+        {
+            testsupport::AsLabUser tool(turn.user, {programs});
+            SKIP_UNLESS_ORDINARY_USER(tool);
+            VadodMod mod{programs};
+            VadodSettings s = mod.LoadSettings(Printers);
+            s.distributorName = QLatin1String(distributors[i]);
+            s.uncNoiseText = QStringLiteral("2.5");
+            s.markers.fill(i != 1); // made, removed, made again
+            s.welcome = i != 1;
+            const SaveReport saved = mod.SaveSettings(s);
+            EXPECT_TRUE(saved.ok()) << saved.failures.join(", ").toStdString();
+        }
+        EXPECT_EQ(VadodMod(programs).LoadSettings(Printers).distributorName, distributors[i]);
+        EXPECT_ALL_WRITABLE_BY_THE_OTHER(turn, dir.path());
     }
 }
 

@@ -164,6 +164,27 @@ TEST_F(SysSetWindow, EveryFieldIsLoadedChangedSavedAndReadBackByTheRunProgram) {
     EXPECT_EQ(ctx.LanguageName, QStringLiteral("Deutsch"));
 }
 
+// Beside its box, the limit the run judges by: a laboratory that never set one (its setup
+// database made anew leaves the field empty) reads that it has none.
+TEST_F(SysSetWindow, TheMarginalPassLimitInForceIsSaidBesideItsBox) {
+    lab.setInitialize("MARGINAL_PASS", QVariant());
+    QWidget* w = open("FileSysSet", "SysSet");
+    ASSERT_NE(w, nullptr);
+    auto* inForce = control<QLabel>(w, "MarPasInForce");
+    EXPECT_EQ(control<QLineEdit>(w, "marpastext")->text(), QString());
+    EXPECT_TRUE(inForce->isVisible());
+    EXPECT_EQ(inForce->text(), "In force: none, every reading within its specification passes");
+    const std::pair<const char*, const char*> typed[] = {{"80", "In force: 80 % of specification"},
+                                                         {"150", "In force: 100 % of specification"},
+                                                         {"0", "In force: 0 % of specification"},
+                                                         {"x", "In force: none, every reading within "
+                                                               "its specification passes"}};
+    for (const auto& [text, said] : typed) {
+        type(w, "marpastext", QLatin1String(text));
+        EXPECT_EQ(inForce->text(), QLatin1String(said)) << text;
+    }
+}
+
 TEST_F(SysSetWindow, CancelAndExitWithoutSavingLeaveEveryFileAsItWas) {
     const auto before = snapshot();
     const auto edit = [&](QWidget* w) {

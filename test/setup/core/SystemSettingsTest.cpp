@@ -3,8 +3,17 @@
 #include "setup/core/SystemSettings.h"
 
 #include "setup/app/BramikFixture.h"
+#include "setup/core/SystemArchive.h"
+
+#include "LabGroupUsers.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <unistd.h>
+
+namespace {
+class RecordingArchive : public bramik::ArchiveView {};
+} // namespace
 
 using bramik::BrowseResult;
 using bramik::PathBox;
@@ -135,4 +144,41 @@ TEST_F(SystemSettingsCheck, TrailingBackslashesAndIncompleteRoots) {
     EXPECT_FALSE(SystemSettings::RootsComplete(values));
     EXPECT_EQ(SystemSettings::IncompleteRootsQuestion().title,
               QStringLiteral("Warning  - path(s) not defined"));
+}
+
+// The laboratory's settings saved, and its system data archived, by one user of the lab's
+// group with the common umask 022 and then by one with 002, in turn: every file, lock file and
+// folder they make or replace stays the other's to write, and the numbers move on each time.
+TEST_F(SystemSettingsCheck, TheUsersOfALabGroupWithEitherUmaskSaveInTurnAndKeepEachOthersFilesWritable) {
+    SKIP_UNLESS_LAB_GROUP_USERS();
+    for (const char* folder : {"Uncertainties", "Templates", "Evaluations", "Stock"})
+        ASSERT_TRUE(QDir().mkpath(at(QLatin1String(folder))));
+    ctx.Databases->closeAll();
+    ASSERT_EQ(testsupport::shareWithLabGroup(temp.path()), QString());
+    const char* const systemIds[] = {"P0000011", "P0000012", "P0000013"};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& turn = testsupport::labTurns()[i];
+        SCOPED_TRACE(turn.user.name);
+        {
+            testsupport::AsLabUser bramik(turn.user, {root});
+            SKIP_UNLESS_ORDINARY_USER(bramik);
+            SystemSettings shown(ctx);
+            ASSERT_TRUE(shown.Load().empty());
+            SystemSettingsValues typed = shown.Loaded();
+            typed.Numbers[NumberKind::SystemId] = QLatin1String(systemIds[i]);
+            typed.StockText = at(QStringLiteral("Stock"));
+            typed.PhotoText = at(i == 1 ? QStringLiteral("Photos B") : QStringLiteral("Photos A"));
+            const auto problem = shown.Save(typed);
+            EXPECT_FALSE(problem) << (problem ? problem->text.toStdString() : std::string());
+            RecordingArchive archiving;
+            const bramik::ArchiveReport archived = bramik::ArchiveSystemData(
+                {programs(), certificates(), at(QStringLiteral("Uncertainties")),
+                 at(QStringLiteral("Templates")), at(QStringLiteral("Evaluations")), QStringLiteral("ANNA")},
+                QDateTime(QDate(2026, 1, 5), QTime(9, 0, static_cast<int>(i))), archiving);
+            EXPECT_TRUE(archived.complete()) << archived.skipped.join('\n').toStdString();
+            ctx.Databases->closeAll();
+        }
+        EXPECT_EQ(common::settings::ReadNumbering(certificates())[NumberKind::SystemId], systemIds[i]);
+        EXPECT_ALL_WRITABLE_BY_THE_OTHER(turn, temp.path());
+    }
 }

@@ -234,6 +234,38 @@ TEST(CertificateSaveFieldsTest, TheRoomsConditionsAreStoredWithAPoint) {
     EXPECT_EQ(value("MVolt"), "unknown+/-2.5"); // a text that is no number as typed
 }
 
+// The comment lines a save writes: those the engineer left on the comments screen; else those
+// the run started from, which for results added to a stored certificate are the certificate's
+// own. Added to a certificate whose comments could not be read, with none seen, the stored
+// ones are left alone.
+TEST(CertificateSaveFieldsTest, TheCommentsWrittenAreTheOnesTheEngineerSaw) {
+    using Lines = std::array<QString, 6>;
+    const Lines recalled{"", "Keep me", "", "", "", ""};
+    const Lines typed{"", "Typed", "", "", "", ""};
+    const struct {
+        int runKind;
+        std::optional<Lines> recalled, seen;
+        std::optional<QVariant> comment1; // nullopt: not written
+    } cases[] = {
+        {1, std::nullopt, std::nullopt, QVariant("Adjusted at 10 V")}, // the procedure's
+        {1, recalled, std::nullopt, QVariant("Adjusted at 10 V")},     // a recall that started anew
+        {2, recalled, std::nullopt, QVariant("Keep me")},
+        {2, recalled, typed, QVariant("Typed")},
+        {2, std::nullopt, typed, QVariant("Typed")},
+        {2, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.runKind << " " << k.recalled.has_value() << k.seen.has_value());
+        FinishedRun f;
+        f.run.Setup.RunKind = k.runKind;
+        f.run.Setup.RecalledComments = k.recalled;
+        f.run.Ending.Comments = k.seen;
+        const auto save = buildCertificateSave(f.run, f.sources);
+        EXPECT_EQ(valueOf(save.calibration, "Comment_1"), k.comment1);
+        EXPECT_EQ(valueOf(save.calibration, "Comment_2").has_value(), k.comment1.has_value());
+    }
+}
+
 TEST(CertificateSaveFieldsTest, RunKindsAndCertificateTypes) {
     const struct {
         int runKind;

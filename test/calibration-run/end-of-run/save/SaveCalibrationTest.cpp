@@ -4,6 +4,7 @@
 
 #include "common/repositories/ResultsRepository.h"
 #include "common/settings/NumberingFiles.h"
+#include "LabGroupUsers.h"
 #include "OrdinaryUser.h"
 #include "RunPhases.h"
 
@@ -176,7 +177,9 @@ TEST_F(SaveTest, NumberingFilesByRunKindAndAutomaticId) {
     run.Setup.CertificateType = QStringLiteral("C");
     run.Setup.Unit.CurInstId = QStringLiteral("P0000004");
     run.Setup.Unit.CurCertNo = QStringLiteral("CC00001");
-    run.Setup.CertComments[2] = QStringLiteral("Results added");
+    std::array<QString, 6> comments{};
+    comments[2] = QStringLiteral("Results added"); // as the comments screen left them
+    run.Ending.Comments = comments;
     const QByteArray autoNum = file("AutoNum.Txt");
     const QByteArray conformance = file("CCCert.dat");
     ASSERT_EQ(save(QString(), false), SaveOutcome::Saved);
@@ -327,5 +330,34 @@ TEST_F(SaveTest, APortableApplianceTesterIsGivenItsCertificateNumberBeforeTheSav
         }
         // (The testing phase runs it with the stop held off: RunCommandsTest.)
         EXPECT_EQ(h.scripts, QStringList{c.script});
+    }
+}
+
+// Two benches of one laboratory group, one user working with the common umask 022 and the
+// other with 002, each saving a certificate after the other: every file, lock file and folder
+// stays the other's to write, and the numbering file moves on with every save.
+TEST_F(SaveTest, TheUsersOfALabGroupWithEitherUmaskSaveInTurnAndKeepEachOthersFilesWritable) {
+    SKIP_UNLESS_LAB_GROUP_USERS();
+    run.Program.Databases->closeAll();
+    ASSERT_EQ(testsupport::shareWithLabGroup(lab.root()), QString());
+    const char* const numbers[] = {"00301", "00302", "00303"};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& turn = testsupport::labTurns()[i];
+        SCOPED_TRACE(turn.user.name);
+        {
+            testsupport::AsLabUser bench(turn.user, {lab.root()});
+            SKIP_UNLESS_ORDINARY_USER(bench);
+            run.newRun();
+            prepare(run);
+            ASSERT_EQ(save(QLatin1String(numbers[i])), SaveOutcome::Saved)
+                << dialogs.last().text.toStdString();
+            run.Program.Databases->closeAll();
+        }
+        EXPECT_EQ(autoNumField(file("AutoNum.Txt"), 41), QByteArray(numbers[i]).leftJustified(20));
+        EXPECT_EQ(
+            results("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + QLatin1String(numbers[i]) + "'")
+                .toInt(),
+            1);
+        EXPECT_ALL_WRITABLE_BY_THE_OTHER(turn, lab.root());
     }
 }

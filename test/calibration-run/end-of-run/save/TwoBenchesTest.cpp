@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <QDir>
 #include <unistd.h>
 
 using namespace savetest;
@@ -77,6 +78,12 @@ protected:
         r.Setup.RunKind = 0;
         return AutoSystemId(r, dialogs).AssignAutoSystemID();
     }
+    // The number the certificate-number screen proposes now.
+    QString proposedNumber() {
+        testsupport::RunPhases proposing;
+        prepare(proposing);
+        return CertificateNumberLogic(proposing, dialogs).proposal();
+    }
 };
 
 TEST_F(TwoBenchesSaving, AnIdSavedLateNeverHandsOutAnotherBenchsId) {
@@ -124,12 +131,7 @@ TEST_F(TwoBenchesSaving, NothingSavedIsProposedAfterASaveKilledBeforeItsNumberin
     const int kills = testsupport::stressKills(3);
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE(k);
-        QString number;
-        {
-            testsupport::RunPhases proposing;
-            prepare(proposing);
-            number = CertificateNumberLogic(proposing, dialogs).proposal();
-        }
+        const QString number = proposedNumber();
         const pid_t bench = testsupport::startChild([&] {
             testsupport::RunPhases a;
             AcceptingDialogs yes;
@@ -158,6 +160,62 @@ TEST_F(TwoBenchesSaving, NothingSavedIsProposedAfterASaveKilledBeforeItsNumberin
                 .toInt(),
             0)
             << next.Setup.Unit.CurInstId.toStdString();
+    }
+}
+
+// A bench killed while it writes its numbering file, after the certificate's commit: the file
+// still names the number before, and the killed writer's temporary lies beside it. The next
+// save takes the next number, leaves no temporary behind and the file names what it saved.
+TEST_F(TwoBenchesSaving, ASaveKilledWhileWritingItsNumberingFileLeavesItTidiedByTheNext) {
+    using common::files::WriteStep;
+    const WriteStep steps[] = {WriteStep::Write, WriteStep::Sync, WriteStep::Rename};
+    const int kills = testsupport::stressKills(3);
+    const QString certificates = lab.certificates();
+    const auto temporaries = [&certificates] {
+        return QDir(certificates)
+            .entryList({QStringLiteral(".AutoNum.Txt.tmp-*")}, QDir::Files | QDir::Hidden);
+    };
+    for (int k = 0; k < kills; ++k) {
+        const WriteStep step = steps[k % 3];
+        SCOPED_TRACE(testing::Message() << k << " killed at step " << static_cast<int>(step));
+        const QByteArray before = file("AutoNum.Txt");
+        const QString number = proposedNumber();
+        const pid_t bench = testsupport::startChild([&] {
+            testsupport::RunPhases a;
+            prepare(a);
+            AcceptingDialogs yes;
+            // Once the certificate is committed, the first file written is killed at `step`.
+            struct KilledWritingNumbers : RecordingSaveHooks {
+                WriteStep at = WriteStep::Rename;
+                void setProgress(int p) override {
+                    if (p == 100)
+                        common::files::setWriteFaultHook([this](WriteStep s) {
+                            if (s == at)
+                                ::raise(SIGKILL);
+                            return true;
+                        });
+                }
+            } killed;
+            killed.at = step;
+            CalibrationSave save(a, yes, killed);
+            save.SaveCalibration(number, true);
+            return 2; // the kill comes first
+        });
+        ASSERT_GT(bench, 0);
+        ASSERT_EQ(testsupport::waitForChild(bench), -1);
+        ASSERT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = '" + number + "'").toInt(), 1);
+        EXPECT_EQ(file("AutoNum.Txt"), before) << "killed before its new record took its name";
+        EXPECT_EQ(temporaries().size(), 1) << "the killed writer's temporary";
+
+        run.newRun();
+        prepare(run);
+        const QString proposal = CertificateNumberLogic(run, dialogs).proposal();
+        EXPECT_EQ(proposal, common::settings::nextNumber(number));
+        ASSERT_EQ(save(proposal), SaveOutcome::Saved);
+        EXPECT_EQ(QString::fromLatin1(file("AutoNum.Txt").mid(40, 20)).trimmed(), proposal);
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(", ").toStdString();
+        if (const QStringList left = temporaries(); !left.isEmpty())
+            std::fprintf(stderr, "[stress] a killed numbering write left %s\n", qPrintable(left.join(", ")));
     }
 }
 

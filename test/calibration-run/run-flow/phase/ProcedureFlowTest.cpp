@@ -129,7 +129,50 @@ protected:
         auto db = common::schema::openProcedureDatabase(lab.procedures(), number);
         db.query(sql).exec();
     }
+    // The clamp meter's procedure deleted and made again as proc4, and a copy of the power
+    // supply's given the number 3 it left free, as the editor numbers them: the clamp meter
+    // P0000003 still names procedure 3.
+    void giveTheClampMetersNumberToACopyOfTheSupply() {
+        const QString folder = lab.procedures();
+        ASSERT_TRUE(QFile::copy(folder + "/proc3.MDB", folder + "/proc4.MDB"));
+        ASSERT_TRUE(QFile::remove(folder + "/proc3.MDB"));
+        ASSERT_TRUE(QFile::copy(folder + "/proc2.MDB", folder + "/proc3.MDB"));
+        execProcedure(
+            3, "UPDATE INSTRUMENT_INFORMATION SET INSTRUMENT_DESCRIPTION = 'Copy of Bench power supply'");
+        auto registry = common::schema::openDatabase(folder, common::schema::kRegistryFile);
+        registry.query("UPDATE INSTINFO SET PROCEDURE = '4' WHERE PROCEDURE = '3'").exec();
+        registry
+            .query(
+                "INSERT INTO INSTINFO (PROCEDURE, DESCRIPTION, MANUFACTURER, MODEL, VERSION) SELECT '3', "
+                "'Copy of ' || DESCRIPTION, MANUFACTURER, MODEL, VERSION FROM INSTINFO WHERE PROCEDURE = '2'")
+            .exec();
+    }
+    // A certificate of P0000003 with a stored line for each of the clamp meter's prepared lines,
+    // for After Adjustment results to be added to.
+    void storeClampMeterCertificate() {
+        setup().ProcName = QStringLiteral("PROC4");
+        ASSERT_TRUE(flow().loader().OpenProcedure());
+        flow().testing().prepare();
+        lab.execResults(QStringLiteral(
+            "INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No) VALUES ('P0000003', 1, 'C-3')"));
+        for (int i = 1; i <= tests().TestCount; ++i)
+            lab.execResults(QStringLiteral("INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Status) "
+                                           "VALUES ('P0000003', 'C-3', :n, '1')"),
+                            {{"n", QString::number(i)}});
+        setup().ProcDb.reset();
+        setup().ProcName.clear();
+    }
 };
+
+QString anotherModelQuestion(const char* how) {
+    return QStringLiteral(
+               "Procedure PROC3 is for the Demo Instruments PS-30 (Copy of Bench power supply),\r"
+               "but instrument 'P0000003' is a Demo Instruments CM-20.\r\r"
+               "The procedure number stored with an instrument is given to a new procedure once its "
+               "own procedure is deleted.\r\r"
+               "Yes : search the procedures for model 'CM-20'\r") +
+           QLatin1String(how);
+}
 
 TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     enterUnit("P0000003");
@@ -147,6 +190,7 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     EXPECT_EQ(traceUnc.shown, 1);
     EXPECT_TRUE(traceUnc.last.caption.endsWith("[PROC3]"));
     EXPECT_FALSE(traceUnc.last.problem);
+    EXPECT_FALSE(traceUnc.last.traceLines.join('\n').contains("ANOTHER MODEL")) << "the unit's own model";
     // The options screen opened the procedure and prepared the run.
     ASSERT_NE(options(), nullptr);
     EXPECT_TRUE(options()->isVisible());
@@ -164,6 +208,114 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     EXPECT_EQ(options(), nullptr);
     EXPECT_EQ(setup().CalSection, 1);
     EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run has started";
+}
+
+// The unit's stored number names another model's procedure now: the list still shows it
+// chosen, but Accept says so and offers the unit's model's procedures; chosen all the same, the
+// confirmation says it too.
+TEST_F(ProcedureFlowTest, AStoredNumberThatNowNamesAnotherModelsProcedureIsSaidAndTheModelsOffered) {
+    giveTheClampMetersNumberToACopyOfTheSupply();
+    enterUnit("P0000003");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(listed(), QStringList{"3"}) << "the stored number's procedure";
+
+    // Yes: the procedures of the unit's model, the one found chosen.
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Yes);
+    choose("3");
+    EXPECT_EQ(dialogs.last().text, anotherModelQuestion("No : calibrate with procedure PROC3 all the same\r"
+                                                        "Cancel : choose another procedure"));
+    EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::YesNoCancel);
+    ASSERT_NE(list(), nullptr) << "the list stays, with the model's procedures";
+    EXPECT_EQ(listed(), QStringList{"4"});
+    EXPECT_EQ(lines()->currentRow(), 0);
+    EXPECT_EQ(traceUnc.shown, 0);
+    EXPECT_EQ(setup().ProcName, "PROC3") << "nothing chosen yet";
+    EXPECT_FALSE(setup().ProcDb);
+    click(list(), "SERRESACCBUT");
+    flush();
+    EXPECT_EQ(traceUnc.shown, 1);
+    EXPECT_FALSE(traceUnc.last.traceLines.join('\n').contains("ANOTHER MODEL"));
+    EXPECT_EQ(setup().ProcName, "PROC4");
+    ASSERT_NE(options(), nullptr);
+    click(options(), "PrevBut");
+    ASSERT_NE(list(), nullptr);
+
+    // Cancel: the list stays as it is; No: the confirmation says it before the run goes on.
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Cancel);
+    choose("3");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(traceUnc.shown, 1);
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::No);
+    choose("3");
+    flush();
+    EXPECT_EQ(traceUnc.shown, 2);
+    EXPECT_TRUE(traceUnc.last.caption.endsWith("PS-30 procedure [PROC3]"));
+    EXPECT_TRUE(traceUnc.last.traceLines.contains(
+        "PROCEDURE FOR ANOTHER MODEL : this procedure is for the Demo Instruments PS-30, the instrument is a "
+        "Demo Instruments CM-20."))
+        << traceUnc.last.traceLines.join('\n').toStdString();
+    EXPECT_NE(options(), nullptr);
+    dialogs.verify();
+}
+
+// With no procedure of the unit's model the search says so, and the list waits for another.
+TEST_F(ProcedureFlowTest, ASearchOfTheUnitsModelThatFindsNoneSaysSo) {
+    giveTheClampMetersNumberToACopyOfTheSupply();
+    ASSERT_TRUE(QFile::remove(lab.procedures() + "/proc4.MDB"));
+    auto registry = common::schema::openDatabase(lab.procedures(), common::schema::kRegistryFile);
+    registry.query("DELETE FROM INSTINFO WHERE PROCEDURE = '4'").exec();
+    enterUnit("P0000003");
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Yes)
+        .expectMessage("No Procedure Match Found");
+    choose("3");
+    EXPECT_EQ(dialogs.last().text, "No procedure was found for model 'CM-20'.");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(child<QPushButton>(list(), "SearchBut")->isVisible()) << "another search";
+    dialogs.verify();
+}
+
+// Adding After Adjustment results opens the unit's stored procedure without a list: that it is
+// another model's is said there, with the search of the unit's model, from whose list the
+// results are added; No goes on with it, Cancel adds nothing.
+TEST_F(ProcedureFlowTest, AfterAdjustmentResultsWithAnotherModelsProcedureAreAddedOnlyOnceChosen) {
+    giveTheClampMetersNumberToACopyOfTheSupply();
+    storeClampMeterCertificate();
+    const QString caption = QStringLiteral("Add After Adjustment Results");
+
+    flow().ShowIdEntry(Box::SystemId, true, caption);
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Cancel);
+    lookUp("IDText", "P0000003");
+    EXPECT_EQ(dialogs.last().text,
+              anotherModelQuestion("No : add the After Adjustment results with procedure PROC3 all the same\r"
+                                   "Cancel : add no results"));
+    EXPECT_EQ(entry(), nullptr);
+    EXPECT_EQ(list(), nullptr);
+    ASSERT_NE(lookup(), nullptr);
+    EXPECT_TRUE(lookup()->isVisible());
+    EXPECT_FALSE(setup().ProcDb);
+
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Yes);
+    click(lookup(), "NextBut");
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->windowTitle(), "Please select a procedure for instrument 'P0000003' -  1 Match(es)");
+    EXPECT_EQ(listed(), QStringList{"4"});
+    click(list(), "SERRESACCBUT");
+    flush();
+    EXPECT_EQ(list(), nullptr);
+    ASSERT_NE(entry(), nullptr) << "the results are added with the model's procedure";
+    EXPECT_EQ(setup().ProcName, "PROC4");
+    EXPECT_EQ(setup().Unit.CurCertNo, "C-3");
+    click(entry(), "ExitBut");
+
+    // No: the stored number's procedure all the same; its tests do not fit the certificate.
+    flow().ShowIdEntry(Box::SystemId, true, caption);
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::No)
+        .expectMessage("Load Existing Calibration Results");
+    lookUp("IDText", "P0000003");
+    EXPECT_EQ(setup().ProcName, "PROC3");
+    EXPECT_EQ(entry(), nullptr);
+    dialogs.verify();
 }
 
 // The keys of the list after the entry screen's Next: Enter accepts the line shown, wherever
@@ -277,9 +429,12 @@ TEST_F(ProcedureFlowTest, NoProcedureForTheModelAsksForAnotherSearch) {
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(list()->windowTitle(), "Please select a procedure for instrument 'P0000003'");
     EXPECT_TRUE(listed().isEmpty());
-    // Listing every procedure from there, and choosing one, starts the run as usual.
+    // Listing every procedure from there, and choosing one, starts the run as usual; the
+    // clamp meter's procedure is for another model than the XR-9, which the engineer is told
+    // and goes on with.
     trigger("ProcSearchAll");
     EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::No);
     choose("3");
     flush();
     ASSERT_NE(options(), nullptr);
@@ -722,6 +877,8 @@ TEST_F(ProcedureFlowTest, BackFromTheOptionsKeepsTheUnitAndTheSelectionShown) {
     lines()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     lines()->clearSelection();
     lines()->item(2)->setSelected(true);
+    // The clamp meter's procedure, for another model than the power supply: said, and gone on with.
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::No);
     click(list(), "SERRESACCBUT");
     flush();
     ASSERT_NE(options(), nullptr) << "no \"Please Select a Procedure\" box";

@@ -659,6 +659,91 @@ TEST_F(DemoRunTest, ACustomerInAnyLanguageIsStoredOfferedToTheNextRunAndStoredAg
     dialogs.verify();
 }
 
+// After Adjustment results added to a certificate with comments: its comments screen opens with
+// the certificate's stored comments (not the procedure's), and what the engineer leaves there
+// is what the certificate keeps and prints.
+TEST_F(DemoRunTest, AddedAfterAdjustmentResultsKeepTheCommentsTheEngineerSaw) {
+    recordEnd = false;
+    run.Options = common::settings::ReadProgramOptions(lab.programs());
+    lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
+    runval::EndOfRunPhase& end = *host->endOfRun();
+    const auto line = [&end, this](int n) {
+        return child<QComboBox>(end.screens().saveForm(), QStringLiteral("Com%1").arg(n).toLatin1().constData());
+    };
+    // From the review to the saved and printed certificate, the comment lines set as `comment`
+    // sets them on the comments screen (which gets what it opened with).
+    const auto save = [&, this](const std::function<void(QStringList)>& comment) {
+        ASSERT_TRUE(testsupport::waitUntil([&end] { return end.screens().endForm() != nullptr; },
+                                           QStringLiteral("the review at the end of the run")));
+        click(end.screens().endForm(), "OKBut");
+        ASSERT_NE(end.screens().saveForm(), nullptr);
+        QStringList opened;
+        for (int n = 1; n <= 5; ++n)
+            opened << line(n)->currentText();
+        comment(opened);
+        click(end.screens().saveForm(), "OKBut");
+        ASSERT_NE(end.screens().jobForm(), nullptr);
+        // The job sheet of a job (the certificate's own row) is passed tab by tab.
+        for (int tab = 0; tab < 8 && !end.screens().endRunForm(); ++tab)
+            click(end.screens().jobForm(), "ContBut");
+        ASSERT_NE(end.screens().endRunForm(), nullptr);
+        child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0")->click();
+        click(end.screens().endRunForm(), "OKBut");
+        ASSERT_NE(end.screens().setCertForm(), nullptr);
+        EXPECT_EQ(child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text(), "00001");
+        end.saving().setPrintDialogRunner([](tolmere::PrintCertForm& form) { form.print(); });
+        click(end.screens().setCertForm(), "FinBut");
+        flush();
+        EXPECT_TRUE(setup().ProcName.isEmpty()) << "the run is over";
+    };
+    const auto stored = [this] {
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        QStringList comments;
+        for (int n = 1; n <= 5; ++n)
+            comments << db.scalar(QStringLiteral("SELECT Comment_%1 FROM Calibrations WHERE Inst_ID = "
+                                                 "'P0000002' AND Cert_No = '00001'")
+                                      .arg(n))
+                            .toString();
+        return comments;
+    };
+
+    // The certificate: its first comment line typed.
+    {
+        OperatorHand hand([this] { return screen(); }, {{"Output ripple", "10.5"}});
+        DemoRunFixture::startRun("P0000002", "2", nullptr);
+        save([&](const QStringList&) { line(1)->setEditText("Keep me"); });
+        hand.stop();
+    }
+    ASSERT_EQ(stored(), (QStringList{"Keep me", "", "", "", ""}));
+
+    // After Adjustment: the comments screen opens with the certificate's comment, and a second
+    // line is added to it.
+    QStringList opened;
+    {
+        OperatorHand hand([this] { return screen(); }, {{"Output ripple", "10.2"}});
+        dialogs.expectMessage("PDF Already Exists", common::MsgAnswer::Yes); // the certificate printed again
+        flow().ShowIdEntry(Box::SystemId, true, QStringLiteral("Add After Adjustment Results"));
+        lookUp("IDText", "P0000002");
+        ASSERT_NE(entry(), nullptr);
+        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+        click(entry(), "ContBut");
+        save([&](const QStringList& shown) {
+            opened = shown;
+            line(2)->setEditText("Adjusted and tested again");
+        });
+        hand.stop();
+    }
+    EXPECT_EQ(opened, (QStringList{"Keep me", "", "", "", ""}));
+    EXPECT_EQ(stored(), (QStringList{"Keep me", "Adjusted and tested again", "", "", ""}));
+    const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates/";
+    const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*00001.pdf")});
+    ASSERT_EQ(pdfs.size(), 1) << QDir(lab.certificates()).entryList().join(", ").toStdString();
+    const QString text = testsupport::pdfText(folder + pdfs[0]);
+    EXPECT_TRUE(text.contains("Keep me")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Adjusted and tested again")) << text.toStdString();
+    dialogs.verify();
+}
+
 // Saves a picture of the screen with a reading typed (to look at it as its user would):
 // RUNVAL_MULFORM_SCREENSHOT=/tmp/mulform.png.
 TEST_F(DemoRunTest, Screenshot) {

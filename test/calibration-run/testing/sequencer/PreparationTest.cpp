@@ -171,7 +171,10 @@ TEST(Preparation, MarginalPassFromTheSetupDatabase) {
         QVariant stored;
         int expected;
     };
-    const Case cases[] = {{"150", 100}, {"-5", 100}, {QVariant(), 0}, {"", 0}, {"20", 20}, {"x", 0}};
+    // A field that sets no limit (Null or blank, as a laboratory made anew leaves it, or no
+    // number) gives no marginal band: 100, where every reading within specification passes.
+    const Case cases[] = {{"150", 100}, {"-5", 100},   {QVariant(), 100}, {"", 100}, {"  ", 100},
+                          {"20", 20},   {" 80", 80},   {"0", 0},          {"x", 100}, {"7.6", 8}};
     for (const auto& c : cases) {
         lab.setInitialize("MARGINAL_PASS", c.stored);
         runval::RunContext program;
@@ -185,7 +188,7 @@ TEST(Preparation, MarginalPassFromTheSetupDatabase) {
         seq.PrepareProcedure();
         EXPECT_EQ(run.MarginalPass, c.expected) << c.stored.toString().toStdString();
     }
-    // No setup database: 0, and nothing stops.
+    // No setup database: no limit set, and nothing stops.
     runval::RunContext program;
     runval::RunSetup setup;
     runval::TestRun run{program, program.Roles, setup};
@@ -194,7 +197,7 @@ TEST(Preparation, MarginalPassFromTheSetupDatabase) {
     common::VirtualClock clock;
     runval::TestSequencer seq(run, {&dialogs, &clock});
     seq.PrepareProcedure();
-    EXPECT_EQ(run.MarginalPass, 0);
+    EXPECT_EQ(run.MarginalPass, 100);
 }
 
 // ---------------------------------------------------------------- records from the file

@@ -1,14 +1,15 @@
 // A laboratory shared by the users of one group: its folders 2775 (set-group-id), its files 0664
-// of the group, each user's umask 002. What one user's writers make or replace stays the
-// group's to write: a file that replaces another keeps its mode and group, a new file takes the
-// folder's group and what the umask leaves of 0666. The users are ids the test takes (the
-// system checks ids, not names), which only the superuser can: run otherwise, the test says
-// that it did not run.
+// of the group, each user's umask 002, or one with 022 and one with 002 working in turn. What
+// one user's writers make or replace stays the group's to write: a file that replaces another
+// keeps its mode and group, a new file, lock file or folder takes the folder's group and the
+// group's write. The users are ids the test takes (the system checks ids, not names), which only
+// the superuser can: run otherwise, the test says that it did not run.
 #include "procedure-editor/library/core/LibraryOperations.h"
 #include "procedure-editor/library/core/Packages.h"
 #include "procedure-editor/library/core/ProcedureBuild.h"
 #include "procedure-editor/library/core/ProcedureUpkeep.h"
 
+#include "LabGroupUsers.h"
 #include "OrdinaryUser.h"
 #include "ProcedureLibrary.h"
 #include "StenrowLibrary.h"
@@ -125,6 +126,68 @@ TEST_F(SharedLab, WhatOneUserWritesTheOtherMayStillWriteEveryProcedureFileKeepin
                                                          stenrow::BuildOptions{});
         EXPECT_TRUE(appended.ok) << appended.reason.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The same laboratory worked by two users of its group in turn, one with the common umask 022
+// and one with 002: after each one's copy, build, append, Compact All and delete, every file,
+// lock file and folder of the procedures stays the other's to write.
+class LabGroupInTurn : public stenrowtest::LibraryFixture {
+public:
+    void SetUp() override {
+        LibraryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SKIP_UNLESS_LAB_GROUP_USERS();
+        for (int number = 1; number <= 3; ++number)
+            testsupport::makeRegisteredProcedure(procedures(), number, {});
+        ctx.Databases->closeAll();
+        ASSERT_EQ(testsupport::shareWithLabGroup(temp.path()), QString());
+    }
+    // One user's turn at the library.
+    void work(const testsupport::LabUser& user, int copyOf, int deleted) {
+        {
+            testsupport::AsLabUser editor(user, {procedures()});
+            SKIP_UNLESS_ORDINARY_USER(editor);
+            EXPECT_EQ(stenrow::CopyProcedure(ctx, view, stenrowtest::registryRow(procedures(), copyOf)),
+                      stenrow::OperationEnd::Done);
+            stenrow::NewProcedure made;
+            made.header.MODEL_NUMBER = QStringLiteral("NEW");
+            made.tests.resize(1);
+            const auto built = stenrow::BuildNewProcedure(ctx, made);
+            EXPECT_TRUE(built.ok) << built.reason.toStdString();
+            for (int number = 1; number <= 2; ++number) {
+                const auto appended = stenrow::AppendToProcedure(ctx, QStringLiteral("proc%1").arg(number),
+                                                                 {{}}, stenrow::BuildOptions{});
+                EXPECT_TRUE(appended.ok) << number << appended.reason.toStdString();
+            }
+            dialogs.expectMessage(QStringLiteral("Compact & Update Procedures"), MsgAnswer::Yes)
+                .expectMessage(QStringLiteral("Procedure compact and update complete."));
+            EXPECT_TRUE(stenrow::CompactAllProcedures(ctx, view).failures.isEmpty());
+            EXPECT_EQ(stenrow::DeleteProcedure(ctx, view, stenrowtest::registryRow(procedures(), deleted)),
+                      stenrow::OperationEnd::Done);
+            ctx.Databases->closeAll();
+            dialogs.verify();
+        }
+    }
+};
+
+TEST_F(LabGroupInTurn, EachUserWritesAfterTheOtherAndEveryFileLockAndFolderStaysTheOthersToWrite) {
+    const std::pair<int, int> copiedAndDeleted[] = {{1, 3}, {2, 4}, {1, 5}};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& turn = testsupport::labTurns()[i];
+        SCOPED_TRACE(turn.user.name);
+        work(turn.user, copiedAndDeleted[i].first, copiedAndDeleted[i].second);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        EXPECT_ALL_WRITABLE_BY_THE_OTHER(turn, root);
+    }
+    EXPECT_FALSE(
+        QDir(procedures()).entryList({QStringLiteral(".*.lock")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "the lock files stay in place, the others' to open";
 }
 
 } // namespace

@@ -702,6 +702,73 @@ TEST_F(SelProcFormTest, DeleteOfTheChosenLinesClosesTheWindow) {
     EXPECT_EQ(main.progress, (std::vector<int>{50, 100, 0}));
 }
 
+// Before a procedure goes, its question says how many units of the results database keep its
+// number (stored as the number or as "PROC" and the number, in any case), each procedure's
+// count on a line of its own; that none does, or that it cannot be known.
+TEST_F(SelProcFormTest, TheDeleteQuestionSaysHowManyUnitsUseEachProcedure) {
+    addLibrary();
+    {
+        auto results = common::schema::openDatabase(certificates(), common::schema::kResultsDatabaseFile);
+        const char* const stored[] = {"10", "PROC10", " proc10 ", "3", "2", "PROC30", "x"};
+        int n = 0;
+        for (const char* procedure : stored)
+            results
+                .query(QStringLiteral("INSERT INTO Instruments (Inst_ID, Procedure) VALUES ('U%1', '%2')")
+                           .arg(++n)
+                           .arg(QLatin1String(procedure)))
+                .exec();
+    }
+    open(Mode::Delete);
+    form->StartSearch();
+    const QString told = QStringLiteral("Units of the results database use these procedures:\n");
+    const struct {
+        std::vector<int> rows; // in the list's order: proc2, proc3, proc10
+        QStringList lines;
+    } cases[] = {
+        {{0, 2}, {"proc2   1 unit", "proc10  3 units"}},
+        {{1}, {"proc3   1 unit"}},
+    };
+    for (const auto& c : cases) {
+        auto* list = child<QListView>("MSQLIST");
+        list->clearSelection();
+        for (const int row : c.rows)
+            choose(list, {row});
+        dialogs.expectMessage(QStringLiteral("Confirm DELETE Selected Procedures"), MsgAnswer::No);
+        form->Accept(false);
+        const QString text = dialogs.last().text;
+        ASSERT_TRUE(text.contains(told)) << text.toStdString();
+        QStringList lines = text.section(told, 1).split('\n');
+        lines = lines.mid(0, static_cast<int>(c.lines.size()));
+        for (QString& line : lines)
+            line = line.trimmed();
+        EXPECT_EQ(lines, c.lines) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("the run program then says that it is for another model."));
+    }
+    EXPECT_EQ(stenrowtest::registeredNumbers(procedures()).size(), 3u) << "nothing deleted";
+
+    // None of them used.
+    {
+        auto results = common::schema::openDatabase(certificates(), common::schema::kResultsDatabaseFile);
+        results.exec(QStringLiteral("DELETE FROM Instruments"));
+    }
+    child<QListView>("MSQLIST")->clearSelection();
+    choose(child<QListView>("MSQLIST"), {0});
+    dialogs.expectMessage(QStringLiteral("Confirm DELETE Selected Procedures"), MsgAnswer::No);
+    form->Accept(false);
+    EXPECT_TRUE(dialogs.last().text.endsWith("\n\nNo unit of the results database uses these procedures."))
+        << dialogs.last().text.toStdString();
+
+    // No results database to read.
+    ctx.Databases->closeAll();
+    ASSERT_TRUE(QFile::remove(certificates() + "/" + common::schema::kResultsDatabaseFile));
+    dialogs.expectMessage(QStringLiteral("Confirm DELETE Selected Procedures"), MsgAnswer::No);
+    form->Accept(false);
+    EXPECT_TRUE(dialogs.last().text.contains(
+        "\n\nWhether units of the results database use these procedures is not known: "))
+        << dialogs.last().text.toStdString();
+    dialogs.verify();
+}
+
 TEST_F(SelProcFormTest, Screenshots) {
     if (qEnvironmentVariable("STENROW_SCREENSHOT_DIR").isEmpty())
         GTEST_SKIP() << "STENROW_SCREENSHOT_DIR not set";

@@ -3,6 +3,8 @@
 // (SUITE_UPDATE_REFERENCES=1 rewrites the picture in the source tree).
 #include "procedure-editor/library/forms/SummaryPrinting.h"
 
+#include "common/canvas/CanvasFont.h"
+
 #include "FakePrintSystem.h"
 #include "ImageCompare.h"
 #include "Poppler.h"
@@ -81,6 +83,49 @@ TEST_F(SummaryPdf, TextReadsBackAndTheFirstPageMatchesItsPicture) {
     const QImage expected(reference);
     ASSERT_FALSE(expected.isNull()) << reference.toStdString();
     EXPECT_LT(testsupport::differingShare(rendered, expected), 0.003);
+}
+
+// A description with characters no installed font has (an unassigned code point stands for a
+// script no font of this computer covers) is printed all the same, and the engineer is told
+// which characters print as boxes, as for a certificate or a label; a summary every text font
+// has says nothing.
+TEST_F(SummaryPdf, CharactersNoFontHasAreToldAndTheSummaryIsPrinted) {
+    makeLab();
+    ctx.Paths.ProcPath = procedures();
+    ctx.CurrentMode = stenrow::Mode::Print;
+    const struct {
+        const char* description;
+        const char* told; // empty: nothing
+    } cases[] = {{"Zange ͸͹͸ Ω", "͸͹"}, {"Zange Ω µ", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        testsupport::makeProcedure(procedures(), 12,
+                                   {{"MANUFACTURER", "Maker"},
+                                    {"MODEL_NUMBER", "DMM-1"},
+                                    {"INSTRUMENT_DESCRIPTION", QString::fromUtf8(c.description)}},
+                                   {{{"TEST_NUMBER", 1}, {"TEST_TYPE", "2"}, {"TEST_TITLE", "Test 1"}}});
+        const QString pdf = temp.file(QStringLiteral("summary.pdf"));
+        common::PrinterChoice target;
+        target.outputFile = pdf;
+        stenrow::CreateView view;
+        Statements statements;
+        if (*c.told)
+            dialogs.expectMessage(common::canvas::kNoFontTitle);
+        const auto outcome =
+            stenrow::PrintProcedureSummary(ctx, QStringLiteral("proc12"), target, view, statements);
+        EXPECT_TRUE(outcome.printed()) << outcome.message.toStdString();
+        const QString text =
+            QString::fromUtf8(testsupport::runPopplerTool("pdftotext", {"-layout", pdf, "-"}));
+        EXPECT_TRUE(text.contains(QStringLiteral("Zange"))) << "printed all the same";
+        if (*c.told) {
+            EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("The summary of procedure proc12 ")))
+                << dialogs.last().text.toStdString();
+            EXPECT_TRUE(dialogs.last().text.contains(QString::fromUtf8(c.told)));
+        }
+        dialogs.verify();
+        ctx.Databases->closeAll();
+        ASSERT_TRUE(QFile::remove(procedures() + QStringLiteral("/proc12.MDB")));
+    }
 }
 
 // The summary on the laboratory's printer: the print system's answer is the outcome. A queue
