@@ -15,7 +15,7 @@ set(TEST_LOCALE_SUITES
   StoredNumberText
   # the register's dates, due dates, numbering
   RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules
-  DemoLabStandardsCheck NumberingFilesTest NextNumberTest CertificateNumberLogicTest
+  DemoLabStandardsCheck NumberingFilesTest NextNumberTest CertificateNumberLogicTest PriorityLists
   # the screens' reading and judging
   JudgeReading MeterReadTextTest TolValue AsymmetricPerSpec LookOfVerdict OutOfSpecQuestion
   LocaleReadings LocaleTestList ReviewLineTest TestSummary
