@@ -250,8 +250,9 @@ void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind)
     if (run_.CurrentTest.Limits.UpperTolerance > 0)
         s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
     s.PointerPosition = 3480 + std::round(s.PerSpec) * 16.9;
-    QString shownReading = r;
-    const QString readingText = text::FormatLocal(shownReading, run_.ReadingPattern).trimmed();
+    // In the test's unit a reading below the drivers' overload may be of its size (1E+13 V on a
+    // 10 mV test): written in the scientific form then, as an overload's number is.
+    const QString readingText = PatternTextOf(r, run_.ReadingPattern);
     if (kind == TestKind::PresTrans) {
         QString rawText = QString::number(rawValue, 'g', 15);
         QString tail;

@@ -344,6 +344,26 @@ TEST_F(GenFormLogicTest, AnOverloadIsJudgedOutOfSpecificationAndShownReadably) {
     }
 }
 
+// A reading below the drivers' overload that is of its size in the test's unit (1E+13 V on a
+// 10 mV test, 1E+16 mV) is shown in the scientific form, as an overload's number is: a person
+// can read it, and it fits the panel.
+TEST_F(GenFormLogicTest, AReadingOfTheOverloadsSizeInTheTestsUnitIsShownReadably) {
+    auto& t = run.CurrentTest;
+    t.Title = "Output 10mV";
+    t.NominalText = "10mV";
+    t.NominalUnit = "mV";
+    t.PlusLimitText = "0.1mV";
+    t.MinusLimitText = "0.1mV";
+    t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
+    t.InstRange = "100mV";
+    meter.readings = {"1E13"};
+    auto& l = load();
+    l.pass();
+    ASSERT_TRUE(l.hasReading());
+    EXPECT_EQ(l.view().readPanel, " 1E+16mV");
+    EXPECT_EQ(l.result().letter, "F");
+}
+
 // The bars flash while the judged reading is a probable pass or fail: within the uncertainty
 // (5 mV) of a limit (10 V +/- 0.1 V), on either side of it; never before a reading or while
 // an overload hides them.
