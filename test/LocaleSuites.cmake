@@ -69,3 +69,7 @@ set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*
 # label's due-date choice: nothing they judge is printed in a locale's form.
 list(APPEND TEST_LOCALE_LEAVE_OUT ResultSheets.PagingFollowsThePageCount PrintAfterSave.APrinterRefusingTheJob*
   PrintAfterSave.AUnitWithoutACustomer* PrintAfterSave.TheDialogsCalDueChoice*)
+# Waits on a silent calibrator and on a program that never ends, and the options screen's keys:
+# messages, bytes and keys only, and each of them long.
+list(APPEND TEST_LOCALE_LEAVE_OUT Download.SilentCalibratorAsksToRetry
+  ExternalPrograms.TheOperatorEndsTheWaitForAProgramThatNeverEnds ProcedureFlowTest.TheOptionsScreenKeepsItsKeys)
