@@ -401,7 +401,9 @@ void judgeEverywhere(const std::vector<QByteArray>& in) {
                 screen + QStringLiteral(": an overload shown stored the earlier reading"));
         checkJudged(logic.result(), screen);
         const QString asked = checkQuestion(logic.look().outOfSpecText(), logic.values().PerSpec, screen);
-        require(asked == QLatin1String(">999"),
+        // Out of specification: its own per cent from 100 on (an overload only in the test's unit
+        // may be near its tolerance in volts), ">999" beyond.
+        require(asked == QLatin1String(">999") || asked.toInt() >= 100,
                 screen + QStringLiteral(": an overload's question: ") + asked);
         checkStored(logic.result(), run.CurrentTest, formats, asked, screen);
     }
