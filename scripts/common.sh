@@ -22,15 +22,16 @@ configure_main_build() {
 
 # GCC's front end over every translation unit of the tree (programs, tests, benchmarks) with
 # the project's warning flags, in build-gcc-check/: each unit is checked with -fsyntax-only
-# and nothing is linked (scripts/syntax-only.sh), in about half the time a GCC build takes.
+# and nothing is linked (scripts/syntax-only.sh), in less than half the time a GCC build takes.
 # It fails on what would break GCC's build where the test command builds with clang: GCC's
-# own errors and front-end warnings (-Wdangling-else around a test's assertion...). Warnings
-# GCC gives only while generating code (at -O0 few: a missing return, which clang's
-# -Wreturn-type gives too) and link errors are left to the builds themselves. ninja checks
-# again only the units whose sources or headers changed.
+# own errors and front-end warnings (-Wdangling-else around a test's assertion...). Left to
+# the builds themselves: link errors, warnings GCC gives only while generating code (at -O0
+# few: a missing return, which clang's -Wreturn-type gives too) and the meta-object code Qt's
+# moc generates (not made here: the headers it includes are checked in their own units).
+# ninja checks again only the units whose sources or headers changed.
 gcc_check() {
   cmake -S . -B build-gcc-check -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DSUITE_BUILD_BENCH=ON -DSUITE_FUZZ=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DSUITE_BUILD_BENCH=ON -DSUITE_FUZZ=OFF -DCMAKE_AUTOMOC=OFF \
     -DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/syntax-only.sh" \
     -DCMAKE_CXX_LINKER_LAUNCHER="$root/scripts/syntax-only.sh;--link" >/dev/null
   cmake --build build-gcc-check --parallel "$jobs"
