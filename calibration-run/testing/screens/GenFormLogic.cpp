@@ -232,8 +232,10 @@ void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
     const double value = s.ReadingValue;
     view_.stabilisation = caption("Averaging", QStringLiteral("Averaging..."));
     act_.averager.add(r);
-    s.ReadingValue = ValueOfText(act_.averager.mean(run_.ReadingPattern, value / s.ReadingUnitScale) +
-                                 s.ScreenNominalUnit);
+    // The mean is in the screen's unit, as its samples are: scaled back as they were scaled, never
+    // read again with the unit (whose "K" a value text reads as kilo).
+    s.ReadingValue =
+        text::ValComma(act_.averager.mean(run_.ReadingPattern, value / s.ReadingUnitScale)) * s.ReadingUnitScale;
     // Each sample is formatted once, as it comes; the lines are numbered again at each pass.
     QString sample = r;
     act_.averagedTexts << text::FormatLocal(sample, run_.ReadingPattern).trimmed();

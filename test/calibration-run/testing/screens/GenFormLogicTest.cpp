@@ -208,6 +208,34 @@ TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
     EXPECT_EQ(l.result().letter, "P");
 }
 
+// The mean of the settled samples is scaled back as the samples were scaled, whatever the unit:
+// "KOhm" is no prefixed unit for the screen (its scale is 1), while a value text reads its "K" as
+// kilo (the old procedures' "10K"), so that readings of 10000.2 and 10000.4 average to 10000.3,
+// never to 1000 times that.
+TEST_F(GenFormLogicTest, TheSettledMeanIsScaledBackAsItsSamplesWere) {
+    auto& t = run.CurrentTest;
+    t.Title = "Resistance 10K";
+    t.NominalText = "10KOhm";
+    t.NominalUnit = "KOhm";
+    t.PlusLimitText = "1Ohm";
+    t.MinusLimitText = "1Ohm";
+    t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
+    record.delayField = "2N";
+    record.minNoSamp = "2";
+    meter.readings = {"10000.1", "10000.2", "10000.2", "10000.4"};
+    auto& l = load();
+    int shown = 0;
+    run.StopRequest = false;
+    l.runLoop([&] {
+        if (++shown == 4)
+            run.StopRequest = true;
+    });
+    EXPECT_EQ(l.view().stabilisation, "Averaging...");
+    EXPECT_NEAR(logic->values().ReadingValue, 10000.3, 1e-9);
+    EXPECT_NEAR(logic->values().PerSpec, 30, 1e-3);
+    EXPECT_EQ(l.result().letter, "P");
+}
+
 TEST_F(GenFormLogicTest, NoReadingJudgesNothingAndKeepsTheNominal) {
     dialogs.expectMessage("No Reading");
     auto& l = load();
