@@ -10,7 +10,8 @@ export CCACHE_BASEDIR=$root
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_NOHASHDIR=1
 
-# JOBS sets the number of compile jobs, and in test.sh of tests run at once (default: every processor).
+# JOBS sets the number of compile jobs (default: every processor), and in test.sh the tests run
+# at once (twice JOBS unless TEST_JOBS says).
 jobs=${JOBS:-$(nproc)}
 
 # build/ is unoptimised and without debug information: quickest to compile, and shared

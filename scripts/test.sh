@@ -5,8 +5,9 @@
 # benchmarks: they want an optimised build). At the end it names every test that skipped.
 #   SUITE_SKIP_SANITIZE=1 scripts/test.sh   builds build/ (GCC) without the sanitizers and
 #                                           runs the tests there (quicker local runs)
-#   JOBS=2 scripts/test.sh                  compiles with 2 jobs and runs 2 tests at once
-#                                           (default: every processor)
+#   JOBS=2 scripts/test.sh                  compiles with 2 jobs and runs 4 tests at once
+#                                           (default: every processor; tests twice as many)
+#   TEST_JOBS=3 scripts/test.sh             runs 3 tests at once
 #   SUITE_FONT=nimbus scripts/test.sh       runs the tests with another default sans-serif
 #                                           font: nimbus, liberation or dejavu
 #                                           (test/support/fonts/<name>.conf)
@@ -87,7 +88,10 @@ fi
 export SUITE_SKIPPED_LOG="$root/$dir/skipped-tests.txt"
 rm -f "$SUITE_SKIPPED_LOG"
 status=0
-ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300 \
+# Twice as many tests as compile jobs: a test waits part of its time for the programs, peers
+# and timers it drives, and on two processors four at once end the run about a fifth sooner.
+test_jobs=${TEST_JOBS:-$((jobs * 2))}
+ctest --test-dir "$dir" --output-on-failure --parallel "$test_jobs" --timeout 300 \
   | tee "$root/$dir/ctest-output.txt" || status=$?
 skipped=$(grep -E '\*\*\*Skipped|Not Run' "$root/$dir/ctest-output.txt" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: //; s/ \.+.*//' || true)
 if [ -s "$SUITE_SKIPPED_LOG" ] || [ -n "$skipped" ]; then
