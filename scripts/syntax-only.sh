@@ -23,7 +23,7 @@ if [ "$link" = 1 ]; then
   exit 0
 fi
 case "$out" in
-  *.gch) exec "$@" ;;
+  *.gch | *.pch) exec "$@" ;;
 esac
 "$@" -fsyntax-only
 [ -z "$out" ] || : >"$out"
