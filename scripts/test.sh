@@ -81,7 +81,7 @@ if [ -d /dev/shm ] && [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4
   TMPDIR=$(mktemp -d /dev/shm/suite-tests-XXXXXX)
   chmod 1777 "$TMPDIR"
   export TMPDIR
-  trap 'rm -rf "$TMPDIR"' EXIT
+  trap 'rm -rf --one-file-system "$TMPDIR"' EXIT
 fi
 
 # Each test process writes the tests it skipped here (test/support/TestMain.cpp).
