@@ -12,6 +12,7 @@
 //                         size and font (each benchmark checks that the lines were painted
 //                         inside its timing); a second floor holds as many widgets as the
 //                         search window (plain labels, as many shown)
+// Each target is judged by CPU time (BenchTargets.h: the summary after the report).
 // Run with repetitions in shuffled order, pinned to idle cores, and once more with freed
 // memory kept (GLIBC_TUNABLES set to glibc.malloc.trim_threshold=1073741824 and
 // glibc.malloc.mmap_threshold=1073741824, joined by a colon): with the default allocator a raw
@@ -19,6 +20,7 @@
 // the heap.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchResults.h"
+#include "bench/support/BenchTargets.h"
 #include "bench/support/CountedWindow.h"
 #include "bench/support/RawRows.h"
 #include "common/db/Backup.h"
@@ -419,5 +421,15 @@ void BM_ProcedureCopy_CopyProcedure(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProcedureCopy_CopyProcedure)->Unit(benchmark::kMillisecond);
+
+const int registeredTargets = bench::addTargets({
+    {"BM_ProcedureSearch_ListFill", "BM_ProcedureSearch_Raw", 1.5},
+    {"BM_ProcedureSearch_EveryLine", "BM_ProcedureSearch_Raw", 1.5},
+    {"BM_ProcedureCopy_CopyProcedure", "BM_ProcedureCopy_Backup", 2},
+    {"BM_SearchWindow/1000", "BM_SearchWindowFloor/1000", 1.5},
+    {"BM_SearchWindow/1000", "BM_SearchWindowFloorSameWidgets/1000", 1.5},
+    {"BM_SearchWindow/9999", "BM_SearchWindowFloor/9999", 1.5},
+    {"BM_SearchWindow/9999", "BM_SearchWindowFloorSameWidgets/9999", 1.5},
+});
 
 } // namespace

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, checks the include layers, builds every test with the address and
-# undefined-behaviour sanitizers in build-asan/ and runs them all (no benchmarks: they want
-# an optimised build). At the end it names every test that skipped.
-#   SUITE_SKIP_SANITIZE=1 scripts/test.sh   builds build/ without the sanitizers and runs
-#                                           the tests there (quicker local runs)
-#   JOBS=2 scripts/test.sh                  compiles with 2 jobs and runs 2 tests at once
-#                                           (default: every processor)
+# undefined-behaviour sanitizers in build-asan/ (clang), checks every translation unit with
+# GCC's front end (build-gcc-check/: scripts/syntax-only.sh), and runs the tests (no
+# benchmarks: they want an optimised build). At the end it names every test that skipped.
+#   SUITE_SKIP_SANITIZE=1 scripts/test.sh   builds build/ (GCC) without the sanitizers and
+#                                           runs the tests there (quicker local runs)
+#   JOBS=2 scripts/test.sh                  compiles with 2 jobs and runs 4 tests at once
+#                                           (default: every processor; tests twice as many)
+#   TEST_JOBS=3 scripts/test.sh             runs 3 tests at once
 #   SUITE_FONT=nimbus scripts/test.sh       runs the tests with another default sans-serif
 #                                           font: nimbus, liberation or dejavu
 #                                           (test/support/fonts/<name>.conf)
@@ -51,8 +53,9 @@ else
   dir=build-asan
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # clang: at -O0 with the sanitizers it compiles the suite in about a third of GCC's time
-  # (build/ and the optimised builds stay with GCC, so both compilers check the code).
+  # clang: at -O0 with the sanitizers it compiles the suite in about a third of GCC's time.
+  # build/ and the optimised builds stay with GCC: gcc_check below fails on what would break
+  # them, so both compilers check every unit.
   # CMake drops the options given with a compiler change: a folder configured for another
   # compiler is configured anew.
   if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-asan/CMakeCache.txt; then
@@ -64,12 +67,31 @@ else
     -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" -DSUITE_SANITIZE=ON -DSUITE_BUILD_BENCH=OFF -DSUITE_FUZZ=ON >/dev/null
 fi
 cmake --build "$dir" --parallel "$jobs"
+if [ "$dir" = build-asan ]; then
+  echo "== GCC check"
+  gcc_check
+fi
+
+# The tests' temporary folders (their laboratories and databases) on a memory file system where
+# /dev/shm has room: SQLite makes each write durable with fsync, and on a disk the test
+# processes spend most of their time waiting for it (the whole run takes about twice as long on
+# two processors); nothing a test checks depends on the disk. A folder of this run's own, open
+# to every user as /tmp is (some tests run a program as another user), removed at the end.
+if [ -d /dev/shm ] && [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge 2097152 ] 2>/dev/null; then
+  TMPDIR=$(mktemp -d /dev/shm/suite-tests-XXXXXX)
+  chmod 1777 "$TMPDIR"
+  export TMPDIR
+  trap 'rm -rf --one-file-system "$TMPDIR"' EXIT
+fi
 
 # Each test process writes the tests it skipped here (test/support/TestMain.cpp).
 export SUITE_SKIPPED_LOG="$root/$dir/skipped-tests.txt"
 rm -f "$SUITE_SKIPPED_LOG"
 status=0
-ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300 \
+# Twice as many tests as compile jobs: a test waits part of its time for the programs, peers
+# and timers it drives, and on two processors four at once end the run about a fifth sooner.
+test_jobs=${TEST_JOBS:-$((jobs * 2))}
+ctest --test-dir "$dir" --output-on-failure --parallel "$test_jobs" --timeout 300 \
   | tee "$root/$dir/ctest-output.txt" || status=$?
 skipped=$(grep -E '\*\*\*Skipped|Not Run' "$root/$dir/ctest-output.txt" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: //; s/ \.+.*//' || true)
 if [ -s "$SUITE_SKIPPED_LOG" ] || [ -n "$skipped" ]; then

@@ -16,7 +16,7 @@ set(TEST_LOCALE_SUITES
   # the register's dates, due dates, numbering
   RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules TracDateBox
   TracWindow
-  DemoLabStandardsCheck NumberingFilesTest NextNumberTest CertificateNumberLogicTest
+  DemoLabStandardsCheck NumberingFilesTest NextNumberTest CertificateNumberLogicTest PriorityLists
   # the screens' reading and judging
   JudgeReading MeterReadTextTest TolValue AsymmetricPerSpec LookOfVerdict OutOfSpecQuestion
   LocaleReadings LocaleTestList ReviewLineTest TestSummary
@@ -79,6 +79,10 @@ set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*
 # label's due-date choice: nothing they judge is printed in a locale's form.
 list(APPEND TEST_LOCALE_LEAVE_OUT ResultSheets.PagingFollowsThePageCount PrintAfterSave.APrinterRefusingTheJob*
   PrintAfterSave.AUnitWithoutACustomer* PrintAfterSave.TheDialogsCalDueChoice*)
+# Waits on a silent calibrator and on a program that never ends, and the options screen's keys:
+# messages, bytes and keys only, and each of them long.
+list(APPEND TEST_LOCALE_LEAVE_OUT Download.SilentCalibratorAsksToRetry
+  ExternalPrograms.TheOperatorEndsTheWaitForAProgramThatNeverEnds ProcedureFlowTest.TheOptionsScreenKeepsItsKeys)
 # A locale whose short date is year first (ja_JP: "2026/03/05"), and the suites that read or
 # show a date a person types or sees in the locale's short form: they run under it too, all of
 # one test executable in one process, as "<area>:YearFirstDates@ja_JP".

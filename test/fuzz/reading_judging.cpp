@@ -11,7 +11,8 @@
 // and as the final save writes it into its columns of 14 characters.
 //
 // What holds for any text: a reading that arrives is judged; one of the overload's size fails,
-// shows its side and is stored failed; no text shown or stored names a number that is not finite
+// shows its side and is stored failed (its size as the screen shows it, in the test's unit:
+// 1E+13 V on a 10 mV test is an overload of 1E+16 mV); no text shown or stored names a number that is not finite
 // or writes more digits than a double holds; the question gives the per cent as it is stored
 // (no sign, ">999" beyond); a stored value keeps its unit and its size in its column. Each input
 // runs in the C locale and in two comma ones (de_DE, fr_FR): the screens judge and store a
@@ -20,7 +21,8 @@
 //
 // The input's NUL-separated fields: the reading text; the test's Test_Value, Tolerance(+Value)
 // and OUTPUT_TO_5051 (the limits), Uncertainties; the decimal places of the value and of the
-// reading (one digit each, "-" for none).
+// reading (one digit each, "-" for none). A test no procedure can hold is skipped: a nominal or
+// a limit that is itself of the overload's size, which no reading could be told from.
 #include "FuzzSupport.h"
 
 #include "calibration-run/context/RunContext.h"
@@ -76,6 +78,16 @@ int decimalsOf(const QString& text) {
 
 bool overloadSize(double value) {
     return !(std::fabs(value) < runval::kOverloadReading);
+}
+
+// A test a procedure can hold: its nominal and limits are finite numbers below the overload's
+// size.
+bool heldByAProcedure(const std::vector<QByteArray>& in) {
+    QString unit;
+    const double nominal = common::text::ParseEngValue(field(in, 1), unit);
+    const runval::TestLimits limits = runval::TestLimitsOf(field(in, 2), field(in, 3));
+    return !(isFinite(nominal) && overloadSize(nominal)) && !overloadSize(limits.UpperTolerance) &&
+           !overloadSize(limits.LowerTolerance);
 }
 
 // The reply a model's driver makes of the text its instrument sends.
@@ -291,6 +303,8 @@ void unitSourced(Fixture& f, const std::vector<QByteArray>& in, const runval::De
 }
 
 void judgeEverywhere(const std::vector<QByteArray>& in) {
+    if (!heldByAProcedure(in))
+        return;
     const QString reading = field(in, 0);
     const runval::DecimalFormats formats =
         runval::SetDecimalFormats(std::max(0, decimalsOf(field(in, 5))), decimalsOf(field(in, 6)));
@@ -383,11 +397,13 @@ void judgeEverywhere(const std::vector<QByteArray>& in) {
         require(logic.hasReading(), screen + QStringLiteral(": an overload shown was not judged"));
         require(logic.liveReadingText() == QLatin1String("-"),
                 screen + QStringLiteral(": an overload's list line: ") + logic.liveReadingText());
-        require(overloadSize(logic.result().reading),
+        require(overloadSize(logic.result().reading / logic.values().ScreenUnitScale),
                 screen + QStringLiteral(": an overload shown stored the earlier reading"));
         checkJudged(logic.result(), screen);
         const QString asked = checkQuestion(logic.look().outOfSpecText(), logic.values().PerSpec, screen);
-        require(asked == QLatin1String(">999"),
+        // Out of specification: its own per cent from 100 on (an overload only in the test's unit
+        // may be near its tolerance in volts), ">999" beyond.
+        require(asked == QLatin1String(">999") || asked.toInt() >= 100,
                 screen + QStringLiteral(": an overload's question: ") + asked);
         checkStored(logic.result(), run.CurrentTest, formats, asked, screen);
     }

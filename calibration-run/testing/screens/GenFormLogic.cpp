@@ -269,8 +269,10 @@ void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
     const double value = s.ReadingValue;
     view_.stabilisation = caption("Averaging", QStringLiteral("Averaging..."));
     act_.averager.add(r);
-    s.ReadingValue = ValueOfText(act_.averager.mean(run_.ReadingPattern, value / s.ReadingUnitScale) +
-                                 s.ScreenNominalUnit);
+    // The mean is in the screen's unit, as its samples are: scaled back as they were scaled, never
+    // read again with the unit (whose "K" a value text reads as kilo).
+    s.ReadingValue =
+        text::ValComma(act_.averager.mean(run_.ReadingPattern, value / s.ReadingUnitScale)) * s.ReadingUnitScale;
     // Each sample is formatted once, as it comes; the lines are numbered again at each pass.
     QString sample = r;
     act_.averagedTexts << text::FormatLocal(sample, run_.ReadingPattern).trimmed();
@@ -287,8 +289,9 @@ void GenFormLogic::showReading(const QString& r, double rawValue, TestKind kind)
     if (run_.CurrentTest.Limits.UpperTolerance > 0)
         s.PerSpec = PerSpecOf(s.ReadingValue, s.ScreenNominalValue, run_.CurrentTest.Limits.UpperTolerance);
     s.PointerPosition = 3480 + std::round(s.PerSpec) * 16.9;
-    QString shownReading = r;
-    const QString readingText = text::FormatLocal(shownReading, run_.ReadingPattern).trimmed();
+    // In the test's unit a reading below the drivers' overload may be of its size (1E+13 V on a
+    // 10 mV test): written in the scientific form then, as an overload's number is.
+    const QString readingText = PatternTextOf(r, run_.ReadingPattern);
     if (kind == TestKind::PresTrans) {
         QString rawText = QString::number(rawValue, 'g', 15);
         QString tail;

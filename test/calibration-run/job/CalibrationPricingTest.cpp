@@ -5,6 +5,7 @@
 #include "common/repositories/ResultsRepository.h"
 
 #include "JobFixture.h"
+#include "NumberLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,18 @@ TEST_F(PricingTest, PriceByCertificateType) {
         price();
         EXPECT_EQ(job(QStringLiteral("Cal_Cost")), QLatin1String(c.calCost));
     }
+}
+
+// The prices are stored in one form whatever the locale: a "." and two decimals.
+TEST_F(PricingTest, PricesAreStoredInOneFormInEveryLocale) {
+    setStockCode(QStringLiteral("CAL-DMM"));
+    lab.execResults(QStringLiteral("UPDATE Calibrations SET Fast_Turnaround = 'Y'"));
+    testsupport::ForEachNumberLocale([&](const QLocale&) {
+        lab.execResults(QStringLiteral("UPDATE Calibrations SET Cal_Cost = NULL"));
+        EXPECT_TRUE(price().priced);
+        EXPECT_EQ(job(QStringLiteral("Cal_Cost")), QStringLiteral("125.00"));
+        EXPECT_EQ(details(QStringLiteral("SCost_1 || '|' || SCost_3")), QStringLiteral("125.00|18.75"));
+    });
 }
 
 TEST_F(PricingTest, APickedItemIsKeptInTheRegistryAndNoChoiceStoresNull) {

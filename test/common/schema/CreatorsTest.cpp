@@ -2,6 +2,8 @@
 // after a failure, keys and relation of the results database, and the registry's number
 // allocation.
 #include "common/schema/Creators.h"
+#include "common/files/Disks.h"
+#include "FullEngine.h"
 #include "TestFiles.h"
 
 #include "TempDir.h"
@@ -160,6 +162,21 @@ TEST_F(SchemaCreators, AFailurePartWayLeavesNoFileBehind) {
     EXPECT_FALSE(other.ok);
     EXPECT_EQ(other.message, "disk full");
     EXPECT_TRUE(testsupport::entriesOf(dir.path()).isEmpty()); // neither the files nor their temporary copies
+}
+
+// The engine's own "disk full" is said as a full disk, naming its folder, even where the file
+// system still reports room (a quota, a disk filled between the check and the write).
+TEST_F(SchemaCreators, AProcedureFileTheEngineFindsNoRoomForIsSaidAsAFullDisk) {
+    const QString path = dir.file("placing.mdb");
+    const Outcome made = [&] {
+        testsupport::FullEngine full;
+        return CreateProcedureFileAt(path, QStringLiteral("Procedure 7"));
+    }();
+    EXPECT_FALSE(made.ok);
+    EXPECT_EQ(made.message, files::diskFullMessage(dir.path(), QStringLiteral("Procedure 7 was not made")));
+    // The same creation once the engine has room again.
+    QFile::remove(path);
+    EXPECT_TRUE(CreateProcedureFileAt(path, QStringLiteral("Procedure 7")).ok);
 }
 
 TEST_F(SchemaCreators, AMissingFolderIsReportedAndNothingIsCreated) {

@@ -122,4 +122,8 @@ TEST(StoredTextTest, AFieldShortenedByItsUtf8IsToldWhatItKeeps) {
         keptInField(QStringLiteral("%1 𝔐𝔐"), 6),
         QStringLiteral("\"%1 𝔐𝔐\" takes 11 bytes in UTF-8 (for 𝔐); its field of 6 bytes keeps its first 3 "
                        "characters, \"%1 \"."));
+    // Characters beyond 16 bits kept: each counts once, not as its two UTF-16 halves.
+    EXPECT_EQ(keptInField(QStringLiteral("𝔐𝔐a𝔐"), 9),
+              QStringLiteral("\"𝔐𝔐a𝔐\" takes 13 bytes in UTF-8 (for 𝔐); its field of 9 bytes keeps its first 3 "
+                             "characters, \"𝔐𝔐a\"."));
 }

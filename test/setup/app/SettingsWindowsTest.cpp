@@ -23,6 +23,7 @@
 #include "Waits.h"
 #include "WindowChecks.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -308,9 +309,9 @@ TEST_F(SysSetWindow, TheUnlockKeyOpensTheProgramsPathWhichAsksOnce) {
 }
 
 TEST_F(SysSetWindow, StoredOddValuesAndLongPathsComeBackWhole) {
-    const QString longFolder = lab.root() +
-                               QStringLiteral("/Calibration Laboratory Site One With A Long Name/") +
-                               QString(60, QLatin1Char('c'));
+    // As long as PROC_PATH holds (150 characters), wherever the test's laboratory lies.
+    const QString site = lab.root() + QStringLiteral("/Calibration Laboratory Site One With A Long Name/");
+    const QString longFolder = site + QString(std::max<qsizetype>(1, 150 - site.size()), QLatin1Char('c'));
     ASSERT_TRUE(QDir().mkpath(longFolder));
     ASSERT_GT(longFolder.size(), 100);
     lab.setInitialize(QStringLiteral("PROC_PATH"), longFolder);

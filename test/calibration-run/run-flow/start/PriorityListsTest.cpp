@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/start/PriorityLists.h"
 
 #include "common/text/EngValue.h"
+#include "NumberLocales.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -110,6 +111,21 @@ TEST(PriorityLists, OverdueFirstByMostDaysDueBySoonestTiesAsTheScreenPutsThem) {
     EXPECT_EQ(lists.unreadableDates, QStringList{"X"});
 }
 
+// The receipt date is read in its stored form, day first, whatever the locale: under a US
+// locale "01/03/2026" is still 1 March.
+TEST(PriorityLists, TheReceiptDateIsReadInItsStoredFormInEveryLocale) {
+    const QDate today(2026, 3, 20);
+    testsupport::ForEachNumberLocale([&](const QLocale&) {
+        EXPECT_EQ(priorityDueDays(QStringLiteral("01/03/2026"), 24, today), 5);
+        EXPECT_EQ(priorityDueDays(QStringLiteral("13/02/2026"), 30, today), -5);
+        EXPECT_EQ(priorityDueDays(QStringLiteral("2026-03-01"), std::nullopt, today), -19);
+        EXPECT_EQ(priorityDueDays(common::text::StoredDate(today), 0, today), 0);
+        const PriorityLists lists = buildPriorityLists({unitOf(QStringLiteral("U1"))}, today);
+        ASSERT_EQ(lists.overdue.size(), size_t(1));
+        EXPECT_EQ(lists.overdue.front().dueDays, -19);
+    });
+}
+
 // The lists as the screen builds them, one line inserted at a time: an overdue line below
 // the last line showing more overdue days, a due line above the first showing more due days.
 TEST(PriorityLists, ManyLinesStandAsInsertingThemOneByOneLeavesThem) {
@@ -118,7 +134,7 @@ TEST(PriorityLists, ManyLinesStandAsInsertingThemOneByOneLeavesThem) {
     std::vector<PriorityUnit> units;
     for (int n = 0; n < 3000; ++n) {
         PriorityUnit u = unitOf(QStringLiteral("U%1").arg(n));
-        u.Rec_Date = common::text::ShortDate(today.addDays(-static_cast<int>(random() % 90)));
+        u.Rec_Date = common::text::StoredDate(today.addDays(-static_cast<int>(random() % 90)));
         // Mostly a few weeks; some so long or so far back that the line shows only the first
         // five digits of the days, which then order it.
         const int kind = static_cast<int>(random() % 10);
@@ -174,7 +190,7 @@ TEST(PriorityLists, ListsMadeInTheRoomOfEarlierOnesHoldOnlyTheirOwnLines) {
             PriorityUnit u = unitOf(QStringLiteral("U%1-%2").arg(count).arg(n));
             u.Rec_Date = n % 17 == 5
                              ? QStringLiteral("later")
-                             : common::text::ShortDate(today.addDays(-static_cast<int>(random() % 40)));
+                             : common::text::StoredDate(today.addDays(-static_cast<int>(random() % 40)));
             u.Cal_Duration = static_cast<int>(random() % 30);
             units.push_back(u);
         }

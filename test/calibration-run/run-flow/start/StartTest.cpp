@@ -433,6 +433,31 @@ TEST_F(EntryFixture, TheRoomsConditionsAreKeptWithAPointAndShownInTheLocale) {
     }
 }
 
+// A recalled certificate's dates are shown in the locale's short form, and Next keeps them as
+// they were stored: under a US locale 01/03/2026 is shown 3/1/2026 and stays 1 March.
+TEST_F(EntryFixture, ARecalledCertificatesDatesAreShownInTheLocaleAndKeptByNext) {
+    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Rec_Date, Cal_Int, Calibration_Required) "
+         "VALUES ('P0000001', 1, 'C7', '14/03/2026', '01/03/2026', '52', 'S')");
+    run.Setup.Unit.CurInstId = "P0000001";
+    run.Setup.EntryMode = "Recall";
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        entry.setLocale(locale);
+        QString number = "C7";
+        entry.LoadExistingCertificate(number);
+        auto& f = entry.fields();
+        EXPECT_EQ(f.CdateBox, common::text::ShortDate(QDate(2026, 3, 14), locale));
+        EXPECT_EQ(f.RdateBox, common::text::ShortDate(QDate(2026, 3, 1), locale));
+        f.Serialbox = "S";
+        f.CertTypeCombo = 0;
+        run.Setup.EntryFormState = 3;
+        entry.next();
+        EXPECT_EQ(run.Setup.CustFields[14], "14/03/2026");
+        EXPECT_EQ(run.Setup.CustFields[13], "01/03/2026");
+    }
+}
+
 TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
     QByteArray record(1322, ' ');
     record.replace(458, 5, QByteArray("23   "));

@@ -214,6 +214,34 @@ TEST_F(GenFormLogicTest, ReadingsAreJudgedAndAveragedOnceSettled) {
     EXPECT_EQ(l.result().letter, "P");
 }
 
+// The mean of the settled samples is scaled back as the samples were scaled, whatever the unit:
+// "KOhm" is no prefixed unit for the screen (its scale is 1), while a value text reads its "K" as
+// kilo (the old procedures' "10K"), so that readings of 10000.2 and 10000.4 average to 10000.3,
+// never to 1000 times that.
+TEST_F(GenFormLogicTest, TheSettledMeanIsScaledBackAsItsSamplesWere) {
+    auto& t = run.CurrentTest;
+    t.Title = "Resistance 10K";
+    t.NominalText = "10KOhm";
+    t.NominalUnit = "KOhm";
+    t.PlusLimitText = "1Ohm";
+    t.MinusLimitText = "1Ohm";
+    t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
+    record.delayField = "2N";
+    record.minNoSamp = "2";
+    meter.readings = {"10000.1", "10000.2", "10000.2", "10000.4"};
+    auto& l = load();
+    int shown = 0;
+    run.StopRequest = false;
+    l.runLoop([&] {
+        if (++shown == 4)
+            run.StopRequest = true;
+    });
+    EXPECT_EQ(l.view().stabilisation, "Averaging...");
+    EXPECT_NEAR(logic->values().ReadingValue, 10000.3, 1e-9);
+    EXPECT_NEAR(logic->values().PerSpec, 30, 1e-3);
+    EXPECT_EQ(l.result().letter, "P");
+}
+
 TEST_F(GenFormLogicTest, NoReadingJudgesNothingAndKeepsTheNominal) {
     dialogs.expectMessage("No Reading");
     auto& l = load();
@@ -369,6 +397,26 @@ TEST_F(GenFormLogicTest, AnOverloadIsJudgedOutOfSpecificationAndShownReadably) {
             EXPECT_EQ(results.row(1)[runval::ResultRow::Result_B], "F");
         }
     }
+}
+
+// A reading below the drivers' overload that is of its size in the test's unit (1E+13 V on a
+// 10 mV test, 1E+16 mV) is shown in the scientific form, as an overload's number is: a person
+// can read it, and it fits the panel.
+TEST_F(GenFormLogicTest, AReadingOfTheOverloadsSizeInTheTestsUnitIsShownReadably) {
+    auto& t = run.CurrentTest;
+    t.Title = "Output 10mV";
+    t.NominalText = "10mV";
+    t.NominalUnit = "mV";
+    t.PlusLimitText = "0.1mV";
+    t.MinusLimitText = "0.1mV";
+    t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
+    t.InstRange = "100mV";
+    meter.readings = {"1E13"};
+    auto& l = load();
+    l.pass();
+    ASSERT_TRUE(l.hasReading());
+    EXPECT_EQ(l.view().readPanel, " 1E+16mV");
+    EXPECT_EQ(l.result().letter, "F");
 }
 
 // The bars flash while the judged reading is a probable pass or fail: within the uncertainty

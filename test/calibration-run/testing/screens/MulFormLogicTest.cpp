@@ -506,6 +506,23 @@ TEST_F(ReadbackTest, AnOverloadIsTheReadingAndFails) {
     }
 }
 
+// On a test in a prefixed unit the overload is shown in that unit: a 100 mV test's meter
+// answering 1E16 (volts) shows 1E+19mV, and stores it so.
+TEST_F(ReadbackTest, AnOverloadOnAMillivoltTestIsShownInMillivolts) {
+    run.AutoStep = false;
+    auto& t = run.CurrentTest;
+    t.Title = "DCV 100mV";
+    t.NominalText = "100mV";
+    t.PlusLimitText = "0.2mV";
+    t.MinusLimitText = "0.2mV";
+    t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
+    auto& l = loadWith({"1E16", "1E16"});
+    l.loops().runReadback(clock, setup, {});
+    EXPECT_EQ(l.loops().entryText(), "<OVERRANGE>");
+    EXPECT_EQ(l.numberBoxText(), "1E+19mV");
+    calibratorscreen::ExpectStoredOverload(calibratorscreen::StoredRow(run, l.result()), 1e19, "mV");
+}
+
 // An overload is no sample: it neither settles the readings nor enters their average, and the
 // loop does not step on by itself while it is the reading.
 TEST_F(ReadbackTest, AnOverloadIsNoSampleAndTheLoopDoesNotStepOnIt) {
