@@ -4,11 +4,11 @@
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
-#include "calibration-run/testing/screens/ValueFormLogic.h"
 #include "common/services/Clock.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
@@ -108,7 +108,7 @@ bool MulFormLogic::entryRefused(const QString& entryText) {
 bool MulFormLogic::refuseEntry(const QString& entryText) {
     if (!entryRefused(entryText))
         return false;
-    dialogs_.show(ValueFormLogic::refusedTitle(), ValueFormLogic::refusedText(entryText),
+    dialogs_.show(RefusedReadingTitle(), RefusedReadingText(entryText),
                   common::MsgIcon::Exclamation);
     return true;
 }

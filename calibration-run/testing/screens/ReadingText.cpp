@@ -133,4 +133,13 @@ QString PerCentOfSpecText(double perSpec) {
     return QString::number(static_cast<long long>(std::nearbyint(m)));
 }
 
+QString RefusedReadingTitle() {
+    return QStringLiteral("Reading Not Accepted");
+}
+
+QString RefusedReadingText(const QString& entryText) {
+    return QStringLiteral("\"") + entryText.trimmed() +
+           QStringLiteral("\" is not a reading: enter the number displayed on the instrument.");
+}
+
 } // namespace runval

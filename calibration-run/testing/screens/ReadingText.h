@@ -28,6 +28,10 @@ QString TypedReadingText(const QString& typed, const QLocale& locale = QLocale()
 // ("1,000.5" in German, "1.000,5" in English, "1 000,5" where blanks do not group) is no reading:
 // read up to its first sign it would be stored as a part of the number typed.
 bool ReadsWhole(const QString& readingText);
+// The title and text of the box that refuses a typed entry that is no reading, naming what was
+// typed.
+QString RefusedReadingTitle();
+QString RefusedReadingText(const QString& entryText);
 
 // The number of a value text with its unit prefix ("10mV" gives 0.01, "10,025V" 10.025), read
 // with either decimal sign and the digits written; 0 for a number above 1e38, as the value

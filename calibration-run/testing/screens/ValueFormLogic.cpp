@@ -258,12 +258,11 @@ QString ValueFormLogic::deviationText() const {
 }
 
 QString ValueFormLogic::refusedTitle() {
-    return QStringLiteral("Reading Not Accepted");
+    return RefusedReadingTitle();
 }
 
 QString ValueFormLogic::refusedText(const QString& entryText) {
-    return QStringLiteral("\"") + entryText.trimmed() +
-           QStringLiteral("\" is not a reading: enter the number displayed on the instrument.");
+    return RefusedReadingText(entryText);
 }
 
 void ValueFormLogic::judge() {
