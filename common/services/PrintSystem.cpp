@@ -1,7 +1,8 @@
 #include "common/services/PrintSystem.h"
 
+#include "common/services/CupsLibrary.h"
+
 #include <cstring>
-#include <cups/cups.h>
 
 namespace common {
 
@@ -11,25 +12,35 @@ PrintSystem* installedPrintSystem = nullptr;
 
 // True when the print system answers at all: a scheduler that is stopped or unreachable
 // would otherwise look like a system without the queue.
-bool schedulerAnswers() {
-    http_t* http =
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+bool schedulerAnswers(const CupsLibrary& cups) {
+    http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                                     cups.cupsEncryption(), 1, 5000, nullptr);
     if (!http)
         return false;
-    httpClose(http);
+    cups.httpClose(http);
     return true;
 }
 
 } // namespace
 
+CupsPrintSystem::CupsPrintSystem(QString libraryFile) : libraryFile_(std::move(libraryFile)) {}
+
+CupsPrintSystem::CupsPrintSystem() : CupsPrintSystem(kCupsLibraryFile) {}
+
+const CupsLibrary* CupsPrintSystem::library() {
+    return CupsLibrary::load(libraryFile_, &problem_);
+}
+
 PrintQueues CupsPrintSystem::queues() {
     PrintQueues found;
-    if (!schedulerAnswers()) {
+    const CupsLibrary* cups = library();
+    if (!cups || !schedulerAnswers(*cups)) {
         found.reachable = false;
+        found.reason = cups ? QString() : problem_;
         return found;
     }
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cups->cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance)
             continue;
@@ -38,42 +49,49 @@ PrintQueues CupsPrintSystem::queues() {
         if (dests[i].is_default)
             found.defaultName = name;
     }
-    cupsFreeDests(count, dests);
+    cups->cupsFreeDests(count, dests);
     return found;
 }
 
 QueueState CupsPrintSystem::queue(const QString& name) {
-    if (!schedulerAnswers())
+    const CupsLibrary* cups = library();
+    if (!cups)
+        return {QueueState::Kind::Unreachable, problem_};
+    if (!schedulerAnswers(*cups))
         return {QueueState::Kind::Unreachable, {}};
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+    cups_dest_t* dest = cups->cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
     if (!dest)
         return {QueueState::Kind::NotInstalled, {}};
     QueueState state;
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* accepting =
+        cups->cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     if (accepting && std::strcmp(accepting, "false") == 0) {
         state.kind = QueueState::Kind::NotAccepting;
-        const char* message = cupsGetOption("printer-state-message", dest->num_options, dest->options);
+        const char* message = cups->cupsGetOption("printer-state-message", dest->num_options, dest->options);
         state.reason = message && *message ? QString::fromUtf8(message) : QStringLiteral("Rejecting Jobs");
     }
-    cupsFreeDests(1, dest);
+    cups->cupsFreeDests(1, dest);
     return state;
 }
 
 JobAnswer CupsPrintSystem::print(const QString& name, const QString& pdfFile, const JobOptions& options) {
+    const CupsLibrary* cups = library();
+    if (!cups)
+        return {0, problem_};
     cups_option_t* settings = nullptr;
-    int count =
-        cupsAddOption("copies", QByteArray::number(std::max(1, options.copies)).constData(), 0, &settings);
+    int count = cups->cupsAddOption("copies", QByteArray::number(std::max(1, options.copies)).constData(), 0,
+                                    &settings);
     if (!options.media.isEmpty())
-        count = cupsAddOption("media", options.media.toUtf8().constData(), count, &settings);
+        count = cups->cupsAddOption("media", options.media.toUtf8().constData(), count, &settings);
     JobAnswer answer;
     answer.jobId =
-        cupsPrintFile2(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), pdfFile.toLocal8Bit().constData(),
-                       options.title.toUtf8().constData(), count, settings);
+        cups->cupsPrintFile2(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), pdfFile.toLocal8Bit().constData(),
+                             options.title.toUtf8().constData(), count, settings);
     if (answer.jobId <= 0) {
         answer.jobId = 0;
-        answer.reason = QString::fromUtf8(cupsLastErrorString());
+        answer.reason = QString::fromUtf8(cups->cupsLastErrorString());
     }
-    cupsFreeOptions(count, settings);
+    cups->cupsFreeOptions(count, settings);
     return answer;
 }
 
@@ -99,7 +117,7 @@ QueueState queueStateFor(PrintSystem& system, const QString& name) {
         return system.queue(name);
     const PrintQueues queues = system.queues();
     if (!queues.reachable)
-        return {QueueState::Kind::Unreachable, {}};
+        return {QueueState::Kind::Unreachable, queues.reason};
     if (queues.defaultName.isEmpty())
         return {QueueState::Kind::NotInstalled, {}};
     return system.queue(queues.defaultName);
@@ -118,6 +136,12 @@ QString queueProblemText(const QueueState& state, const QString& name) {
         return printer + QStringLiteral(" is not accepting jobs") +
                (state.reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + state.reason);
     case QueueState::Kind::Unreachable:
+        // Why, when more is known than that it does not answer (its library missing).
+        if (!state.reason.isEmpty())
+            return QStringLiteral("The print system of this computer (CUPS) cannot be reached: ") +
+                   state.reason + QLatin1Char(' ') +
+                   (name.isEmpty() ? QStringLiteral("No printer can be used until then.")
+                                   : printer + QStringLiteral(" cannot be used until then."));
         return QStringLiteral("The print system of this computer (CUPS) cannot be reached: it is not "
                               "running, or it does not answer. ") +
                (name.isEmpty() ? QStringLiteral("No printer can be used until it does.")
