@@ -10,6 +10,7 @@
 #include "certificate-print/forms/CertSearchForm.h"
 #include "certificate-print/search/CertificateSearch.h"
 #include "common/db/Statement.h"
+#include "common/gui/LineListView.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/Creators.h"
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <QFont>
-#include <QListView>
 #include <QPixmap>
 #include <QSqlDatabase>
 #include <QSqlDriver>
