@@ -10,6 +10,7 @@
 #include "certificate-print/forms/CertSearchForm.h"
 #include "certificate-print/search/CertificateSearch.h"
 #include "common/db/Statement.h"
+#include "common/gui/LineListView.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/Creators.h"
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <QFont>
-#include <QListView>
 #include <QPixmap>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -62,13 +62,24 @@ struct CertLab {
                 .bind(QStringLiteral("n"), n % 2 ? QStringLiteral("Y") : QStringLiteral("N"))
                 .exec();
         }
+        // The certificate's lines as a run of 1,000 tests saves them: each test with its As Found
+        // and After Adjustment values, limits and uncertainties, which the load shows in the
+        // locale's decimal sign.
         auto result = db.prepare(QStringLiteral(
-            "INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Title, Applied_Value_B, Result_Value_B, "
-            "Per_Spec_B, PRN_Type, Result_B) VALUES ('U0000001', 'C1', :t, 'DC Volts', '1V', '1.0001', '12', "
-            "'1', "
-            "'Y')"));
+            "INSERT INTO Results (Inst_ID, Cert_No, Test_No, Test_Title, Applied_Value_B, Applied_Value_A, "
+            "Result_Value_B, Result_Value_A, Per_Spec_B, Per_Spec_A, Uncert_B, Uncert_A, HI_Lim, LO_Lim, "
+            "Test_Status, PRN_Type, No_DP, Result_B, Result_A, APV_Swap) VALUES ('U0000001', 'C1', :t, "
+            ":title, :applied, :applied, :found, :after, '10.0', '1.0', '0.0002V', '0.0002V', :hi, :lo, '1', "
+            "'1', 4, 'P', 'P', 0)"));
         for (int r = 1; r <= kLines; ++r)
-            result.bind(QStringLiteral("t"), r).exec();
+            result.bind(QStringLiteral("t"), r)
+                .bind(QStringLiteral("title"), QStringLiteral("DC Voltage %1").arg(r))
+                .bind(QStringLiteral("applied"), QStringLiteral("%1.0000V").arg(r))
+                .bind(QStringLiteral("found"), QStringLiteral("%1.0001V").arg(r))
+                .bind(QStringLiteral("after"), QStringLiteral("%1.0000V").arg(r))
+                .bind(QStringLiteral("hi"), QStringLiteral("%1.001").arg(r))
+                .bind(QStringLiteral("lo"), QStringLiteral("%1.999").arg(r - 1))
+                .exec();
         t.commit();
     }
 };

@@ -16,6 +16,7 @@
 #include "certificate-print/forms/CertListForm.h"
 #include "certificate-print/forms/CertSearchForm.h"
 #include "certificate-print/search/CertificateSearch.h"
+#include "common/gui/LineListView.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/services/ProcessService.h"
@@ -47,8 +48,8 @@ void growthSizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 }
 
-QString labOf(benchmark::State& state, int units) {
-    const QString folder = bench::growthLab(units);
+QString labOf(benchmark::State& state, int units, bench::GrowthShape shape = bench::GrowthShape::Full) {
+    const QString folder = bench::growthLab(units, shape);
     if (folder.isEmpty())
         state.SkipWithError("no lab");
     return folder;
@@ -307,6 +308,21 @@ long peakKilobytes() {
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
+// The bytes of a list's lines as its model gives them, and without the blanks that pad each
+// line after its last text.
+struct ListText {
+    size_t whole = 0;
+    size_t trimmed = 0;
+    void add(const QString& line) {
+        const QByteArray bytes = line.toUtf8();
+        qsizetype end = bytes.size();
+        while (end > 0 && bytes[end - 1] == ' ')
+            --end;
+        whole += static_cast<size_t>(bytes.size());
+        trimmed += static_cast<size_t>(end);
+    }
+};
+
 // Run only as the child of BM_PeakMemory (BENCH_PEAK_CHILD names the lab): opens one list, then prints
 // its peak resident size and the list's text in bytes and ends the process.
 void BM_PeakMemoryChild(benchmark::State& state) {
@@ -320,27 +336,32 @@ void BM_PeakMemoryChild(benchmark::State& state) {
     const int units = static_cast<int>(state.range(1));
     const QString folder = qEnvironmentVariable("BENCH_PEAK_CHILD");
     long peak = 0;
-    size_t text = 0;
+    ListText text;
+    // The work a window leaves to the event loop (its lines laid out and drawn) done before the
+    // peak is read, as the program's own loop does it before the user sees the list.
+    const auto settled = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 200); };
     if (kind == ListKind::Priority) {
         PriorityWindow window(folder);
         window.form.show();
         if (units && !window.show(units))
             std::_Exit(2);
+        settled();
         peak = peakKilobytes();
         for (QListView* list : {window.form.overdueList(), window.form.dueList()})
             for (int row = 0; row < list->model()->rowCount(); ++row)
-                text += static_cast<size_t>(list->model()->index(row, 0).data().toString().toUtf8().size());
+                text.add(list->model()->index(row, 0).data().toString());
     } else {
         CertificateWindows windows(folder);
         windows.list.QWidget::show();
         if (units && !windows.find(units))
             std::_Exit(2);
+        settled();
         peak = peakKilobytes();
         const auto* model = windows.list.list()->model();
         for (int row = 0; row < model->rowCount(); ++row)
-            text += static_cast<size_t>(model->index(row, 0).data().toString().toUtf8().size());
+            text.add(model->index(row, 0).data().toString());
     }
-    std::printf("peak_kb=%ld text_bytes=%zu\n", peak, text);
+    std::printf("peak_kb=%ld text_bytes=%zu trimmed_bytes=%zu\n", peak, text.whole, text.trimmed);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -354,6 +375,7 @@ BENCHMARK(BM_PeakMemoryChild)
 struct ChildFigures {
     double peakMB = 0;
     double textMB = 0;
+    double trimmedMB = 0; // the text without the blanks after each line's last text
     double timeMB = 0; // the child's peak as /usr/bin/time -v saw it
 };
 
@@ -370,7 +392,8 @@ std::optional<ChildFigures> runChild(const QString& folder, ListKind kind, int u
          QStringLiteral("--benchmark_filter=^BM_PeakMemoryChild/%1/%2/").arg(int(kind)).arg(units)},
         600000);
     qunsetenv("BENCH_PEAK_CHILD");
-    const auto figures = QRegularExpression(QStringLiteral("peak_kb=(\\d+) text_bytes=(\\d+)"))
+    const auto figures =
+        QRegularExpression(QStringLiteral("peak_kb=(\\d+) text_bytes=(\\d+) trimmed_bytes=(\\d+)"))
                              .match(QString::fromUtf8(out.standardOutput));
     const auto timed = QRegularExpression(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)"))
                            .match(QString::fromUtf8(out.standardError));
@@ -379,7 +402,7 @@ std::optional<ChildFigures> runChild(const QString& folder, ListKind kind, int u
         return std::nullopt;
     }
     return ChildFigures{figures.captured(1).toDouble() / 1024, figures.captured(2).toDouble() / (1024 * 1024),
-                        timed.captured(1).toDouble() / 1024};
+                        figures.captured(3).toDouble() / (1024 * 1024), timed.captured(1).toDouble() / 1024};
 }
 
 // The child's own figure and /usr/bin/time's agree within 2 % (time's is the peak of the
@@ -389,11 +412,13 @@ bool agrees(const ChildFigures& child) {
 }
 
 // The peak of a program with the whole list open against the list's text (`ratio`, target at
-// most 2), and the same windows without a list (`base_MB`).
+// most 2), and the same windows without a list (`base_MB`). `ratio_trimmed` holds the peak
+// against the text without the blanks that pad each line after its last text, which a lab of
+// short lines (the third argument 1) makes much smaller than the lines.
 void BM_PeakMemory(benchmark::State& state) {
     const auto kind = static_cast<ListKind>(state.range(0));
     const int units = static_cast<int>(state.range(1));
-    const QString folder = labOf(state, units);
+    const QString folder = labOf(state, units, static_cast<bench::GrowthShape>(state.range(2)));
     if (folder.isEmpty())
         return;
     if (!QFileInfo(kTimeProgram).isExecutable()) {
@@ -418,11 +443,14 @@ void BM_PeakMemory(benchmark::State& state) {
         state.counters["text_MB"] = open->textMB;
         state.counters["base_MB"] = base->peakMB;
         state.counters["ratio"] = open->textMB > 0 ? open->peakMB / open->textMB : 0;
+        state.counters["trimmed_MB"] = open->trimmedMB;
+        state.counters["ratio_trimmed"] = open->trimmedMB > 0 ? open->peakMB / open->trimmedMB : 0;
     }
 }
 BENCHMARK(BM_PeakMemory)
-    ->Args({1, 1000000})
-    ->Args({2, 1000000})
+    ->Args({1, 1000000, 0})
+    ->Args({1, 1000000, 1})
+    ->Args({2, 1000000, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -17,14 +17,16 @@ set -euo pipefail
 #               locales (the definitions of the locales the tests also run under, made by
 #               the build with localedef: test/LocaleSuites.cmake)
 #   run time    mscompress (procedure packages), cups-client (lp, lpstat: printers and
-#               labels), xdg-utils (xdg-open: documents, manuals, a text editor),
+#               labels), libcups2 (CUPS's client library, which the programs load when they
+#               first print; the build reads only the declarations of libcups2-dev's header),
+#               xdg-utils (xdg-open: documents, manuals, a text editor),
 #               fonts-liberation2 (the metric-compatible fonts the printed pages are laid out in)
 PACKAGES=(
   build-essential clang libclang-rt-dev cmake ninja-build ccache pkg-config python3 lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
   libsqlite3-dev libcrypt-dev libfontconfig-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils sqlite3 xvfb openbox x11-utils xdotool fonts-dejavu-core fonts-urw-base35 cups-daemon locales
-  mscompress cups-client xdg-utils fonts-liberation2
+  mscompress cups-client libcups2 xdg-utils fonts-liberation2
 )
 
 missing=()

@@ -8,8 +8,13 @@
 // received (n % 60) days before kGrowthToday with a turnaround of n % 30 days, with the
 // conditions, engineer and comments a finished certificate row holds.
 //
-// With BENCH_KEEP_LAB=<dir> each size is built once into <dir>/units-<n> and used as it is by
-// later runs; without it, into a temporary folder removed when the program ends.
+// A laboratory of short lines (GrowthShape::ShortLines) holds the same units and certificates
+// with no model or serial number and a short customer name: its certificate list's lines end
+// at the calibration date, the rest of each line blank.
+//
+// With BENCH_KEEP_LAB=<dir> each size is built once into <dir>/units-<n> (units-<n>-short) and
+// used as it is by later runs; without it, into a temporary folder removed when the program
+// ends.
 
 #include "bench/support/BenchResults.h"
 #include "bench/support/RawRows.h"
@@ -33,6 +38,8 @@
 namespace bench {
 
 inline const QDate kGrowthToday(2026, 3, 14);
+
+enum class GrowthShape { Full = 0, ShortLines = 1 };
 
 // Runs a statement to its end reading every column of every row as text, as the least any
 // reader of the rows must do; returns the number of rows. Reset afterwards.
@@ -92,7 +99,8 @@ inline void exec(sqlite3* handle, const char* sql) {
     check(handle, sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), sql);
 }
 
-inline void fillGrowthLab(const QString& folder, int units) {
+inline void fillGrowthLab(const QString& folder, int units, GrowthShape shape) {
+    const bool shortLines = shape == GrowthShape::ShortLines;
     if (!common::schema::CreateResultsDatabase(folder))
         throw common::db::DbError(common::db::DbError::Kind::Sql,
                                   QStringLiteral("the database could not be created"));
@@ -121,15 +129,19 @@ inline void fillGrowthLab(const QString& folder, int units) {
         const int customer = n % 997;
         unit.text(1, id)
             .text(2, printed("Maker %d", n % 40))
-            .text(3, printed("M-%d", n % 300))
-            .text(4, printed("SN%d", n))
             .text(5, printed("Digital multimeter type %d", n % 300))
             .text(6, n % 2 ? "E" : "I")
-            .text(7, printed("Customer %d Laboratories Ltd", customer))
+            .text(7, printed(shortLines ? "C%d" : "Customer %d Laboratories Ltd", customer))
             .text(8, printed("%d Industrial Estate", customer))
             .text(9, "Northtown")
-            .text(10, printed("Shelf %d", n % 50))
-            .run();
+            .text(10, printed("Shelf %d", n % 50));
+        if (shortLines) {
+            sqlite3_bind_null(unit.statement, 3);
+            sqlite3_bind_null(unit.statement, 4);
+        } else {
+            unit.text(3, printed("M-%d", n % 300)).text(4, printed("SN%d", n));
+        }
+        unit.run();
         cal.text(1, id)
             .text(2, printed("C%d", n))
             .text(3, received[static_cast<size_t>(n % 60)])
@@ -144,38 +156,41 @@ inline void fillGrowthLab(const QString& folder, int units) {
 }
 
 struct TemporaryLabs {
-    std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    std::map<std::pair<int, GrowthShape>, std::unique_ptr<QTemporaryDir>> folders;
 };
 
 } // namespace growth_detail
 
 // The folder of the results database of `units` units, built on first use; empty when it
 // could not be built (the reason printed).
-inline QString growthLab(int units) {
+inline QString growthLab(int units, GrowthShape shape = GrowthShape::Full) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     static growth_detail::TemporaryLabs temporary;
-    static std::map<int, QString> built;
-    if (const auto known = built.find(units); known != built.end())
+    static std::map<std::pair<int, GrowthShape>, QString> built;
+    if (const auto known = built.find({units, shape}); known != built.end())
         return known->second;
     QString folder;
     const QString kept = qEnvironmentVariable("BENCH_KEEP_LAB");
+    const QString name = QStringLiteral("units-%1%2").arg(units).arg(
+        shape == GrowthShape::ShortLines ? QStringLiteral("-short") : QString());
     if (!kept.isEmpty()) {
-        folder = QDir(kept).filePath(QStringLiteral("units-%1").arg(units));
+        folder = QDir(kept).filePath(name);
         if (!QFileInfo::exists(QDir(folder).filePath(common::schema::kResultsDatabaseFile))) {
             // Built beside and renamed when whole, so that an interrupted build is not kept.
             const QString part = folder + QStringLiteral(".part");
             QDir(part).removeRecursively();
             QDir().mkpath(part);
-            if (!buildLab([&] { growth_detail::fillGrowthLab(part, units); }) || !QDir().rename(part, folder))
+            if (!buildLab([&] { growth_detail::fillGrowthLab(part, units, shape); }) ||
+                !QDir().rename(part, folder))
                 folder.clear();
         }
     } else {
         auto dir = std::make_unique<QTemporaryDir>();
-        if (dir->isValid() && buildLab([&] { growth_detail::fillGrowthLab(dir->path(), units); }))
+        if (dir->isValid() && buildLab([&] { growth_detail::fillGrowthLab(dir->path(), units, shape); }))
             folder = dir->path();
-        temporary.folders[units] = std::move(dir);
+        temporary.folders[{units, shape}] = std::move(dir);
     }
-    built[units] = folder;
+    built[{units, shape}] = folder;
     return folder;
 }
 

@@ -120,6 +120,10 @@ CertRow storedRow(const ResultRecord& r, bool merged) {
 } // namespace
 
 CertRow certRowFrom(const ResultRecord& r, bool merged) {
+    return certRowFrom(r, merged, common::text::DecimalSign());
+}
+
+CertRow certRowFrom(const ResultRecord& r, bool merged, QChar decimalSign) {
     CertRow row = storedRow(r, merged);
     // A test's values print in the locale's decimal sign; a comment line's text stands as typed.
     const int type = printTypeOf(row);
@@ -127,7 +131,7 @@ CertRow certRowFrom(const ResultRecord& r, bool merged) {
     if (test && type != printCode(PrintResults::CommentLine) && type != printCode(PrintResults::TitleLine))
         for (const CertColumn column :
              {kAppliedB, kResultValueB, kHiLim, kLoLim, kUncertB, kAppliedA, kResultValueA, kUncertA})
-            row.at(column) = common::text::ShownNumberText(row.at(column));
+            row.at(column) = common::text::ShownNumberText(row.at(column), decimalSign);
     return row;
 }
 
@@ -136,8 +140,10 @@ void fillResults(CertificateState& state, const std::vector<ResultRecord>& recor
     state.CertResults.reserve(records.size());
     state.AsFoundComplete = state.AfterComplete = true;
     state.AsFoundPresent = state.AfterPresent = state.CertHasUncertainties = false;
+    // The locale's decimal sign, asked once for every value of every line.
+    const QChar decimalSign = common::text::DecimalSign();
     for (const ResultRecord& record : records) {
-        const CertRow& row = state.CertResults.emplace_back(certRowFrom(record, merged));
+        const CertRow& row = state.CertResults.emplace_back(certRowFrom(record, merged, decimalSign));
         const bool foundReading = !row.at(kResultValueB).isEmpty();
         const bool afterReading = !row.at(kResultValueA).isEmpty();
         if (isCountable(row)) {

@@ -60,6 +60,8 @@ bool isCountable(const CertRow& row);
 // After Adjustment columns from the As Found ones. A test's values, limits and uncertainties
 // are read in their stored form and given in the locale's decimal sign.
 CertRow certRowFrom(const common::repositories::ResultRecord& record, bool merged);
+// The same in the locale whose decimal sign is given, for the rows of one load.
+CertRow certRowFrom(const common::repositories::ResultRecord& record, bool merged, QChar decimalSign);
 
 struct CertificateState {
     QString PrintInstId;

@@ -1,5 +1,6 @@
 #include "certificate-print/forms/CertListForm.h"
 
+#include "common/gui/LineListView.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,8 +39,7 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : static_cast<int>(certificates_.size());
     }
-    // As the list model's own, without asking for the counts again: the view asks for the
-    // index of every line each time it lays the list out.
+    // As the list model's own, without asking for the counts again.
     QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override {
         if (row < 0 || column != 0 || parent.isValid() || static_cast<size_t>(row) >= certificates_.size())
             return {};
@@ -80,11 +79,12 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
         heads->addWidget(heads_[i], i == 4 ? 1 : 0);
     }
     layout->addLayout(heads);
-    list_ = new QListView(this);
+    // Lines of one height, placed by their rows: a list of a million certificates opens on its
+    // first line without laying every line out.
+    list_ = new common::gui::LineListView(this);
     list_->setObjectName(QStringLiteral("List1"));
     model_ = new LineModel(this);
     list_->setModel(model_);
-    list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The line drawn as current when the list takes the keys is the line printed.
@@ -120,7 +120,7 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     setWindowTitle(caption_);
 
     connect(print, &QPushButton::clicked, this, [this] { printClicked(); });
-    connect(list_, &QListView::doubleClicked, this, [this] { printClicked(); });
+    connect(list_, &QAbstractItemView::doubleClicked, this, [this] { printClicked(); });
     connect(search, &QPushButton::clicked, this,
             [this] { common::guard(QStringLiteral("ListForm SerBut_Click"), [&] { searchClicked(); }); });
     connect(exit, &QPushButton::clicked, this,

@@ -9,9 +9,12 @@
 #include <QWidget>
 
 class QLabel;
-class QListView;
 class QAbstractListModel;
 class QPushButton;
+
+namespace common::gui {
+class LineListView;
+}
 
 namespace tolmere {
 
@@ -35,7 +38,7 @@ public:
     void show(CertificateList certificates, const QString& captionSuffix);
     // The certificates of the selected lines, in list order.
     std::vector<CertificateEntry> selected() const;
-    QListView* list() const { return list_; }
+    common::gui::LineListView* list() const { return list_; }
     int count() const;
     // Selects line `row` (and makes it the current line) as a click does.
     void selectLine(int row, bool alone = true);
@@ -52,7 +55,7 @@ private:
     common::DialogService& dialogs_;
     Hooks* hooks_;
     std::array<QLabel*, 5> heads_{};
-    QListView* list_ = nullptr;
+    common::gui::LineListView* list_ = nullptr;
     class LineModel;
     LineModel* model_ = nullptr;
     QString caption_ = QStringLiteral("Certificate List");

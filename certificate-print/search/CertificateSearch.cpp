@@ -70,6 +70,8 @@ common::repositories::CertificateSearch SearchCriteria::toSearch() const {
     set(Criterion::CustomerName, s.customer);
     s.accredited = accredited;
     s.standard = standard;
+    // The list shows the customers' names only when they are searched for.
+    s.customerNames = (*this)[Criterion::CustomerName].active;
     return s;
 }
 

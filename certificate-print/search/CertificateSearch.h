@@ -33,7 +33,8 @@ struct SearchCriteria {
 
     // The active criteria whose text is empty once trimmed, in order.
     std::vector<Criterion> missing() const;
-    // The repository's search: each active criterion's text as typed.
+    // The repository's search: each active criterion's text as typed; the customers' names
+    // read only when the customer criterion is active (the list shows them then alone).
     common::repositories::CertificateSearch toSearch() const;
     // The suffix of the list's caption: the one active criterion and its text, or
     // " [Multi-Search]" for none or several.

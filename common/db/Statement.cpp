@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <QDate>
 #include <QDateTime>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTime>
 #include <sqlite3.h>
 
@@ -26,6 +28,25 @@ int indexOfName(const QStringList& names, QStringView field) {
         if (names.at(i).compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+// Binds a text in UTF-8, the files' own encoding: written once into a buffer the engine takes
+// over, where a text bound in UTF-16 is copied and then converted by the engine. The buffer
+// ends in a zero, given as the text's end unless the text holds a zero itself, so that the
+// engine need not copy it to end it (as the tables' checks of empty texts would have it).
+int bindText(sqlite3_stmt* stmt, int position, QStringView text) {
+    if (text.size() > std::numeric_limits<int>::max() / 4)
+        return SQLITE_TOOBIG;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const auto room = static_cast<sqlite3_uint64>(utf8.requiredSpace(text.size())) + 1;
+    char* buffer = static_cast<char*>(sqlite3_malloc64(room));
+    if (!buffer)
+        return SQLITE_NOMEM;
+    char* end = utf8.appendToBuffer(buffer, text);
+    *end = '\0';
+    const auto bytes = static_cast<size_t>(end - buffer);
+    const bool holdsZero = std::memchr(buffer, 0, bytes) != nullptr;
+    return sqlite3_bind_text(stmt, position, buffer, holdsZero ? static_cast<int>(bytes) : -1, sqlite3_free);
 }
 
 // Binds one value as Qt's SQLite driver binds it: Null (also a null text or byte array)
@@ -61,14 +82,10 @@ int bindValue(sqlite3_stmt* stmt, int position, const QVariant& value) {
         const QString* text = static_cast<const QString*>(value.constData());
         if (text->isNull())
             return sqlite3_bind_null(stmt, position);
-        return sqlite3_bind_text16(stmt, position, text->utf16(), static_cast<int>(text->size() * 2),
-                                   SQLITE_TRANSIENT);
+        return bindText(stmt, position, *text);
     }
-    default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(stmt, position, text.utf16(), static_cast<int>(text.size() * 2),
-                                   SQLITE_TRANSIENT);
-    }
+    default:
+        return bindText(stmt, position, value.toString());
     }
 }
 

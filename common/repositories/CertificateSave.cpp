@@ -158,14 +158,27 @@ void ResultsRepository::setSaveFaultHook(SaveFaultHook hook) {
 Result<std::vector<FieldMisfit>> ResultsRepository::misfits(const CertificateSave& save) {
     return guarded<std::vector<FieldMisfit>>([&] {
         Database& db = open();
+        // The tables' declarations read under one lock, not one for each query.
+        const auto reading = db.readTransaction();
         std::vector<FieldMisfit> out;
-        // The fields each table declares, read once; and each name as the rows give it, found
-        // once among them without regard to case (a thousand result rows repeat a dozen names).
+        // The fields each table declares, read once; each name as the rows give it, found once
+        // among them without regard to case; and the fields of the last rows' names in their
+        // order, which a thousand result rows repeat.
         struct Declared {
             QHash<QString, db::FieldInfo> byLowerName;
             QHash<QString, std::optional<db::FieldInfo>> byGivenName; // nullopt: not declared
+            QStringList lastNames;
+            std::vector<std::optional<db::FieldInfo>> lastFields;
         };
         QHash<QString, Declared> tables;
+        const auto sameNames = [](const QStringList& names, const FieldValues& values) {
+            if (names.size() != static_cast<qsizetype>(values.size()))
+                return false;
+            for (size_t i = 0; i < values.size(); ++i)
+                if (values[i].field != names.at(static_cast<qsizetype>(i)))
+                    return false;
+            return true;
+        };
         const auto check = [&](const QString& table, const FieldValues& values) {
             auto found = tables.find(table);
             if (found == tables.end()) {
@@ -175,20 +188,28 @@ Result<std::vector<FieldMisfit>> ResultsRepository::misfits(const CertificateSav
                 found = tables.insert(table, fields);
             }
             Declared& declared = *found;
-            for (const auto& v : values) {
-                if (v.value.isNull() || v.value.typeId() != QMetaType::QString)
-                    continue;
-                auto given = declared.byGivenName.constFind(v.field);
-                if (given == declared.byGivenName.cend()) {
-                    const auto lower = declared.byLowerName.constFind(v.field.toLower());
-                    given = declared.byGivenName.insert(v.field, lower == declared.byLowerName.cend()
-                                                                     ? std::nullopt
-                                                                     : std::optional<db::FieldInfo>(*lower));
+            if (!sameNames(declared.lastNames, values)) {
+                declared.lastNames.clear();
+                declared.lastFields.clear();
+                for (const auto& v : values) {
+                    auto given = declared.byGivenName.constFind(v.field);
+                    if (given == declared.byGivenName.cend()) {
+                        const auto lower = declared.byLowerName.constFind(v.field.toLower());
+                        std::optional<db::FieldInfo> field;
+                        if (lower != declared.byLowerName.cend())
+                            field = *lower;
+                        given = declared.byGivenName.insert(v.field, field);
+                    }
+                    declared.lastNames << v.field;
+                    declared.lastFields.push_back(*given);
                 }
-                const std::optional<db::FieldInfo>& field = *given;
-                if (!field)
+            }
+            for (size_t i = 0; i < values.size(); ++i) {
+                const FieldValue& v = values[i];
+                const std::optional<db::FieldInfo>& field = declared.lastFields[i];
+                if (!field || v.value.isNull() || v.value.typeId() != QMetaType::QString)
                     continue;
-                const QString text = v.value.toString();
+                const QString& text = *static_cast<const QString*>(v.value.constData());
                 if (field->type == db::FieldType::Text && field->width > 0 && text.size() > field->width) {
                     out.push_back({table, v.field, text, field->width});
                 } else if (isWholeNumberField(field->type)) {

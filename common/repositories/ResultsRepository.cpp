@@ -382,9 +382,9 @@ ResultsRepository::searchCertificateListings(const CertificateSearch& search,
         certificates.where += QStringLiteral(" AND c.NAMAS <> 'Y'");
     // The units from the index Instruments_Certificate_List and the certificates in the order
     // of the index Calibrations_Certificate_List: no sort, no wide rows.
-    const QString unitSql =
-        QStringLiteral("SELECT i.Inst_ID, i.Model_no, i.Serial_no, i.Cust_Name FROM Instruments i") +
-        units.where;
+    const QString unitSql = QStringLiteral("SELECT i.Inst_ID, i.Model_no, i.Serial_no, ") +
+                            (search.customerNames ? QStringLiteral("i.Cust_Name") : QStringLiteral("NULL")) +
+                            QStringLiteral(" FROM Instruments i") + units.where;
     const QString certificateSql =
         QStringLiteral("SELECT c.Inst_ID, c.Cert_No, c.Cal_Date, c.NAMAS FROM Calibrations c") +
         certificates.where + QStringLiteral(" ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref");

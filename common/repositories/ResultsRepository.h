@@ -39,6 +39,9 @@ struct CertificateSearch {
     // Both or neither: every certificate.
     bool accredited = true;
     bool standard = true;
+    // false: each listing's Cust_Name is left Null, for a list that does not show it (in a
+    // laboratory of a million units the names are most of what a search would hold).
+    bool customerNames = true;
 };
 
 // One certificate found by a search: its keys and the fields its list line shows.

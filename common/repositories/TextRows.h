@@ -14,6 +14,42 @@
 
 namespace common::repositories {
 
+// Where each row of a buffer starts, in four bytes a row: the low `LowBits` bits of each start,
+// and the rows from which the bits above them grow, none in a buffer under 4 GiB. (`LowBits` is
+// smaller only where a test takes a buffer past a span.)
+template <unsigned LowBits = 32> class RowStarts {
+    static_assert(LowBits > 0 && LowBits <= 32);
+
+public:
+    void push(qsizetype at) {
+        const quint64 high = static_cast<quint64>(at) >> LowBits;
+        while (raised_.size() < high)
+            raised_.push_back(low_.size());
+        low_.push_back(static_cast<quint32>(static_cast<quint64>(at) & kLowMask));
+    }
+    qsizetype operator[](size_t row) const {
+        quint64 high = 0;
+        if (!raised_.empty()) {
+            const auto past = std::upper_bound(raised_.begin(), raised_.end(), row);
+            high = static_cast<quint64>(past - raised_.begin());
+        }
+        return static_cast<qsizetype>((high << LowBits) | low_[row]);
+    }
+    size_t size() const { return low_.size(); }
+    void reserve(size_t rows) { low_.reserve(rows); }
+    void clear() {
+        low_.clear();
+        raised_.clear();
+    }
+    // For fetching ahead: where row `row`'s start is kept.
+    const quint32* place(size_t row) const { return low_.data() + row; }
+
+private:
+    static constexpr quint64 kLowMask = (quint64(1) << LowBits) - 1;
+    std::vector<quint32, LargePageAllocator<quint32>> low_;
+    std::vector<size_t> raised_; // [k]: the first row starting at (k + 1) << LowBits or beyond
+};
+
 struct TextRows {
     explicit TextRows(size_t fieldCount) : fields(fieldCount) {}
     size_t fields;
@@ -38,7 +74,7 @@ struct TextRows {
     // Null); the last field ends the row.
     void endField(bool present) {
         if (field_ == 0)
-            starts_.push_back(end_);
+            starts_.push(end_);
         lengths_.push_back(lengthMark(present ? utf8.size() - end_ : kNull, lengths_.size()));
         end_ = utf8.size();
         if (++field_ == fields) {
@@ -50,7 +86,7 @@ struct TextRows {
     // k, and bit k of `nulls` for a Null field k. Between rows only (no field of a row added
     // one by one before it).
     void endRow(const qsizetype* lengths, quint32 nulls) {
-        starts_.push_back(end_);
+        starts_.push(end_);
         // The row's lengths written in place, the vector grown once for all of them.
         const size_t at = lengths_.size();
         lengths_.resize(at + fields);
@@ -76,7 +112,7 @@ struct TextRows {
     // Fetching ahead, for a reader that visits rows out of order: first where the row is kept,
     // then (once that has arrived) the bytes of one of its fields.
     void prefetchRow(size_t row) const {
-        __builtin_prefetch(starts_.data() + row);
+        __builtin_prefetch(starts_.place(row));
         __builtin_prefetch(lengths_.data() + row * fields);
     }
     void prefetchField(size_t row, size_t field) const {
@@ -84,8 +120,8 @@ struct TextRows {
     }
 
 private:
-    // A row is found by where it starts in utf8 and its fields by their lengths, two bytes
-    // each: a list of a million rows keeps a few bytes a row beside its texts. A Null field
+    // A row is found by where it starts in utf8 (four bytes) and its fields by their lengths,
+    // two bytes each: a list of a million rows keeps a few bytes a row beside its texts. A Null field
     // is marked kNullField (no bytes); a field of kNullField bytes or more is marked
     // kLongField and its length kept apart.
     static constexpr quint16 kLongField = 0xFFFF;
@@ -113,7 +149,7 @@ private:
     void growText(qsizetype capacity);
 
     template <class T> using Rows = std::vector<T, LargePageAllocator<T>>;
-    Rows<qsizetype> starts_;                                // per row
+    RowStarts<> starts_;                                    // per row
     Rows<quint16> lengths_;                                 // `fields` per row
     std::vector<std::pair<size_t, qsizetype>> longLengths_; // by their place in lengths_
     size_t rows_ = 0;                                       // rows ended

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 namespace common {
 
@@ -13,6 +15,23 @@ qint64 toMs(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds))
         return 0;
     return static_cast<qint64>(std::ceil(std::min(seconds, 1e7) * 1000.0));
+}
+
+// Waits up to `ms` for the next event of this thread's event loop, or sleeps `ms` where the
+// thread has none: a wait for a window to show goes on as soon as the window system answers,
+// not at the end of a slice of sleep.
+void awaitEvents(qint64 ms) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    // The slice's own timer is the event that ends the wait when nothing else comes.
+    QTimer slice;
+    slice.setSingleShot(true);
+    slice.setTimerType(Qt::PreciseTimer);
+    slice.start(static_cast<int>(ms));
+    QEventLoop().processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QElapsedTimer& processTimer() {
@@ -49,7 +68,7 @@ bool SystemClock::waitWithEvents(double seconds, const std::function<bool()>& st
         const qint64 left = deadline - monotonicMs();
         if (left <= 0)
             break;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+        awaitEvents(std::min<qint64>(left, 10));
     } while (true);
     return false;
 }

@@ -1,7 +1,8 @@
 #include "common/services/PrintSystem.h"
 
+#include "common/services/CupsLibrary.h"
+
 #include <algorithm>
-#include <cups/cups.h>
 
 namespace common {
 
@@ -11,31 +12,31 @@ PrintSystem* installedPrintSystem = nullptr;
 
 // True when the print system answers at all: a scheduler that is stopped or unreachable
 // would otherwise look like a system without the queue.
-bool schedulerAnswers() {
-    http_t* http =
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+bool schedulerAnswers(const CupsLibrary& cups) {
+    http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                                     cups.cupsEncryption(), 1, 5000, nullptr);
     if (!http)
         return false;
-    httpClose(http);
+    cups.httpClose(http);
     return true;
 }
 
 // The state message of the queue at `uri` (printer-uri-supported), which the destination
 // lists of the client library leave out; empty when there is none or it cannot be had.
-QString stateMessage(const char* uri) {
+QString stateMessage(const CupsLibrary& cups, const char* uri) {
     if (!uri || !*uri)
         return {};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                      "printer-state-message");
+    ipp_t* response = cups.cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     if (!response)
         return {};
     QString message;
-    if (ipp_attribute_t* found = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
-        message = QString::fromUtf8(ippGetString(found, 0, nullptr));
-    ippDelete(response);
+    if (ipp_attribute_t* found = cups.ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        message = QString::fromUtf8(cups.ippGetString(found, 0, nullptr));
+    cups.ippDelete(response);
     return message;
 }
 
@@ -74,14 +75,24 @@ QueueState queueStateOf(const QueueAttributes& attributes) {
     return state;
 }
 
+CupsPrintSystem::CupsPrintSystem(QString libraryFile) : libraryFile_(std::move(libraryFile)) {}
+
+CupsPrintSystem::CupsPrintSystem() : CupsPrintSystem(kCupsLibraryFile) {}
+
+const CupsLibrary* CupsPrintSystem::library() {
+    return CupsLibrary::load(libraryFile_, &problem_);
+}
+
 PrintQueues CupsPrintSystem::queues() {
     PrintQueues found;
-    if (!schedulerAnswers()) {
+    const CupsLibrary* cups = library();
+    if (!cups || !schedulerAnswers(*cups)) {
         found.reachable = false;
+        found.reason = cups ? QString() : problem_;
         return found;
     }
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cups->cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance)
             continue;
@@ -90,14 +101,17 @@ PrintQueues CupsPrintSystem::queues() {
         if (dests[i].is_default)
             found.defaultName = name;
     }
-    cupsFreeDests(count, dests);
+    cups->cupsFreeDests(count, dests);
     return found;
 }
 
 QueueState CupsPrintSystem::queue(const QString& name) {
-    if (!schedulerAnswers())
+    const CupsLibrary* cups = library();
+    if (!cups)
+        return {QueueState::Kind::Unreachable, problem_};
+    if (!schedulerAnswers(*cups))
         return {QueueState::Kind::Unreachable, {}};
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+    cups_dest_t* dest = cups->cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
     if (!dest)
         return {QueueState::Kind::NotInstalled, {}};
     QueueAttributes attributes;
@@ -106,26 +120,29 @@ QueueState CupsPrintSystem::queue(const QString& name) {
     // A queue that does not print: the reason given for it is asked for on its own.
     if (!queueStateOf(attributes).ready() && !attributes.contains(QStringLiteral("printer-state-message")))
         attributes[QStringLiteral("printer-state-message")] =
-            stateMessage(cupsGetOption("printer-uri-supported", dest->num_options, dest->options));
-    cupsFreeDests(1, dest);
+            stateMessage(*cups, cups->cupsGetOption("printer-uri-supported", dest->num_options, dest->options));
+    cups->cupsFreeDests(1, dest);
     return queueStateOf(attributes);
 }
 
 JobAnswer CupsPrintSystem::print(const QString& name, const QString& pdfFile, const JobOptions& options) {
+    const CupsLibrary* cups = library();
+    if (!cups)
+        return {0, problem_};
     cups_option_t* settings = nullptr;
-    int count =
-        cupsAddOption("copies", QByteArray::number(std::max(1, options.copies)).constData(), 0, &settings);
+    int count = cups->cupsAddOption("copies", QByteArray::number(std::max(1, options.copies)).constData(), 0,
+                                    &settings);
     if (!options.media.isEmpty())
-        count = cupsAddOption("media", options.media.toUtf8().constData(), count, &settings);
+        count = cups->cupsAddOption("media", options.media.toUtf8().constData(), count, &settings);
     JobAnswer answer;
     answer.jobId =
-        cupsPrintFile2(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), pdfFile.toLocal8Bit().constData(),
-                       options.title.toUtf8().constData(), count, settings);
+        cups->cupsPrintFile2(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), pdfFile.toLocal8Bit().constData(),
+                             options.title.toUtf8().constData(), count, settings);
     if (answer.jobId <= 0) {
         answer.jobId = 0;
-        answer.reason = QString::fromUtf8(cupsLastErrorString());
+        answer.reason = QString::fromUtf8(cups->cupsLastErrorString());
     }
-    cupsFreeOptions(count, settings);
+    cups->cupsFreeOptions(count, settings);
     return answer;
 }
 
@@ -151,7 +168,7 @@ QueueState queueStateFor(PrintSystem& system, const QString& name) {
         return system.queue(name);
     const PrintQueues queues = system.queues();
     if (!queues.reachable)
-        return {QueueState::Kind::Unreachable, {}};
+        return {QueueState::Kind::Unreachable, queues.reason};
     if (queues.defaultName.isEmpty())
         return {QueueState::Kind::NotInstalled, {}};
     return system.queue(queues.defaultName);
@@ -175,6 +192,12 @@ QString queueProblemText(const QueueState& state, const QString& name) {
                (state.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(state.reason)) +
                QStringLiteral(": the print system holds the documents sent to it until it is resumed.");
     case QueueState::Kind::Unreachable:
+        // Why, when more is known than that it does not answer (its library missing).
+        if (!state.reason.isEmpty())
+            return QStringLiteral("The print system of this computer (CUPS) cannot be reached: ") +
+                   state.reason + QLatin1Char(' ') +
+                   (name.isEmpty() ? QStringLiteral("No printer can be used until then.")
+                                   : printer + QStringLiteral(" cannot be used until then."));
         return QStringLiteral("The print system of this computer (CUPS) cannot be reached: it is not "
                               "running, or it does not answer. ") +
                (name.isEmpty() ? QStringLiteral("No printer can be used until it does.")

@@ -4,6 +4,9 @@
 // to a queue asks it before drawing and hands the finished document over through it, so that
 // a queue that refuses a job, a printer removed or a print system that is not running is
 // told rather than reported as printed. Tests install a double with the same answers.
+//
+// CUPS's client library is loaded when the print system is first asked (CupsLibrary.h); where
+// it cannot be loaded the print system counts as not reachable, and the reason says why.
 
 #include <map>
 #include <QString>
@@ -16,6 +19,7 @@ struct PrintQueues {
     bool reachable = true; // false: the print system did not answer
     QStringList names;
     QString defaultName;
+    QString reason; // not reachable: why, when more is known than that it did not answer
 };
 
 // Whether a queue takes a job now. A paused queue takes jobs but holds them until it is
@@ -23,7 +27,7 @@ struct PrintQueues {
 struct QueueState {
     enum class Kind { Ready, NotAccepting, Paused, NotInstalled, Unreachable };
     Kind kind = Kind::Ready;
-    QString reason; // NotAccepting, Paused: the reason given for it, when one was
+    QString reason; // NotAccepting, Paused: the reason given for it, when one was; Unreachable: why, when known
     bool ready() const { return kind == Kind::Ready; }
 };
 
@@ -63,12 +67,24 @@ public:
     virtual JobAnswer print(const QString& name, const QString& pdfFile, const JobOptions& options) = 0;
 };
 
+struct CupsLibrary;
+
 // CUPS through its client library, at the server its settings name (CUPS_SERVER, client.conf).
 class CupsPrintSystem final : public PrintSystem {
 public:
+    // `libraryFile`: the client library, loaded when the print system is first asked.
+    explicit CupsPrintSystem(QString libraryFile);
+    CupsPrintSystem();
     PrintQueues queues() override;
     QueueState queue(const QString& name) override;
     JobAnswer print(const QString& name, const QString& pdfFile, const JobOptions& options) override;
+
+private:
+    // The loaded library; nullptr when it cannot be loaded, `problem_` saying why.
+    const CupsLibrary* library();
+
+    QString libraryFile_;
+    QString problem_;
 };
 
 // The installed print system: CUPS unless a ScopedPrintSystem is alive.

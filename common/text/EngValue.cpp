@@ -702,6 +702,10 @@ QString ShownNumberText(const QString& text, const QLocale& locale) {
     return withDecimalSign(text, DecimalSign(locale));
 }
 
+QString ShownNumberText(const QString& text, QChar decimalSign) {
+    return withDecimalSign(text, decimalSign);
+}
+
 QString UngroupedNumberText(const QString& text, const QLocale& locale) {
     const QString groupText = locale.groupSeparator();
     const QChar point = DecimalSign(locale);

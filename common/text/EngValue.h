@@ -73,6 +73,10 @@ QString StoredNumberText(const QString& text);
 // decimal sign ("10.025V" gives "10,025V" in German); any other text as StoredNumberText leaves
 // it.
 QString ShownNumberText(const QString& text, const QLocale& locale = QLocale());
+// The same with the locale's decimal sign given (DecimalSign(locale)), for a caller showing
+// many texts in one locale: the text itself comes back, not a copy, where its sign is already
+// that one or it has none.
+QString ShownNumberText(const QString& text, QChar decimalSign);
 // A value text ("123456789.123456V") in at most `width` characters, for a field of that width:
 // unchanged when it fits; otherwise its number in the shortest form that keeps the value to the
 // digits that fit, followed by its unit: fewer decimals first ("123456789.123V"), then the

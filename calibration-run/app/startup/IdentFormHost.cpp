@@ -20,6 +20,8 @@
 #include "common/gui/ProgramLogin.h"
 #include "common/services/Clock.h"
 
+#include <QImage>
+#include <QLayout>
 #include <QProgressBar>
 #include <stdexcept>
 
@@ -172,6 +174,19 @@ StatusSink& IdentFormHost::statusSink() {
 
 QWidget* IdentFormHost::window() {
     return form_.get();
+}
+
+void IdentFormHost::prepareToShow() {
+    load();
+    // What showing it would do first: its controls polished by the style, laid out at the
+    // screen's size (IdentForm sizes itself so) and its window made with the display; and it
+    // is drawn once off the screen, which reads the fonts its first painting draws with.
+    form_->ensurePolished();
+    if (QLayout* layout = form_->layout())
+        layout->activate();
+    form_->winId();
+    QImage drawn(form_->size(), QImage::Format_ARGB32_Premultiplied);
+    form_->render(&drawn);
 }
 
 void IdentFormHost::showWithCaption(const QString& caption) {

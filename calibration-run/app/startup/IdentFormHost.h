@@ -67,6 +67,7 @@ public:
     void load() override;
     StatusSink& statusSink() override;
     QWidget* window() override;
+    void prepareToShow() override;
     void showWithCaption(const QString& caption) override;
     void ShowStartScreen() override;
     common::gui::LoginOutcome showLogin() override;

@@ -23,6 +23,8 @@ public:
     virtual StatusSink& statusSink() = 0;
     // The main window itself (parent of the status window); may be null.
     virtual QWidget* window() = 0;
+    // Makes the loaded main window ready to show at once (while the splash stands).
+    virtual void prepareToShow() {}
     // Shows the main window with the caption.
     virtual void showWithCaption(const QString& caption) = 0;
     virtual void ShowStartScreen() = 0;

@@ -27,6 +27,7 @@
 #include "common/text/ControlChars.h"
 #include "common/users/UserDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <QDate>
@@ -306,7 +307,11 @@ Startup::Result Startup::handOverSteps() {
         progress_.log(QStringLiteral("Ready."));
         progress_.setBusy(false);
         progress_.raise();
-        common::helpers::PauseSeconds(services_.clock, SplashSeconds);
+        // The splash stands its seconds while the main window gets ready to show at once.
+        const qint64 readying = services_.clock.monotonicMs();
+        host_.prepareToShow();
+        const double spent = static_cast<double>(services_.clock.monotonicMs() - readying) / 1000.0;
+        common::helpers::PauseSeconds(services_.clock, std::max(0.0, SplashSeconds - spent));
         progress_.close();
         host_.showWithCaption(ProgramCaption);
     });

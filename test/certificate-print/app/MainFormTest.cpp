@@ -3,6 +3,7 @@
 #include "certificate-print/app/MainForm.h"
 #include "../CertificateFixture.h"
 #include "certificate-print/app/TolmereContext.h"
+#include "common/gui/LineListView.h"
 #include "common/settings/LabelPrinterSettings.h"
 #include "FakeDesktop.h"
 #include "KeyChecks.h"
@@ -23,7 +24,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -118,6 +118,9 @@ TEST_F(TolmereWindow, SearchByEachCriterion) {
         EXPECT_TRUE(window->printAction()->isEnabled());
         EXPECT_EQ(window->listForm()->heading(3)->text(),
                   c.criterion == Criterion::CustomerName ? " Customer Name" : " Model Number");
+        // The customer's name where the list has its column (read for that search alone).
+        const QString firstLine = window->listForm()->list()->model()->index(0, 0).data().toString();
+        EXPECT_EQ(firstLine.contains("Acme"), c.criterion == Criterion::CustomerName) << firstLine.toStdString();
         search->toggleCriterion(c.criterion); // off again
         EXPECT_FALSE(search->frame(c.criterion)->isVisible());
     }
@@ -341,7 +344,7 @@ TEST_F(TolmereWindow, ACertificatePrintedToPdfWithTheKeyboardAlone) {
     CertListForm* list = window->listForm();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
-    auto* lines = list->findChild<QListView*>("List1");
+    auto* lines = list->findChild<QAbstractItemView*>("List1");
     EXPECT_EQ(focus(), lines) << named(focus());
     QTest::keyClick(lines, Qt::Key_Home);
     QTest::keyClick(lines, Qt::Key_Space);

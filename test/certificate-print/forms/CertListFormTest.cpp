@@ -2,13 +2,14 @@
 // keys of its own certificate.
 #include "certificate-print/forms/CertListForm.h"
 
+#include "common/gui/LineListView.h"
+
 #include "ScriptedDialogs.h"
 #include "Waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
-#include <QListView>
 #include <QTest>
 
 using namespace tolmere;
@@ -57,12 +58,14 @@ TEST(CertListFormWindow, ANewSearchReplacesTheLines) {
     testsupport::ScriptedDialogs dialogs;
     CertListForm form(dialogs, nullptr);
     form.show(CertificateList(listedRows(), false), QString());
+    EXPECT_EQ(form.list()->currentIndex().row(), 0);
     form.selectLine(1);
     form.show(CertificateList({listedRows().front()}, false), QString());
     EXPECT_EQ(form.count(), 1);
-    // The new list starts on its first line, selected, whatever the old one had selected.
+    // The new list starts on its first line, selected and current, whatever the old one had.
     ASSERT_EQ(form.selected().size(), 1u);
     EXPECT_EQ(form.selected()[0].instId, "LONG-SYSTEM-ID-20-CH");
+    EXPECT_EQ(form.list()->currentIndex().row(), 0);
 }
 
 // The list takes the keys with its first line drawn current: that line is the one printed,

@@ -131,6 +131,10 @@ TEST(CertificateCriteria, MissingTextsCaptionAndSearch) {
     EXPECT_FALSE(s.instId.has_value());
     EXPECT_FALSE(s.accredited);
     EXPECT_TRUE(s.standard);
+    // The customers' names are read for a list that shows them: one searched by customer.
+    EXPECT_FALSE(s.customerNames);
+    typed[Criterion::CustomerName] = {true, "Acme"};
+    EXPECT_TRUE(typed.toSearch().customerNames);
 }
 
 // A whole date typed in the locale's short form is looked for as the certificates store it;

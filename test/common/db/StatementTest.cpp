@@ -212,6 +212,31 @@ TEST_F(DbTest, StatementWritesWithTheLayersRules) {
     EXPECT_EQ(db->scalar("SELECT count(*) FROM Instruments WHERE INST_NO IS NULL").toInt(), 1);
 }
 
+// A bound text is stored as its UTF-8, whatever it holds: letters beyond ASCII and beyond 16
+// bits, a zero within it; an empty text stays empty where the field takes one; a field's width
+// counts characters, not bytes.
+TEST_F(DbTest, StatementStoresEachTextAsItsUtf8) {
+    const QString texts[] = {QStringLiteral("87V"), QString::fromUtf8("Größe \U0001D400 東"),
+                             QString::fromUtf8("a\0b", 3), QString::fromUtf8("\0", 1), QStringLiteral("")};
+    auto insert = db->prepare("INSERT INTO Instruments (INST_NO, MODEL) VALUES (:no, :model)");
+    auto read = db->prepare("SELECT MODEL, CAST(MODEL AS BLOB), MODEL IS NULL FROM Instruments WHERE INST_NO = :no");
+    int n = 0;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString no = QString::number(++n);
+        insert.bind("no", no).bind("model", text).exec();
+        read.bind("no", no).exec();
+        ASSERT_TRUE(read.next());
+        EXPECT_EQ(read.text(0), text);
+        EXPECT_EQ(read.value(1).toByteArray(), text.toUtf8());
+        EXPECT_EQ(read.integer(2), 0);
+        read.reset();
+    }
+    // Ten characters fit the ten of INST_NO, in two bytes each; eleven do not.
+    insert.bind("no", QString(10, QChar(0x00C4))).bind("model", QString()).exec();
+    expectDbError(DbError::Kind::TooLong, [&] { insert.bind("no", QString(11, QChar(0x00C4))).exec(); });
+}
+
 TEST_F(DbTest, StatementKeepsTheEnginesFunctionsAndNocase) {
     addInstrument("10");
     addInstrument("9");

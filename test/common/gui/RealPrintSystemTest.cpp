@@ -1,25 +1,49 @@
-// Printing against a real CUPS scheduler the test starts on a port of its own, with a queue
-// that writes to a file: a document is taken as a job; the queue paused (cupsdisable) or set to
-// reject jobs (cupsreject), with the reason given or none, and the scheduler stopped are told,
-// and nothing counts as printed.
+// Printing through CUPS's own client library: loaded when the print system is first asked, and
+// told as the reason the print system cannot be reached when it cannot be loaded. Then against
+// a real CUPS scheduler the test starts on a port of its own, with a queue that writes to a
+// file: a document is taken as a job; the queue paused (cupsdisable) or set to reject jobs
+// (cupsreject), with the reason given or none, and the scheduler stopped are told, and nothing
+// counts as printed.
 #include "common/gui/LinePrinting.h"
+#include "common/services/CupsLibrary.h"
 #include "common/services/PrintSystem.h"
 
 #include "RequiredTools.h"
 #include "TempDir.h"
 
-#include <cups/cups.h>
+#include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QThread>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace realprintsystemtest {
+
+// Whether the client library is in this process now (never loading it).
+bool clientLibraryLoaded() {
+    void* handle = ::dlopen(common::kCupsLibraryFile.toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
+}
+
+// The scheduler the client library asks (nullptr: the one its settings name), set in the library
+// the print system loads.
+void setServer(const char* server) {
+    QLibrary library(common::kCupsLibraryFile);
+    const QFunctionPointer symbol = library.resolve("cupsSetServer");
+    ASSERT_NE(symbol, nullptr) << library.errorString().toStdString();
+    decltype(&::cupsSetServer) set = nullptr;
+    std::memcpy(&set, &symbol, sizeof set);
+    set(server);
+}
 
 const QString kCupsd = QStringLiteral("/usr/sbin/cupsd");
 
@@ -72,7 +96,7 @@ public:
                         "/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n");
         cupsd.start(kCupsd, {"-f", "-c", d + "/conf/cupsd.conf", "-s", d + "/conf/cups-files.conf"});
         ASSERT_TRUE(cupsd.waitForStarted(10000));
-        cupsSetServer(server.toUtf8().constData());
+        ASSERT_NO_FATAL_FAILURE(setServer(server.toUtf8().constData()));
         for (int i = 0; i < 100 && !common::printSystem().queues().reachable; ++i)
             QThread::msleep(100);
         ASSERT_TRUE(common::printSystem().queues().reachable) << "cupsd did not start";
@@ -93,13 +117,60 @@ public:
     }
     ~OwnScheduler() {
         stop();
-        cupsSetServer(nullptr);
+        setServer(nullptr);
     }
 };
 
 } // namespace realprintsystemtest
 
 namespace rps = realprintsystemtest;
+
+// Nothing in a program brings the library in before it prints: a program that never prints
+// never loads it. (This runs first of the suite's tests, before any of them asks CUPS.)
+TEST(RealPrintSystem, TheClientLibraryIsLoadedWhenThePrintSystemIsFirstAsked) {
+    ASSERT_FALSE(rps::clientLibraryLoaded()) << "in the process before the print system was asked: linked in";
+    common::CupsPrintSystem cups;
+    (void)common::printSystem();
+    EXPECT_FALSE(rps::clientLibraryLoaded());
+    // Asked, whether a scheduler answers here or not.
+    (void)cups.queues();
+    EXPECT_TRUE(rps::clientLibraryLoaded());
+}
+
+// Without the client library every print is refused with the reason and what to install, for a
+// printer named and for the default one, and nothing counts as printed.
+TEST(RealPrintSystem, AClientLibraryThatCannotBeLoadedIsTold) {
+    common::CupsPrintSystem missing(QStringLiteral("libcups-not-installed.so.2"));
+    common::ScopedPrintSystem installed(missing);
+    const common::PrintQueues queues = missing.queues();
+    EXPECT_FALSE(queues.reachable);
+    EXPECT_TRUE(queues.names.isEmpty());
+    const QString opening = QStringLiteral("The print system of this computer (CUPS) cannot be reached: its "
+                                           "client library could not be loaded (");
+    const QString install = QStringLiteral("). Install Debian's package libcups2 on this computer. ");
+    const std::vector<common::traceability::ReportLine> lines{{QStringLiteral("A line"), 10, false}};
+    const struct {
+        const char* printer;
+        const char* after;
+    } cases[] = {{"LabQueue", "The printer 'LabQueue' cannot be used until then."},
+                 {"", "No printer can be used until then."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        common::PrinterChoice target;
+        target.printerName = QString::fromUtf8(c.printer);
+        QString error;
+        EXPECT_FALSE(common::gui::printLines(target, QStringLiteral("Not printed"), lines, &error));
+        EXPECT_TRUE(error.startsWith(opening)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("libcups-not-installed.so.2"))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(install + QString::fromUtf8(c.after))) << error.toStdString();
+    }
+    // A document handed over all the same is refused with the reason.
+    const common::JobAnswer answer =
+        missing.print(QStringLiteral("LabQueue"), QStringLiteral("/dev/null"), {});
+    EXPECT_FALSE(answer.taken());
+    EXPECT_TRUE(answer.reason.startsWith(QStringLiteral("its client library could not be loaded (")))
+        << answer.reason.toStdString();
+}
 
 TEST(RealPrintSystem, AJobIsTakenAPausedOrRejectingQueueAndAStoppedSchedulerAreTold) {
     SUITE_SKIP_WITHOUT(!QFileInfo::exists(rps::kCupsd), "cupsd (Debian's cups-daemon) is not installed");

@@ -119,6 +119,20 @@ TEST_F(CertificateQueries, ListingCarriesTheListedFieldsAndNull) {
     EXPECT_EQ(text(r.Serial_no), "SN2");
     EXPECT_EQ(text(r.Cust_Name), "Bolt & Co");
     EXPECT_FALSE(r.NAMAS.has_value());
+
+    // Without the customers' names (a list that does not show them) the same rows, the names
+    // Null, also where the customer is searched for.
+    for (const bool byCustomer : {false, true}) {
+        s.customerNames = false;
+        if (byCustomer)
+            s.customer = "Bolt*";
+        const auto nameless = repo().searchCertificates(s);
+        ASSERT_TRUE(nameless.ok());
+        ASSERT_EQ(nameless->size(), 1u);
+        EXPECT_EQ(nameless->front().Cert_No, "1301");
+        EXPECT_EQ(text(nameless->front().Serial_no), "SN2");
+        EXPECT_FALSE(nameless->front().Cust_Name.has_value());
+    }
 }
 
 TEST_F(CertificateQueries, CertificateRowByUnitAndNumber) {

@@ -96,3 +96,21 @@ TEST(TextRows, RowsEndedWholeReadAsRowsAddedByField) {
     EXPECT_EQ(texts.firstBytes(2), QByteArrayView());
     EXPECT_EQ(texts.firstBytes(3), QByteArrayView("c"));
 }
+
+// Where rows start, kept in four bytes a row: the same past every span of the low bits (4 GiB
+// in a list), also where one row's text runs over several spans at once. Here the span is
+// 16 bytes, so that a few rows cross it.
+TEST(TextRows, RowStartsPastTheSpanOfTheirLowBits) {
+    using common::repositories::RowStarts;
+    const std::vector<qsizetype> starts{0, 3, 15, 16, 17, 31, 40, 95, 96, 200, 200, 1000};
+    RowStarts<4> rows;
+    for (const qsizetype at : starts)
+        rows.push(at);
+    ASSERT_EQ(rows.size(), starts.size());
+    for (size_t row = 0; row < starts.size(); ++row)
+        EXPECT_EQ(rows[row], starts[row]) << "row " << row;
+    rows.clear();
+    rows.push(5);
+    EXPECT_EQ(rows[0], 5);
+    EXPECT_EQ(rows.size(), 1U);
+}

@@ -34,6 +34,11 @@ public:
     void load() override { calls << QStringLiteral("load"); }
     runval::StatusSink& statusSink() override { return sink; }
     QWidget* window() override { return nullptr; }
+    void prepareToShow() override {
+        calls << QStringLiteral("prepare");
+        if (preparing)
+            preparing();
+    }
     void showWithCaption(const QString& caption) override { calls << QStringLiteral("show ") + caption; }
     void ShowStartScreen() override { calls << QStringLiteral("ShowStartScreen"); }
     common::gui::LoginOutcome showLogin() override {
@@ -45,6 +50,7 @@ public:
     QStringList calls;
     testsupport::SimStatusSink sink;
     std::function<common::gui::LoginOutcome()> login;
+    std::function<void()> preparing; // while the main window gets ready to show
 };
 
 struct StartupHarness {

@@ -57,7 +57,7 @@ TEST(StartupTest, TheDemoLabStartsWithTheSplashLogAndHandsOverToTheMainWindow) {
     EXPECT_EQ(h.startup->progress().lines(),
               QStringList({"Reading setup file...O.K.", "Programs found O.K.", "Certificates found O.K.",
                            "Procedures found O.K.", "Reading Options file...OK", "Ready."}));
-    EXPECT_EQ(h.host.calls, QStringList({"load", "show Runval", "ShowStartScreen", "login"}));
+    EXPECT_EQ(h.host.calls, QStringList({"load", "prepare", "show Runval", "ShowStartScreen", "login"}));
     EXPECT_EQ(h.startup->progress().window(), nullptr); // closed before the main window is shown
     EXPECT_TRUE(h.dialogs.shown().empty());
 
@@ -84,6 +84,23 @@ TEST(StartupTest, TheDemoLabStartsWithTheSplashLogAndHandsOverToTheMainWindow) {
     EXPECT_EQ(h.clock.pauseCount(), 1);
     EXPECT_DOUBLE_EQ(h.clock.waitedSeconds(), Startup::SplashSeconds);
     EXPECT_TRUE(h.processes.calls().empty());
+}
+
+// The main window gets ready to show while the splash stands: the splash's pause is what is
+// left of its seconds, so that the main window shows at once when the splash goes.
+TEST(StartupTest, TheMainWindowGetsReadyWhileTheSplashStands) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    bool splashOpen = false;
+    h.host.preparing = [&] {
+        splashOpen = h.startup->progress().window() != nullptr;
+        h.clock.advanceMs(300);
+    };
+    ASSERT_EQ(h.start(), Startup::Result::Ready);
+    EXPECT_TRUE(splashOpen);
+    EXPECT_EQ(h.host.calls.mid(0, 3), QStringList({"load", "prepare", "show Runval"}));
+    EXPECT_EQ(h.clock.pauseCount(), 1);
+    EXPECT_NEAR(h.clock.waitedSeconds(), Startup::SplashSeconds - 0.3, 1e-9);
 }
 
 TEST(StartupTest, TheSplashWindowShowsTheLogWhileItIsOpen) {
