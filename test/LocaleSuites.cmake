@@ -83,6 +83,9 @@ list(APPEND TEST_LOCALE_LEAVE_OUT ResultSheets.PagingFollowsThePageCount PrintAf
 # messages, bytes and keys only, and each of them long.
 list(APPEND TEST_LOCALE_LEAVE_OUT Download.SilentCalibratorAsksToRetry
   ExternalPrograms.TheOperatorEndsTheWaitForAProgramThatNeverEnds ProcedureFlowTest.TheOptionsScreenKeepsItsKeys)
+# A priority list of many units inserted one by one: the order of lines only (the receipt date's
+# reading in every locale is PriorityLists.TheReceiptDateIsReadInItsStoredFormInEveryLocale).
+list(APPEND TEST_LOCALE_LEAVE_OUT PriorityLists.ManyLinesStandAsInsertingThemOneByOneLeavesThem)
 # A locale whose short date is year first (ja_JP: "2026/03/05"), and the suites that read or
 # show a date a person types or sees in the locale's short form: they run under it too, all of
 # one test executable in one process, as "<area>:YearFirstDates@ja_JP".
