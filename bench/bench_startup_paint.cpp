@@ -8,9 +8,14 @@
 // pauses (its splash's seconds) are taken off its time. Target: each program within 1.5x its
 // floor.
 //
-// One iteration is one round: the program and its floor once each, in turn first. Counters:
-// the medians over the rounds of the program's and the floor's times and of the ratio of the
-// two within a round, with the least and largest ratio.
+// A round starts the program and its floor once each, in turn first. The time a user waits is
+// wall time, which moves with whatever else the machine and the display server do: a round's
+// ratio lies anywhere from 1.2 to 2 on a shared machine. So rounds go on until the median's
+// confidence interval (95 %, from the order of the rounds' ratios) lies on one side of the
+// target, judged after 9, 17, 25, 33 and 41 rounds; the label then says "holds" or "FAILS",
+// and "undecided" when 41 rounds leave the target inside the interval. Counters: the medians
+// over the rounds of the program's and the floor's times and of the ratio of the two within a
+// round, the interval's ends, the least and largest ratio and the number of rounds.
 #include "bench/startup/WindowCounts.h"
 #include "bench/support/StartupFloor.h"
 #include "common/schema/Creators.h"
@@ -20,6 +25,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -32,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <spawn.h>
+#include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <vector>
 
@@ -235,6 +243,33 @@ double median(std::vector<double> values) {
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+constexpr double kTarget = 1.5;
+// The rounds after which the verdict is judged; the last is the most a program is given.
+constexpr int kJudgedAfter[] = {9, 17, 25, 33, 41};
+
+// The 95 % confidence interval of the median of `values` that needs nothing of their
+// distribution: the k-th smallest and k-th largest value, k the largest count of values below
+// the median that a fair coin gives with a chance of at most 2.5 %. Needs 6 values or more.
+std::pair<double, double> medianInterval(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const int n = static_cast<int>(values.size());
+    // P(X < k) for X ~ Binomial(n, 1/2), summed up to the largest k that keeps it at 2.5 %.
+    double term = std::ldexp(1.0, -n); // P(X = 0)
+    double below = 0;
+    int k = 0;
+    while (below + term <= 0.025) {
+        below += term;
+        term = term * (n - k) / (k + 1);
+        ++k;
+    }
+    k = std::max(k, 1);
+    return {values[static_cast<size_t>(k - 1)], values[static_cast<size_t>(n - k)]};
+}
+
+const char* verdict(const std::pair<double, double>& interval) {
+    return interval.second <= kTarget ? "holds" : interval.first > kTarget ? "FAILS" : "undecided";
+}
+
 void BM_FirstPaintAgainstFloor(benchmark::State& state) {
     static OwnDisplay display;
     static PaintLab lab;
@@ -272,43 +307,56 @@ void BM_FirstPaintAgainstFloor(benchmark::State& state) {
         return;
     }
     std::vector<double> programMs, floorMs, ratios;
-    int round = 0;
+    std::pair<double, double> interval{0, 0};
     for (auto _ : state) {
-        std::optional<Painted> p, f;
-        const auto runProgram = [&] {
-            p = firstPaint(display, lab, QString::fromUtf8(program.path), {}, error);
-        };
-        const auto runFloor = [&] {
-            f = firstPaint(display, lab, QStringLiteral(BENCH_STARTUP_FLOOR), floorArguments, error);
-        };
-        if (round++ % 2 == 0) {
-            runProgram();
-            if (p)
-                runFloor();
-        } else {
-            runFloor();
-            if (f)
+        for (int round = 0; round < kJudgedAfter[std::size(kJudgedAfter) - 1]; ++round) {
+            std::optional<Painted> p, f;
+            const auto runProgram = [&] {
+                p = firstPaint(display, lab, QString::fromUtf8(program.path), {}, error);
+            };
+            const auto runFloor = [&] {
+                f = firstPaint(display, lab, QStringLiteral(BENCH_STARTUP_FLOOR), floorArguments, error);
+            };
+            if (round % 2 == 0) {
                 runProgram();
+                if (p)
+                    runFloor();
+            } else {
+                runFloor();
+                if (f)
+                    runProgram();
+            }
+            if (!p || !f) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            const double programTime = p->ms - program.pauseSeconds * 1000;
+            programMs.push_back(programTime);
+            floorMs.push_back(f->ms);
+            ratios.push_back(programTime / f->ms);
+            if (std::find(std::begin(kJudgedAfter), std::end(kJudgedAfter), round + 1) ==
+                std::end(kJudgedAfter))
+                continue;
+            interval = medianInterval(ratios);
+            if (std::string_view(verdict(interval)) != "undecided")
+                break;
         }
-        if (!p || !f) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        const double programTime = p->ms - program.pauseSeconds * 1000;
-        programMs.push_back(programTime);
-        floorMs.push_back(f->ms);
-        ratios.push_back(programTime / f->ms);
-        state.SetIterationTime(programTime / 1000);
+        state.SetIterationTime(median(programMs) / 1000);
     }
+    state.SetLabel(std::string(program.name) + ": " + verdict(interval) + " within " +
+                   QString::number(kTarget, 'f', 2).toStdString());
     state.counters["program_ms"] = median(programMs);
     state.counters["floor_ms"] = median(floorMs);
     state.counters["ratio"] = median(ratios);
+    state.counters["ratio_ci_low"] = interval.first;
+    state.counters["ratio_ci_high"] = interval.second;
+    state.counters["rounds"] = static_cast<double>(ratios.size());
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 BENCHMARK(BM_FirstPaintAgainstFloor)
     ->DenseRange(0, 3)
-    ->Iterations(7)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
