@@ -10,7 +10,7 @@
 //
 // A round starts the program and its floor once each, in turn first. The time a user waits is
 // wall time, which moves with whatever else the machine and the display server do: a round's
-// ratio lies anywhere from 1.2 to 2 on a shared machine. So rounds go on until the median's
+// ratio lies anywhere from 1.1 to 2.3 on a shared machine. So rounds go on until the median's
 // confidence interval (95 %, from the order of the rounds' ratios) lies on one side of the
 // target, judged after 9, 17, 25, 33 and 41 rounds; the label then says "holds" or "FAILS",
 // and "undecided" when 41 rounds leave the target inside the interval. Counters: the medians
