@@ -28,6 +28,12 @@ QMdiSubWindow* mdiWindowOf(const QWidget* window) {
     return qobject_cast<QMdiSubWindow*>(window->parentWidget());
 }
 
+// What is sized and placed for `window`: its MDI frame, or its top-level window.
+QWidget* framedWindowOf(QWidget* window) {
+    QMdiSubWindow* sub = mdiWindowOf(window);
+    return sub ? static_cast<QWidget*>(sub) : window->window();
+}
+
 QScreen* screenOf(const QWidget* window) {
     if (QScreen* screen = window->screen())
         return screen;
@@ -92,7 +98,7 @@ QWidget* FitToRoom(QWidget* window, QSize designed) {
     if (!window)
         return nullptr;
     QMdiSubWindow* sub = mdiWindowOf(window);
-    QWidget* target = sub ? static_cast<QWidget*>(sub) : window->window();
+    QWidget* target = framedWindowOf(window);
     target->ensurePolished();
     // A scrolled panel may have changed (controls shown or hidden) since the layouts last
     // asked its area for its size: they ask again.
@@ -141,7 +147,7 @@ void PlaceInArea(QWidget* window, int twipsAboveCentre, QSize designed) {
 void RefitInRoom(QWidget* window) {
     if (!window)
         return;
-    QWidget* target = mdiWindowOf(window) ? static_cast<QWidget*>(mdiWindowOf(window)) : window->window();
+    QWidget* target = framedWindowOf(window);
     const QSize before = target->size();
     FitToRoom(target);
     const QSize grown = target->size() - before;
@@ -152,8 +158,7 @@ void RefitInRoom(QWidget* window) {
 void KeepInRoom(QWidget* window) {
     if (!window)
         return;
-    QMdiSubWindow* sub = mdiWindowOf(window);
-    QWidget* target = sub ? static_cast<QWidget*>(sub) : window->window();
+    QWidget* target = framedWindowOf(window);
     const QRect room = RoomFor(target);
     if (!room.isValid())
         return;
