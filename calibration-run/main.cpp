@@ -4,6 +4,7 @@
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
+#include "calibration-run/core/windows/ProtForm.h"
 #include "calibration-run/core/windows/StatFormStatusWindow.h"
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     // display, the font list once it is made: the splash's first text finds both ready.
     runval::FontWarmUp fonts;
     QApplication app(argc, argv);
-    fonts.applicationMade();
+    fonts.applicationMade(runval::ProtForm::textFamilies());
     const int result = runProgram();
     fonts.finish();
     return result;

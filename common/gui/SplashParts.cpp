@@ -20,7 +20,11 @@ void dressSplashWindow(QWidget* window, const QSize& size) {
     QPalette p = window->palette();
     p.setColor(QPalette::Window, Qt::white);
     window->setPalette(p);
-    window->setFont(splashFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    window->setFont(splashWindowFont());
+}
+
+QFont splashWindowFont() {
+    return splashFont(QStringLiteral("MS Sans Serif"), 8.25, true);
 }
 
 namespace {

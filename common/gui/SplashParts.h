@@ -34,6 +34,9 @@ QFrame* splashBorder(QWidget* window);
 // that face is not installed.
 QFont splashFont(const QString& family, double points, bool bold);
 
+// The splash windows' bold face, the font of every control that sets none of its own.
+QFont splashWindowFont();
+
 // A borderless rule filled with the colour.
 QFrame* colouredLine(QWidget* parent, const QString& name, const QRect& geometry,
                      const QColor& colour = kSplashTitleBlue);

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <QFontDatabase>
+#include <QFontMetrics>
 
 namespace runval {
 
@@ -11,10 +12,12 @@ FontWarmUp::~FontWarmUp() {
     finish();
 }
 
-void FontWarmUp::applicationMade() {
+void FontWarmUp::applicationMade(const QList<QFont>& firstFonts) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         made_ = true;
+        for (const QFont& font : firstFonts)
+            firstFonts_ << font.toString();
     }
     changed_.notify_one();
 }
@@ -37,9 +40,18 @@ void FontWarmUp::run() {
     changed_.wait(lock, [this] { return made_ || finishing_; });
     if (!made_)
         return;
+    const QStringList firstFonts = firstFonts_;
     lock.unlock();
     // The font list of the application's font database, read once for every thread.
     QFontDatabase::families();
+    // A family that is not installed is looked for among every installed face, through the
+    // configuration's substitutions: a text's first drawing makes the font database do it,
+    // and keeps the stand-in for every thread.
+    for (const QString& description : firstFonts) {
+        QFont font;
+        if (font.fromString(description))
+            (void)QFontMetrics(font).horizontalAdvance(QLatin1Char('A'));
+    }
 }
 
 } // namespace runval

@@ -26,6 +26,8 @@ using common::gui::splashFont;
 namespace {
 
 const QString kSplashProgramName = QStringLiteral("Runval");
+const QString kTitleFamily = QStringLiteral("Arial Black");
+const QString kLogFamily = QStringLiteral("Arial");
 
 } // namespace
 
@@ -42,6 +44,11 @@ ProtForm::ProtForm(const RunContext& run, QWidget* parent) : QDialog(parent), ru
     verLab_->setText(run_.Paths.VersionText.mid(7));
 }
 
+QList<QFont> ProtForm::textFamilies() {
+    return {common::gui::splashWindowFont(), splashFont(kTitleFamily, 12, false),
+            splashFont(kLogFamily, 6.75, false)};
+}
+
 void ProtForm::buildControls() {
     image4_ = new QLabel(this);
     image4_->setObjectName(QStringLiteral("Image4"));
@@ -54,13 +61,13 @@ void ProtForm::buildControls() {
     compLogo_->setObjectName(QStringLiteral("CompLogo"));
     compLogo_->setGeometry(16, 14, 150, 44);
     compLogo_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    compLogo_->setFont(splashFont(QStringLiteral("Arial Black"), 12, false));
+    compLogo_->setFont(splashFont(kTitleFamily, 12, false));
     compLogo_->setText(QString(common::settings::DefaultDistributor));
     colourText(compLogo_, kSplashTitleBlue);
 
     titleLab0_ = new QLabel(QStringLiteral("RUNVAL"), this);
     titleLab0_->setObjectName(QStringLiteral("TitleLab_0"));
-    titleLab0_->setFont(splashFont(QStringLiteral("Arial Black"), 27.75, false));
+    titleLab0_->setFont(splashFont(kTitleFamily, 27.75, false));
     titleLab0_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titleLab0_->setGeometry(180, 8, 310, 56);
     colourText(titleLab0_, kSplashTitleBlue);
@@ -70,7 +77,7 @@ void ProtForm::buildControls() {
 
     titleLab1_ = new QLabel(QStringLiteral("Automated Calibration of Electrical Instruments"), this);
     titleLab1_->setObjectName(QStringLiteral("TitleLab_1"));
-    titleLab1_->setFont(splashFont(QStringLiteral("Arial Black"), 9, false));
+    titleLab1_->setFont(splashFont(kTitleFamily, 9, false));
     titleLab1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titleLab1_->setGeometry(16, 70, WidthPx - 32, 22);
     colourText(titleLab1_, kSplashTitleBlue);
@@ -86,7 +93,7 @@ void ProtForm::buildControls() {
 
     statusLab_ = new QLabel(this);
     statusLab_->setObjectName(QStringLiteral("StatusLab"));
-    statusLab_->setFont(splashFont(QStringLiteral("Arial"), 6.75, false));
+    statusLab_->setFont(splashFont(kLogFamily, 6.75, false));
     statusLab_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     statusLab_->setWordWrap(true);
     statusLab_->setGeometry(20, 124, WidthPx - 40, 150);

@@ -6,6 +6,8 @@
 // TitleLine_1, CompLogo, VerLab, StatusLab, OKBut.
 
 #include <QDialog>
+#include <QFont>
+#include <QList>
 #include <QString>
 
 class QFrame;
@@ -28,6 +30,10 @@ public:
     explicit ProtForm(const RunContext& run, QWidget* parent = nullptr);
 
     void InitLang();
+
+    // One font of each family the window draws its texts in (sizes aside): what its first
+    // painting looks up, which start-up can have read ahead.
+    static QList<QFont> textFamilies();
 
     // Appends text to the progress log and repaints it.
     void appendLog(const QString& text);

@@ -2,6 +2,7 @@
 #include "LabFixture.h"
 #include "Waits.h"
 
+#include "calibration-run/app/startup/FontWarmUp.h"
 #include "calibration-run/app/startup/Startup.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/TestRun.h"
@@ -11,11 +12,14 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 
 using namespace runval;
 
@@ -71,6 +75,33 @@ TEST(ProtFormTest, TheDistributorsLogoReplacesTheMakersOnlyWhenItExists) {
     run.Paths.DistributorName = QStringLiteral("Velmontrix");
     ProtForm makers(run);
     EXPECT_FALSE(makers.distributorLogoShown());
+}
+
+// Start-up reads ahead the families the splash is about to draw with: a label in a family
+// left out of the list would wait for its family's lookup on the splash's first paint.
+TEST(ProtFormTest, EveryFamilyItDrawsWithIsOneThatStartUpReadsAhead) {
+    testsupport::LabFixture lab;
+    ASSERT_TRUE(lab.ok());
+    const RunContext run = contextFor(lab);
+    ProtForm form(run);
+    QSet<QString> listed;
+    for (const QFont& font : ProtForm::textFamilies())
+        listed.insert(font.family());
+    QSet<QString> drawn{form.font().family()};
+    for (const QWidget* child : form.findChildren<QWidget*>())
+        drawn.insert(child->font().family());
+    EXPECT_EQ(drawn, listed);
+
+    // The reading ahead runs on its own thread and leaves the faces this thread finds as
+    // they were.
+    QMap<QString, QString> without;
+    for (const QFont& font : ProtForm::textFamilies())
+        without[font.family()] = QFontInfo(font).family();
+    FontWarmUp fonts;
+    fonts.applicationMade(ProtForm::textFamilies());
+    fonts.finish();
+    for (const QFont& font : ProtForm::textFamilies())
+        EXPECT_EQ(QFontInfo(font).family(), without[font.family()]) << font.family().toStdString();
 }
 
 TEST(ProtFormTest, TheAboutBoxRenewsTheMainWindowCaption) {
