@@ -8,6 +8,7 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/run-flow/forms/IdEntryForm.h"
 #include "calibration-run/run-flow/phase/ProcedureSteps.h"
 #include "calibration-run/run-flow/phase/RunFlow.h"
 #include "calibration-run/run-flow/phase/UnitListSteps.h"
@@ -20,6 +21,7 @@
 #include "common/gui/ProgramLogin.h"
 #include "common/services/Clock.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QLayout>
 #include <QProgressBar>
@@ -187,6 +189,9 @@ void IdentFormHost::prepareToShow() {
     form_->winId();
     QImage drawn(form_->size(), QImage::Format_ARGB32_Premultiplied);
     form_->render(&drawn);
+    // The start screen, shown with it, draws in sizes of its own: their faces are read too.
+    for (const QFont& font : IdEntryForm::textFonts(form_->font()))
+        (void)QFontMetrics(font).height();
 }
 
 void IdentFormHost::showWithCaption(const QString& caption) {

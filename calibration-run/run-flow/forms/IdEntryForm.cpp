@@ -16,7 +16,22 @@ namespace {
 const char* const kBoxNames[] = {"IDText", "SerialText", "CertText", "JobText"};
 const char* const kLabelNames[] = {"IDLab", "SerialLab", "CertLab", "JobLab"};
 using common::kTwipsPerPixel;
+
+QFont boxFontFrom(QFont font) {
+    font.setPointSizeF(13.5);
+    return font;
+}
+
+QFont labelFontFrom(QFont font) {
+    font.setPointSize(12);
+    font.setBold(true);
+    return font;
+}
 } // namespace
+
+QList<QFont> IdEntryForm::textFonts(const QFont& inherited) {
+    return {labelFontFrom(inherited), boxFontFrom(inherited)};
+}
 
 IdEntryForm::IdEntryForm(IdEntryLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic) {
     setObjectName(QStringLiteral("IDEntry"));
@@ -27,11 +42,8 @@ IdEntryForm::IdEntryForm(IdEntryLogic& logic, QWidget* parent) : QWidget(parent)
         QStringLiteral("Enter information in one of the search box below, then click 'Next >>'."), this);
     instruct->setObjectName(QStringLiteral("InstructLab"));
     grid->addWidget(instruct, 0, 0, 1, 2);
-    QFont boxFont = font();
-    boxFont.setPointSizeF(13.5);
-    QFont labelFont = font();
-    labelFont.setPointSize(12);
-    labelFont.setBold(true);
+    const QFont boxFont = boxFontFrom(font());
+    const QFont labelFont = labelFontFrom(font());
     for (int i = 0; i < IdEntryLogic::BoxCount; ++i) {
         labels_[static_cast<size_t>(i)] = new QLabel(logic_.texts().labels[static_cast<size_t>(i)], this);
         labels_[static_cast<size_t>(i)]->setObjectName(QString::fromLatin1(kLabelNames[i]));

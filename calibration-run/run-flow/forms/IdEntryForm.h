@@ -6,6 +6,8 @@
 
 #include <array>
 #include <functional>
+#include <QFont>
+#include <QList>
 #include <QWidget>
 
 class QLabel;
@@ -18,6 +20,9 @@ class IdEntryForm : public QWidget {
     Q_OBJECT
 public:
     IdEntryForm(IdEntryLogic& logic, QWidget* parent = nullptr);
+
+    // The fonts its labels and boxes draw in, made from the font the form inherits.
+    static QList<QFont> textFonts(const QFont& inherited);
 
     // Layout of one box; `cancelVisible` for the main window's menus.
     void applyLayout(IdEntryLogic::Box box, bool cancelVisible);

@@ -301,6 +301,26 @@ TEST_F(StartFixture, StartScreenWindowLooksUpBySerial) {
     EXPECT_EQ(start.idEntry(), nullptr);
 }
 
+// While the splash stands, the main window reads ahead the faces the start screen draws in:
+// every control in a font of its own draws in one of the fonts it reads.
+TEST_F(StartFixture, EveryFontOfTheStartScreensOwnIsOneTheMainWindowReadsAhead) {
+    run.Program.Options.OptStartScreen = 1;
+    QWidget window;
+    StartScreen start(run, dialogs, hooks, &window);
+    start.ShowStartScreen();
+    auto* form = start.idEntry();
+    ASSERT_NE(form, nullptr);
+    const QList<QFont> readAhead = IdEntryForm::textFonts(window.font());
+    int ownFonts = 0;
+    for (const QWidget* control : form->findChildren<QWidget*>()) {
+        if (control->font() == window.font())
+            continue;
+        ++ownFonts;
+        EXPECT_TRUE(readAhead.contains(control->font())) << control->objectName().toStdString();
+    }
+    EXPECT_GE(ownFonts, 8); // the four labels and the four boxes
+}
+
 // ---- entry screen ----
 
 class EntryFixture : public StartFixture {
