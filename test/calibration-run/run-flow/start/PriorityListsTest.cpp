@@ -149,23 +149,34 @@ TEST(PriorityLists, ManyLinesStandAsInsertingThemOneByOneLeavesThem) {
         units.push_back(u);
     }
     const auto shown = [](int days) { return priorityLineDays(priorityLine(unitOf("U"), days)); };
-    std::vector<PriorityLists::Line> overdue, due;
+    // Each line is inserted by the days its line shows, read once per line: the insertion
+    // compares them as the list did.
+    struct Placed {
+        PriorityLists::Line line;
+        decltype(shown(0)) shownDays;
+    };
+    std::vector<Placed> overduePlaced, duePlaced;
     for (size_t k = 0; k < units.size(); ++k) {
         const auto days = priorityDueDays(*units[k].Rec_Date, units[k].Cal_Duration, today);
         ASSERT_TRUE(days);
-        const PriorityLists::Line line{k, *days};
+        const Placed placed{PriorityLists::Line{k, *days}, shown(*days)};
         if (*days < 0) {
-            auto at = overdue.begin();
-            while (at != overdue.end() && shown(at->dueDays) > shown(*days))
+            auto at = overduePlaced.begin();
+            while (at != overduePlaced.end() && at->shownDays > placed.shownDays)
                 ++at;
-            overdue.insert(at, line);
+            overduePlaced.insert(at, placed);
         } else {
-            auto at = due.begin();
-            while (at != due.end() && shown(at->dueDays) <= shown(*days))
+            auto at = duePlaced.begin();
+            while (at != duePlaced.end() && at->shownDays <= placed.shownDays)
                 ++at;
-            due.insert(at, line);
+            duePlaced.insert(at, placed);
         }
     }
+    std::vector<PriorityLists::Line> overdue, due;
+    for (const Placed& p : overduePlaced)
+        overdue.push_back(p.line);
+    for (const Placed& p : duePlaced)
+        due.push_back(p.line);
     const PriorityLists lists = buildPriorityLists(units, today);
     const auto same = [](const PriorityLists::Lines& a, const std::vector<PriorityLists::Line>& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
