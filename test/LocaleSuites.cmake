@@ -39,7 +39,7 @@ set(TEST_LOCALE_SUITES
   Vezu5051Driver Files5051 FlashByte
   # the command scripts' registers and date markers (the locale's decimal sign and date separator),
   # the external programs, and the run's way from the entry screen to its procedure
-  VirtualScripts RealTimeScripts ScriptTextTest ExternalPrograms ProcedureFlowTest
+  VirtualScripts RealTimeScripts ScriptTextTest ExternalPrograms
   # the procedure editor: values checked, imported from the old format and made accredited, prices
   HeaderLastUsed ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
   GeneralConversion MeterConversion ScopeConversion LegacySlot LegacyImport AccreditationTest PickerLines
@@ -82,7 +82,7 @@ list(APPEND TEST_LOCALE_LEAVE_OUT ResultSheets.PagingFollowsThePageCount PrintAf
 # Waits on a silent calibrator and on a program that never ends, and the options screen's keys:
 # messages, bytes and keys only, and each of them long.
 list(APPEND TEST_LOCALE_LEAVE_OUT Download.SilentCalibratorAsksToRetry
-  ExternalPrograms.TheOperatorEndsTheWaitForAProgramThatNeverEnds ProcedureFlowTest.TheOptionsScreenKeepsItsKeys)
+  ExternalPrograms.TheOperatorEndsTheWaitForAProgramThatNeverEnds)
 # A priority list of many units inserted one by one: the order of lines only (the receipt date's
 # reading in every locale is PriorityLists.TheReceiptDateIsReadInItsStoredFormInEveryLocale).
 list(APPEND TEST_LOCALE_LEAVE_OUT PriorityLists.ManyLinesStandAsInsertingThemOneByOneLeavesThem)
@@ -92,3 +92,10 @@ list(APPEND TEST_LOCALE_LEAVE_OUT PriorityLists.ManyLinesStandAsInsertingThemOne
 set(TEST_DATE_LOCALES ja_JP.UTF-8)
 set(TEST_DATE_LOCALE_SUITES Dates TracRules TracDateBox TraceabilityCheck RecalibrationStatusTest
   HeaderLastUsed)
+# Suites of which only some tests show or read a number or a date: those tests alone run under
+# the locales. The way from the entry screen to the procedure: the entry screen's room
+# conditions as shown and kept.
+set(TEST_LOCALE_ONLY
+  ProcedureFlowTest.TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntries
+  ProcedureFlowTest.ASearchLeftOverANewUnitsEntryScreenLeavesTheScreenAsItWas
+  ProcedureFlowTest.AProcedureChosenOverAUnitsEntryScreenIsThatUnitsProcedure)

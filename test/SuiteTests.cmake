@@ -22,7 +22,8 @@
 #                    SUITE_TEST_LOCALE=de_DE.UTF-8 (test/support/TestMain.cpp), without the
 #                    tests its TEST_LOCALE_LEAVE_OUT names; the suites its TEST_DATE_LOCALE_SUITES
 #                    names run once more under each of its TEST_DATE_LOCALES, all of one
-#                    executable in one process ("YearFirstDates@ja_JP")
+#                    executable in one process ("YearFirstDates@ja_JP"); of the suites its
+#                    TEST_LOCALE_ONLY names, only the tests it names run under the locales
 # Tests named *Screenshot* only take pictures for people to look at: scripts/screenshots.sh
 # runs them; ctest leaves them out.
 if(NOT EXISTS "${TEST_EXECUTABLE}")
@@ -51,6 +52,13 @@ foreach(left_out IN LISTS TEST_LOCALE_LEAVE_OUT)
   string(APPEND NOT_UNDER_LOCALES ":${left_out}")
 endforeach()
 set(locale_suites_pattern "^([^/]*/)?(${locale_suites_pattern})$")
+# Suites of which only some tests read, judge, store or print a number or a date: under the
+# locales they run those tests alone (TEST_LOCALE_ONLY: "<suite>.<test pattern>").
+set(locale_only_suites "")
+foreach(only IN LISTS TEST_LOCALE_ONLY)
+  string(REGEX REPLACE "\\..*" "" only_suite "${only}")
+  list(APPEND locale_only_suites "${only_suite}")
+endforeach()
 list(JOIN TEST_DATE_LOCALE_SUITES "|" date_suites_pattern)
 set(date_suites_pattern "^([^/]*/)?(${date_suites_pattern})$")
 set(date_filters "")
@@ -134,10 +142,24 @@ foreach(line IN LISTS lines ITEMS "END_OF_LISTING.")
       if(suite MATCHES "${date_suites_pattern}")
         list(APPEND date_filters "${suite}.*")
       endif()
-      if(suite MATCHES "${locale_suites_pattern}")
+      set(locale_filters "")
+      set(locale_tests ${suite_tests})
+      # (list(FIND): ctest reads this file without the policies that allow IN_LIST)
+      list(FIND locale_only_suites "${suite}" only_at)
+      if(only_at GREATER -1)
+        foreach(only IN LISTS TEST_LOCALE_ONLY)
+          if(only MATCHES "^${suite}\\.")
+            list(APPEND locale_filters "${only}")
+          endif()
+        endforeach()
+        list(LENGTH locale_filters locale_tests)
+      elseif(suite MATCHES "${locale_suites_pattern}")
+        set(locale_filters "${suite}.*")
+      endif()
+      if(locale_filters)
         list(APPEND locale_group_suites "${suite}")
-        list(APPEND locale_group_filters "${suite}.*")
-        math(EXPR locale_group_tests "${locale_group_tests} + ${suite_tests}")
+        list(APPEND locale_group_filters ${locale_filters})
+        math(EXPR locale_group_tests "${locale_group_tests} + ${locale_tests}")
         list(LENGTH locale_group_suites group_size)
         if(group_size GREATER_EQUAL SUITES_PER_PROCESS OR locale_group_tests GREATER_EQUAL TESTS_PER_PROCESS)
           add_locale_group()
