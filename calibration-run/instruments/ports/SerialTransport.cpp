@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QTimer>
-#include <utility>
 
 namespace runval {
 
@@ -73,21 +73,6 @@ common::MessageRequest rs232TimeoutQuestion(qint64 portNumber) {
                 QStringLiteral("Click Retry to wait for a reading or Cancel to abort read."),
             common::MsgIcon::Exclamation, common::MsgButtons::RetryCancel};
 }
-} // namespace
-
-namespace {
-// Marks an exchange as running for its length (the watch stays away meanwhile).
-class ExchangeMark {
-public:
-    explicit ExchangeMark(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
-    ~ExchangeMark() { flag_ = before_; }
-    ExchangeMark(const ExchangeMark&) = delete;
-    ExchangeMark& operator=(const ExchangeMark&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
 } // namespace
 
 SerialTransport::SerialTransport(const PortSetup& setup, SerialControl& port, const OperatorQuestion& ask,
@@ -277,7 +262,7 @@ bool SerialTransport::Rs232Send(QString& command) {
 
 Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& terminator,
                                       const CancelToken& cancel) {
-    const ExchangeMark mark(exchanging_);
+    const QScopedValueRollback<bool> exchanging(exchanging_, true); // the watch stays away
     Rs232Reply result;
     status_.showInfoWindow(kReading);
     const auto closedReason = [this] {
@@ -368,7 +353,7 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
         }
         return {};
     }
-    const ExchangeMark mark(exchanging_);
+    const QScopedValueRollback<bool> exchanging(exchanging_, true); // the watch stays away
     if (!reopenIfLost()) {
         if (lost_.isEmpty()) // a lost instrument is said as it was lost
             status_.setStatusText(QStringLiteral("COM Port Closed"));
@@ -491,7 +476,7 @@ void SerialTransport::startOver() {
 }
 
 bool SerialTransport::instrumentRestarted() {
-    const ExchangeMark mark(exchanging_);
+    const QScopedValueRollback<bool> exchanging(exchanging_, true); // the watch stays away
     if (port_.portOpen() && !debugMode())
         settleBetweenExchanges();
     if (restartedPort_ == 0 || restartedPort_ != port_.commPort())
