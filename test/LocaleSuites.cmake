@@ -27,7 +27,7 @@ set(TEST_LOCALE_SUITES
   EndOfRunPanels TestListLine LiveTestListLine TestListModel SummaryPrintTest AccuracyLimits
   TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
   ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
-  LostInstrument LostInstrumentScreens LostCalibratorRun
+  LostInstrument LostInstrumentScreens LostCalibratorRun LateCalibrator RestartedCalibrator TwoPorts
   JobSheetRules JobFormTest EntryFixture EndOfRunWindow
   # the instruments: what the drivers send over the bus, the mailbox and the serial ports, and the
   # readings, ranges and files they read; the same bytes in every locale (LocaleCommands)

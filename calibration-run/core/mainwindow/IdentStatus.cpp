@@ -133,10 +133,15 @@ QString IdentStatus::customerNameText() {
 }
 
 void IdentStatus::setStatusText(const QString& text) {
-    actionLab_->setText(text);
+    statusText_ = text;
+    // The label is right-aligned: a text too long for it would lose its beginning, where it
+    // says what happened. It shows the head instead, and the whole text as its tool tip.
+    const QString shown = actionLab_->fontMetrics().elidedText(text, Qt::ElideRight, actionLab_->width());
+    actionLab_->setText(shown);
+    actionLab_->setToolTip(shown == text ? QString() : text);
 }
 QString IdentStatus::statusText() const {
-    return actionLab_->text();
+    return statusText_;
 }
 
 void IdentStatus::setPortPicture(bool open) {

@@ -81,6 +81,9 @@ private:
     std::function<void(QWidget* store)> dressStore_;
     QProgressBar* progBar_ = nullptr;
     QLabel* actionLab_ = nullptr;
+    // The status text as set; the label shows its head when it does not fit (all of it in
+    // the label's tool tip).
+    QString statusText_;
     QLabel* comOImg_ = nullptr;
     QLabel* comCImg_ = nullptr;
     QLabel* infoPanel_ = nullptr;

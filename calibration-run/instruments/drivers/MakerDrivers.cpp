@@ -86,6 +86,10 @@ std::optional<QString> MakerSerialDriver::identify(MakerFamily family, int port)
             window.close();
             return std::nullopt;
         }
+        // The operator starts over: a port that could not be opened (the adapter was out) is
+        // opened again for the retry.
+        parts_.ports.serial().usePort(port);
+        parts_.ports.serial().startOver();
         reply = CalibratorCommand(QStringLiteral("T"));
     }
     window.showPortPicture(1);
@@ -127,11 +131,20 @@ std::optional<DriverOutcome> MakerSerialDriver::refusedUndetected(bool detected,
                                       "restart Runval to run it."));
 }
 
+void MakerSerialDriver::openForOutput(int port) {
+    SerialTransport& serial = parts_.ports.serial();
+    serial.OpenComPort(port);
+    if (serial.port().portOpen() && serial.instrumentRestarted())
+        state().CalibratorRangeCode.clear();
+}
+
 DriverOutcome MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family, int port,
                                             bool reopen) {
     SerialTransport& serial = parts_.ports.serial();
-    if (reopen || !serial.port().portOpen())
+    if (reopen)
         serial.OpenComPort(port);
+    else
+        serial.usePort(port);
     const MakerFamilyInfo& f = makerFamily(family);
     const QString where = f.expectedPhrase + QStringLiteral(" on COM") + QString::number(port);
     const QString title = f.name + QStringLiteral(" Calibrator Not Responding");
@@ -304,6 +317,7 @@ DriverOutcome MultiProductCalibratorDriver::deviate(const DeviationRequest& requ
 }
 
 Reading MultiProductCalibratorDriver::takeReading(const CancelToken&) {
+    parts_.ports.serial().usePort(port());
     return ReadMultiProductInput([this](const QString& command) { return CalibratorCommand(command); },
                                  parts_.ports.status(), test().Function, test().NominalText);
 }
@@ -311,7 +325,8 @@ Reading MultiProductCalibratorDriver::takeReading(const CancelToken&) {
 template <typename Plan> DriverOutcome MultiProductCalibratorDriver::sendTokensFor(const Plan& plan) {
     if (plan.repaintFirst)
         repaintBeforeHighVoltage();
-    return sendTokens(plan.tokens, family(), port());
+    // The port was opened when the output was planned.
+    return sendTokens(plan.tokens, family(), port(), false);
 }
 
 DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRequest& output,
@@ -319,6 +334,7 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRe
     InstrumentState& state = this->state();
     if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
         return *refused;
+    openForOutput(port());
     const QString& nominal = output.nominal;
     const CurrentTestData& test = this->test();
     MultiProductRequest request{nominal,
@@ -362,6 +378,7 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductPower(const OutputReq
     InstrumentState& state = this->state();
     if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
         return *refused;
+    openForOutput(port());
     const CurrentTestData& test = this->test();
     MultiProductPowerRequest request{
         test.NominalText,         test.Function,  test.FrequencyText,       test.NoiseText.trimmed(),
@@ -384,6 +401,7 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductScope(const OutputReq
     InstrumentState& state = this->state();
     if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
         return *refused;
+    openForOutput(port());
     const CurrentTestData& test = this->test();
     const MultiProductScopePlan plan =
         PlanMultiProductScope({test.Function, output.screenNominal, test.GraticuleHeight, test.WaveformWord,
@@ -396,7 +414,7 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductScope(const OutputReq
                                      MultiProductRefusalText(test.NominalText, plan.reason),
                                      common::MsgIcon::Information);
     }
-    DriverOutcome outcome = sendTokens(plan.tokens, family(), port());
+    DriverOutcome outcome = sendTokens(plan.tokens, family(), port(), false);
     if (!outcome.refused())
         state.CalibratorRangeCode = plan.range;
     return outcome;
@@ -484,6 +502,7 @@ DriverOutcome ElectricalTestCalibratorDriver::deviate(const DeviationRequest& re
 }
 
 Reading ElectricalTestCalibratorDriver::takeReading(const CancelToken&) {
+    parts_.ports.serial().usePort(parts_.roles.TesterComPort);
     return ReadElectricalTestCalibrator([this](const QString& command) { return CalibratorCommand(command); },
                                         parts_.ports.status(), parts_.clock, test().TestKind,
                                         state().ElecTestCalFirmware);

@@ -51,13 +51,16 @@ protected:
     static DriverOutcome refusal(const QString& title, const QString& text);
     // Refused before anything is sent when start-up did not detect the instrument.
     std::optional<DriverOutcome> refusedUndetected(bool detected, MakerFamily family, int port);
+    // Opens the instrument's port before an output is planned. An instrument that restarted
+    // since its last exchange has forgotten its range: the output sends it again.
+    void openForOutput(int port);
     // Opens the port and sends the tokens in order. A command the instrument is waited for
     // and that gets no reply at all stops the sequence: the status line names the model and
     // port, and the output is refused with a box saying so. `reopen` false opens the port
-    // only when it is closed (a deviation step sends at once).
+    // only when it is not open on `port` already (usePort: a deviation step sends at once).
     DriverOutcome sendTokens(const QStringList& tokens, MakerFamily family, int port, bool reopen = true);
-    // One deviation step: its token when it has one, on a port already open; the step's box
-    // (information icon) when it has one comes before what the sending gave.
+    // One deviation step: its token when it has one, on its port (opened when another was);
+    // the step's box (information icon) when it has one comes before what the sending gave.
     DriverOutcome sendDeviation(const MakerDeviation& step, MakerFamily family, int port);
     // The screen's values of a deviation step with the test's tolerance and the firmware.
     MakerDeviationInput makerDeviationInput(const DeviationRequest& request);

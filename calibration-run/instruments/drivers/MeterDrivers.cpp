@@ -47,6 +47,9 @@ int MeterDriver::address() const {
 }
 
 void MeterDriver::send(const RangePlan& plan) {
+    // A serial meter is reached through its own port, whichever instrument had the port before.
+    if (plan.link == MeterLink::Serial && !plan.steps.empty())
+        parts_.ports.serial().usePort(plan.address.toInt());
     for (const RangeStep& step : plan.steps) {
         switch (step.kind) {
         case RangeStep::Kind::Pause:

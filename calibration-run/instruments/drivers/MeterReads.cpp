@@ -67,8 +67,20 @@ Reading readingOrNone(const QString& text) {
     return blankReply(text) ? Reading::none(kMeterNoReply) : Reading::of(text);
 }
 
-Reading readOverSerial34401(Ports& ports, const CancelToken& cancel) {
+// A reply that is no number is no reading, as a silent meter's is.
+Reading numberOrNone(const QString& text) {
+    if (blankReply(text))
+        return Reading::none(kMeterNoReply);
+    if (!common::text::ExactNumberValue(text.trimmed()))
+        return Reading::none(QStringLiteral("The meter's reply was not a reading: ") +
+                             text.trimmed().left(40));
+    return Reading::of(text);
+}
+
+Reading readOverSerial34401(Ports& ports, int port, const CancelToken& cancel) {
     SerialTransport& serial = ports.serial();
+    // The meter is read through its own port, whichever instrument had the port before.
+    serial.usePort(port);
     for (QString command : {QStringLiteral("*CLS\n"), QStringLiteral("SYST:REM\n")})
         serial.Rs232Send(command);
     const Rs232Reply reply = serial.Rs232Read(QStringLiteral("READ?\n"), QStringLiteral("\n"), cancel);
@@ -78,12 +90,13 @@ Reading readOverSerial34401(Ports& ports, const CancelToken& cancel) {
         return Reading::of(QStringLiteral("1E+15"));
     if (blankReply(reply.text) && cancel.cancelled())
         return Reading::stop();
-    return readingOrNone(reply.text);
+    return numberOrNone(reply.text);
 }
 
 Reading readThurlby1906(Ports& ports, const OperatorQuestion& ask, common::Clock& clock, int port,
                         const MeterReadContext& test, const CancelToken& cancel) {
     SerialTransport& serial = ports.serial();
+    serial.usePort(port);
     if (!ports.serialControl().portOpen())
         return Reading::none(QStringLiteral("COM Port Closed"));
     QString command = QStringLiteral("READ?\r\n");
@@ -241,7 +254,9 @@ Reading meterBusReading(const QString& model, const QString& buffer, const Meter
         return Reading::none(kMeterNoReply);
     if (oneOfWords(model, {"3458", "2000K", "1281", "3245"}))
         return Reading::of(overloadChecked(buffer));
-    if (oneOfWords(model, {"34401", "4950", "3700"}))
+    if (model == QLatin1String("34401"))
+        return numberOrNone(overloadChecked(buffer.trimmed()));
+    if (oneOfWords(model, {"4950", "3700"}))
         return readingOrNone(overloadChecked(buffer.trimmed()));
     if (oneOfWords(model, {"8840", "5075"}))
         return Reading::of(buffer);
@@ -278,7 +293,7 @@ Reading readMeter(const QString& model, int address, const MeterReadContext& tes
     if (model == QLatin1String("1906"))
         return readThurlby1906(ports, ask, clock, address, test, cancel);
     if (model == QLatin1String("34401") && address <= 6)
-        return readOverSerial34401(ports, cancel);
+        return readOverSerial34401(ports, address, cancel);
     if (!meterBusPlan(model, test.digits))
         return Reading::none(QStringLiteral("Runval cannot read this model of meter."));
     const int card = ports.setup().IeeeCardType;

@@ -56,6 +56,9 @@ bool OtherCalibratorDriver::send(const QString& command) {
 }
 
 OtherCalibratorDriver::Sending OtherCalibratorDriver::sendAll(const QStringList& commands) {
+    // A serial calibrator's commands go to its own port, whichever instrument had it before.
+    if (serial() && !commands.isEmpty())
+        parts_.ports.serial().usePort(address());
     for (const QString& command : commands) {
         if (serial()) {
             // A fault of a live port is not looked at; a port without its instrument is.
@@ -153,8 +156,8 @@ DriverOutcome OtherCalibratorDriver::makeSafe() {
     in.frequency = frequencyValue(test().FrequencyText);
     in.serial = serial();
     const SafePlan plan = SafePlanFor(in);
-    if (serial() && !parts_.ports.serialControl().portOpen())
-        parts_.ports.serial().OpenComPort(address());
+    if (serial())
+        parts_.ports.serial().usePort(address());
     // Every command goes out even when one is not taken: the calibrator may still hear it.
     bool taken = true;
     for (const QString& c : plan.commands)

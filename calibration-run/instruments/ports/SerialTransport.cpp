@@ -9,6 +9,9 @@
 #include "common/text/ControlChars.h"
 
 #include <algorithm>
+#include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace runval {
 
@@ -25,6 +28,25 @@ constexpr double kCalibratorPollSeconds = 0.1;
 
 bool blankText(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c.isNull(); });
+}
+
+// Where the first answer of `text` ends ("*" + digit + CR LF), -1 when none has.
+qsizetype answerEnd(const QString& text) {
+    for (qsizetype at = text.indexOf(QLatin1String("\r\n")); at >= 0;
+         at = text.indexOf(QLatin1String("\r\n"), at + 1))
+        if (at >= 2 && text[at - 2] == QLatin1Char('*') && text[at - 1].isDigit())
+            return at + 2;
+    return -1;
+}
+
+// How many answers the text holds.
+qsizetype answersIn(QString text) {
+    qsizetype count = 0;
+    for (qsizetype end = answerEnd(text); end >= 0; end = answerEnd(text)) {
+        text.remove(0, end);
+        ++count;
+    }
+    return count;
 }
 
 bool isOneOf(const QString& value, std::initializer_list<const char*> list) {
@@ -55,7 +77,23 @@ common::MessageRequest rs232TimeoutQuestion(qint64 portNumber) {
 
 SerialTransport::SerialTransport(const PortSetup& setup, SerialControl& port, const OperatorQuestion& ask,
                                  common::Clock& clock, StatusSink& status)
-    : setup_(setup), port_(port), ask_(ask), clock_(clock), status_(status) {}
+    : setup_(setup), port_(port), ask_(ask), clock_(clock), status_(status),
+      watch_(std::make_unique<QTimer>()) {
+    watch_->setInterval(static_cast<int>(WatchSeconds * 1000));
+    QObject::connect(watch_.get(), &QTimer::timeout, watch_.get(), [this] { watch(); });
+}
+
+SerialTransport::~SerialTransport() = default;
+
+void SerialTransport::watch() {
+    if (exchanging_)
+        return;
+    if (!port_.portOpen()) {
+        watch_->stop();
+        return;
+    }
+    letGoIfGone();
+}
 
 bool SerialTransport::debugMode() const {
     return common::files::markerPresent(setup_.ProgramsFolder, kDebugMarker);
@@ -82,14 +120,19 @@ bool SerialTransport::openWithReport(std::optional<DriverBox>* problem) {
     bool inUse = false;
     const bool opened = port_.open(&error, &inUse);
     status_.setPortPicture(opened);
+    forgetOwedAnswers();
     if (opened) {
         lost_.clear();
+        openError_.clear();
+        if (QCoreApplication::instance())
+            watch_->start();
         return true;
     }
+    openError_ = QStringLiteral("COM%1 could not be opened - %2").arg(port_.commPort()).arg(error);
     if (problem)
         *problem = serialError(error, inUse);
     else if (lost_.isEmpty()) // a lost instrument's line stays until it answers again
-        status_.setStatusText(QStringLiteral("COM%1 could not be opened - %2").arg(port_.commPort()).arg(error));
+        status_.setStatusText(openError_);
     return false;
 }
 
@@ -130,6 +173,12 @@ void SerialTransport::OpenComPort(int port) {
         lost_.clear(); // what was lost was on the other port
     }
     openWithReport(nullptr);
+}
+
+void SerialTransport::usePort(int port) {
+    if (port_.portOpen() && port_.commPort() == port && port_.settings() == SerialControl::StandardSettings)
+        return;
+    OpenComPort(port);
 }
 
 QString SerialTransport::checkedSettings(const QString& baud, const QString& parity, const QString& dataBits,
@@ -204,15 +253,22 @@ bool SerialTransport::Rs232Send(QString& command) {
     command = expandMarkers(command);
     port_.discardInput();
     const bool written = port_.output(toWire(command));
-    return !letGoIfGone() && written;
+    if (letGoIfGone() || !written)
+        return false;
+    // The instrument took the command: a loss said of its port is over.
+    status_.linkAnswered(comPlace(port_.commPort()));
+    return true;
 }
 
 Rs232Reply SerialTransport::Rs232Read(const QString& command, const QString& terminator,
                                       const CancelToken& cancel) {
+    const QScopedValueRollback<bool> exchanging(exchanging_, true); // the watch stays away
     Rs232Reply result;
     status_.showInfoWindow(kReading);
     const auto closedReason = [this] {
-        return lost_.isEmpty() ? QStringLiteral("COM Port Closed") : lostText(port_.commPort(), lost_);
+        if (!lost_.isEmpty())
+            return lostText(port_.commPort(), lost_);
+        return openError_.isEmpty() ? QStringLiteral("COM Port Closed") : openError_;
     };
     if (!reopenIfLost()) {
         status_.closeInfoWindow();
@@ -297,6 +353,7 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
         }
         return {};
     }
+    const QScopedValueRollback<bool> exchanging(exchanging_, true); // the watch stays away
     if (!reopenIfLost()) {
         if (lost_.isEmpty()) // a lost instrument is said as it was lost
             status_.setStatusText(QStringLiteral("COM Port Closed"));
@@ -308,11 +365,18 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
     const qint64 replyWaitMs = static_cast<qint64>(replyWait * 1000);
     const qint64 limitMs = static_cast<qint64>((replyWait + AttemptLimitSeconds) * 1000);
 
-    port_.discardInput();
+    settleBetweenExchanges();
+    if (!port_.portOpen())
+        return {};
     const QByteArray wire = toWire(command + CR);
     QString reply;
+    std::vector<qint64> sends;
+    // Attempts during which the instrument said something, answer or not.
+    qsizetype heard = 0;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const qint64 sent = clock_.monotonicMs();
+        sends.push_back(sent);
+        const qsizetype before = reply.size();
         port_.output(wire);
         for (;;) {
             // Wait 0.1 s, or less once the acknowledged reply is in.
@@ -340,12 +404,85 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
         // command discards them); the acknowledged reply is kept.
         if (!reply.endsWith(Acknowledge) && port_.inBufferCount() > 0)
             reply += fromWire(port_.input());
+        if (reply.size() > before)
+            ++heard;
         if (reply.endsWith(Acknowledge)) {
             status_.linkAnswered(comPlace(port_.commPort()));
             break;
         }
     }
+    // Answers come in the order of the sends: the attempts after the answered ones are owed.
+    // One that answered after an attempt was given up may be slow rather than deaf: the next
+    // exchange waits for its other answers first.
+    const qsizetype answered =
+        std::min<qsizetype>(std::max(answersIn(reply), heard), static_cast<qsizetype>(sends.size()));
+    for (auto sent = sends.begin() + answered; sent != sends.end(); ++sent) {
+        if (replyWaitMs > 0)
+            lateUntil_.push_back(*sent + replyWaitMs + static_cast<qint64>(LateAnswerSeconds * 1000));
+        else
+            ++unwaited_;
+    }
+    if (replyWaitMs > 0 && answered > 0 && answered < static_cast<qsizetype>(sends.size()))
+        waitForLate_ = true;
     return reply;
+}
+
+void SerialTransport::forgetOwedAnswers() {
+    lateUntil_.clear();
+    waitForLate_ = false;
+    unwaited_ = 0;
+}
+
+void SerialTransport::dropLateAnswers(QString& text) {
+    const qint64 now = clock_.monotonicMs();
+    while (!lateUntil_.empty() && lateUntil_.front() <= now)
+        lateUntil_.pop_front();
+    while (!lateUntil_.empty()) {
+        const qsizetype end = answerEnd(text);
+        if (end < 0)
+            return;
+        text.remove(0, end);
+        lateUntil_.pop_front();
+    }
+}
+
+void SerialTransport::settleBetweenExchanges() {
+    QString waiting = fromWire(port_.input());
+    dropLateAnswers(waiting);
+    // An instrument that answered after attempts were given up may answer those too.
+    while (waitForLate_ && !lateUntil_.empty()) {
+        port_.waitForInput(kCalibratorPollSeconds, false, [this] { return port_.inBufferCount() > 0; });
+        if (letGoIfGone() || !port_.portOpen())
+            return;
+        waiting += fromWire(port_.input());
+        dropLateAnswers(waiting);
+    }
+    for (qsizetype end = answerEnd(waiting); unwaited_ > 0 && end >= 0; end = answerEnd(waiting)) {
+        waiting.remove(0, end);
+        --unwaited_;
+    }
+    forgetOwedAnswers();
+    if (waiting.isEmpty())
+        return;
+    // Said unasked: the instrument started again.
+    restartedPort_ = port_.commPort();
+    status_.setStatusText(
+        QStringLiteral("The instrument on COM%1 restarted: the next output sets it up again")
+            .arg(restartedPort_));
+}
+
+void SerialTransport::startOver() {
+    forgetOwedAnswers();
+}
+
+bool SerialTransport::instrumentRestarted() {
+    const QScopedValueRollback<bool> exchanging(exchanging_, true); // the watch stays away
+    if (port_.portOpen() && !debugMode())
+        settleBetweenExchanges();
+    if (restartedPort_ == 0 || restartedPort_ != port_.commPort())
+        return false;
+    restartedPort_ = 0;
+    return true;
 }
 
 } // namespace runval

@@ -8,10 +8,14 @@
 #include "calibration-run/instruments/ports/CancelToken.h"
 #include "calibration-run/instruments/ports/OperatorBoxes.h"
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QString>
 #include <vector>
+
+class QTimer;
 
 namespace common {
 class Clock;
@@ -44,10 +48,17 @@ public:
     static inline const QString Acknowledge = QStringLiteral("*0\r\n");
     // Longest time one calibrator attempt keeps collecting a reply that never ends.
     static constexpr double AttemptLimitSeconds = 10.0;
+    // How long after an abandoned attempt its answer is still waited for before the next
+    // command (on top of the attempt's reply wait).
+    static constexpr double LateAnswerSeconds = AttemptLimitSeconds;
+    static constexpr double WatchSeconds = 0.25;
 
     // `ask` puts the read's Retry/Cancel question to the operator.
     SerialTransport(const PortSetup& setup, SerialControl& port, const OperatorQuestion& ask,
                     common::Clock& clock, StatusSink& status);
+    ~SerialTransport();
+    SerialTransport(const SerialTransport&) = delete;
+    SerialTransport& operator=(const SerialTransport&) = delete;
 
     SerialControl& port() { return port_; }
 
@@ -55,6 +66,10 @@ public:
     // the open port). A port that cannot be opened shows the closed picture and a status
     // line naming the port and the reason.
     void OpenComPort(int port);
+    // The port of an instrument about to be used: OpenComPort(port) unless the control is
+    // open on that port at the standard settings already (an instrument that shares the
+    // control with others is reached on its own port, and one that keeps it pays no pause).
+    void usePort(int port);
     // Checks the settings texts (defaults in place of bad ones), then opens the port. Gives
     // back the boxes for the caller to show: one listing the bad settings, one saying why the
     // port could not be opened.
@@ -72,15 +87,35 @@ public:
     // Sends command + CR to a maker's calibrator and collects the acknowledged reply, with
     // the attempts and reply wait of `exchange`; "" when the port is closed or the serial
     // port is disabled. A device lost during the exchange ends it at once with "".
+    //
+    // An answer ends "*" + digit + CR LF, and the instrument answers its commands in order.
+    // An attempt given up on may still be answered later (up to its reply wait and
+    // LateAnswerSeconds after it was sent). When an exchange got its answer only after giving
+    // up an attempt (the instrument is slow, or lost a command), the next exchange first
+    // waits for the answers still owed and throws them away, so that an answer to an
+    // abandoned attempt is never taken for a later command's. After an exchange in which
+    // the instrument said nothing at all (it is off) the next one does not wait; answers owed
+    // that have come by then are thrown away, as are those of commands that are not waited
+    // for. Anything else the instrument sent between two exchanges was said unasked (a
+    // power-on banner): see instrumentRestarted.
     QString CalibratorCommand(const QString& command, const CalibratorExchange& exchange = {});
+    // True once after the instrument on the open port said something unasked between two
+    // exchanges (it was switched off and on): whatever it was set to is unknown, and its
+    // driver sends the whole state again. Looks at the port first (waiting for the late
+    // answers still owed); the status line says that the instrument restarted.
+    bool instrumentRestarted();
+    // The operator starts over with the instrument (it was switched on, or its lead put
+    // right): answers owed from before are no longer looked for.
+    void startOver();
 
     // The marker file "Debug Mode.dat" disables every calibrator exchange.
     bool serialDisabled() const { return debugMode(); }
 
     // Why the instrument on the port was lost, while it stays lost; empty otherwise. A
     // device that hangs up or reports a resource fault during an exchange is let go at
-    // once: the port is closed (no descriptor of the device is kept), its picture shows it
-    // closed and the status line says so. The next exchange, or OpenComPort, opens the port
+    // once, and so is one that hangs up between exchanges (the open port is looked at every
+    // WatchSeconds while window events run): the port is closed (no descriptor of the device is kept), its
+    // picture shows it closed and the status line says so. The next exchange, or OpenComPort, opens the port
     // again by its number, so that the instrument plugged back under the same name is used
     // without a restart; the loss ends once the port opens.
     const QString& lostDevice() const { return lost_; }
@@ -99,6 +134,16 @@ private:
     bool letGoIfGone();
     // Opens again the port of a lost device; true when the port is open.
     bool reopenIfLost();
+    // Between two calibrator exchanges: throws away the answers owed (waiting for them when
+    // the last exchange said to), and notes anything else as said unasked.
+    void settleBetweenExchanges();
+    // Takes the answers still owed to abandoned attempts off the front of `text`, as far as
+    // it holds them.
+    void dropLateAnswers(QString& text);
+    // The port opened anew: nothing is owed by the instrument there.
+    void forgetOwedAnswers();
+    // Looks at the open port between exchanges.
+    void watch();
     bool debugMode() const;
     bool viewMode() const;
     DriverBox serialError(const QString& description, bool inUse) const;
@@ -109,6 +154,19 @@ private:
     common::Clock& clock_;
     StatusSink& status_;
     QString lost_;
+    // Why the port could not be opened the last time, while it stays closed.
+    QString openError_;
+    // Until when (monotonic ms) each answer owed to an abandoned attempt may still come.
+    std::deque<qint64> lateUntil_;
+    // The next exchange waits for those answers before it sends.
+    bool waitForLate_ = false;
+    // Answers owed to commands that were not waited for.
+    int unwaited_ = 0;
+    // The port whose instrument said something unasked, until its driver asks (0: none).
+    int restartedPort_ = 0;
+    std::unique_ptr<QTimer> watch_;
+    // While an exchange runs the watch leaves the port to it.
+    bool exchanging_ = false;
 };
 
 } // namespace runval

@@ -52,7 +52,11 @@ ScaleView GenFormLook::scale() const {
         v.rightArrow = !v.leftArrow;
         return v;
     }
-    return ScreenScale(s.PointerPosition, s.UncertaintyHalfWidth, !view_.hasReading, GenFormScaleGeometry());
+    // Without a reading (none yet, or the instrument stopped giving them) nothing stands on
+    // the scale: an arrow at either end would say where a reading lies.
+    if (!view_.hasReading)
+        return {};
+    return ScreenScale(s.PointerPosition, s.UncertaintyHalfWidth, false, GenFormScaleGeometry());
 }
 
 bool GenFormLook::safetyWarningFirst() const {

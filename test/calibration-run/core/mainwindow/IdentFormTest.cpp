@@ -715,7 +715,20 @@ TEST_F(IdentFormTest, StatusLinePortPicturesAndPanel) {
         << "the window shows the ports' state";
     runval::StatusSink& sink = w.status();
     sink.setStatusText(QStringLiteral("Autosaving..."));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("ActionLab"))->text(), QStringLiteral("Autosaving..."));
+    auto* line = w.findChild<QLabel*>(QStringLiteral("ActionLab"));
+    EXPECT_EQ(line->text(), QStringLiteral("Autosaving..."));
+    // A text longer than the line shows its beginning, where it says what happened, and the
+    // whole of it as the line's tool tip.
+    const QString lost = runval::SerialTransport::lostText(3, QStringLiteral("the device hung up")) +
+                         QStringLiteral(" - the 8400/7400 Series Multi-Product Calibrator did not answer");
+    ASSERT_GT(line->fontMetrics().horizontalAdvance(lost), line->width()) << "a text too long for the line";
+    sink.setStatusText(lost);
+    EXPECT_EQ(sink.statusText(), lost);
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("COM3 lost"))) << line->text().toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
+    EXPECT_EQ(line->toolTip(), lost);
+    sink.setStatusText(QStringLiteral("Autosaving..."));
+    EXPECT_EQ(line->toolTip(), QString());
     sink.setPortPicture(true);
     EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("ComOImg"))->isVisibleTo(&w));
     sink.showInfoPanel(QStringLiteral("*** DEBUG MODE - SERIAL PORT DISABLED ***"));

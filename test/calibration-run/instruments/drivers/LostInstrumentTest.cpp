@@ -14,8 +14,14 @@
 #include "PluggablePeer.h"
 #include "SimMakerCalibrator.h"
 
+#include <fcntl.h>
 #include <functional>
+#include <pty.h>
 #include <QFile>
+#include <QTest>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace runval;
 using testsupport::MakerScript;
@@ -217,6 +223,7 @@ TEST_F(LostInstrument, The5500OnItsComPortIsToldOnceAndUsedAgainOnceBack) {
     EXPECT_EQ(dialogs.shown().size(), 1U);
     EXPECT_FALSE(run.TestDataInvalid);
     EXPECT_TRUE(received().endsWith("OPER\n")) << received().toStdString();
+    EXPECT_EQ(status.status, QString()) << "the commands it took end the loss on the status line";
 }
 
 // The meter over its COM port: a reading while it is lost is no reading with the loss as its
@@ -288,6 +295,139 @@ TEST_F(LostInstrument, ANoReplyLineIsClearedByTheCalibratorsNextAcknowledgement)
     take(calibrator.setOutput(request(QStringLiteral("10V"))));
     EXPECT_FALSE(run.TestDataInvalid);
     EXPECT_EQ(status.status, QString());
+}
+
+// The port's own steps on an adapter that went and came back: the port opened alone lets the
+// dead device go and reaches the new one; a port closed on purpose stays closed, whatever was
+// lost on it; a line that hangs up while nothing is exchanged is let go all the same.
+TEST_F(LostInstrument, OpeningAloneReachesTheDeviceBackAndClosingOnPurposeKeepsThePortClosed) {
+    plugIn([](PtyPeer& p) { MakerScript::acknowledgeAll(p); });
+    SerialTransport& serial = ports.serial();
+    serial.OpenComPort(drivertest::kPort);
+    ASSERT_TRUE(ports.serialControl().portOpen());
+    instrument->pull();
+    plugBack();
+    serial.OpenComPort(drivertest::kPort);
+    EXPECT_EQ(instrument->descriptorsOfPulledDevices(), QStringList()) << "the dead device is let go";
+    EXPECT_TRUE(ports.serialControl().portOpen());
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("S1")), MakerScript::Ack)
+        << "the device back is reached";
+
+    // Lost during an exchange, then closed on purpose: the next exchange does not open it.
+    instrument->pull();
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("S1")), QString());
+    EXPECT_FALSE(serial.lostDevice().isEmpty());
+    plugBack();
+    serial.CloseComPort();
+    QString command = QStringLiteral("S1\r");
+    EXPECT_FALSE(serial.Rs232Send(command));
+    EXPECT_EQ(serial.CalibratorCommand(QStringLiteral("S1")), QString());
+    EXPECT_FALSE(ports.serialControl().portOpen());
+    EXPECT_EQ(received(), QByteArray()) << "nothing reaches the instrument through a port closed on purpose";
+}
+
+TEST_F(LostInstrument, AnAdapterPulledBetweenExchangesIsLetGoWithoutOne) {
+    plugIn([](PtyPeer& p) { MakerScript::acknowledgeAll(p); });
+    openPort();
+    ASSERT_TRUE(status.portOpenPicture);
+    instrument->pull();
+    // No exchange follows (the final save runs): the port is watched while events run.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ports.serialControl().portOpen(); }, 5000));
+    expectLetGo();
+    EXPECT_TRUE(status.status.startsWith(QStringLiteral("COM3 lost (the device hung up)")))
+        << status.status.toStdString();
+}
+
+// Start-up with the adapter out: "Not Detected"; the adapter plugged back, Retry opens the port
+// again and detects the calibrator, and its first output goes out without a restart.
+TEST_F(LostInstrument, RetryAtStartUpReachesTheAdapterPluggedBack) {
+    plugIn([](PtyPeer& p) { MakerScript::multiProduct(p, "6.00"); });
+    instrument->pull();
+    StandardDriver& calibrator = multiProduct();
+    instruments.CalibratorDetected = false;
+    instruments.CalibratorFirmware = 0;
+    dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Detected"),
+                          common::MsgAnswer::Retry);
+    dialogs.showAs = [this](const common::MessageRequest&, common::MsgAnswer) { plugBack(); };
+    calibrator.initialise();
+    dialogs.verify();
+    EXPECT_TRUE(instruments.CalibratorDetected);
+    EXPECT_FLOAT_EQ(instruments.CalibratorFirmware, 6);
+    EXPECT_TRUE(received().startsWith("T\r")) << received().toStdString();
+
+    take(calibrator.setOutput(request(QStringLiteral("10V"))));
+    EXPECT_FALSE(run.TestDataInvalid);
+    EXPECT_TRUE(received().endsWith("O10\rS0\r")) << received().toStdString();
+}
+
+// A 5500 on a line that goes while its command is being written (the line was full): the send
+// fails with the device gone, and the calibrator is said lost even though that command was its
+// only one.
+class LineGoingDuringAWrite : public drivertest::DriverFixture<common::SystemClock> {
+protected:
+    void SetUp() override {
+        DriverFixture::SetUp();
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(slave, &tio), 0);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave, TCSANOW, &tio);
+        char name[256] = {};
+        ASSERT_EQ(::ttyname_r(slave, name, sizeof name), 0);
+        QFile map(dir.file(QStringLiteral("ComPorts.ini")));
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write("COM" + QByteArray::number(drivertest::kPort) + "=" + QByteArray(name) + "\n");
+        map.close();
+        ports.configure(dir.path(), 0);
+    }
+    void TearDown() override {
+        if (hangUp.joinable())
+            hangUp.join();
+        if (master >= 0)
+            ::close(master);
+        ::close(slave);
+    }
+    // Nobody reads the line: fills it from this side until it takes no more.
+    void fillTheLine() {
+        ::fcntl(slave, F_SETFL, ::fcntl(slave, F_GETFL) | O_NONBLOCK);
+        const QByteArray block(1024, 'x');
+        while (::write(slave, block.constData(), static_cast<size_t>(block.size())) > 0) {
+        }
+    }
+
+    int master = -1;
+    int slave = -1;
+    std::thread hangUp;
+};
+
+TEST_F(LineGoingDuringAWrite, AFiveThousandFiveHundredWhoseOnlyCommandMeetsAGoneDeviceIsTold) {
+    program.Roles.CalibratorModel = QStringLiteral("5500");
+    program.Roles.CalibratorAddress = drivertest::kPort;
+    run.CurrentTest.ModelCode = QStringLiteral("550");
+    run.CurrentTest.Function = QStringLiteral("1");
+    run.CurrentTest.FrequencyText = QStringLiteral("0");
+    run.CurrentTest.NominalNumber = 10;
+    run.CurrentTest.NominalUnit = QStringLiteral("V");
+    auto calibrator = make(StandardRole::Calibrator, "5500");
+    TakeDriverOutcome(run, dialogs,
+                      calibrator->setOutput(OutputRequestFor(run, screen, nullptr, dialogs, "10V")));
+    ASSERT_FALSE(run.TestDataInvalid);
+
+    fillTheLine();
+    hangUp = std::thread([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ::close(std::exchange(master, -1));
+    });
+    // One deviation step: one command.
+    screen.ScreenNominalValue = 10;
+    screen.ReadingValue = 10.01;
+    screen.ScreenUnitScale = 1;
+    dialogs.expectMessage(QStringLiteral("5500 Calibrator Not Responding"));
+    TakeDriverOutcome(run, dialogs, calibrator->deviate(DeviationRequestFor(run, screen)));
+    dialogs.verify();
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("was lost")))
+        << dialogs.last().text.toStdString();
+    EXPECT_FALSE(ports.serialControl().portOpen());
 }
 
 } // namespace

@@ -271,14 +271,28 @@ TEST_F(MeterReadsVirtual, TheThurlby1906AsksRetryOrCancelAfterFiveSilentSeconds)
     EXPECT_EQ(status.status, QStringLiteral("No reading from the Thurlby Thandar 1906 (COM 3)"));
 }
 
-TEST_F(MeterReadsVirtual, AClosedPortGivesNoReadingForTheSerialMeters) {
-    for (const char* model : {"1906", "34401"}) {
-        program.Roles.MeterAddress = metertest::kComPort;
+// The serial meters open their own port; one that cannot be opened gives no reading, and the
+// reason names the meter's port, not the one another instrument had open.
+TEST_F(MeterReadsVirtual, APortThatCannotBeOpenedGivesNoReadingForTheSerialMeters) {
+    QFile map(dir.file(QStringLiteral("ComPorts.ini")));
+    ASSERT_TRUE(map.open(QIODevice::Append));
+    map.write("COM4=" + QFile::encodeName(dir.file(QStringLiteral("no-such-adapter"))) + "\n");
+    map.close();
+    useCard(2);
+    openPort(); // COM3 stays open for the calibrator
+    struct Case {
+        const char* model;
+        const char* reason;
+    } cases[] = {{"1906", "COM Port Closed"}, {"34401", "COM4 could not be opened - Device "}};
+    for (const Case& c : cases) {
+        program.Roles.MeterAddress = 4;
         dialogs.expectMessage(QStringLiteral("No Reading"));
-        const Reading reading = shown(meter(model).takeReading());
-        EXPECT_FALSE(reading.taken()) << model;
-        EXPECT_EQ(reading.reason, QStringLiteral("COM Port Closed")) << model;
-        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("at COM 3."))) << model;
+        const Reading reading = shown(meter(c.model).takeReading());
+        EXPECT_FALSE(reading.taken()) << c.model;
+        EXPECT_TRUE(reading.reason.startsWith(QLatin1String(c.reason)))
+            << c.model << reading.reason.toStdString();
+        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("at COM 4."))) << c.model;
+        EXPECT_FALSE(peer.received().contains("READ?")) << "nothing reaches the instrument on COM3";
         dialogs.verify();
     }
 }
@@ -312,6 +326,32 @@ TEST_F(MeterReadsRealTime, TheSerialMetersReadTheirRepliesThroughThePeer) {
     }
     EXPECT_TRUE(peer.received().startsWith("*CLS\nSYST:REM\nREAD?\n")) << "the 34401A's last exchange";
     EXPECT_TRUE(bus.log().empty()) << "a 34401A at COM 3 never uses the bus";
+}
+
+// Line noise from a 34401 is no reading, whichever way it is reached, as a silent meter's is:
+// never a text the screen would read as 0.
+TEST_F(MeterReadsRealTime, A34401AnsweringNoiseGivesNoReading) {
+    const QByteArray noise = "\x13\xfe#\x7f\n";
+    setTest("DCV", "10V");
+    struct Case {
+        const char* link;
+        int address;
+    } cases[] = {{"COM 3", metertest::kComPort}, {"GPIB address 22", metertest::kBusAddress}};
+    peer.on("READ?\n", noise);
+    bus.setDefaultReply(metertest::kBusAddress, noise);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        program.Roles.MeterAddress = c.address;
+        dialogs.expectMessage(QStringLiteral("No Reading"));
+        const Reading reading = shown(meter("34401").takeReading());
+        EXPECT_FALSE(reading.taken()) << reading.text.toStdString();
+        EXPECT_TRUE(reading.reason.startsWith(QStringLiteral("The meter's reply was not a reading")))
+            << reading.reason.toStdString();
+        EXPECT_TRUE(
+            dialogs.last().text.contains(QStringLiteral("HP/Agilent 34401A at ") + QLatin1String(c.link)))
+            << dialogs.last().text.toStdString();
+        dialogs.verify();
+    }
 }
 
 TEST(MeterReadTextTest, CutsScalesAndOverloadsOfTheReplies) {

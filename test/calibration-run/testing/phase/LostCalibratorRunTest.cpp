@@ -79,6 +79,38 @@ protected:
     std::unique_ptr<testsupport::PluggablePeer> instrument;
 };
 
+// Start-up with the adapter out: the calibrator is not detected; plugged back, Retry detects it
+// and the run reaches its first test with the calibrator's output set, without a restart.
+TEST_F(LostCalibratorRun, AnAdapterPluggedBackAtStartUpReachesTheFirstTestWithoutARestart) {
+    instrument.reset();
+    instrument = std::make_unique<testsupport::PluggablePeer>(
+        adapter(), [](PtyPeer& p) { MakerScript::multiProduct(p, "6.00"); });
+    instrument->settleOn(portsClock, [this] { return ports.serialControl().bytesWritten(); });
+    instrument->pull();
+    instruments.CalibratorDetected = false;
+    instruments.CalibratorFirmware = 0;
+    dialogs.expectMessage("8400/7400 Series Calibrator Not Detected", common::MsgAnswer::Retry);
+    dialogs.showAs = [this](const common::MessageRequest&, common::MsgAnswer) {
+        ASSERT_TRUE(instrument->plugBack());
+    };
+    drivers.driver(runval::StandardRole::Calibrator).initialise(); // as start-up does
+    dialogs.showAs = nullptr;
+    ASSERT_TRUE(instruments.CalibratorDetected);
+
+    startRun("P0000001", "1", nullptr);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 2 : DCV 1V");
+    EXPECT_NE(state(), "OUTPUT NOT SET");
+    const QByteArray received = instrument->received();
+    EXPECT_TRUE(received.startsWith("T\r")) << received.toStdString();
+    EXPECT_TRUE(received.endsWith("O1\rS0\r")) << received.toStdString();
+    type("1.0005");
+    enter();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 3 : DCV 10V");
+    EXPECT_EQ(row(2)[runval::ResultRow::Result_Value_B], "1.0005V");
+}
+
 TEST_F(LostCalibratorRun, ACalibratorLostAndBackMidRunReachesASavedCertificateWithEveryTestMeasured) {
     startRun("P0000001", "1", nullptr);
     ASSERT_NE(screen(), nullptr);

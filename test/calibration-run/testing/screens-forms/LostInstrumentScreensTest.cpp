@@ -10,6 +10,7 @@
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/MulForm.h"
 #include "calibration-run/testing/screens/CalibratorScreenFixture.h"
@@ -30,10 +31,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QProcess>
-#include <QTest>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,29 @@ TEST_F(LostInstrumentScreens, ARefusedOutputStoresNoReadingUntilItIsSet) {
     EXPECT_TRUE(instrument->received().endsWith("O10\rS0\r")) << instrument->received().toStdString();
 }
 
+// The output set, then a deviation step the calibrator refuses: the output is no longer what
+// the screen shows, and a reading typed is not stored until the test sets it again.
+TEST_F(LostInstrumentScreens, ADeviationStepTheCalibratorRefusedStoresNoReadingUntilTheOutputIsSet) {
+    plugIn([](PtyPeer& p) { MakerScript::acknowledgeAll(p); });
+    run.CurrentTest.InputMethod = "DEV";
+    runval::StandardDriver& calibrator = makersCalibrator();
+    openMulForm(calibrator);
+    ASSERT_TRUE(mulLogic->outputSet());
+    instrument->peer().clearRules();
+    instrument->peer().on("\r", QByteArray("*1\r\n"));
+
+    dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Responding"));
+    auto* adjust = child<QScrollBar>(form.get(), "AdjustScroll");
+    adjust->setValue(adjust->value() + 10);
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("refused the command")))
+        << dialogs.last().text.toStdString();
+    expectNothingStoredUntilRetry();
+
+    instrument->peer().clearRules();
+    MakerScript::acknowledgeAll(instrument->peer());
+    expectStoredOnceSet(calibrator);
+}
+
 // Cancel on the GPIB box of a command the bus did not take gives the output up part way, with
 // no box of its own: the screen takes no reading either.
 TEST_F(LostInstrumentScreens, CancelOnTheGpibBoxStoresNoReadingUntilTheOutputIsSet) {
@@ -247,10 +272,14 @@ TEST_F(LostInstrumentScreens, AMeterLostWhileSamplingIsToldOnceAndShowsNoOldRead
     dialogs.showAs = [&](const common::MessageRequest&, common::MsgAnswer) {
         behindTheBox << child<QLabel>(&gen, "ReadPanel")->text() << stateShown(&gen);
     };
-    QStringList panels, states, lines;
+    QStringList panels, states, lines, marks;
     int pass = 0;
     logic.runLoop([&] {
         gen.showPass();
+        // What the scale shows: the pointer, or an arrow at either end.
+        const runval::ScaleView v = child<runval::DeviationScale>(&gen, "ScalePic")->view();
+        marks << QStringLiteral("%1%2%3").arg(v.pointerShown ? "|" : "", v.leftArrow ? "<" : "",
+                                              v.rightArrow ? ">" : "");
         panels << child<QLabel>(&gen, "ReadPanel")->text().trimmed();
         states << stateShown(&gen);
         lines << testsupport::TestListView(&gen).text(0);
@@ -268,10 +297,38 @@ TEST_F(LostInstrumentScreens, AMeterLostWhileSamplingIsToldOnceAndShowsNoOldRead
     const QString ten = testsupport::Shown("10.0020V");
     EXPECT_EQ(panels, (QStringList{ten, ten, ten, "", "", "", "", "", ten, ten}));
     EXPECT_EQ(states.mid(3, 5), QStringList(5, QString())) << "no verdict while no reading is taken";
+    EXPECT_EQ(marks, (QStringList{"|", "|", "|", "", "", "", "", "", "|", "|"}))
+        << "no position without a reading";
     EXPECT_EQ(states.back(), QStringLiteral("TEST PASSED"));
     EXPECT_EQ(lines.mid(3, 5), QStringList(5, line)) << "the list's own line, without the live reading";
     EXPECT_TRUE(lines.back().contains(ten)) << lines.back().toStdString();
     EXPECT_TRUE(logic.hasReading());
+}
+
+// A reading far below the nominal puts the arrow at the scale's low end; the meter lost, the
+// scale shows no position at all rather than keep the arrow in FAIL (LOW).
+TEST_F(LostInstrumentScreens, AMeterLostAfterALowReadingLeavesNoMarkOnTheScale) {
+    plugIn([](PtyPeer& p) { p.on("READ?\n", QByteArray("+0.00000000E+00\n")); });
+    runval::GenFormLogic logic(run, dialogs, hooks, clock, &meterTest(), nullptr);
+    ASSERT_TRUE(logic.load({}));
+    runval::GenForm gen(logic, host, dialogs);
+    gen.showTest("Signal Source Calibration", "Test 1 : DCV 10V", {"  1 DCV 10V        10.000V"}, 0);
+    gen.showValues({}, run.CurrentTest.PlusLimitText, {});
+    gen.show();
+    dialogs.expectMessage(QStringLiteral("No Reading"));
+    QList<bool> lowArrow, anyMark;
+    int pass = 0;
+    logic.runLoop([&] {
+        gen.showPass();
+        const runval::ScaleView v = child<runval::DeviationScale>(&gen, "ScalePic")->view();
+        lowArrow << v.leftArrow;
+        anyMark << (v.pointerShown || v.leftArrow || v.rightArrow || v.barsShown);
+        if (++pass == 2)
+            instrument->pull();
+        run.StopRequest = pass == 4;
+    });
+    EXPECT_EQ(lowArrow.mid(0, 2), (QList<bool>{true, true})) << "the low reading's arrow";
+    EXPECT_EQ(anyMark.mid(2), (QList<bool>{false, false})) << "no mark while the meter is lost";
 }
 
 // The pictures: the calibrator's box of a lost calibrator, the screen after it, its question
