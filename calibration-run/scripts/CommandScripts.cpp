@@ -114,8 +114,20 @@ private:
             const qsizetype comma = line.indexOf(QLatin1Char(','));
             const QString prompt = comma >= 0 ? scripts::trimBlanks(QStringView(line).mid(comma + 1))
                                               : QStringLiteral("Please enter information");
-            regs_.ScriptUi =
-                p_.dialogs.input({QStringLiteral("User Input"), prompt, {}, false}).value_or(QString());
+            // A number is read whole or the operator types it again: the register reaches the
+            // instrument as one number in its one form, never a part of what was typed.
+            for (;;) {
+                regs_.ScriptUi =
+                    p_.dialogs.input({QStringLiteral("User Input"), prompt, {}, false}).value_or(QString());
+                if (!scripts::refusedNumber(regs_.ScriptUi))
+                    break;
+                p_.dialogs.show(QStringLiteral("User Input"), scripts::refusedInputText(regs_.ScriptUi),
+                                common::MsgIcon::Exclamation);
+                if (p_.run.StopRequest) {
+                    regs_.ScriptUi.clear();
+                    break;
+                }
+            }
             regs_.ScriptUiInLocale = true; // typed as the operator types numbers
             return true;
         }

@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)runval::scripts::trimmedRegister(*line, pair->first, pair->second,
                                                    QLocale(QLocale::German));
         }
-        (void)runval::scripts::substituteMarker(*line, QStringLiteral("1.5"), QStringLiteral("0.01"), now,
-                                                QLocale::c());
+        (void)runval::scripts::substituteMarker(*line, QStringLiteral("1.5"), QStringLiteral("0.01"), now);
     }
     return 0;
 }

@@ -422,19 +422,19 @@ TEST_F(EntryFixture, TheRoomsConditionsAreKeptWithAPointAndShownInTheLocale) {
         f.RoomTempCombo = testsupport::TypedIn(locale, "21.5");
         f.HumCombo = testsupport::TypedIn(locale, "45.5");
         f.MainsVCombo = "230";
-        f.MainsFCombo = "mains off";
+        f.MainsFCombo = "50";
         run.Setup.EntryFormState = 3;
         entry.next();
         const auto& c = run.Setup.CustFields;
         EXPECT_EQ(c[9], "21.5");
         EXPECT_EQ(c[10], "45.5");
         EXPECT_EQ(c[11], "230");
-        EXPECT_EQ(c[12], "mains off");
+        EXPECT_EQ(c[12], "50");
         f.RoomTempCombo.clear();
         entry.RestoreEntryFields();
         EXPECT_EQ(f.RoomTempCombo, testsupport::TypedIn(locale, "21.5"));
         EXPECT_EQ(f.HumCombo, testsupport::TypedIn(locale, "45.5"));
-        EXPECT_EQ(f.MainsFCombo, "mains off");
+        EXPECT_EQ(f.MainsFCombo, "50");
     }
     // The last run's record, written with "." (or with "," by an older bench), fills the next
     // run's boxes in the locale's form.
@@ -456,7 +456,8 @@ TEST_F(EntryFixture, TheRoomsConditionsAreKeptWithAPointAndShownInTheLocale) {
 // A recalled certificate's dates are shown in the locale's short form, and Next keeps them as
 // they were stored: under a US locale 01/03/2026 is shown 3/1/2026 and stays 1 March.
 TEST_F(EntryFixture, ARecalledCertificatesDatesAreShownInTheLocaleAndKeptByNext) {
-    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Rec_Date, Cal_Int, Calibration_Required) "
+    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Rec_Date, Cal_Int, "
+         "Calibration_Required) "
          "VALUES ('P0000001', 1, 'C7', '14/03/2026', '01/03/2026', '52', 'S')");
     run.Setup.Unit.CurInstId = "P0000001";
     run.Setup.EntryMode = "Recall";
