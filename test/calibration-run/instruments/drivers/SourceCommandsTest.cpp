@@ -225,6 +225,31 @@ TEST(SourceOutputs, ThermocouplesOfThe5500And5700StayWithinTheirTypesLimits) {
     }
 }
 
+// The cold junction goes out as one number in its one form, or the output is refused with the
+// text named: a room temperature typed twice ("21.521.5") or left blank is never sent as it stands.
+TEST(SourceOutputs, AColdJunctionThatIsNoNumberIsRefusedNotSent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"21,5", "SCOPE OFF ; TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER>CR"},
+        {"21.521.5", ""},
+        {"", ""},
+        {"21.5 C", ""},
+    };
+    for (const auto& [coldJunction, expected] : cases) {
+        SCOPED_TRACE(coldJunction);
+        SourceInput in;
+        in.nominal = QStringLiteral("100C");
+        in.function = QStringLiteral("13");
+        in.coldJunctionText = QString::fromLatin1(coldJunction);
+        const SourceCommand out = runval::Fluke5x00Output(in, QStringLiteral("5500"), false);
+        EXPECT_EQ(out.commands.join(QLatin1Char('|')), QString::fromLatin1(expected));
+        EXPECT_EQ(out.valid, *expected != 0);
+        if (!out.valid)
+            EXPECT_EQ(out.reason, QStringLiteral("The cold junction temperature \"") +
+                                      QString::fromLatin1(coldJunction) +
+                                      QStringLiteral("\" is not a number."));
+    }
+}
+
 // The texts of a test that go out as they stand (a frequency, a phase, the cold junction's
 // temperature, a scope nominal, the millivolts of a thermocouple) go out with a decimal point
 // whichever sign they were typed with and whatever the locale.
@@ -263,22 +288,19 @@ TEST(SourceOutputs, TextsSentAsTheyStandGoOutWithADecimalPoint) {
          "OUT 1 V,62.5 Hz ; *CLS ; OPER>CR"},
         {"5100 AC amps", [&] { return runval::Fluke5100Output(alternating("1.5A")).commands; },
          "CC 62.5 H, 1.5A, N>CR"},
-        {"5100 thermocouple",
-         [&] { return runval::Fluke5100Output(thermocouple()).commands; },
+        {"5100 thermocouple", [&] { return runval::Fluke5100Output(thermocouple()).commands; },
          "CC .5V, N>CR"},
-        {"9100 thermocouple",
-         [&] { return runval::Wavetek9100Output(thermocouple()).commands; },
+        {"9100 thermocouple", [&] { return runval::Wavetek9100Output(thermocouple()).commands; },
          ".5>CR|OUTP ON>CR"},
-        {"470x thermocouple",
-         [&] { return runval::Datron470xOutput(thermocouple()).commands; },
+        {"470x thermocouple", [&] { return runval::Datron470xOutput(thermocouple()).commands; },
          "F0/R3/M/.5/O1=|F0/R3/M/.5/O1="},
-        {"982x thermocouple",
-         [&] { return runval::Calibrator982xOutput(thermocouple(), 2).commands; },
+        {"982x thermocouple", [&] { return runval::Calibrator982xOutput(thermocouple(), 2).commands; },
          "W7/R1/.5>CR"},
         {"5500 power",
          [] {
-             const runval::PowerInput in{QStringLiteral("1kW"),  QStringLiteral("230V"), QStringLiteral("22,5"),
-                                         QStringLiteral("50,5"), QStringLiteral("26"),   1};
+             const runval::PowerInput in{QStringLiteral("1kW"),  QStringLiteral("230V"),
+                                         QStringLiteral("22,5"), QStringLiteral("50,5"),
+                                         QStringLiteral("26"),   1};
              return runval::Fluke5500Power(in, false, {}).commands;
          },
          "SCOPE OFF ; OUT 230 V, 5 A, 50.5 Hz ; PHASE 22.5 ; *CLS ; OPER>CR"},
