@@ -109,8 +109,9 @@ protected:
         run.ColdJunctionTyped = QStringLiteral("21.5");
         EXPECT_EQ(runval::SetColdJunctionTemp(run, typed, locale), read);
         EXPECT_EQ(run.coldJunctionTemp(), read ? QStringLiteral("1000.5") : QStringLiteral("21.5"));
-        if (!read)
+        if (!read) {
             EXPECT_TRUE(runval::ColdJunctionRefusalText(typed).contains(typed));
+        }
     }
 
     // USERIP and the command that sends the register: a number the operator typed goes out in its
@@ -128,9 +129,10 @@ protected:
         }
         scripts.RunCommandScript(QStringLiteral("USERIP, Volts\r\n22 VOLT >UI"));
         dialogs.verify();
-        if (refused)
+        if (refused) {
             EXPECT_TRUE(dialogs.shown().size() > before + 1 &&
                         dialogs.shown()[before + 1].text.contains(form.text));
+        }
         const QByteArray sent = read ? "VOLT 1000.5" : refused ? "VOLT 2.5" : "VOLT " + form.text.toUtf8();
         EXPECT_EQ(bus.writes(22), std::vector<QByteArray>{sent});
     }

@@ -292,8 +292,9 @@ PowerCommand Fluke5500Power(const PowerInput& in, bool serial, const std::functi
     out.outputValue = u;
     out.commands << QStringLiteral("SCOPE OFF ; OUT ") + out.voltageText + QStringLiteral(" V, ") +
                         out.currentText + QStringLiteral(" A, ") +
-                        StoredNumberText(in.frequencyText.trimmed()) + QStringLiteral(" Hz ; PHASE ") +
-                        StoredNumberText(in.phase.trimmed()) + QStringLiteral(" ; *CLS ; OPER") +
+                        StoredNumberText(in.frequencyText.trimmed()) +
+                        QStringLiteral(" Hz ; PHASE ") + StoredNumberText(in.phase.trimmed()) +
+                        QStringLiteral(" ; *CLS ; OPER") +
                         (serial ? QStringLiteral("\n") : QString::fromLatin1(kCr));
     return out;
 }

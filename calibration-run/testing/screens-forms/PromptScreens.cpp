@@ -180,8 +180,9 @@ void PmtScrn::Next() {
         return;
     // A typed cold-junction temperature that is no number is refused with a word: the run
     // would go on with the temperature as it was before the typing.
+    // (An empty box is the calibrator's to refuse, with the same word.)
     if (cjFrame_->isVisibleTo(this) && cjBox_->isEnabled() && !run_.ColdJunctionAuto &&
-        !SetColdJunctionTemp(run_, cjBox_->text())) {
+        !cjBox_->text().trimmed().isEmpty() && !SetColdJunctionTemp(run_, cjBox_->text())) {
         if (dialogs_)
             dialogs_->show(ColdJunctionRefusalTitle(), ColdJunctionRefusalText(cjBox_->text()),
                            common::MsgIcon::Exclamation);

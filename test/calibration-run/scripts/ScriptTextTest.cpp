@@ -177,7 +177,7 @@ TEST(ScriptTextTest, ARegisterWrittenInTheLocalesFormGoesOutWithADecimalPoint) {
         {german, QStringLiteral("-0,001"), "-0.001"},
         {german, QStringLiteral("1.234,500"), "1234.500"},
         {german, QStringLiteral("1234"), "1234"},
-        {german, QStringLiteral("1,5V"), "1.5V"},         // typed with its unit
+        {german, QStringLiteral("1,5V"), "1.5V"},       // typed with its unit
         {german, QStringLiteral("AB-1,2,3"), "AB-1,2,3"}, // no number: as typed
         {french, QStringLiteral("12,5"), "12.5"},
         {french, QStringLiteral("1") + frenchGroup + QStringLiteral("234,5"), "1234.5"},

@@ -179,9 +179,10 @@ TEST_F(UncertaintyFolder, EachTypedFormIsStoredWholeOrRefusedInEveryLocale) {
             const UncertaintyLine& line = editor.lines()[0];
             EXPECT_EQ(line.LAB_PCT, read ? QStringLiteral("1000.5") : QStringLiteral("0.5"));
             EXPECT_EQ(line.REF_ZERO, read ? QStringLiteral("1000.5mV") : QStringLiteral("2uV"));
-            if (read)
+            if (read) {
                 EXPECT_EQ(bramik::shownUncertaintyValue(UncertaintyColumn::RefZero, *line.REF_ZERO, locale),
                           QStringLiteral("1000") + locale.decimalPoint() + QStringLiteral("5mV"));
+            }
         }
     }
 }

@@ -44,8 +44,8 @@ protected:
             program.Roles.OscCalModel = QString::fromLatin1(model);
         return registry.make(role, QString::fromLatin1(model), parts);
     }
-    void setTest(const char* model, const char* function, const char* nominal, double number,
-                 const char* unit, const char* frequency = "") {
+    void setTest(const char* model, const char* function, const char* nominal, double number, const char* unit,
+                 const char* frequency = "") {
         runval::CurrentTestData& t = run.CurrentTest;
         t.ModelCode = QString::fromLatin1(model);
         t.Function = QString::fromLatin1(function);
@@ -64,6 +64,28 @@ protected:
         screen.ReadingValue = applied;
         screen.ScreenUnitScale = 1;
         runval::TakeDriverOutcome(run, dialogs, driver.deviate(runval::DeviationRequestFor(run, screen)));
+    }
+
+    // The entry screen's Next, reopened during a run, with the room temperature typed in
+    // `locale` and the other entries right; then the screen unloads as it closes. The control
+    // Next gave the focus (empty when it took the entries).
+    QString enterRoomTemperature(const QLocale& locale, const QString& typed) {
+        setup = runval::RunSetup{};
+        runval::EntryLogic entry(runval::SetUpRun{program, setup}, dialogs);
+        entry.setLocale(locale);
+        entry.setToday(QDate(2026, 3, 14));
+        runval::EntryFields& f = entry.fields();
+        f.Serialbox = QStringLiteral("S");
+        f.CintervalBox = QStringLiteral("52");
+        f.CertTypeCombo = 0;
+        f.CdateBox = common::text::ShortDate(QDate(2026, 3, 14), locale);
+        f.RdateBox = f.CdateBox;
+        f.RoomTempCombo = typed;
+        setup.EntryFormState = 3;
+        entry.next();
+        const QString focus = entry.view().focus;
+        entry.unload();
+        return focus;
     }
 
     // The commands of a run through the standards, the thermocouple's cold junction typed as the
@@ -147,16 +169,15 @@ TEST_F(LocaleCommands, EveryCommandIsTheOneABenchInTheCLocaleSends) {
     }
     // What the C bench sends: decimal points, and the cold junction's tenth.
     const auto sentOnBus = [&](const char* command) { return inC.bus.contains(QByteArray(command)); };
-    for (const char* command :
-         {"OUT 10.001000000 V ; *CLS\r", "VOLT 10.001000\r", "M10.00100=", "10.001000V, N\r", "10.001000\r",
-          "OUT 0.0000001 F ; *CLS ; OPER\r", "TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER\r",
-          "CC 3.2366V, N\r", "3.2366\r", "F0/R3/M/3.2366/O1=", "W7/R1/3.2366\r", "FREQ  62.5\r",
-          "VOLT 0.001\r", "SCOPE OFF ; OUT 230 V, 4.706 A, 50 Hz ; PHASE 22.5 ; *CLS ; OPER\r", "F100.5\r",
-          "SCOPE LEVSINE; OUT 1V, 100.5000 MHz ; *CLS ; OPER\r"})
+    for (const char* command : {"OUT 10.001000000 V ; *CLS\r", "VOLT 10.001000\r", "M10.00100=", "10.001000V, N\r",
+                                "10.001000\r", "OUT 0.0000001 F ; *CLS ; OPER\r",
+                                "TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER\r", "CC 3.2366V, N\r",
+                                "3.2366\r", "F0/R3/M/3.2366/O1=", "W7/R1/3.2366\r", "FREQ  62.5\r", "VOLT 0.001\r",
+                                "SCOPE OFF ; OUT 230 V, 4.706 A, 50 Hz ; PHASE 22.5 ; *CLS ; OPER\r",
+                                "F100.5\r", "SCOPE LEVSINE; OUT 1V, 100.5000 MHz ; *CLS ; OPER\r"})
         EXPECT_TRUE(sentOnBus(command)) << command;
     ASSERT_FALSE(inC.mailbox.isEmpty());
-    EXPECT_TRUE(inC.mailbox.last().startsWith("22        OUT 10.001000000 V ; *CLS\r"))
-        << inC.mailbox.last().data();
+    EXPECT_TRUE(inC.mailbox.last().startsWith("22        OUT 10.001000000 V ; *CLS\r")) << inC.mailbox.last().data();
     for (const char* command : {"OUT 10.001000000 V ; *CLS\n", "TC_REF EXT, 21.5 CEL", ":SOUR 505.5\n"})
         EXPECT_TRUE(inC.serial.contains(command)) << command << " in " << inC.serial.data();
     // No number written with a decimal comma anywhere.
@@ -181,37 +202,23 @@ TEST_F(LocaleCommands, TheRoomTemperatureTypedOnTheEntryScreenIsTheColdJunction)
     testsupport::ForEachNumberLocale([&](const QLocale& locale) {
         for (const char* typed : {"21,5", "21.5"}) {
             SCOPED_TRACE(typed);
-            setup = runval::RunSetup{};
-            runval::EntryLogic entry(runval::SetUpRun{program, setup}, dialogs);
-            entry.setLocale(locale);
-            entry.setToday(QDate(2026, 3, 14));
-            runval::EntryFields& f = entry.fields();
-            f.Serialbox = QStringLiteral("S");
-            f.CintervalBox = QStringLiteral("52");
-            f.CertTypeCombo = 0;
-            f.CdateBox = common::text::ShortDate(QDate(2026, 3, 14), locale);
-            f.RdateBox = f.CdateBox;
-            f.RoomTempCombo = QString::fromLatin1(typed);
-            setup.EntryFormState = 3;
-            entry.next();
+            enterRoomTemperature(locale, QString::fromLatin1(typed));
             ASSERT_EQ(dialogs.shown().size(), 0U) << dialogs.last().text.toStdString();
-            entry.unload();
 
             run.ColdJunctionAuto = false;
             const auto output = [&](const char* model) {
                 bus.reset();
                 bus.addInstrument(metertest::kBusAddress);
                 setTest(model, "13", "100C", 100, "C");
-                runval::TakeDriverOutcome(
-                    run, dialogs,
-                    driverOf(StandardRole::Calibrator, model)
-                        ->setOutput(runval::OutputRequestFor(run, screen, nullptr, dialogs,
-                                                             run.CurrentTest.NominalText)));
+                runval::TakeDriverOutcome(run, dialogs,
+                                          driverOf(StandardRole::Calibrator, model)
+                                              ->setOutput(runval::OutputRequestFor(run, screen, nullptr, dialogs,
+                                                                                   run.CurrentTest.NominalText)));
                 return bus.writes(metertest::kBusAddress);
             };
             EXPECT_EQ(output("5100"), std::vector<QByteArray>{"CC 3.2366V, N\r"});
-            EXPECT_EQ(output("5700"), std::vector<QByteArray>{
-                                          "TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER\r"});
+            EXPECT_EQ(output("5700"),
+                      std::vector<QByteArray>{"TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER\r"});
         }
     });
 }
@@ -221,23 +228,11 @@ TEST_F(LocaleCommands, TheRoomTemperatureTypedOnTheEntryScreenIsTheColdJunction)
 // calibrator is sent it: the output is refused with the text named.
 TEST_F(LocaleCommands, ARoomTemperatureThatIsNoNumberIsRefusedAndNeverSent) {
     testsupport::ForEachNumberLocale([&](const QLocale& locale) {
-        setup = runval::RunSetup{};
-        runval::EntryLogic entry(runval::SetUpRun{program, setup}, dialogs);
-        entry.setLocale(locale);
-        entry.setToday(QDate(2026, 3, 14));
-        runval::EntryFields& f = entry.fields();
-        f.Serialbox = QStringLiteral("S");
-        f.CintervalBox = QStringLiteral("52");
-        f.CertTypeCombo = 0;
-        f.CdateBox = common::text::ShortDate(QDate(2026, 3, 14), locale);
-        f.RoomTempCombo = QStringLiteral("21.521.5");
-        setup.EntryFormState = 3;
         dialogs.expectMessage(QStringLiteral("Room Temperature \"21.521.5\" is not a number."));
-        entry.next();
+        // Refused; then the main window closes the screen.
+        EXPECT_EQ(enterRoomTemperature(locale, QStringLiteral("21.521.5")), QStringLiteral("RoomTempCombo"));
         dialogs.verify();
-        EXPECT_EQ(entry.view().focus, QStringLiteral("RoomTempCombo"));
         EXPECT_EQ(setup.CustFields[9], QString()); // nothing stored for the run
-        entry.unload();                            // the main window closes the screen
 
         run.ColdJunctionAuto = false;
         bus.reset();

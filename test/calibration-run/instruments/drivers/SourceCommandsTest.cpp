@@ -243,10 +243,11 @@ TEST(SourceOutputs, AColdJunctionThatIsNoNumberIsRefusedNotSent) {
         const SourceCommand out = runval::Fluke5x00Output(in, QStringLiteral("5500"), false);
         EXPECT_EQ(out.commands.join(QLatin1Char('|')), QString::fromLatin1(expected));
         EXPECT_EQ(out.valid, *expected != 0);
-        if (!out.valid)
+        if (!out.valid) {
             EXPECT_EQ(out.reason, QStringLiteral("The cold junction temperature \"") +
                                       QString::fromLatin1(coldJunction) +
                                       QStringLiteral("\" is not a number."));
+        }
     }
 }
 
@@ -288,19 +289,22 @@ TEST(SourceOutputs, TextsSentAsTheyStandGoOutWithADecimalPoint) {
          "OUT 1 V,62.5 Hz ; *CLS ; OPER>CR"},
         {"5100 AC amps", [&] { return runval::Fluke5100Output(alternating("1.5A")).commands; },
          "CC 62.5 H, 1.5A, N>CR"},
-        {"5100 thermocouple", [&] { return runval::Fluke5100Output(thermocouple()).commands; },
+        {"5100 thermocouple",
+         [&] { return runval::Fluke5100Output(thermocouple()).commands; },
          "CC .5V, N>CR"},
-        {"9100 thermocouple", [&] { return runval::Wavetek9100Output(thermocouple()).commands; },
+        {"9100 thermocouple",
+         [&] { return runval::Wavetek9100Output(thermocouple()).commands; },
          ".5>CR|OUTP ON>CR"},
-        {"470x thermocouple", [&] { return runval::Datron470xOutput(thermocouple()).commands; },
+        {"470x thermocouple",
+         [&] { return runval::Datron470xOutput(thermocouple()).commands; },
          "F0/R3/M/.5/O1=|F0/R3/M/.5/O1="},
-        {"982x thermocouple", [&] { return runval::Calibrator982xOutput(thermocouple(), 2).commands; },
+        {"982x thermocouple",
+         [&] { return runval::Calibrator982xOutput(thermocouple(), 2).commands; },
          "W7/R1/.5>CR"},
         {"5500 power",
          [] {
-             const runval::PowerInput in{QStringLiteral("1kW"),  QStringLiteral("230V"),
-                                         QStringLiteral("22,5"), QStringLiteral("50,5"),
-                                         QStringLiteral("26"),   1};
+             const runval::PowerInput in{QStringLiteral("1kW"),  QStringLiteral("230V"), QStringLiteral("22,5"),
+                                         QStringLiteral("50,5"), QStringLiteral("26"),   1};
              return runval::Fluke5500Power(in, false, {}).commands;
          },
          "SCOPE OFF ; OUT 230 V, 5 A, 50.5 Hz ; PHASE 22.5 ; *CLS ; OPER>CR"},

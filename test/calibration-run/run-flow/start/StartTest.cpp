@@ -456,8 +456,7 @@ TEST_F(EntryFixture, TheRoomsConditionsAreKeptWithAPointAndShownInTheLocale) {
 // A recalled certificate's dates are shown in the locale's short form, and Next keeps them as
 // they were stored: under a US locale 01/03/2026 is shown 3/1/2026 and stays 1 March.
 TEST_F(EntryFixture, ARecalledCertificatesDatesAreShownInTheLocaleAndKeptByNext) {
-    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Rec_Date, Cal_Int, "
-         "Calibration_Required) "
+    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Rec_Date, Cal_Int, Calibration_Required) "
          "VALUES ('P0000001', 1, 'C7', '14/03/2026', '01/03/2026', '52', 'S')");
     run.Setup.Unit.CurInstId = "P0000001";
     run.Setup.EntryMode = "Recall";
