@@ -114,15 +114,18 @@ private:
             const qsizetype comma = line.indexOf(QLatin1Char(','));
             const QString prompt = comma >= 0 ? scripts::trimBlanks(QStringView(line).mid(comma + 1))
                                               : QStringLiteral("Please enter information");
-            // A number is read whole or the operator types it again: the register reaches the
-            // instrument as one number in its one form, never a part of what was typed.
+            // A number is read whole and reaches the instrument in its one form. A text that
+            // begins like a number but is none of this locale ("1'000.5" in German, "21.521.5", a
+            // version "1.2.3") is named and the operator chooses: sent as typed, whole, or typed
+            // again; never a part of it.
             for (;;) {
                 regs_.ScriptUi =
                     p_.dialogs.input({QStringLiteral("User Input"), prompt, {}, false}).value_or(QString());
-                if (!scripts::refusedNumber(regs_.ScriptUi))
+                if (!scripts::refusedNumber(regs_.ScriptUi) ||
+                    p_.dialogs.askYesNo(QStringLiteral("User Input"),
+                                        scripts::refusedInputText(regs_.ScriptUi),
+                                        common::MsgIcon::Exclamation, 1))
                     break;
-                p_.dialogs.show(QStringLiteral("User Input"), scripts::refusedInputText(regs_.ScriptUi),
-                                common::MsgIcon::Exclamation);
                 if (p_.run.StopRequest) {
                     regs_.ScriptUi.clear();
                     break;

@@ -149,8 +149,10 @@ bool refusedNumber(const QString& typed, const QLocale& locale) {
 
 QString refusedInputText(const QString& typed) {
     return QStringLiteral("\"") + typed.trimmed() +
-           QStringLiteral("\" cannot be read as one number: type it with one decimal sign, and group its "
-                          "digits as this computer's settings do or not at all.");
+           QStringLiteral("\" cannot be read as one number: a number has one decimal sign, and its digits "
+                          "grouped as this computer's settings group them or not at all.") +
+           QChar(u'\r') + QChar(u'\r') +
+           QStringLiteral("Send it to the instrument as typed? Click No to type it again.");
 }
 
 QString registerText(double value, const QLocale& locale) {

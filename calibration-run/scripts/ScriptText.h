@@ -107,7 +107,7 @@ std::optional<double> registerNumber(const QString& value, const QLocale& locale
 // True when a typed text begins with digits and signs that are no number of the locale
 // ("1'000.5" in German, "21.521.5"): read up to a sign it would be a part of what was typed.
 bool refusedNumber(const QString& typed, const QLocale& locale = QLocale());
-// The word that refuses such a text at USERIP, naming it.
+// The question USERIP asks of such a text, naming it: sent as typed (Yes) or typed again (No).
 QString refusedInputText(const QString& typed);
 // A number as CALC writes it back into a register: up to 15 significant digits in the
 // locale's form, without group separators.

@@ -115,7 +115,8 @@ protected:
     }
 
     // USERIP and the command that sends the register: a number the operator typed goes out in its
-    // one form; a text that is no number as typed; a refused one is asked for again.
+    // one form; a text that is no number as typed; one that is no number of the locale is named in
+    // a question, and typed again.
     void userInput(const testsupport::TypedForm& form, bool read) {
         bus.reset();
         bus.addInstrument(22);
@@ -124,7 +125,7 @@ protected:
         dialogs.expectInput(QStringLiteral("Volts"), form.text);
         const bool refused = !read && !form.noNumber;
         if (refused) {
-            dialogs.expectMessage(QStringLiteral("User Input"));
+            dialogs.expectMessage(QStringLiteral("User Input"), common::MsgAnswer::No); // typed again
             dialogs.expectInput(QStringLiteral("Volts"), QStringLiteral("2.5"));
         }
         scripts.RunCommandScript(QStringLiteral("USERIP, Volts\r\n22 VOLT >UI"));

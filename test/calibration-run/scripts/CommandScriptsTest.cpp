@@ -237,6 +237,40 @@ TEST_F(VirtualScripts, ARegisterReachesTheInstrumentWithADecimalPoint) {
     });
 }
 
+// A text typed at USERIP that begins like a number but is none of the locale (a version
+// "1.2.3", a reading grouped in another locale's way) is named in a question: sent whole as
+// typed, or typed again; never cut to its first part.
+TEST_F(VirtualScripts, UserInputThatIsNoNumberOfTheLocaleIsSentWholeOrTypedAgain) {
+    const QString script = QStringLiteral("USERIP, Version\r\n22 FW >UI");
+    struct Case {
+        const char* typed;
+        common::MsgAnswer answer;
+        const char* retyped;
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {"1.2.3", common::MsgAnswer::Yes, nullptr, "FW 1.2.3"},
+        {"1'000.5", common::MsgAnswer::Yes, nullptr, "FW 1'000.5"},
+        {"1'000.5", common::MsgAnswer::No, "1000.5", "FW 1000.5"},
+    };
+    testsupport::ForEachNumberLocale([&](const QLocale&) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            bus.reset();
+            bus.addInstrument(22);
+            dialogs.expectInput(QStringLiteral("Version"), QString::fromLatin1(c.typed));
+            dialogs.expectMessage(QStringLiteral("\"") + QString::fromLatin1(c.typed) +
+                                      QStringLiteral("\" cannot be read as one number"),
+                                  c.answer);
+            if (c.retyped)
+                dialogs.expectInput(QStringLiteral("Version"), QString::fromLatin1(c.retyped));
+            scripts.RunCommandScript(script);
+            dialogs.verify();
+            EXPECT_EQ(bus.writes(22), std::vector<QByteArray>{c.sent});
+        }
+    });
+}
+
 TEST_F(VirtualScripts, UserInputFillsTheUiRegister) {
     dialogs.expectInput(QStringLiteral("Enter the reading"), QStringLiteral("12.5"));
     scripts.RunCommandScript(QStringLiteral("USERIP, Enter the reading"));
