@@ -114,8 +114,23 @@ private:
             const qsizetype comma = line.indexOf(QLatin1Char(','));
             const QString prompt = comma >= 0 ? scripts::trimBlanks(QStringView(line).mid(comma + 1))
                                               : QStringLiteral("Please enter information");
-            regs_.ScriptUi =
-                p_.dialogs.input({QStringLiteral("User Input"), prompt, {}, false}).value_or(QString());
+            // A number is read whole and reaches the instrument in its one form. A text that
+            // begins like a number but is none of this locale ("1'000.5" in German, "21.521.5", a
+            // version "1.2.3") is named and the operator chooses: sent as typed, whole, or typed
+            // again; never a part of it.
+            for (;;) {
+                regs_.ScriptUi =
+                    p_.dialogs.input({QStringLiteral("User Input"), prompt, {}, false}).value_or(QString());
+                if (!scripts::refusedNumber(regs_.ScriptUi) ||
+                    p_.dialogs.askYesNo(QStringLiteral("User Input"),
+                                        scripts::refusedInputText(regs_.ScriptUi),
+                                        common::MsgIcon::Exclamation, 1))
+                    break;
+                if (p_.run.StopRequest) {
+                    regs_.ScriptUi.clear();
+                    break;
+                }
+            }
             regs_.ScriptUiInLocale = true; // typed as the operator types numbers
             return true;
         }

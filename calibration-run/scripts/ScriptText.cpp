@@ -1,6 +1,7 @@
 #include "calibration-run/scripts/ScriptText.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/LocaleNumber.h"
 
 #include <array>
 #include <cmath>
@@ -103,37 +104,16 @@ std::optional<std::pair<int, int>> numberPair(QStringView parameters) {
     return std::pair{wholeNumber(parameters.left(comma)), wholeNumber(parameters.mid(comma + 1))};
 }
 
-QString dateSeparator(const QLocale& locale) {
-    for (const QChar c : locale.dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter() && c != u'\'' && !c.isSpace())
-            return QString(c);
-    return QStringLiteral("/");
-}
-
 QString instrumentRegister(const QString& value, const QLocale& locale) {
-    const QChar point = common::text::DecimalSign(locale);
-    if (point == u'.')
-        return value;
-    bool number = false;
-    locale.toDouble(value.trimmed(), &number);
-    if (!number)
-        return common::text::StoredNumberText(value);
-    const QString group = locale.groupSeparator();
-    QString out = value;
-    for (QChar& c : out) {
-        if (c == point)
-            c = u'.';
-        else if (group.size() == 1 && c == group.front())
-            c = u',';
-    }
-    return out;
+    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(value, locale);
+    return read.whole() ? read.number + read.rest : value;
 }
 
-QString substituteMarker(const QString& command, const QString& cf, const QString& ui, const QDateTime& now,
-                         const QLocale& locale) {
-    const QString sep = dateSeparator(locale);
-    const auto shortDate = [&](const QDate& d) {
-        return twoDigits(d.day()) + sep + twoDigits(d.month()) + sep + twoDigits(d.year() % 100);
+QString substituteMarker(const QString& command, const QString& cf, const QString& ui, const QDateTime& now) {
+    // The instrument's one form of a date, whatever the bench's locale.
+    const auto shortDate = [](const QDate& d) {
+        return twoDigits(d.day()) + QLatin1Char('/') + twoDigits(d.month()) + QLatin1Char('/') +
+               twoDigits(d.year() % 100);
     };
     const QDate today = now.date();
     const std::pair<const char*, QString> markers[] = {
@@ -157,19 +137,22 @@ QString substituteMarker(const QString& command, const QString& cf, const QStrin
 }
 
 std::optional<double> registerNumber(const QString& value, const QLocale& locale) {
-    const QString text = value.trimmed();
-    if (text.isEmpty())
+    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(value, locale);
+    if (!read.onlyNumber() || !std::isfinite(read.value))
         return std::nullopt;
-    // Group separators are refused, so that "1.234" under a "," locale is not read as 1234.
-    QLocale strict = locale;
-    strict.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    double number = strict.toDouble(text, &ok);
-    if (!ok)
-        number = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
+    return read.value;
+}
+
+bool refusedNumber(const QString& typed, const QLocale& locale) {
+    return common::text::ReadLocaleNumber(typed, locale).kind == common::text::LocaleNumber::Kind::Refused;
+}
+
+QString refusedInputText(const QString& typed) {
+    return QStringLiteral("\"") + typed.trimmed() +
+           QStringLiteral("\" cannot be read as one number: a number has one decimal sign, and its digits "
+                          "grouped as this computer's settings group them or not at all.") +
+           QChar(u'\r') + QChar(u'\r') +
+           QStringLiteral("Send it to the instrument as typed? Click No to type it again.");
 }
 
 QString registerText(double value, const QLocale& locale) {
@@ -213,8 +196,11 @@ QString formattedRegister(const QString& value, const QString& pattern, const QL
     return number ? common::text::FormatNumber(*number, pattern, locale) : value;
 }
 
-std::pair<QString, QString> a01050Commands(const QString& ui) {
-    const QString digits = registerText(numberValue(ui), QLocale::c()) + QStringLiteral("00001");
+std::pair<QString, QString> a01050Commands(const QString& ui, const QLocale& locale) {
+    // The number the operator typed, read whole in the locale it was typed in (0 for none).
+    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(ui, locale);
+    const double typed = read.whole() && std::isfinite(read.value) ? read.value : 0.0;
+    const QString digits = registerText(typed, QLocale::c()) + QStringLiteral("00001");
     const double s = numberValue(digits);
     const double hi = std::trunc(s / 65536.0);
     const double lo = s - hi * 65536.0;

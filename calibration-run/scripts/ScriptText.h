@@ -76,17 +76,15 @@ std::optional<std::pair<int, int>> numberPair(QStringView parameters);
 
 // The first marker of a command (">CF", ">UI", ">DAY", ">MONTH", ">YEAR", ">DATE+1Y", ">DATE",
 // ">HOUR", ">MINUTE", tried in that order, any letter case) replaced at its first
-// occurrence; later markers stay as written. Dates use the locale's date separator.
-QString substituteMarker(const QString& command, const QString& cf, const QString& ui, const QDateTime& now,
-                         const QLocale& locale = QLocale());
+// occurrence; later markers stay as written. Dates go out as "dd/mm/yy" whatever the locale:
+// they are bytes to an instrument.
+QString substituteMarker(const QString& command, const QString& cf, const QString& ui, const QDateTime& now);
 // A register that holds a number written in the locale's form (by CALC, TRIM or FORMAT, or typed
-// by the operator at USERIP) as a command gives it to an instrument: with a decimal point and
-// "," grouping, the bytes a bench in the C locale sends ("12,5" gives "12.5", "1.234,5" in German
-// "1,234.5"); a text that is no number with the decimal sign of its leading number a point
-// ("1,5V" gives "1.5V").
+// by the operator at USERIP) as a command gives it to an instrument: read as ReadLocaleNumber
+// reads it and written with a decimal point and no grouping, whatever the locale ("12,5" gives
+// "12.5", "1.234,5" in German "1234.5", "1,234.5" in English "1234.5", "1,5V" "1.5V"); a text
+// that does not begin with a number of the locale stays as it is.
 QString instrumentRegister(const QString& value, const QLocale& locale = QLocale());
-// The separator of the locale's short date ("/" when it has none).
-QString dateSeparator(const QLocale& locale);
 
 // TRIM Leading,Trailing on a register: the counts dropped from each end, then the rest
 // written as a number with at least one digit on each side of the decimal sign. A count
@@ -103,15 +101,21 @@ QString extractedRegister(const QString& value, int start, int length);
 // no number stays unchanged. `wroteNumber`, when given, says whether a number was written.
 QString formattedRegister(const QString& value, const QString& pattern, const QLocale& locale = QLocale(),
                           bool* wroteNumber = nullptr);
-// A register read as a number in the locale's form (or with "."), nullopt when it is none.
+// A register read as one number in the locale's form (ReadLocaleNumber: "." or "," alone is the
+// decimal sign, the locale's grouping read), nullopt when it is none or more than a number.
 std::optional<double> registerNumber(const QString& value, const QLocale& locale = QLocale());
+// True when a typed text begins with digits and signs that are no number of the locale
+// ("1'000.5" in German, "21.521.5"): read up to a sign it would be a part of what was typed.
+bool refusedNumber(const QString& typed, const QLocale& locale = QLocale());
+// The question USERIP asks of such a text, naming it: sent as typed (Yes) or typed again (No).
+QString refusedInputText(const QString& typed);
 // A number as CALC writes it back into a register: up to 15 significant digits in the
 // locale's form, without group separators.
 QString registerText(double value, const QLocale& locale = QLocale());
 
 // The two commands that follow a serial command holding "A01050": the UI register's
-// number written with "00001" after it, split into its 65536s ("C01494" + at least three
-// digits + CR) and the rest ("B01495" + at least five digits + CR).
-std::pair<QString, QString> a01050Commands(const QString& ui);
+// number (read in `locale`, 0 when it holds none) written with "00001" after it, split into its 65536s
+// ("C01494" + at least three digits + CR) and the rest ("B01495" + at least five digits + CR).
+std::pair<QString, QString> a01050Commands(const QString& ui, const QLocale& locale = QLocale());
 
 } // namespace runval::scripts

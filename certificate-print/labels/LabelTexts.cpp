@@ -17,7 +17,7 @@ namespace tolmere {
 using common::repositories::text;
 
 QString LabelDate(const QDate& date) {
-    return QLocale().toString(date, QStringLiteral("dd MMM yyyy"));
+    return QLocale::c().toString(date, QStringLiteral("dd MMM yyyy"));
 }
 
 QDate StoredCalDate(const QString& text) {

@@ -35,7 +35,9 @@ QString CodePageLabelProblem(const LabelValues& label);
 // The due line of a certificate without a calibration interval.
 inline const QString kNoDueDate = QStringLiteral("________\r\n");
 
-// "DD MMM YYYY" in the locale's month abbreviations.
+// "DD MMM YYYY" ("05 Mar 2024"): the laboratory's one form of a label's date, whatever the
+// desktop's locale. Its bytes are those every label printer takes (plain ASCII: a serial or
+// Zebra printer refuses a month written in another script).
 QString LabelDate(const QDate& date);
 // The calibration date of a stored CAL_DATE text (dots or slashes, day first); invalid when unreadable.
 QDate StoredCalDate(const QString& text);

@@ -1,5 +1,7 @@
 #include "common/text/EngValue.h"
 
+#include "common/text/LocaleNumber.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -707,40 +709,17 @@ QString ShownNumberText(const QString& text, QChar decimalSign) {
 }
 
 QString UngroupedNumberText(const QString& text, const QLocale& locale) {
-    const QString groupText = locale.groupSeparator();
-    const QChar point = DecimalSign(locale);
-    if (groupText.size() != 1)
+    const LocaleNumber read = ReadLocaleNumber(text, locale);
+    if (!read.whole())
         return text;
-    const QChar group = groupText.front();
-    const bool blankGroup = group == QChar(0x00A0) || group == QChar(0x202F);
-    const bool signGroup = (group == u'.' || group == u',') && group != point;
-    if (!blankGroup && !signGroup)
-        return text;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && text[i].isSpace() && text[i] != group)
-        ++i;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    const qsizetype start = i;
-    while (i < n && isDigit(text[i]))
-        ++i;
-    if (i == start || i - start > 3 || text[start] == u'0')
-        return text;
-    int groups = 0;
-    while (i + 3 < n && text[i] == group && isDigit(text[i + 1]) && isDigit(text[i + 2]) &&
-           isDigit(text[i + 3]) && (i + 4 == n || !isDigit(text[i + 4]))) {
-        i += 4;
-        ++groups;
-    }
-    // A "." or "," alone may be the other decimal sign: it groups only before the locale's own.
-    if (groups == 0 || (signGroup && !(i < n && text[i] == point)))
-        return text;
-    QString out = text.left(start);
-    for (qsizetype k = start; k < i; ++k)
-        if (text[k] != group)
-            out += text[k];
-    return out + text.mid(i);
+    // The blanks around the text stay as they were.
+    qsizetype from = 0;
+    while (from < text.size() && text[from].isSpace())
+        ++from;
+    qsizetype to = text.size();
+    while (to > from && text[to - 1].isSpace())
+        --to;
+    return text.left(from) + read.ungrouped + read.rest + text.mid(to);
 }
 
 QString FittedValueText(const QString& valueText, int width, const QLocale& locale) {

@@ -58,11 +58,11 @@ double ValComma(QStringView text);
 // digits with at most one decimal sign of either kind, an optional exponent by E; nullopt for
 // anything else ("abc", "nan", "0x10", "5abc"). A number past a double reads as the largest.
 std::optional<double> ExactNumberValue(QStringView text);
-// A number as a person types it in `locale`: the text without the locale's digit grouping where
-// the grouping cannot be read otherwise, that is whole digits in groups of three followed by the
-// locale's decimal sign ("1.234,5" in German, "1,234.5" in English gives "1234,5", "1234.5"), or
-// grouped with the locale's no-break space ("1 234,5" in French). Any other text comes back as
-// it is: a single sign is a decimal sign in every locale ("1.234" is 1.234 in German too).
+// A number as a person types it in `locale`: the text without the locale's digit grouping, its
+// decimal sign as typed, read as ReadLocaleNumber reads it ("1.234,5" in German, "1,234.5" in
+// English gives "1234,5", "1234.5"; "1 000,5" in French, "1’000.5" in Swiss German). Any other
+// text comes back as it is, one grouped in another locale's way among them: a single sign is a
+// decimal sign in every locale ("1.234" is 1.234 in German too).
 QString UngroupedNumberText(const QString& text, const QLocale& locale = QLocale());
 // A value text in the one form it is stored in, whatever the locale that wrote it: the decimal
 // sign of its leading number a "." ("10,025V" gives "10.025V", " -0,5" gives " -0.5"). Blanks, a

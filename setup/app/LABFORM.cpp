@@ -160,8 +160,9 @@ void LABFORM::fillGrid(int current) {
         grid_->setVerticalHeaderItem(r, new QTableWidgetItem(QString())); // a blank record selector
         auto line = lines[static_cast<size_t>(r)];
         for (int c = 0; c < kUncertaintyColumns; ++c) {
+            const auto column = static_cast<UncertaintyColumn>(c);
             auto* item = new QTableWidgetItem(
-                uncertaintyCell(line, static_cast<UncertaintyColumn>(c)).value_or(QString()));
+                shownUncertaintyValue(column, uncertaintyCell(line, column).value_or(QString())));
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (c > 0 && !viewOnly_)
                 flags |= Qt::ItemIsEditable;
@@ -180,13 +181,14 @@ void LABFORM::cellEdited(int row, int column) {
     QTableWidgetItem* item = grid_->item(row, column);
     if (!item)
         return;
-    if (!editor_.SetCell(row, static_cast<UncertaintyColumn>(column), item->text())) {
-        // The cell shows what the file holds again.
-        auto line = editor_.lines()[static_cast<size_t>(row)];
-        filling_ = true;
-        item->setText(uncertaintyCell(line, static_cast<UncertaintyColumn>(column)).value_or(QString()));
-        filling_ = false;
-    }
+    const auto cell = static_cast<UncertaintyColumn>(column);
+    // The cell shows what the file holds, in the locale's form: the value as read when it was
+    // taken, the stored one again when it was refused.
+    editor_.SetCell(row, cell, item->text());
+    auto line = editor_.lines()[static_cast<size_t>(row)];
+    filling_ = true;
+    item->setText(shownUncertaintyValue(cell, uncertaintyCell(line, cell).value_or(QString())));
+    filling_ = false;
 }
 
 void LABFORM::commitEdit() {

@@ -152,6 +152,7 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     cert_ = lineBox("CERTEXT", 15, panel_);
     date_ = lineBox("CALDATETEXT", 10, panel_);
     interval_ = choiceBox("CalIntCombo", panel_);
+    interval_->lineEdit()->setMaxLength(3); // the field's width: what is typed is what is stored
     address_ = choiceBox("GPIBCombo", panel_);
     value_ = lineBox("VALTEXT", 15, panel_);
     template_ = choiceBox("LabUncertCombo", panel_);
@@ -300,8 +301,14 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
             return;
         editor_.typeDate(typed);
     });
-    connect(interval_, &QComboBox::editTextChanged, this,
-            onField([](TraceabilityRecord& r, const QString& t) { r.CAL_PERIOD = StoredCalPeriod(t); }));
+    // The interval: a whole number of weeks is stored as typed; the slot is not left while the
+    // box holds any other text.
+    connect(interval_, &QComboBox::editTextChanged, this, [this](const QString& typed) {
+        if (loading_)
+            return;
+        editor_.typeInterval(typed);
+        rebuildLine();
+    });
     connect(address_, &QComboBox::editTextChanged, this,
             onField([](TraceabilityRecord& r, const QString& t) { r.IEEE_RS232 = t; }));
     connect(value_, &QLineEdit::textChanged, this,
@@ -495,6 +502,9 @@ bool TracForm::storeShown() {
         if (editor_.dateUnread()) {
             date_->setFocus(Qt::OtherFocusReason);
             date_->selectAll();
+        } else if (editor_.intervalUnread()) {
+            interval_->setFocus(Qt::OtherFocusReason);
+            interval_->lineEdit()->selectAll();
         }
         return false;
     }

@@ -34,6 +34,7 @@ QString TracEditor::descriptionCaption(const QString& description) const {
 TracSlotView TracEditor::show(int index, std::optional<common::repositories::Error>* problem) {
     index_ = index;
     unreadDate_.reset();
+    unreadInterval_.reset();
     TracRegister::Slot& s = reg_.slot(index);
     const bool fixed = s.number <= kFixedSlots;
     TracSlotView view;
@@ -103,11 +104,27 @@ void TracEditor::typeDate(const QString& typed, const QLocale& locale) {
     }
 }
 
+void TracEditor::typeInterval(const QString& typed) {
+    TracRegister::Slot* s = shown();
+    if (!s || viewOnly_)
+        return;
+    if (CalPeriodReadable(typed)) {
+        s->detail.CAL_PERIOD = StoredCalPeriod(typed.trimmed());
+        unreadInterval_.reset();
+    } else {
+        unreadInterval_ = typed;
+    }
+}
+
 std::optional<TracMessage> TracEditor::storeShown() {
     if (!shown() || viewOnly_)
         return std::nullopt;
     if (unreadDate_) {
         const CalDateMessage word = CalDateProblemMessage(unreadDate_->first, unreadDate_->second);
+        return TracMessage{word.title, word.text, common::MsgIcon::Information};
+    }
+    if (unreadInterval_) {
+        const CalPeriodMessage word = CalPeriodProblemMessage(*unreadInterval_);
         return TracMessage{word.title, word.text, common::MsgIcon::Information};
     }
     if (const auto stored = reg_.save(index_); !stored)

@@ -76,9 +76,15 @@ public:
     void typeDate(const QString& typed, const QLocale& locale = QLocale());
     // True while the date box holds a text that is no date (dateRefused).
     bool dateUnread() const { return unreadDate_.has_value(); }
+    // The interval box's text typed for the slot on display: a whole number of weeks (or a
+    // blank box) is stored at once; any other text ("5,2", "1'0", "abc") keeps the interval
+    // stored before, and storeShown refuses it with the text named.
+    void typeInterval(const QString& typed);
+    bool intervalUnread() const { return unreadInterval_.has_value(); }
 
     // Writes the slot on display; the box to show when it could not be written: the date box's
-    // word when it holds no date (nothing is written), or the database's error. Nothing to
+    // word when it holds no date, the interval box's when it holds no whole number of weeks
+    // (nothing is written), or the database's error. Nothing to
     // write when no slot is shown or the editor is view-only.
     std::optional<TracMessage> storeShown();
 
@@ -103,6 +109,7 @@ private:
     QString prefix_ = QStringLiteral("Information For");
     // The date box's text when it is no date, with the locale it was typed in.
     std::optional<std::pair<QString, QLocale>> unreadDate_;
+    std::optional<QString> unreadInterval_;
 };
 
 } // namespace bramik

@@ -68,6 +68,23 @@ QString StoredCalPeriod(const QString& typed) {
     return typed.left(3);
 }
 
+bool CalPeriodReadable(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.size() > 3)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+CalPeriodMessage CalPeriodProblemMessage(const QString& typed) {
+    return {QStringLiteral("Calibration Interval Problem"),
+            QStringLiteral("The Calibration Interval is a whole number of weeks, such as 52\n\n") +
+                typed.trimmed() +
+                QStringLiteral(" is currently typed.\n\nPlease check the Calibration Interval.")};
+}
+
 QStringList CalPeriodChoices() {
     return {QStringLiteral("13"),  QStringLiteral("26"),  QStringLiteral("52"),
             QStringLiteral("104"), QStringLiteral("156"), QStringLiteral("208")};

@@ -35,6 +35,16 @@ struct CalDateMessage {
 CalDateMessage CalDateProblemMessage(const QString& typed, const QLocale& locale = QLocale());
 // The interval as stored: its first 3 characters.
 QString StoredCalPeriod(const QString& typed);
+// True for an interval the register can store: blank, or a whole number of weeks in at most 3
+// digits. Any other text ("5,2", "1'0", "abc") would be read by the programs up to its first
+// sign that is no digit, as a part of what was typed.
+bool CalPeriodReadable(const QString& typed);
+struct CalPeriodMessage {
+    QString title;
+    QString text;
+};
+// The box of an interval the register cannot store (`typed` as typed).
+CalPeriodMessage CalPeriodProblemMessage(const QString& typed);
 
 // The intervals and addresses the lists offer.
 QStringList CalPeriodChoices();

@@ -2,6 +2,8 @@
 
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
+#include "common/text/EngValue.h"
+#include "common/text/LocaleNumber.h"
 
 #include <QRegularExpression>
 
@@ -39,33 +41,52 @@ Text& uncertaintyCell(UncertaintyLine& line, UncertaintyColumn column) {
     return line.DESCRIPTION;
 }
 
-QString uncertaintyValueProblem(UncertaintyColumn column, const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    static const QRegularExpression value(
-        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*[A-Za-z\x{00B5}\x{03A9}\x{00B0}%]*$)"));
+namespace {
+
+bool valueColumn(UncertaintyColumn column) {
+    return column == UncertaintyColumn::LabPercent || column == UncertaintyColumn::RefPercent ||
+           column == UncertaintyColumn::LabZero || column == UncertaintyColumn::RefZero;
+}
+
+bool percentColumn(UncertaintyColumn column) {
+    return column == UncertaintyColumn::LabPercent || column == UncertaintyColumn::RefPercent;
+}
+
+// A zero term's number and its optional prefix and unit ("5uV", "100 mV", "0.2R", "1°C").
+bool zeroTerm(const common::text::LocaleNumber& read) {
+    static const QRegularExpression unit(QStringLiteral(R"(^\s*[A-Za-z\x{00B5}\x{03A9}\x{00B0}%]*$)"));
+    return read.whole() && unit.match(read.rest).hasMatch();
+}
+
+} // namespace
+
+QString uncertaintyValueProblem(UncertaintyColumn column, const QString& text, const QLocale& locale) {
     const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (t.isEmpty() || !valueColumn(column))
         return {};
-    switch (column) {
-    case UncertaintyColumn::LabPercent:
-    case UncertaintyColumn::RefPercent:
-        if (!number.match(t).hasMatch())
-            return QStringLiteral("'%1' is not a number: the % Reading terms are plain numbers, "
-                                  "such as 0.002.")
-                .arg(t);
-        return {};
-    case UncertaintyColumn::LabZero:
-    case UncertaintyColumn::RefZero:
-        if (!value.match(t).hasMatch())
-            return QStringLiteral("'%1' is not a value: the Zero terms are a number with an "
-                                  "optional prefix and unit, such as 5uV or 0.2R.")
-                .arg(t);
-        return {};
-    case UncertaintyColumn::Index:
-    case UncertaintyColumn::Description:
+    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(t, locale);
+    if (percentColumn(column)) {
+        if (!read.onlyNumber())
+            return QStringLiteral("'%1' is not a number: the % Reading terms are plain numbers, such as %2.")
+                .arg(t, common::text::ShownNumberText(QStringLiteral("0.002"), locale));
         return {};
     }
+    if (!zeroTerm(read))
+        return QStringLiteral("'%1' is not a value: the Zero terms are a number with an optional prefix and "
+                              "unit, such as 5uV or %2R.")
+            .arg(t, common::text::ShownNumberText(QStringLiteral("0.2"), locale));
     return {};
+}
+
+QString storedUncertaintyValue(UncertaintyColumn column, const QString& text, const QLocale& locale) {
+    if (!valueColumn(column) || !uncertaintyValueProblem(column, text, locale).isEmpty())
+        return text;
+    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(text, locale);
+    return read.whole() ? read.number + read.rest : text;
+}
+
+QString shownUncertaintyValue(UncertaintyColumn column, const QString& stored, const QLocale& locale) {
+    return valueColumn(column) ? common::text::ShownNumberText(stored, locale) : stored;
 }
 
 QString incompleteUncertaintyLines(const std::vector<UncertaintyLine>& lines,
@@ -168,10 +189,11 @@ bool UncertaintyFileEditor::DeleteRange(int row) {
     return true;
 }
 
-bool UncertaintyFileEditor::SetCell(int row, UncertaintyColumn column, const QString& text) {
+bool UncertaintyFileEditor::SetCell(int row, UncertaintyColumn column, const QString& text,
+                                    const QLocale& locale) {
     if (row < 0 || row >= static_cast<int>(lines_.size()) || column == UncertaintyColumn::Index)
         return false;
-    if (const QString problem = uncertaintyValueProblem(column, text); !problem.isEmpty()) {
+    if (const QString problem = uncertaintyValueProblem(column, text, locale); !problem.isEmpty()) {
         ctx_.dialogs->show(QStringLiteral("Invalid Uncertainty Value"),
                            problem + kLineBreak + kLineBreak +
                                QStringLiteral("The line keeps its stored value."),
@@ -179,7 +201,7 @@ bool UncertaintyFileEditor::SetCell(int row, UncertaintyColumn column, const QSt
         return false;
     }
     UncertaintyLine changed = lines_[static_cast<size_t>(row)];
-    uncertaintyCell(changed, column) = text;
+    uncertaintyCell(changed, column) = storedUncertaintyValue(column, text, locale);
     const auto written = repo_.replaceLine(name_, changed);
     if (!written) {
         showFailure(QStringLiteral("The uncertainty line could not be saved:"), written.error());

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <QLocale>
 #include <QString>
 #include <vector>
 
@@ -24,10 +25,20 @@ inline constexpr int kUncertaintyColumns = 6;
 common::repositories::Text& uncertaintyCell(common::repositories::UncertaintyLine& line,
                                             UncertaintyColumn column);
 
-// Why a typed value cannot stand in its column, or empty when it can: the percentages are
-// plain numbers, the zero terms a number with an optional prefix and unit ("5uV", "0.2R");
-// blank is always allowed.
-QString uncertaintyValueProblem(UncertaintyColumn column, const QString& text);
+// Why a value typed in `locale` cannot stand in its column, or empty when it can: the
+// percentages are plain numbers, the zero terms a number with an optional prefix and unit
+// ("5uV", "0.2R"), each read whole as ReadLocaleNumber reads it ("0,002" in German, "1,000.5" in
+// English; "1'000.5" in German is refused); blank is always allowed.
+QString uncertaintyValueProblem(UncertaintyColumn column, const QString& text,
+                                const QLocale& locale = QLocale());
+// An accepted value as the file stores it, whatever the locale it was typed in: its number with
+// "." and no grouping, then its unit ("0,002" gives "0.002", "1.000,5mV" in German "1000.5mV").
+// The description and a refused text stay as they are.
+QString storedUncertaintyValue(UncertaintyColumn column, const QString& text,
+                               const QLocale& locale = QLocale());
+// A stored value as the grid shows it in `locale` (its "." the locale's decimal sign).
+QString shownUncertaintyValue(UncertaintyColumn column, const QString& stored,
+                              const QLocale& locale = QLocale());
 
 // The problem text of the exit check for `lines` (empty when every line is complete): a
 // line needs its description and at least one of its four values. `visiting` is called
@@ -54,9 +65,9 @@ public:
     // Deletes the line at `row` (0-based; -1 for none) when it is the last one and the user
     // agrees. True when a line was deleted.
     bool DeleteRange(int row);
-    // Writes `text` into the cell; a value that cannot stand there, or a write that fails,
-    // is shown and leaves the stored line as it was (false).
-    bool SetCell(int row, UncertaintyColumn column, const QString& text);
+    // Writes `text`, typed in `locale`, into the cell in its stored form; a value that cannot
+    // stand there, or a write that fails, is shown and leaves the stored line as it was (false).
+    bool SetCell(int row, UncertaintyColumn column, const QString& text, const QLocale& locale = QLocale());
 
     // The exit check: re-reads the lines and shows the incomplete ones. True when the editor
     // may close.

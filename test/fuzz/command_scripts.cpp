@@ -1,10 +1,13 @@
 // A test's command script as stored in a procedure: every line is read by the interpreter's
 // text rules (keyword, delay, number pairs, markers, register edits). Whatever a line holds,
-// a delay is a whole number of seconds, never negative, and the register edits keep to the
-// text they were given.
+// a delay is a whole number of seconds, never negative, the register edits keep to the text
+// they were given, and a register the operator typed goes out as one number with "." and no
+// grouping, or as it was typed.
 #include "FuzzSupport.h"
 
 #include "calibration-run/scripts/ScriptText.h"
+#include "common/text/EngValue.h"
+#include "common/text/LocaleNumber.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -22,6 +25,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const runval::scripts::DelaySpec delay = runval::scripts::delaySpec(*line);
         require(delay.seconds >= 0, "a negative delay");
         (void)runval::scripts::numberValue(*line);
+        for (const char* name : {"C", "de_DE", "fr_FR", "de_CH"}) {
+            const QLocale locale = QLatin1String(name) == QLatin1String("C") ? QLocale::c() : QLocale(name);
+            const common::text::LocaleNumber read = common::text::ReadLocaleNumber(*line, locale);
+            if (read.whole()) {
+                require(common::text::ExactNumberValue(read.number).has_value(),
+                        "a number read that is none");
+                require(!read.number.contains(QLatin1Char(',')), "a number sent with a comma");
+                require(runval::scripts::instrumentRegister(*line, locale) == read.number + read.rest,
+                        "a register sent other than as read");
+            } else {
+                require(runval::scripts::instrumentRegister(*line, locale) == *line,
+                        "a register changed unread");
+            }
+        }
         (void)runval::scripts::wholeNumber(*line);
         if (const auto pair = runval::scripts::numberPair(*line)) {
             const QString extracted = runval::scripts::extractedRegister(*line, pair->first, pair->second);
@@ -30,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)runval::scripts::trimmedRegister(*line, pair->first, pair->second,
                                                    QLocale(QLocale::German));
         }
-        (void)runval::scripts::substituteMarker(*line, QStringLiteral("1.5"), QStringLiteral("0.01"), now,
-                                                QLocale::c());
+        (void)runval::scripts::substituteMarker(*line, QStringLiteral("1.5"), QStringLiteral("0.01"), now);
     }
     return 0;
 }

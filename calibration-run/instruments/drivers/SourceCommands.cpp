@@ -136,13 +136,21 @@ SourceCommand Fluke5x00Output(const SourceInput& in, const QString& model, bool 
                 out.reason = thermocoupleLimitText(*range);
                 return out;
             }
+            // The cold junction goes out as a number in its one form, or not at all: a text
+            // that is none would be sent as it stands.
+            const QString coldJunction = in.coldJunctionText.trimmed();
+            if (!in.autoColdJunction && !common::text::ExactNumberValue(coldJunction)) {
+                SourceCommand out = refusal(p);
+                out.reason = QStringLiteral("The cold junction temperature \"") + coldJunction +
+                             QStringLiteral("\" is not a number.");
+                return out;
+            }
             const QString type = QString(QLatin1Char(range->type));
             command = in.autoColdJunction
                           ? QStringLiteral("TC_TYPE ") + type + QStringLiteral(" ; TC_REF INT ; OUT ") +
                                 value + QStringLiteral(" CEL")
                           : QStringLiteral("TC_TYPE ") + type + QStringLiteral(" ; TC_REF EXT, ") +
-                                StoredNumberText(in.coldJunctionText.trimmed()) +
-                                QStringLiteral(" CEL ; OUT ") + value +
+                                StoredNumberText(coldJunction) + QStringLiteral(" CEL ; OUT ") + value +
                                 QStringLiteral(" CEL");
         }
         break;

@@ -3,9 +3,20 @@
 #include "common/db/Database.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/LocaleNumber.h"
 #include "common/text/StoredText.h"
 
+#include <tuple>
+
 namespace runval {
+
+QString conditionNotANumber(const QString& label, const QString& typed) {
+    return label + QStringLiteral(" \"") + typed + QStringLiteral("\" is not a number.");
+}
+
+QString StoredCondition(const QString& typed, const QLocale& locale) {
+    return common::text::StoredFormOfTyped(typed, locale);
+}
 
 EntryChecks::EntryChecks(const EntryTexts& texts, const QLocale& locale) : texts_(texts), locale_(locale) {}
 
@@ -52,6 +63,19 @@ ValidationResult EntryChecks::validate(const EntryFields& f) const {
         if (read(rec).daysTo(read(cal)) < 0)
             add(texts_.dateCalRecMsg, "CdateBox", false);
     }
+    // The room's conditions are numbers: one that is none (a pre-filled box typed into,
+    // "21.521.5") would reach the calibrator as its cold junction and the certificate as typed.
+    using L = EntryTexts::Label;
+    const std::tuple<L, const QString*, const char*> conditions[] = {
+        {L::RoomTemperature, &f.RoomTempCombo, "RoomTempCombo"},
+        {L::Humidity, &f.HumCombo, "HumCombo"},
+        {L::MainsVoltage, &f.MainsVCombo, "MainsVCombo"},
+        {L::MainsFrequency, &f.MainsFCombo, "MainsFCombo"},
+    };
+    for (const auto& [label, text, control] : conditions)
+        if (const QString typed = text->trimmed();
+            !typed.isEmpty() && !common::text::ReadLocaleNumber(typed, locale_).onlyNumber())
+            add(conditionNotANumber(texts_.label(label), typed), control, true);
     if (f.CertTypeCombo < 0 || f.CertTypeCombo > 4)
         add(texts_.certTypeMsg, "CertTypeCombo", false, !texts_.english); // English: no CR
     return r;

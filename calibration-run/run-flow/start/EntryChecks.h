@@ -1,14 +1,22 @@
 #pragma once
 // The checks of the entry screen's Next: a serial number, a calibration interval of 1 to 999
-// weeks, dates of the locale with the calibration not before the receipt, and a certificate
-// type. Each refusal adds its line to one message, with the beeps and the control that gets
-// the focus.
+// weeks, dates of the locale with the calibration not before the receipt, room conditions that
+// are numbers (or blank), and a certificate type. Each refusal adds its line to one message,
+// with the beeps and the control that gets the focus.
 
 #include "calibration-run/run-flow/start/EntryTexts.h"
 
 #include <QLocale>
 
 namespace runval {
+
+// The line of the check that refuses a room condition that is no number:
+// `Room Temperature "21.521.5" is not a number.`
+QString conditionNotANumber(const QString& label, const QString& typed);
+// A room condition (temperature, humidity, mains) typed in `locale` in the form the run keeps,
+// sends and stores: its number with "." and no grouping ("1.021,5" in German gives "1021.5"); a
+// text that is no number trimmed, as typed (the checks refuse it before the run).
+QString StoredCondition(const QString& typed, const QLocale& locale);
 
 class EntryChecks {
 public:

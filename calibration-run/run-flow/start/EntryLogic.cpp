@@ -29,11 +29,7 @@ QString trimRight(const QString& s) {
     return s.left(n);
 }
 
-// A room condition (temperature, humidity, mains) as the run keeps and the files store it: its
-// number with "." (a text that is no number as typed); shown back in `locale`'s form.
-QString storedEnvironment(const QString& typed) {
-    return common::text::StoredNumberText(typed.trimmed());
-}
+// A room condition as the run keeps it (StoredCondition), shown back in `locale`'s form.
 QString shownEnvironment(const QString& stored, const QLocale& locale) {
     return common::text::ShownNumberText(stored.trimmed(), locale);
 }
@@ -209,10 +205,10 @@ void EntryLogic::storeFields() {
     c[8] = f_.CintervalBox;
     // The room's conditions are kept as numbers are stored, with "."; a text that is no number
     // stays as typed.
-    c[9] = storedEnvironment(f_.RoomTempCombo);
-    c[10] = storedEnvironment(f_.HumCombo);
-    c[11] = storedEnvironment(f_.MainsVCombo);
-    c[12] = storedEnvironment(f_.MainsFCombo);
+    c[9] = StoredCondition(f_.RoomTempCombo, locale_);
+    c[10] = StoredCondition(f_.HumCombo, locale_);
+    c[11] = StoredCondition(f_.MainsVCombo, locale_);
+    c[12] = StoredCondition(f_.MainsFCombo, locale_);
     // The dates are typed in the locale's form and kept in the one form the files store.
     c[13] = common::text::StoredDateOfTyped(f_.RdateBox, locale_);
     c[14] = common::text::StoredDateOfTyped(f_.CdateBox, locale_);
@@ -400,7 +396,9 @@ void EntryLogic::addContact() {
 }
 
 void EntryLogic::unload() {
-    run_.Setup.ColdJunctionTemp = f_.RoomTempCombo;
+    // The cold junction the calibrators are sent: the room temperature as a number in its one
+    // form, whatever the locale it was typed in.
+    run_.Setup.ColdJunctionTemp = StoredCondition(f_.RoomTempCombo, locale_);
 }
 
 } // namespace runval

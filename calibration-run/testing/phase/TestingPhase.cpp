@@ -676,7 +676,8 @@ void TestingPhase::Screens::ShowTextPrompt(const QString& /*text*/) {
     TestRun& run = phase_.run_;
     closeScreen();
     const TestKind kind = run.CurrentTest.kind();
-    auto* form = new PmtScrn(run, [this, kind] { ShowTestScreen(kind); });
+    auto* form = new PmtScrn(
+        run, [this, kind] { ShowTestScreen(kind); }, nullptr, &dialogs_);
     other_ = form;
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     if (dio::DioCard* card = flashCard())

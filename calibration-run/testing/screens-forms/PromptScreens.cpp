@@ -5,6 +5,7 @@
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/ScreenKeys.h"
+#include "common/services/DialogService.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,8 +100,8 @@ void BefTestScrn::Next() {
         next_();
 }
 
-PmtScrn::PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent)
-    : QWidget(parent, Qt::Window), run_(run), next_(std::move(next)) {
+PmtScrn::PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent, common::DialogService* dialogs)
+    : QWidget(parent, Qt::Window), run_(run), next_(std::move(next)), dialogs_(dialogs) {
     setObjectName(QStringLiteral("PmtScrn"));
     resize(9400 / kPromptTwipsPerPixel, 6100 / kPromptTwipsPerPixel);
     auto* prompt = NamedLabel("PromptBox", run.CurrentTest.BeforeTestPrompt.trimmed(), this);
@@ -109,6 +110,7 @@ PmtScrn::PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent)
     prompt->setStyleSheet(QStringLiteral("font-size: 13.5pt; font-weight: bold;"));
     auto* frame = new QGroupBox(QStringLiteral("Cold Junction Compensation"), this);
     frame->setObjectName(QStringLiteral("CJFrame"));
+    cjFrame_ = frame;
     auto* autoOpt = new QRadioButton(QStringLiteral("&A U T O "), frame);
     autoOpt->setObjectName(QStringLiteral("CJCOpt_0"));
     auto* manualOpt = new QRadioButton(QStringLiteral("&Manual"), frame);
@@ -176,6 +178,18 @@ void PmtScrn::startFlashing(dio::DioCard* card, int flashByte, bool scopePattern
 void PmtScrn::Next() {
     if (done_)
         return;
+    // A typed cold-junction temperature that is no number is refused with a word: the run
+    // would go on with the temperature as it was before the typing.
+    // (An empty box is the calibrator's to refuse, with the same word.)
+    if (cjFrame_->isVisibleTo(this) && cjBox_->isEnabled() && !run_.ColdJunctionAuto &&
+        !cjBox_->text().trimmed().isEmpty() && !SetColdJunctionTemp(run_, cjBox_->text())) {
+        if (dialogs_)
+            dialogs_->show(ColdJunctionRefusalTitle(), ColdJunctionRefusalText(cjBox_->text()),
+                           common::MsgIcon::Exclamation);
+        cjBox_->setFocus();
+        cjBox_->selectAll();
+        return;
+    }
     done_ = true;
     hide();
     const auto kind = run_.CurrentTest.kind();

@@ -55,7 +55,9 @@ private:
 class PmtScrn : public QWidget {
     Q_OBJECT
 public:
-    PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent = nullptr);
+    // `dialogs` tells the operator of a cold-junction temperature that is no number.
+    PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent = nullptr,
+            common::DialogService* dialogs = nullptr);
     void startFlashing(dio::DioCard* card, int flashByte, bool scopePattern);
     void Next();
 
@@ -65,6 +67,8 @@ private:
 
     TestRun& run_;
     std::function<void()> next_;
+    common::DialogService* dialogs_;
+    QGroupBox* cjFrame_;
     QLineEdit* cjBox_;
     QPushButton* contBox_;
     bool done_ = false;

@@ -12,6 +12,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ProcessService.h"
 #include "common/text/EngValue.h"
+#include "common/text/LocaleNumber.h"
 #include "common/text/StoredText.h"
 
 #include <QDir>
@@ -177,7 +178,7 @@ ColdJunctionView ColdJunctionFor(const TestRun& run) {
     const int function = t.Function.trimmed().toInt();
     v.shown = t.kind() == TestKind::Dorvanex && function > 12 && function < 21;
     const bool own = ProfileOf(run.Roles.CalibratorModel.trimmed()).ownColdJunction;
-    v.temperature = own ? QStringLiteral("0.0") : run.coldJunctionTemp();
+    v.temperature = common::text::ShownNumberText(own ? QStringLiteral("0.0") : run.coldJunctionTemp());
     v.automatic = run.ColdJunctionAuto;
     v.boxEnabled = !own && !v.automatic;
     return v;
@@ -188,11 +189,22 @@ bool ChooseColdJunction(TestRun& run, bool automatic) {
     return !automatic && !ProfileOf(run.Roles.CalibratorModel.trimmed()).ownColdJunction;
 }
 
-bool SetColdJunctionTemp(TestRun& run, const QString& typed) {
-    if (!TypedNumber(typed))
+bool SetColdJunctionTemp(TestRun& run, const QString& typed, const QLocale& locale) {
+    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(typed, locale);
+    if (!read.onlyNumber())
         return false;
-    run.ColdJunctionTyped = typed.trimmed();
+    run.ColdJunctionTyped = read.number;
     return true;
+}
+
+QString ColdJunctionRefusalTitle() {
+    return QStringLiteral("Cold Junction Compensation");
+}
+
+QString ColdJunctionRefusalText(const QString& typed) {
+    return QStringLiteral("\"") + typed.trimmed() +
+           QStringLiteral(
+               "\" is not a temperature: enter the cold junction temperature in \u00B0C as a number.");
 }
 
 } // namespace runval

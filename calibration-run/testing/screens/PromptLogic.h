@@ -6,6 +6,7 @@
 
 #include "calibration-run/context/TestRun.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -76,7 +77,12 @@ struct ColdJunctionView {
 ColdJunctionView ColdJunctionFor(const TestRun& run);
 // The operator chose AUTO (true) or Manual; returns whether the temperature box is enabled.
 bool ChooseColdJunction(TestRun& run, bool automatic);
-// The temperature typed: kept as the run's cold-junction temperature when it is a number.
-bool SetColdJunctionTemp(TestRun& run, const QString& typed);
+// The temperature typed in the locale's form: kept as the run's cold-junction temperature, in
+// the one form it is sent in ("21,5" in German gives "21.5"), when it is a number read whole;
+// false, and the temperature as it was, for any other text ("21.521.5", "21°").
+bool SetColdJunctionTemp(TestRun& run, const QString& typed, const QLocale& locale = QLocale());
+// The word that refuses a typed cold-junction temperature that is no number, naming the text.
+QString ColdJunctionRefusalTitle();
+QString ColdJunctionRefusalText(const QString& typed);
 
 } // namespace runval

@@ -42,19 +42,7 @@ QString ReadingNumberText(const QString& readingText) {
 }
 
 QString TypedReadingText(const QString& typed, const QLocale& locale) {
-    const QString t = typed.trimmed();
-    QString ungrouped = text::UngroupedNumberText(t, locale);
-    const QString group = locale.groupSeparator();
-    if (ungrouped == t && (group == QStringLiteral("\u00A0") || group == QStringLiteral("\u202F"))) {
-        // A blank between two digits stands for the locale's space.
-        QString blanks = t;
-        for (qsizetype i = 1; i + 1 < blanks.size(); ++i)
-            if (blanks[i] == u' ' && blanks[i - 1].isDigit() && blanks[i + 1].isDigit())
-                blanks[i] = group.front();
-        if (const QString read = text::UngroupedNumberText(blanks, locale); read != blanks)
-            ungrouped = read;
-    }
-    return ReadingNumberText(ungrouped);
+    return ReadingNumberText(text::UngroupedNumberText(typed.trimmed(), locale));
 }
 
 bool ReadsWhole(const QString& readingText) {
@@ -84,9 +72,9 @@ bool ReadsWhole(const QString& readingText) {
             digits(i);
         }
     }
-    // What follows the number: a unit, or nothing. A sign or blanks before more digits would
-    // leave a part of the number unread.
-    if (i < n && (t[i] == u'.' || t[i] == u','))
+    // What follows the number: a unit, or nothing. A sign (a decimal or group sign, an
+    // apostrophe) or blanks before more digits would leave a part of the number unread.
+    if (i < n && (t[i] == u'.' || t[i] == u',' || t[i] == u'\'' || t[i] == QChar(0x2019)))
         return !digitAt(i + 1);
     qsizetype after = i;
     while (after < n && t[after].isSpace())

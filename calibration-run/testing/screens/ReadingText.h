@@ -20,11 +20,11 @@ inline constexpr double kOverloadReading = 1e15;
 QString ReadingNumberText(const QString& readingText);
 
 // A reading a person typed in `locale`, as the screens read it: the locale's digit grouping taken
-// out (UngroupedNumberText; where the locale groups with a no-break space an ordinary blank
-// groups too, as a person types it: "1 000,5" in French), then ReadingNumberText.
+// out (UngroupedNumberText: "1’000.5" in Swiss German, "1 000,5" in French with any of the
+// blanks people type for its space), then ReadingNumberText.
 QString TypedReadingText(const QString& typed, const QLocale& locale = QLocale());
-// True when the number a reading text begins with is read whole: no second "." or ",", and no
-// blank, stands between its digits and more digits. A text grouped in another locale's way
+// True when the number a reading text begins with is read whole: no second "." or ",", no
+// apostrophe and no blank stands between its digits and more digits. A text grouped in another locale's way
 // ("1,000.5" in German, "1.000,5" in English, "1 000,5" where blanks do not group) is no reading:
 // read up to its first sign it would be stored as a part of the number typed.
 bool ReadsWhole(const QString& readingText);

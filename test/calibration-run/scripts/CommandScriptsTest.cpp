@@ -18,11 +18,6 @@ QString lines(std::initializer_list<const char*> list) {
     return out.join(QStringLiteral("\r\n"));
 }
 
-// The separator of the short date of each locale the tests run under.
-char dateSeparatorIn(const QString& localeName) {
-    return localeName == QLatin1String("de_DE") ? '.' : '/';
-}
-
 TEST_F(VirtualScripts, EachAddressFormSendsItsBytesWithItsPauses) {
     lab.setStandard(2, QStringLiteral("FLU 8846A"), QStringLiteral("S1"), QStringLiteral(" 22 "));
     lab.setStandard(5, QStringLiteral("HP 34401"), QStringLiteral("S2"), QStringLiteral("COM3"));
@@ -88,12 +83,8 @@ TEST_F(VirtualScripts, EachAddressFormSendsItsBytesWithItsPauses) {
         scripts.RunCommandScript(c.script);
         EXPECT_NEAR(clock.waitedSeconds() - before, c.seconds, 0.01);
         EXPECT_EQ(bus.writes(22), c.at22);
-        // The date marker sends the date with the locale's date separator.
-        std::vector<QByteArray> at12 = c.at12;
-        if (QString::fromLatin1(c.name) == QLatin1String("date marker"))
-            for (QByteArray& sent : at12)
-                sent.replace('/', dateSeparatorIn(QLocale().name()));
-        EXPECT_EQ(bus.writes(12), at12);
+        // The date marker sends "dd/mm/yy" in every locale.
+        EXPECT_EQ(bus.writes(12), c.at12);
         EXPECT_EQ(serialReceived(peer, c.com3), c.com3);
         EXPECT_EQ(serialReceived(widePeer, c.com12), c.com12);
         // Whatever the script did to the port, it ends open on COM3 at the standard settings.
@@ -225,13 +216,13 @@ TEST_F(VirtualScripts, RegistersMoveAndChangeAsTheKeywordsSay) {
 }
 
 // A register holds its number in the locale's form once a script wrote it or the operator typed
-// it; ">CF" and ">UI" give it to the instrument with a decimal point, the bytes of a bench in
-// the C locale. A reply of an instrument goes back as it came.
+// it; ">CF" and ">UI" give it to the instrument with a decimal point and no grouping, the same
+// bytes in every locale. A reply of an instrument goes back as it came.
 TEST_F(VirtualScripts, ARegisterReachesTheInstrumentWithADecimalPoint) {
     const QString script =
-        lines({"USERIP, Volts", "CALCCF X*2", "22 VOLT >CF", "22 CURR >UI", "CALCCF X*1000", "FORMATCF #,##0.000",
-               "22 VOLT >CF", "22 READ?", "FETCHREAD", "CF=READ", "22 ECHO >CF"});
-    const std::vector<QByteArray> sent{"VOLT 1.5", "CURR 12.5", "VOLT 1,500.000", "READ?", "ECHO 1,2"};
+        lines({"USERIP, Volts", "CALCCF X*2", "22 VOLT >CF", "22 CURR >UI", "CALCCF X*1000",
+               "FORMATCF #,##0.000", "22 VOLT >CF", "22 READ?", "FETCHREAD", "CF=READ", "22 ECHO >CF"});
+    const std::vector<QByteArray> sent{"VOLT 1.5", "CURR 12.5", "VOLT 1500.000", "READ?", "ECHO 1,2"};
     formulas.cf = QStringLiteral("0");
     testsupport::ForEachNumberLocale([&](const QLocale& locale) {
         bus.reset();
@@ -243,6 +234,40 @@ TEST_F(VirtualScripts, ARegisterReachesTheInstrumentWithADecimalPoint) {
         scripts.RunCommandScript(script);
         EXPECT_EQ(bus.writes(22), sent);
         EXPECT_EQ(run.Scripts.ScriptCf, QStringLiteral("1,2"));
+    });
+}
+
+// A text typed at USERIP that begins like a number but is none of the locale (a version
+// "1.2.3", a reading grouped in another locale's way) is named in a question: sent whole as
+// typed, or typed again; never cut to its first part.
+TEST_F(VirtualScripts, UserInputThatIsNoNumberOfTheLocaleIsSentWholeOrTypedAgain) {
+    const QString script = QStringLiteral("USERIP, Version\r\n22 FW >UI");
+    struct Case {
+        const char* typed;
+        common::MsgAnswer answer;
+        const char* retyped;
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {"1.2.3", common::MsgAnswer::Yes, nullptr, "FW 1.2.3"},
+        {"1'000.5", common::MsgAnswer::Yes, nullptr, "FW 1'000.5"},
+        {"1'000.5", common::MsgAnswer::No, "1000.5", "FW 1000.5"},
+    };
+    testsupport::ForEachNumberLocale([&](const QLocale&) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            bus.reset();
+            bus.addInstrument(22);
+            dialogs.expectInput(QStringLiteral("Version"), QString::fromLatin1(c.typed));
+            dialogs.expectMessage(QStringLiteral("\"") + QString::fromLatin1(c.typed) +
+                                      QStringLiteral("\" cannot be read as one number"),
+                                  c.answer);
+            if (c.retyped)
+                dialogs.expectInput(QStringLiteral("Version"), QString::fromLatin1(c.retyped));
+            scripts.RunCommandScript(script);
+            dialogs.verify();
+            EXPECT_EQ(bus.writes(22), std::vector<QByteArray>{c.sent});
+        }
     });
 }
 

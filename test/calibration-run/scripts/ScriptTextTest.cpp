@@ -4,6 +4,7 @@
 #include "calibration-run/scripts/ScriptText.h"
 
 #include "../maths/MathsFakes.h"
+#include "NumberLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST(ScriptTextTest, OnlyTheFirstMarkerOfACommandIsReplaced) {
     };
     const Case cases[] = {
         {"SET>DATE", slash, "SET07/03/26"},
-        {"SET>DATE", dot, "SET07.03.26"},
+        {"SET>DATE", dot, "SET07/03/26"}, // bytes to an instrument: one form in every locale
         {"SET>date+1y", slash, "SET07/03/27"},
         {"SET>CF>UI", slash, "SET1.5>UI"},
         {"SET>UI>CF", slash, "SET>UI1.5"}, // >CF is tried first, wherever it stands
@@ -122,11 +123,13 @@ TEST(ScriptTextTest, OnlyTheFirstMarkerOfACommandIsReplaced) {
         {"U>ui and >UI", slash, "U12 and >UI"},
         {"NOTHING", slash, "NOTHING"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        testsupport::InLocale desktop(c.locale);
         EXPECT_EQ(substituteMarker(QString::fromLatin1(c.command), QStringLiteral("1.5"),
-                                   QStringLiteral("12"), when, c.locale),
+                                   QStringLiteral("12"), when),
                   QString::fromLatin1(c.result))
             << c.command;
+    }
 }
 
 TEST(ScriptTextTest, RegisterEditsInEitherDecimalSign) {
@@ -172,13 +175,16 @@ TEST(ScriptTextTest, ARegisterWrittenInTheLocalesFormGoesOutWithADecimalPoint) {
     const Case cases[] = {
         {german, QStringLiteral("12,5"), "12.5"},
         {german, QStringLiteral("-0,001"), "-0.001"},
-        {german, QStringLiteral("1.234,500"), "1,234.500"},
+        {german, QStringLiteral("1.234,500"), "1234.500"},
         {german, QStringLiteral("1234"), "1234"},
         {german, QStringLiteral("1,5V"), "1.5V"},       // typed with its unit
         {german, QStringLiteral("AB-1,2,3"), "AB-1,2,3"}, // no number: as typed
         {french, QStringLiteral("12,5"), "12.5"},
-        {french, QStringLiteral("1") + frenchGroup + QStringLiteral("234,5"), "1,234.5"},
-        {QLocale(QStringLiteral("en_US")), QStringLiteral("1,234.5"), "1,234.5"},
+        {french, QStringLiteral("1") + frenchGroup + QStringLiteral("234,5"), "1234.5"},
+        {QLocale(QStringLiteral("en_US")), QStringLiteral("1,234.5"), "1234.5"},
+        {QLocale(QStringLiteral("en_US")), QStringLiteral("12,5"), "12.5"}, // one sign alone: a decimal sign
+        {QLocale(QStringLiteral("de_CH")), QStringLiteral("1’234.5"), "1234.5"},
+        {QLocale(QStringLiteral("ja_JP")), QStringLiteral("12,5"), "12.5"},
         {QLocale::c(), QStringLiteral("12.5"), "12.5"},
     };
     for (const Case& c : cases)

@@ -162,6 +162,35 @@ TEST_F(CalLabelTest, SerialAndZebraPrintersReceiveTheExactBytesOnTheirPort) {
     }
 }
 
+// A Japanese desktop (or any other) prints the serial and Zebra labels with the laboratory's one
+// date form: the same bytes on every bench, each of them one the printers' code page holds.
+TEST_F(CalLabelTest, SerialAndZebraLabelsPrintTheSameBytesOnEveryDesktop) {
+    PtyPeer com2;
+    ASSERT_TRUE(com2.isOpen());
+    common::settings::ComPortMap ports;
+    ports.set(2, com2.devicePath());
+    context.sendSerial = [&ports](const QString& port, const QByteArray& bytes, QString* error) {
+        return tolmere::SendToComPort(ports, port, bytes, error);
+    };
+    exactDates(false);
+    const QByteArray serial =
+        "\x0F     Serial No. : SN-0001\r\n     Cert. No.  : 1201\r\n     Calibrated : 05 Mar "
+        "2024\r\n     Cal. Due   : 04 Mar 2025\r\n\r\n\r\n";
+    const QByteArray zebra =
+        "^XA^CF^FWN^AD^FO80,1^FDSN-0001^FS^CF^FWN^AD^FO80,17^FD05 Mar 2024^FS^CF^FWN^AD^FO80,35^FD1201^FS^XZ";
+    for (const char* name : {"ja_JP", "de_DE", "fr_FR", "de_CH", "en_US", "C"}) {
+        testsupport::InLocale desktop{QLocale(QLatin1String(name))};
+        for (const auto& [code, bytes] : {std::pair{0, serial}, std::pair{99, zebra + zebra}}) {
+            SCOPED_TRACE(std::string(name) + (code == 0 ? " serial" : " Zebra"));
+            printer(static_cast<std::int16_t>(code), QStringLiteral("COM2"));
+            com2.clearReceived();
+            EXPECT_TRUE(tolmere::PrintCalLabel(context, request(QStringLiteral("1201"))));
+            EXPECT_TRUE(com2.waitForReceived(bytes.right(8), 3000));
+            EXPECT_EQ(com2.received(), bytes);
+        }
+    }
+}
+
 TEST_F(CalLabelTest, BadInputEndsTheLabelWithABoxThatSaysWhy) {
     common::settings::ComPortMap ports;
     ports.set(4, dir.path() + QStringLiteral("/no-such-device"));

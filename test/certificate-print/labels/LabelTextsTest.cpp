@@ -16,16 +16,13 @@ using common::repositories::Text;
 
 using certtest::labelDate;
 
-// The day, the month's name in the locale's own words and a four-digit year, whatever the
-// locale's short form.
-TEST(LabelDueDate, DatesPrintTheMonthsNameInTheLocale) {
-    const std::pair<const char*, const char*> cases[] = {{"C", "05 Mar 2024"},
-                                                         {"en_US", "05 Mar 2024"},
-                                                         {"de_DE", "05 M\u00e4rz 2024"},
-                                                         {"fr_FR", "05 mars 2024"}};
-    for (const auto& [name, printed] : cases) {
+// The laboratory's one form of a label's date, whatever the desktop's locale: the month's
+// English abbreviation, plain ASCII that every label printer takes.
+TEST(LabelDueDate, DatesPrintOneFormInEveryLocale) {
+    for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "de_CH", "ja_JP"}) {
         testsupport::InLocale locale{QLocale(QLatin1String(name))};
-        EXPECT_EQ(tolmere::LabelDate(QDate(2024, 3, 5)), QString::fromUtf8(printed)) << name;
+        EXPECT_EQ(tolmere::LabelDate(QDate(2024, 3, 5)), QStringLiteral("05 Mar 2024")) << name;
+        EXPECT_EQ(tolmere::LabelDate(QDate(2026, 12, 18)), QStringLiteral("18 Dec 2026")) << name;
     }
 }
 

@@ -255,6 +255,37 @@ TEST_F(TracDateBox, ATextThatIsNoDateIsRefusedWithTheFormItWants) {
     }
 }
 
+// The interval box takes a whole number of weeks, as every program reads it; any other text
+// ("5,2", an apostrophe, a word) keeps the slot on screen with a word naming it, never stored to
+// be read as its first digits.
+TEST_F(TracDateBox, AnIntervalThatIsNoWholeNumberOfWeeksIsRefused) {
+    TracForm* form = open("ADMINISTRATOR");
+    auto* box = child<QComboBox>(form, "CalIntCombo")->lineEdit();
+    for (const QString& typed : {QStringLiteral("5,2"), QStringLiteral("1'0"), QStringLiteral("1\u2019040"),
+                                 QStringLiteral("abc")}) {
+        SCOPED_TRACE(typed.toStdString());
+        select(form, 12);
+        box->selectAll();
+        box->insert(typed); // typed as a paste would: the keys of the test take ASCII only
+        dialogs.expectMessage("Calibration Interval Problem");
+        select(form, 11);
+        dialogs.verify();
+        EXPECT_TRUE(dialogs.last().text.contains(box->text() + " is currently typed."));
+        EXPECT_EQ(list(form)->currentRow(), 11);
+        EXPECT_EQ(stored("12", "CAL_PERIOD"), "26");
+        // A whole number of weeks is taken, and the slot left.
+        box->selectAll();
+        QTest::keyClicks(box, "13");
+        select(form, 11);
+        EXPECT_EQ(stored("12", "CAL_PERIOD"), "13");
+        select(form, 12);
+        box->selectAll();
+        QTest::keyClicks(box, "26");
+        select(form, 11);
+        EXPECT_EQ(stored("12", "CAL_PERIOD"), "26");
+    }
+}
+
 // Under a display (scripts/screenshots.sh): the register with a date in the box's form, then
 // with a text that is no date and the program's box that refuses it, in the test's locale.
 TEST_F(TracDateBox, Screenshot) {

@@ -93,6 +93,10 @@ TEST(TracRules, IntervalsAndChoices) {
     for (const auto& [typed, stored] : periods)
         EXPECT_EQ(StoredCalPeriod(typed), stored) << typed;
     EXPECT_EQ(CalPeriodChoices(), (QStringList{"13", "26", "52", "104", "156", "208"}));
+    for (const char* readable : {"52", " 104 ", "", "0"})
+        EXPECT_TRUE(CalPeriodReadable(readable)) << readable;
+    for (const char* refused : {"5,2", "5.2", "1'0", "abc", "1040", "-4"})
+        EXPECT_FALSE(CalPeriodReadable(refused)) << refused; // the box takes 3 characters
     EXPECT_EQ(AddressChoices().size(), 1 + 8 + 31);
 }
 

@@ -3,8 +3,10 @@
 #include "setup/core/UncertaintyFileEditor.h"
 #include "common/schema/Creators.h"
 
+#include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "TypedNumberForms.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -64,7 +66,7 @@ TEST(UncertaintyLineRules, TypedValuesAsATable) {
     const Case cases[] = {
         {UncertaintyColumn::LabPercent, "0.001", true},     {UncertaintyColumn::LabPercent, " 1e-3 ", true},
         {UncertaintyColumn::LabPercent, "", true},          {UncertaintyColumn::LabPercent, "abc", false},
-        {UncertaintyColumn::RefPercent, "0.1%", false},     {UncertaintyColumn::RefPercent, "1,5", false},
+        {UncertaintyColumn::RefPercent, "0.1%", false},     {UncertaintyColumn::RefPercent, "1,5", true},
         {UncertaintyColumn::LabZero, "5uV", true},          {UncertaintyColumn::LabZero, "0.2R", true},
         {UncertaintyColumn::LabZero, "100 mV", true},       {UncertaintyColumn::RefZero, "0", true},
         {UncertaintyColumn::RefZero, "mV", false},          {UncertaintyColumn::RefZero, "1mV2", false},
@@ -149,6 +151,40 @@ TEST_F(UncertaintyFolder, BadValuesAreRefusedAndTheLineKeepsItsValue) {
     EXPECT_EQ(editor.lines()[0].LAB_PCT, "0.01");
     EXPECT_FALSE(editor.lines()[0].LAB_ZERO.has_value());
     EXPECT_FALSE(editor.lines()[0].DESCRIPTION.has_value());
+}
+
+// The values of an uncertainty line are typed as numbers are in the locale: each form of 1000.5
+// the locale writes is stored in the one form the run reads ("1000.5", "1000.5mV"), re-read from
+// the file, and shown back in the locale's form; any other is refused naming the text, and the
+// line keeps its stored value.
+TEST_F(UncertaintyFolder, EachTypedFormIsStoredWholeOrRefusedInEveryLocale) {
+    UncertaintyFileEditor editor(ctx, "Cal", "Cal");
+    ASSERT_NO_FATAL_FAILURE(startOneLine(editor));
+    for (const QString& name : testsupport::TypingLocaleNames()) {
+        const QLocale locale = testsupport::TypingLocale(name);
+        for (const testsupport::TypedForm& form : testsupport::TypedForms()) {
+            SCOPED_TRACE(name.toStdString() + ", " + form.form + ": " + form.text.toStdString());
+            const bool read = form.readIn.contains(name);
+            ASSERT_TRUE(editor.SetCell(0, UncertaintyColumn::LabPercent, "0.5"));
+            ASSERT_TRUE(editor.SetCell(0, UncertaintyColumn::RefZero, "2uV"));
+            const QString zero = form.text + QStringLiteral("mV");
+            if (!read) {
+                dialogs.expectMessage(QStringLiteral("'") + form.text + QStringLiteral("' is not a number"));
+                dialogs.expectMessage(QStringLiteral("'") + zero + QStringLiteral("' is not a value"));
+            }
+            EXPECT_EQ(editor.SetCell(0, UncertaintyColumn::LabPercent, form.text, locale), read);
+            EXPECT_EQ(editor.SetCell(0, UncertaintyColumn::RefZero, zero, locale), read);
+            dialogs.verify();
+            ASSERT_TRUE(editor.DisplayUncerts());
+            const UncertaintyLine& line = editor.lines()[0];
+            EXPECT_EQ(line.LAB_PCT, read ? QStringLiteral("1000.5") : QStringLiteral("0.5"));
+            EXPECT_EQ(line.REF_ZERO, read ? QStringLiteral("1000.5mV") : QStringLiteral("2uV"));
+            if (read) {
+                EXPECT_EQ(bramik::shownUncertaintyValue(UncertaintyColumn::RefZero, *line.REF_ZERO, locale),
+                          QStringLiteral("1000") + locale.decimalPoint() + QStringLiteral("5mV"));
+            }
+        }
+    }
 }
 
 TEST_F(UncertaintyFolder, AFileWithoutItsTableGetsIt) {

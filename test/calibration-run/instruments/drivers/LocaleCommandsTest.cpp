@@ -66,6 +66,28 @@ protected:
         runval::TakeDriverOutcome(run, dialogs, driver.deviate(runval::DeviationRequestFor(run, screen)));
     }
 
+    // The entry screen's Next, reopened during a run, with the room temperature typed in
+    // `locale` and the other entries right; then the screen unloads as it closes. The control
+    // Next gave the focus (empty when it took the entries).
+    QString enterRoomTemperature(const QLocale& locale, const QString& typed) {
+        setup = runval::RunSetup{};
+        runval::EntryLogic entry(runval::SetUpRun{program, setup}, dialogs);
+        entry.setLocale(locale);
+        entry.setToday(QDate(2026, 3, 14));
+        runval::EntryFields& f = entry.fields();
+        f.Serialbox = QStringLiteral("S");
+        f.CintervalBox = QStringLiteral("52");
+        f.CertTypeCombo = 0;
+        f.CdateBox = common::text::ShortDate(QDate(2026, 3, 14), locale);
+        f.RdateBox = f.CdateBox;
+        f.RoomTempCombo = typed;
+        setup.EntryFormState = 3;
+        entry.next();
+        const QString focus = entry.view().focus;
+        entry.unload();
+        return focus;
+    }
+
     // The commands of a run through the standards, the thermocouple's cold junction typed as the
     // locale's user types 21.5 degrees.
     Received session(const QLocale& locale) {
@@ -180,21 +202,8 @@ TEST_F(LocaleCommands, TheRoomTemperatureTypedOnTheEntryScreenIsTheColdJunction)
     testsupport::ForEachNumberLocale([&](const QLocale& locale) {
         for (const char* typed : {"21,5", "21.5"}) {
             SCOPED_TRACE(typed);
-            setup = runval::RunSetup{};
-            runval::EntryLogic entry(runval::SetUpRun{program, setup}, dialogs);
-            entry.setLocale(locale);
-            entry.setToday(QDate(2026, 3, 14));
-            runval::EntryFields& f = entry.fields();
-            f.Serialbox = QStringLiteral("S");
-            f.CintervalBox = QStringLiteral("52");
-            f.CertTypeCombo = 0;
-            f.CdateBox = common::text::ShortDate(QDate(2026, 3, 14), locale);
-            f.RdateBox = f.CdateBox;
-            f.RoomTempCombo = QString::fromLatin1(typed);
-            setup.EntryFormState = 3;
-            entry.next();
+            enterRoomTemperature(locale, QString::fromLatin1(typed));
             ASSERT_EQ(dialogs.shown().size(), 0U) << dialogs.last().text.toStdString();
-            entry.unload();
 
             run.ColdJunctionAuto = false;
             const auto output = [&](const char* model) {
@@ -211,6 +220,31 @@ TEST_F(LocaleCommands, TheRoomTemperatureTypedOnTheEntryScreenIsTheColdJunction)
             EXPECT_EQ(output("5700"),
                       std::vector<QByteArray>{"TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER\r"});
         }
+    });
+}
+
+// A room temperature that is no number (a pre-filled box typed into: "21.521.5") is refused
+// before the run with a word naming it and the box; should the screen be closed with it, no
+// calibrator is sent it: the output is refused with the text named.
+TEST_F(LocaleCommands, ARoomTemperatureThatIsNoNumberIsRefusedAndNeverSent) {
+    testsupport::ForEachNumberLocale([&](const QLocale& locale) {
+        dialogs.expectMessage(QStringLiteral("Room Temperature \"21.521.5\" is not a number."));
+        // Refused; then the main window closes the screen.
+        EXPECT_EQ(enterRoomTemperature(locale, QStringLiteral("21.521.5")), QStringLiteral("RoomTempCombo"));
+        dialogs.verify();
+        EXPECT_EQ(setup.CustFields[9], QString()); // nothing stored for the run
+
+        run.ColdJunctionAuto = false;
+        bus.reset();
+        bus.addInstrument(metertest::kBusAddress);
+        setTest("5700", "13", "100C", 100, "C");
+        dialogs.expectMessage(QStringLiteral("The cold junction temperature \"21.521.5\" is not a number."));
+        runval::TakeDriverOutcome(run, dialogs,
+                                  driverOf(StandardRole::Calibrator, "5700")
+                                      ->setOutput(runval::OutputRequestFor(run, screen, nullptr, dialogs,
+                                                                           run.CurrentTest.NominalText)));
+        dialogs.verify();
+        EXPECT_EQ(bus.writes(metertest::kBusAddress), std::vector<QByteArray>{});
     });
 }
 

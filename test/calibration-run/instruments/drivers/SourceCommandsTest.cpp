@@ -225,6 +225,32 @@ TEST(SourceOutputs, ThermocouplesOfThe5500And5700StayWithinTheirTypesLimits) {
     }
 }
 
+// The cold junction goes out as one number in its one form, or the output is refused with the
+// text named: a room temperature typed twice ("21.521.5") or left blank is never sent as it stands.
+TEST(SourceOutputs, AColdJunctionThatIsNoNumberIsRefusedNotSent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"21,5", "SCOPE OFF ; TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER>CR"},
+        {"21.521.5", ""},
+        {"", ""},
+        {"21.5 C", ""},
+    };
+    for (const auto& [coldJunction, expected] : cases) {
+        SCOPED_TRACE(coldJunction);
+        SourceInput in;
+        in.nominal = QStringLiteral("100C");
+        in.function = QStringLiteral("13");
+        in.coldJunctionText = QString::fromLatin1(coldJunction);
+        const SourceCommand out = runval::Fluke5x00Output(in, QStringLiteral("5500"), false);
+        EXPECT_EQ(out.commands.join(QLatin1Char('|')), QString::fromLatin1(expected));
+        EXPECT_EQ(out.valid, *expected != 0);
+        if (!out.valid) {
+            EXPECT_EQ(out.reason, QStringLiteral("The cold junction temperature \"") +
+                                      QString::fromLatin1(coldJunction) +
+                                      QStringLiteral("\" is not a number."));
+        }
+    }
+}
+
 // The texts of a test that go out as they stand (a frequency, a phase, the cold junction's
 // temperature, a scope nominal, the millivolts of a thermocouple) go out with a decimal point
 // whichever sign they were typed with and whatever the locale.

@@ -422,19 +422,19 @@ TEST_F(EntryFixture, TheRoomsConditionsAreKeptWithAPointAndShownInTheLocale) {
         f.RoomTempCombo = testsupport::TypedIn(locale, "21.5");
         f.HumCombo = testsupport::TypedIn(locale, "45.5");
         f.MainsVCombo = "230";
-        f.MainsFCombo = "mains off";
+        f.MainsFCombo = "50";
         run.Setup.EntryFormState = 3;
         entry.next();
         const auto& c = run.Setup.CustFields;
         EXPECT_EQ(c[9], "21.5");
         EXPECT_EQ(c[10], "45.5");
         EXPECT_EQ(c[11], "230");
-        EXPECT_EQ(c[12], "mains off");
+        EXPECT_EQ(c[12], "50");
         f.RoomTempCombo.clear();
         entry.RestoreEntryFields();
         EXPECT_EQ(f.RoomTempCombo, testsupport::TypedIn(locale, "21.5"));
         EXPECT_EQ(f.HumCombo, testsupport::TypedIn(locale, "45.5"));
-        EXPECT_EQ(f.MainsFCombo, "mains off");
+        EXPECT_EQ(f.MainsFCombo, "50");
     }
     // The last run's record, written with "." (or with "," by an older bench), fills the next
     // run's boxes in the locale's form.

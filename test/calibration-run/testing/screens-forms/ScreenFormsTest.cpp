@@ -127,6 +127,14 @@ protected:
         EXPECT_TRUE(logic->load({}));
         return logic;
     }
+    // A type K thermocouple test sourced by a 5500, the room's cold junction 20.0 degrees.
+    void thermocoupleTest() {
+        run.CurrentTest.TestKind = "Dorvanex";
+        run.CurrentTest.Function = "13";
+        run.CurrentTest.NominalText = "100C";
+        program.Roles.CalibratorModel = "5500";
+        setup.ColdJunctionTemp = "20.0";
+    }
     runval::RunContext program;
     runval::RunSetup setup;
     runval::TestRun run{program, program.Roles, setup};
@@ -849,12 +857,8 @@ TEST_F(ScreenFormsTest, ThePicturePromptShowsATextFileAndNextOpensTheTestOnce) {
 }
 
 TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
-    run.CurrentTest.TestKind = "Dorvanex";
-    run.CurrentTest.Function = "13";
+    thermocoupleTest();
     run.CurrentTest.BeforeTestPrompt = "  Connect the type K lead  ";
-    run.CurrentTest.NominalText = "100C";
-    program.Roles.CalibratorModel = "5500";
-    setup.ColdJunctionTemp = "20.0";
     int opened = 0;
     runval::PmtScrn form(run, [&] {
         ++opened;
@@ -863,8 +867,8 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
     EXPECT_EQ(child<QLabel>(&form, "PromptBox")->text(), "Connect the type K lead");
     EXPECT_FALSE(child<QGroupBox>(&form, "CJFrame")->isHidden());
     auto* box = child<QLineEdit>(&form, "CJBox");
-    EXPECT_EQ(box->text(), "20.0");
-    box->setText("23.5");
+    EXPECT_EQ(box->text(), testsupport::Shown("20.0"));
+    box->setText(testsupport::Shown("23.5"));
     EXPECT_EQ(run.coldJunctionTemp(), "23.5");
     child<QRadioButton>(&form, "CJCOpt_0")->setChecked(true);
     EXPECT_TRUE(run.ColdJunctionAuto);
@@ -872,6 +876,27 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
     child<QPushButton>(&form, "ContBox")->click();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(run.StopReadings);
+}
+
+// A cold-junction temperature typed that is no number ("21.521.5", a pre-filled box typed into)
+// is refused with a word naming it and the test waits; one typed in the locale's form goes on
+// as the number it is.
+TEST_F(ScreenFormsTest, TheTextPromptRefusesAColdJunctionThatIsNoNumber) {
+    thermocoupleTest();
+    int opened = 0;
+    runval::PmtScrn form(run, [&] { ++opened; }, nullptr, &dialogs);
+    auto* box = child<QLineEdit>(&form, "CJBox");
+    box->setText(testsupport::Shown("20.0") + testsupport::Shown("21.5"));
+    dialogs.expectMessage(QStringLiteral("is not a temperature"));
+    child<QPushButton>(&form, "ContBox")->click();
+    dialogs.verify();
+    EXPECT_TRUE(dialogs.last().text.contains(box->text()));
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(run.coldJunctionTemp(), "20.0");
+    box->setText(testsupport::Shown("21.5"));
+    child<QPushButton>(&form, "ContBox")->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(run.coldJunctionTemp(), "21.5");
 }
 
 // The prompt screens open with the keys on Next: Enter goes on to the test, as from the cold

@@ -1,0 +1,175 @@
+// Every place of a run where the operator types a number, over one table of forms by locale
+// (TypedNumberForms.h): the reading of the value and the calibrator-sourced screens, the entry
+// screen's room conditions, the cold-junction box of a thermocouple test and a script's USERIP.
+// A form the locale writes is read whole as 1000.5 (and reaches the instrument and the run in its
+// one form); any other is refused with a word that names it, never read up to a sign and cut.
+#include "calibration-run/context/CurrentTest.h"
+#include "calibration-run/run-flow/start/EntryChecks.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/PromptLogic.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ValueFormLogic.h"
+#include "common/text/EngValue.h"
+
+#include "NumberLocales.h"
+#include "QStringPrinter.h"
+#include "scripts/ScriptFixture.h"
+#include "TypedNumberForms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TypedNumberPlaces : public scripttest::VirtualScripts {
+protected:
+    // A 1000 V test whose tolerance of 2 V puts 1000.5 V at 25 % of specification.
+    void setThousandVoltTest(const char* kind) {
+        run.RunResults.reset(1);
+        run.TestNumber = 1;
+        run.MarginalPass = 80;
+        run.ValuePattern = QStringLiteral("0.0");
+        run.ReadingPattern = run.ValuePattern;
+        auto& t = run.CurrentTest;
+        t = runval::CurrentTestData{};
+        t.Title = QStringLiteral("Thousand");
+        t.TestKind = QString::fromLatin1(kind);
+        t.Function = QStringLiteral("1");
+        t.NominalText = QStringLiteral("1000V");
+        t.NominalNumber = 1000;
+        t.NominalUnit = QStringLiteral("V");
+        t.PlusLimitText = QStringLiteral("2V");
+        t.MinusLimitText = t.PlusLimitText;
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
+        t.InputMethod = QStringLiteral("KB");
+        t.ModelCode = QStringLiteral("3458");
+        t.MeterFunction = QStringLiteral("DCV");
+        t.InstRange = QStringLiteral("1000V");
+        t.ProceedOnPass = QStringLiteral("N");
+    }
+
+    void valueScreen(const QString& typed, bool read) {
+        setThousandVoltTest("Value");
+        runval::ValueFormLogic logic(run, dialogs, hooks);
+        ASSERT_TRUE(logic.load());
+        const auto entry = logic.processReading(typed);
+        if (read) {
+            EXPECT_EQ(entry, runval::ValueFormLogic::Entry::Taken);
+            EXPECT_NEAR(logic.result().perSpec, 25, 1e-3);
+        } else {
+            EXPECT_EQ(entry, runval::ValueFormLogic::Entry::NotANumber);
+            EXPECT_TRUE(runval::ValueFormLogic::refusedText(typed).contains(typed.trimmed()));
+        }
+    }
+
+    void calibratorSourcedScreen(const QString& typed, bool read) {
+        setThousandVoltTest("Dorvanex");
+        runval::MulFormLogic logic(run, dialogs, hooks, nullptr);
+        ASSERT_TRUE(logic.load());
+        EXPECT_EQ(runval::MulFormLogic::entryRefused(typed), !read);
+        if (read) {
+            logic.processReading(typed);
+            EXPECT_NEAR(logic.result().perSpec, 25, 1e-3);
+        } else {
+            dialogs.expectMessage(QStringLiteral("Reading Not Accepted"));
+            EXPECT_TRUE(logic.refuseEntry(typed));
+            dialogs.verify();
+            EXPECT_TRUE(dialogs.last().text.contains(typed.trimmed()));
+        }
+    }
+
+    // Each of the four room conditions in turn, the other entries right.
+    void entryScreen(const QString& typed, bool read, const QLocale& locale) {
+        const runval::EntryTexts texts;
+        using L = runval::EntryTexts::Label;
+        const std::pair<QString runval::EntryFields::*, L> boxes[] = {
+            {&runval::EntryFields::RoomTempCombo, L::RoomTemperature},
+            {&runval::EntryFields::HumCombo, L::Humidity},
+            {&runval::EntryFields::MainsVCombo, L::MainsVoltage},
+            {&runval::EntryFields::MainsFCombo, L::MainsFrequency},
+        };
+        for (const auto& [box, label] : boxes) {
+            runval::EntryFields f;
+            f.Serialbox = QStringLiteral("S1");
+            f.CintervalBox = QStringLiteral("52");
+            f.CdateBox = common::text::ShortDate(QDate(2026, 12, 18), locale);
+            f.CertTypeCombo = 0;
+            f.*box = typed;
+            const runval::ValidationResult check = runval::EntryChecks(texts, locale).validate(f);
+            if (read) {
+                EXPECT_EQ(check.message, QString());
+                EXPECT_EQ(runval::StoredCondition(typed, locale), QStringLiteral("1000.5"));
+            } else {
+                EXPECT_TRUE(check.message.contains(runval::conditionNotANumber(texts.label(label), typed)))
+                    << check.message.toStdString();
+            }
+        }
+    }
+
+    void coldJunctionBox(const QString& typed, bool read, const QLocale& locale) {
+        run.ColdJunctionTyped = QStringLiteral("21.5");
+        EXPECT_EQ(runval::SetColdJunctionTemp(run, typed, locale), read);
+        EXPECT_EQ(run.coldJunctionTemp(), read ? QStringLiteral("1000.5") : QStringLiteral("21.5"));
+        if (!read) {
+            EXPECT_TRUE(runval::ColdJunctionRefusalText(typed).contains(typed));
+        }
+    }
+
+    // USERIP and the command that sends the register: a number the operator typed goes out in its
+    // one form; a text that is no number as typed; one that is no number of the locale is named in
+    // a question, and typed again.
+    void userInput(const testsupport::TypedForm& form, bool read) {
+        bus.reset();
+        bus.addInstrument(22);
+        run.Scripts = runval::ScriptRegisters{};
+        const size_t before = dialogs.shown().size();
+        dialogs.expectInput(QStringLiteral("Volts"), form.text);
+        const bool refused = !read && !form.noNumber;
+        if (refused) {
+            dialogs.expectMessage(QStringLiteral("User Input"), common::MsgAnswer::No); // typed again
+            dialogs.expectInput(QStringLiteral("Volts"), QStringLiteral("2.5"));
+        }
+        scripts.RunCommandScript(QStringLiteral("USERIP, Volts\r\n22 VOLT >UI"));
+        dialogs.verify();
+        if (refused) {
+            EXPECT_TRUE(dialogs.shown().size() > before + 1 &&
+                        dialogs.shown()[before + 1].text.contains(form.text));
+        }
+        const QByteArray sent = read ? "VOLT 1000.5" : refused ? "VOLT 2.5" : "VOLT " + form.text.toUtf8();
+        EXPECT_EQ(bus.writes(22), std::vector<QByteArray>{sent});
+    }
+
+    runval::ScreenHooks hooks;
+};
+
+TEST_F(TypedNumberPlaces, EachFormIsReadWholeOrRefusedWithAWordInEveryLocale) {
+    for (const QString& name : testsupport::TypingLocaleNames()) {
+        const QLocale locale = testsupport::TypingLocale(name);
+        testsupport::InLocale desktop(locale);
+        for (const testsupport::TypedForm& form : testsupport::TypedForms()) {
+            const bool read = form.readIn.contains(name);
+            SCOPED_TRACE(name.toStdString() + ", " + form.form + ": " + form.text.toStdString());
+            {
+                SCOPED_TRACE("the value screen's reading");
+                valueScreen(form.text, read);
+            }
+            {
+                SCOPED_TRACE("the calibrator-sourced screen's reading");
+                calibratorSourcedScreen(form.text, read);
+            }
+            {
+                SCOPED_TRACE("the entry screen's room conditions");
+                entryScreen(form.text, read, locale);
+            }
+            {
+                SCOPED_TRACE("the cold-junction box");
+                coldJunctionBox(form.text, read, locale);
+            }
+            {
+                SCOPED_TRACE("USERIP");
+                userInput(form, read);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The one reader of a typed number: each form of 1000.5 read whole in the locales that write it
+// and refused in the others, never read up to a sign and cut there; what follows the number, and
+// the forms it hands on.
+#include "common/text/LocaleNumber.h"
+#include "common/text/EngValue.h"
+
+#include "QStringPrinter.h"
+#include "TypedNumberForms.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using common::text::LocaleNumber;
+using common::text::ReadLocaleNumber;
+
+namespace {
+
+TEST(LocaleNumber, EachFormIsReadWholeOrRefusedInEveryLocale) {
+    for (const QString& name : testsupport::TypingLocaleNames()) {
+        const QLocale locale = testsupport::TypingLocale(name);
+        for (const testsupport::TypedForm& f : testsupport::TypedForms()) {
+            SCOPED_TRACE(name.toStdString() + ", " + f.form);
+            const LocaleNumber read = ReadLocaleNumber(f.text, locale);
+            if (f.readIn.contains(name)) {
+                EXPECT_EQ(read.kind, LocaleNumber::Kind::Whole);
+                EXPECT_EQ(read.value, 1000.5);
+                EXPECT_EQ(read.number, QStringLiteral("1000.5"));
+                EXPECT_TRUE(read.rest.isEmpty());
+            } else {
+                EXPECT_EQ(read.kind, f.noNumber ? LocaleNumber::Kind::None : LocaleNumber::Kind::Refused);
+                EXPECT_EQ(read.value, 0);
+                EXPECT_EQ(read.rest, f.text) << "the text itself is handed back, to be named";
+            }
+        }
+    }
+}
+
+// The number before a unit, its sign and exponent, and the groupings that are and are not the
+// locale's: in threes, not led by 0, two of the locale's "." or "," without a decimal sign.
+TEST(LocaleNumber, TheNumberBeforeItsUnitInItsOneForm) {
+    const QLocale en(QStringLiteral("en_US")), de(QStringLiteral("de_DE")), ch(QStringLiteral("de_CH")),
+        fr(QStringLiteral("fr_FR"));
+    struct Case {
+        QLocale locale;
+        QString typed;
+        const char* number; // nullptr: refused
+        const char* rest;
+    };
+    const Case cases[] = {
+        {de, QStringLiteral(" 1.000,5 mV "), "1000.5", " mV"},
+        {en, QStringLiteral("-1,234,567.25V"), "-1234567.25", "V"},
+        {de, QStringLiteral("1.234.567"), "1234567", ""}, // two group signs and no decimal sign
+        {en, QStringLiteral("1,000"), "1.000", ""},       // one sign alone: the decimal sign
+        {de, QStringLiteral("1.234"), "1.234", ""},
+        {ch, QStringLiteral("1\u2019000,5"), "1000.5", ""},
+        {fr, QStringLiteral("\u22125\u202F000,25"), "-5000.25", ""}, // the minus sign too
+        {en, QStringLiteral("+1.5e3Hz"), "+1.5E3", "Hz"},
+        {de, QStringLiteral("2,5D-3"), "2.5E-3", ""},
+        {en, QStringLiteral(",5"), ".5", ""},
+        {en, QStringLiteral("100 mV"), "100", " mV"}, // a blank before the unit is no group sign
+        {en, QStringLiteral("5.V"), "5", ".V"},
+        {en, QStringLiteral("1,00,000.5"), nullptr, ""}, // groups of three only
+        {en, QStringLiteral("0,500.5"), nullptr, ""},    // no group begins with 0
+        {de, QStringLiteral("12.34"), "12.34", ""},
+        {de, QStringLiteral("12.34.5"), nullptr, ""},
+        {en, QStringLiteral("1E3.5"), nullptr, ""}, // more number after the exponent
+        {en, QStringLiteral("-"), "", ""},          // nothing of a number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.typed.toStdString());
+        const LocaleNumber read = ReadLocaleNumber(c.typed, c.locale);
+        if (!c.number) {
+            EXPECT_EQ(read.kind, LocaleNumber::Kind::Refused);
+            EXPECT_EQ(common::text::StoredFormOfTyped(c.typed, c.locale), c.typed.trimmed());
+            continue;
+        }
+        if (*c.number == 0) {
+            EXPECT_EQ(read.kind, LocaleNumber::Kind::None);
+            continue;
+        }
+        ASSERT_EQ(read.kind, LocaleNumber::Kind::Whole);
+        EXPECT_EQ(read.number, QString::fromUtf8(c.number));
+        EXPECT_EQ(read.rest, QString::fromUtf8(c.rest));
+        EXPECT_EQ(read.value, common::text::ExactNumberValue(read.number).value_or(-1));
+        EXPECT_EQ(common::text::StoredFormOfTyped(c.typed, c.locale), read.number + read.rest);
+    }
+    EXPECT_EQ(ReadLocaleNumber(QStringLiteral("1e400"), en).value, std::numeric_limits<double>::max());
+}
+
+// The ungrouped text keeps the decimal sign as typed, and the blanks around the text.
+TEST(LocaleNumber, UngroupingKeepsTheDecimalSignTyped) {
+    EXPECT_EQ(
+        common::text::UngroupedNumberText(QStringLiteral(" 1.000,5V"), QLocale(QStringLiteral("de_DE"))),
+        QStringLiteral(" 1000,5V"));
+    EXPECT_EQ(common::text::UngroupedNumberText(QStringLiteral("1'000.5"), QLocale(QStringLiteral("de_CH"))),
+              QStringLiteral("1000.5"));
+    EXPECT_EQ(common::text::UngroupedNumberText(QStringLiteral("1'000.5"), QLocale(QStringLiteral("de_DE"))),
+              QStringLiteral("1'000.5"));
+}
+
+} // namespace
