@@ -837,6 +837,10 @@ void TestingPhase::reviewFromSection(int section) {
     run_.TestSection = section;
 }
 
+void TestingPhase::showReview() {
+    screens_->ShowReview();
+}
+
 void TestingPhase::PositionRunStart() {
     walk_.sequencer().PositionRunStart();
 }
