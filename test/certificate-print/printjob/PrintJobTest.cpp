@@ -472,7 +472,8 @@ TEST_F(PrintJobTest, TheFolderMadeForAPdfAFullDiskRefusedIsNotLeftBehind) {
     in.selection.copies = 1;
     const PrintJobOutcome out = runPrintJob(in, hooks);
     EXPECT_TRUE(out.pdfs.isEmpty());
-    EXPECT_TRUE(dialogs.last().text.contains("nothing of it was left in the folder")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().text.contains("nothing of it was left in the folder"))
+        << dialogs.last().text.toStdString();
     EXPECT_EQ(QDir(certificates).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"filler"});
     dialogs.verify();

@@ -10,13 +10,14 @@
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/end-of-run/phase/EndOfRunReview.h"
-#include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
+#include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/text/EngValue.h"
 
+#include <cstring>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
-#include <cstring>
 #include <vector>
 
 using namespace runflowtest;
@@ -334,7 +334,8 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
         std::function<void()> open;
         std::function<bool()> stayed;
     } roads[] = {
-        {"the procedure list", "No : calibrate with procedure PROC3 all the same\rCancel : choose another procedure",
+        {"the procedure list",
+         "No : calibrate with procedure PROC3 all the same\rCancel : choose another procedure",
          [this] {
              enterUnit("P0000003");
              choose("3");
@@ -347,7 +348,8 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
              lookUp("IDText", "P0000003");
          },
          [this] { return lookup() != nullptr && lookup()->isVisible() && entry() == nullptr; }},
-        {"the recall", "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
+        {"the recall",
+         "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
          [this] {
              flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-3"));
              flush();
@@ -377,8 +379,9 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
 TEST_F(ProcedureFlowTest, ARecallWithAReusedNumberRecallsWithTheProcedureOfTheUnitsModelOnceChosen) {
     giveTheClampMetersNumberToACopyOfTheSupply();
     storeClampMeterCertificate();
-    lab.execResults(QStringLiteral("UPDATE Calibrations SET Cal_Int = '52', Cal_Date = '10/03/2026', Temp = '21', "
-                                   "Calibration_Required = 'S' WHERE Cert_No = 'C-3'"));
+    lab.execResults(
+        QStringLiteral("UPDATE Calibrations SET Cal_Int = '52', Cal_Date = '10/03/2026', Temp = '21', "
+                       "Calibration_Required = 'S' WHERE Cert_No = 'C-3'"));
     lab.execResults(QStringLiteral("UPDATE Results SET Result_Value_B = '1.001', Applied_Value_B = '1' "
                                    "WHERE Cert_No = 'C-3' AND Test_No = '1'"));
     const EndOfRunReview& screens = host->endOfRun()->screens();
@@ -389,7 +392,8 @@ TEST_F(ProcedureFlowTest, ARecallWithAReusedNumberRecallsWithTheProcedureOfTheUn
         flush();
         EXPECT_EQ(flow().recallForm(), nullptr);
         ASSERT_NE(list(), nullptr) << "the procedures of the unit's model";
-        EXPECT_EQ(list()->windowTitle(), "Please select a procedure for instrument 'P0000003' -  1 Match(es)");
+        EXPECT_EQ(list()->windowTitle(),
+                  "Please select a procedure for instrument 'P0000003' -  1 Match(es)");
         EXPECT_EQ(listed(), QStringList{"4"});
         EXPECT_EQ(setup().ProcName, "PROC3") << "nothing chosen yet";
         click(list(), "SERRESACCBUT");
@@ -397,8 +401,9 @@ TEST_F(ProcedureFlowTest, ARecallWithAReusedNumberRecallsWithTheProcedureOfTheUn
         EXPECT_EQ(list(), nullptr);
         ASSERT_NE(flow().recallForm(), nullptr);
         EXPECT_EQ(flow().recallForm()->windowTitle(),
-                  QString::fromLatin1(std::strcmp(mode, "Recall") == 0 ? "Recall Options For Instrument P0000003"
-                                                                       : "Resume Calibration of Instrument P0000003"));
+                  QString::fromLatin1(std::strcmp(mode, "Recall") == 0
+                                          ? "Recall Options For Instrument P0000003"
+                                          : "Resume Calibration of Instrument P0000003"));
         EXPECT_EQ(setup().EntryMode, mode);
         EXPECT_EQ(setup().ProcName, "PROC4");
         EXPECT_EQ(setup().Unit.CurCertNo, "C-3");

@@ -1,5 +1,5 @@
-#include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/end-of-run/phase/EndOfRunReview.h"
+#include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "KeyChecks.h"

@@ -157,8 +157,9 @@ public:
             SKIP_UNLESS_ORDINARY_USER(editor);
             EXPECT_EQ(stenrow::CopyProcedure(ctx, view, stenrowtest::registryRow(procedures(), copyOf)),
                       stenrow::OperationEnd::Done);
-            const auto exported = stenrow::SaveProcedure(ctx, view, QStringLiteral("proc1"), QStringLiteral("pack"),
-                                                         QStringLiteral("8846A"), packages(), stenrow::Mode::Save);
+            const auto exported =
+                stenrow::SaveProcedure(ctx, view, QStringLiteral("proc1"), QStringLiteral("pack"),
+                                       QStringLiteral("8846A"), packages(), stenrow::Mode::Save);
             EXPECT_TRUE(exported.ok) << exported.message.toStdString();
             stenrow::NewProcedure made;
             made.header.MODEL_NUMBER = QStringLiteral("NEW");
