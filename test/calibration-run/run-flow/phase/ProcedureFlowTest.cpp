@@ -374,8 +374,9 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
 
 // The recall of a certificate whose unit's number names another model's procedure: Yes lists the
 // procedures of the unit's model, and the one chosen recalls the certificate (in the recall's own
-// mode, the resumed calibration's too) and its entry screen's OK opens the review; No recalls it
-// with the other model's procedure, whose tests do not fit the certificate.
+// mode, the resumed calibration's too, from the list of units to resume as well) and its entry
+// screen's OK opens the review; No recalls it with the other model's procedure, whose tests do
+// not fit the certificate.
 TEST_F(ProcedureFlowTest, ARecallWithAReusedNumberRecallsWithTheProcedureOfTheUnitsModelOnceChosen) {
     giveTheClampMetersNumberToACopyOfTheSupply();
     storeClampMeterCertificate();
@@ -418,6 +419,28 @@ TEST_F(ProcedureFlowTest, ARecallWithAReusedNumberRecallsWithTheProcedureOfTheUn
         host->endOfRun()->closeWindow(WindowKind::EndForm);
         flush();
     }
+
+    // Chosen from the list of units to resume, the unit's list gives way to its model's
+    // procedures once the list has closed.
+    setup().EntryMode = QStringLiteral("ResumeCal");
+    flow().unitLists().ListInstrumentsForResume(1);
+    ASSERT_NE(list(), nullptr);
+    for (int i = 0; i < lines()->count(); ++i)
+        if (lines()->item(i)->text().startsWith("P0000003"))
+            lines()->setCurrentRow(i);
+    ASSERT_TRUE(lines()->currentItem() && lines()->currentItem()->text().startsWith("P0000003"));
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Yes);
+    click(list(), "SERRESACCBUT");
+    flush();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_FALSE(list()->listsInstruments());
+    EXPECT_EQ(listed(), QStringList{"4"});
+    click(list(), "SERRESACCBUT");
+    flush();
+    ASSERT_NE(flow().recallForm(), nullptr);
+    EXPECT_EQ(flow().recallForm()->windowTitle(), "Resume Calibration of Instrument P0000003");
+    click(flow().recallForm(), "ExitBut");
+    dialogs.verify();
 
     dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::No)
         .expectMessage("Recall Calibration Results");

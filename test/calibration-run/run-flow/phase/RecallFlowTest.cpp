@@ -245,6 +245,22 @@ TEST_F(RecallFlow, Screenshot) {
         flush();
     ASSERT_NE(recForm(), nullptr);
     EXPECT_TRUE(recForm()->grab().save(folder + "/recform.png"));
+    // The review that OK on the recall's entry screen opens.
+    lab.execResults(QStringLiteral("UPDATE Calibrations SET Cal_Int = '52', Cal_Date = '10/03/2026', "
+                                   "Calibration_Required = 'S' WHERE Cert_No = 'C-1'"));
+    click(recForm(), "AsFoundBut");
+    ASSERT_NE(entry(), nullptr);
+    click(entry(), "ContBut");
+    EndForm* review = host->endOfRun()->screens().endForm();
+    ASSERT_NE(review, nullptr);
+    for (int i = 0; i < 10; ++i)
+        flush();
+    EXPECT_TRUE(review->grab().save(folder + "/review-after-recall.png"));
+    flow().ExitCalibration();
+    host->endOfRun()->closeWindow(WindowKind::EndForm);
+    flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-1"));
+    flush();
+    ASSERT_NE(recForm(), nullptr);
     click(recForm(), "ExitBut");
     flow().unitLists().ListRepairInstruments(4, QString());
     for (int i = 0; i < 10; ++i)
