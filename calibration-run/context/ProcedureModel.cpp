@@ -67,11 +67,26 @@ QString anotherModelTitle() {
     return QStringLiteral("Procedure For Another Model");
 }
 
-QString anotherModelText(const ProcedureModelMismatch& m, bool addingResults) {
+QString anotherModelText(const ProcedureModelMismatch& m, ProcedureUse use) {
     QString procedure = modelWords(m.procedure);
     if (const QString what = m.procedure.description.simplified(); !what.isEmpty())
         procedure += QStringLiteral(" (") + what + QLatin1Char(')');
     const QString model = spokenName(m.unit.model);
+    QString goOn, stop;
+    switch (use) {
+    case ProcedureUse::Calibrate:
+        goOn = QStringLiteral("calibrate with procedure ");
+        stop = QStringLiteral("choose another procedure");
+        break;
+    case ProcedureUse::AddResults:
+        goOn = QStringLiteral("add the After Adjustment results with procedure ");
+        stop = QStringLiteral("add no results");
+        break;
+    case ProcedureUse::Recall:
+        goOn = QStringLiteral("recall the results with procedure ");
+        stop = QStringLiteral("recall no results");
+        break;
+    }
     return QStringLiteral("Procedure ") + m.procName + QStringLiteral(" is for the ") + procedure +
            QLatin1Char(',') + kCR + QStringLiteral("but instrument '") + m.instId +
            QStringLiteral("' is a ") + modelWords(m.unit) + QLatin1Char('.') + kCR + kCR +
@@ -81,17 +96,14 @@ QString anotherModelText(const ProcedureModelMismatch& m, bool addingResults) {
            (model.isEmpty()
                 ? QStringLiteral("Yes : search the procedures by model")
                 : QStringLiteral("Yes : search the procedures for model '") + model + QStringLiteral("'")) +
-           kCR + QStringLiteral("No : ") +
-           (addingResults ? QStringLiteral("add the After Adjustment results with procedure ")
-                          : QStringLiteral("calibrate with procedure ")) +
-           m.procName + QStringLiteral(" all the same") + kCR + QStringLiteral("Cancel : ") +
-           (addingResults ? QStringLiteral("add no results") : QStringLiteral("choose another procedure"));
+           kCR + QStringLiteral("No : ") + goOn + m.procName + QStringLiteral(" all the same") + kCR +
+           QStringLiteral("Cancel : ") + stop;
 }
 
 AnotherModelChoice askAboutAnotherModel(common::DialogService& dialogs,
-                                        const ProcedureModelMismatch& mismatch, bool addingResults) {
-    switch (dialogs.show(anotherModelTitle(), anotherModelText(mismatch, addingResults),
-                         common::MsgIcon::Exclamation, common::MsgButtons::YesNoCancel)) {
+                                        const ProcedureModelMismatch& mismatch, ProcedureUse use) {
+    switch (dialogs.show(anotherModelTitle(), anotherModelText(mismatch, use), common::MsgIcon::Exclamation,
+                         common::MsgButtons::YesNoCancel)) {
     case common::MsgAnswer::Yes:
         return AnotherModelChoice::SearchByModel;
     case common::MsgAnswer::No:
@@ -99,6 +111,19 @@ AnotherModelChoice askAboutAnotherModel(common::DialogService& dialogs,
     default:
         return AnotherModelChoice::Stop;
     }
+}
+
+ModelCheck checkProcedureModel(RunSetup& setup, common::DialogService& dialogs, ProcedureUse use,
+                               const QString& procedureBefore) {
+    const auto other = procedureForAnotherModel(setup);
+    if (!other)
+        return {};
+    const ModelCheck check{askAboutAnotherModel(dialogs, *other, use), other->unit.model};
+    if (check.choice != AnotherModelChoice::GoOn) {
+        setup.ProcName = procedureBefore;
+        setup.ProcDb.reset();
+    }
+    return check;
 }
 
 } // namespace runval

@@ -48,15 +48,34 @@ QStringList anotherModelLines(const ProcedureModelMismatch& mismatch);
 enum class AnotherModelChoice {
     SearchByModel, // the procedures of the unit's model are searched
     GoOn,          // the engineer goes on with the procedure all the same
-    Stop,          // neither: the procedure list stays (or results are not added)
+    Stop,          // neither: the procedure list stays (or results are not added or recalled)
+};
+
+// What the procedure opened for the unit is to be used for: the question's No and Cancel say it.
+enum class ProcedureUse {
+    Calibrate,  // a calibration, the procedure chosen from the list
+    AddResults, // After Adjustment results added to the unit's last certificate
+    Recall,     // a stored certificate recalled
 };
 
 // Tells the engineer through the dialog service and returns the choice (Yes, No, Cancel).
-// `addingResults`: the run would add After Adjustment results to the unit's last certificate.
 AnotherModelChoice askAboutAnotherModel(common::DialogService& dialogs,
-                                        const ProcedureModelMismatch& mismatch, bool addingResults);
+                                        const ProcedureModelMismatch& mismatch, ProcedureUse use);
 // The question's title and text.
 QString anotherModelTitle();
-QString anotherModelText(const ProcedureModelMismatch& mismatch, bool addingResults);
+QString anotherModelText(const ProcedureModelMismatch& mismatch, ProcedureUse use);
+
+// The engineer's answer to the model check.
+struct ModelCheck {
+    AnotherModelChoice choice = AnotherModelChoice::GoOn;
+    QString unitModel; // SearchByModel: the unit's model, whose procedures are to be listed
+};
+
+// The check every road that opens a procedure for a known unit makes once it is open: GoOn
+// without a word when the procedure is the unit's model's; else the question. Unless the
+// answer is GoOn the procedure is closed and `setup.ProcName` is `procedureBefore` again, the
+// procedure the run had before this one was opened.
+ModelCheck checkProcedureModel(RunSetup& setup, common::DialogService& dialogs, ProcedureUse use,
+                               const QString& procedureBefore);
 
 } // namespace runval

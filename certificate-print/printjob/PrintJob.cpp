@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace tolmere {
 
@@ -126,6 +127,13 @@ private:
             if (!filing->signatory.isEmpty())
                 cert.state.calibration.Spare_1 = filing->signatory;
         }
+        // A customer's folder made for this PDF goes again when the PDF was not filed in it (a
+        // full disk): once the document, and its temporary file, are gone.
+        const bool folderThere = !filing || QFileInfo::exists(filing->folder);
+        const auto leaveNoEmptyFolder = qScopeGuard([&] {
+            if (!folderThere)
+                QDir().rmdir(filing->folder); // only while it is empty
+        });
         std::unique_ptr<PdfDocument> pdfDocument;
         for (int copy = 1; copy <= in_.selection.copies; ++copy) {
             hooks_.status(copyStatus(item.instId, item.certNo, in_.selection, copy,

@@ -21,13 +21,17 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -68,11 +72,37 @@ bool takeTestLocale(const QByteArray& name) {
     return std::setlocale(LC_ALL, "") != nullptr;
 }
 
+// The tests that work as other users of the laboratory's group, which only the superuser runs,
+// have the programs make their work folders in the temporary folder as those users: it must be
+// every user's to write, as /tmp is and as the test command gives it. A private one (a
+// session's own TMPDIR, 0700) is replaced for this process by a folder of its own open to every
+// user, removed at the end; the path, empty when the temporary folder is kept.
+std::filesystem::path openTemporaryFolder() {
+    if (::geteuid() != 0)
+        return {};
+    struct stat st {};
+    const QByteArray current = QFile::encodeName(QDir::tempPath());
+    if (::stat(current.constData(), &st) == 0 && (st.st_mode & 01777) == 01777)
+        return {};
+    QByteArray pattern("/tmp/suite-tests-XXXXXX");
+    if (!::mkdtemp(pattern.data()) || ::chmod(pattern.constData(), 01777) != 0)
+        return {};
+    qputenv("TMPDIR", pattern);
+    return std::filesystem::path(pattern.toStdString());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::filesystem::path ownTemporary = openTemporaryFolder();
+    const auto removeOwnTemporary = qScopeGuard([&ownTemporary] {
+        if (!ownTemporary.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(ownTemporary, ignored);
+        }
+    });
     const QByteArray locale =
         qEnvironmentVariableIsEmpty("SUITE_TEST_LOCALE") ? QByteArray("C") : qgetenv("SUITE_TEST_LOCALE");
     if (!takeTestLocale(locale)) {

@@ -96,6 +96,7 @@ public:
     void closeProcedureList() override { routes_.closeProcedureList(); }
     void showCalibrationOptions() override { routes_.showCalibrationOptions(); }
     void startAfterAdjustment() override { routes_.basics().testing->start(); }
+    void showReview() override { routes_.basics().testing->showReview(); }
     void beep() override { routes_.basics().beep(); }
 
 private:

@@ -78,6 +78,12 @@ public:
     }
     void searchByModel(const QString& model) override { steps_.searchUnitModel(model); }
     void continueAfterAdjustment() override { routes_.continueAfterAdjustment(); }
+    bool recallingCertificate() override { return steps_.recallMode_.has_value(); }
+    void recallCertificate() override {
+        routes_.basics().setup.EntryMode = steps_.recallMode_.value_or(QString());
+        steps_.recallMode_.reset();
+        routes_.recallWithOpenProcedure();
+    }
 
 private:
     SetUpRoutes& routes_;
@@ -104,6 +110,7 @@ void ProcedureSteps::beginSearch(const QString& certificateType) {
     // Made over a unit's entry screen, the search is the screen's until it ends; a search made
     // again while its list is open is the same search.
     const bool searching = overEntryScreen_ && overEntryScreen_->screen && procList_ && procList_->isVisible();
+    recallMode_.reset();
     if (!searching) {
         overEntryScreen_.reset();
         if (QWidget* screen = routes_.entryScreenInFirstPass())
@@ -173,7 +180,10 @@ SelProcForm& ProcedureSteps::openProcedureList() {
         list->setAttribute(Qt::WA_DeleteOnClose);
         // However the list closes (a choice, Cancel, Escape, its title bar, its caller), a
         // search made over an entry screen ends with it.
-        QObject::connect(list, &QDialog::finished, basics_.later.get(), [this] { searchEnded(); });
+        QObject::connect(list, &QDialog::finished, basics_.later.get(), [this] {
+            recallMode_.reset();
+            searchEnded();
+        });
         procList_ = list;
         basics_.place(list);
     }
@@ -343,6 +353,19 @@ int ProcedureSteps::searchUnitModel(const QString& model) {
     }
     list.focusList();
     return found;
+}
+
+void ProcedureSteps::searchForRecall(const QString& model) {
+    // The list shows procedures whatever the recall's mode (a resumed calibration's lists units).
+    RunSetup& setup = basics_.run.Setup;
+    const QString mode = setup.EntryMode;
+    setup.EntryMode = QStringLiteral("SELPROC");
+    if (searchUnitModel(model) == 0) {
+        closeProcedureList();
+        setup.EntryMode = mode;
+        return;
+    }
+    recallMode_ = mode;
 }
 
 void ProcedureSteps::procedureListBack() {

@@ -57,6 +57,9 @@ public:
     // The procedures of the unit's model `model` listed for it to choose from (its stored
     // number named another model's procedure); none found is said. Returns the lines listed.
     int searchUnitModel(const QString& model);
+    // The same for a certificate being recalled (entry mode "Recall" or "ResumeCal"): the
+    // procedure chosen from the list recalls it, in its mode; none found leaves the mode.
+    void searchForRecall(const QString& model);
     // The run's procedure list caption is forgotten with the run.
     void forgetListCaption() { procListCaption_.clear(); }
     // Back from the options: every procedure under the caption that named the unit.
@@ -100,6 +103,8 @@ private:
     QString procListCaption_;    // the caption the entry screen gave the list of this run
     bool promptSearched_ = true; // the last search prompt was answered and searched
     std::optional<SearchOverEntryScreen> overEntryScreen_;
+    // While the list offers procedures for a certificate being recalled: the recall's mode.
+    std::optional<QString> recallMode_;
 };
 
 } // namespace runval

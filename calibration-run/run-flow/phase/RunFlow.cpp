@@ -58,6 +58,7 @@ public:
     int searchForEntryScreen() override { return flow_.procedures_->searchForEntryScreen(); }
     void leaveSearchOverEntryScreen() override { flow_.procedures_->leaveSearchOverEntryScreen(); }
     int searchUnitModel(const QString& model) override { return flow_.procedures_->searchUnitModel(model); }
+    void searchForRecall(const QString& model) override { flow_.procedures_->searchForRecall(model); }
     void procedureListFromOptions() override { flow_.procedures_->procedureListFromOptions(); }
     const SelProcTexts& listTexts() const override { return flow_.procedures_->listTexts(); }
 
@@ -71,6 +72,7 @@ public:
         flow_.unitLists_->ListInstrumentsForResume(listKind);
     }
     RecallOutcome recallRunResults() override { return flow_.unitLists_->recallRunResults(); }
+    void recallWithOpenProcedure() override { flow_.unitLists_->recallWithOpenProcedure(); }
     void repairChosen() override { flow_.unitLists_->repairChosen(); }
 
     void ExitCalibration() override { flow_.ExitCalibration(); }

@@ -123,6 +123,8 @@ public:
     virtual int searchForEntryScreen() = 0;
     virtual void leaveSearchOverEntryScreen() = 0;
     virtual int searchUnitModel(const QString& model) = 0;
+    // The procedures of the unit's model listed for the certificate being recalled.
+    virtual void searchForRecall(const QString& model) = 0;
     virtual void procedureListFromOptions() = 0;
     virtual const SelProcTexts& listTexts() const = 0;
 
@@ -136,6 +138,8 @@ public:
     // The unit lists and recalls (UnitListSteps).
     virtual void ListInstrumentsForResume(int listKind) = 0;
     virtual RecallOutcome recallRunResults() = 0;
+    // The certificate being recalled, with the procedure now open and checked.
+    virtual void recallWithOpenProcedure() = 0;
     virtual void repairChosen() = 0;
 
     // The run given up (RunFlow).

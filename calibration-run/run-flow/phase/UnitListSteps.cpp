@@ -1,5 +1,6 @@
 #include "calibration-run/run-flow/phase/UnitListSteps.h"
 
+#include "calibration-run/context/ProcedureModel.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/RunSetup.h"
 #include "calibration-run/results/instruments/ResDbase.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 
 namespace runval {
 
@@ -157,6 +159,22 @@ bool UnitListSteps::RecallCalibrationResults() {
                                       common::MsgIcon::Exclamation);
         return false;
     }
+    // The unit's stored number may name a procedure made for another model after its own was
+    // deleted: the certificate is recalled with it only once the engineer says so.
+    const ModelCheck check = checkProcedureModel(basics_.run.Setup, basics_.services.dialogs,
+                                                 ProcedureUse::Recall, basics_.run.Setup.ProcName);
+    if (check.choice == AnotherModelChoice::SearchByModel) {
+        // Once the window that asked for the recall (a list of units to resume) has closed.
+        QTimer::singleShot(0, basics_.later.get(),
+                           [this, model = check.unitModel] { routes_.searchForRecall(model); });
+        return false;
+    }
+    if (check.choice != AnotherModelChoice::GoOn)
+        return false;
+    return recallWithOpenProcedure();
+}
+
+bool UnitListSteps::recallWithOpenProcedure() {
     routes_.loadProcedureInstrumentInfo();
     bool refused = false;
     common::guard(

@@ -41,8 +41,12 @@ public:
     // Finds the unit of the certificate `key` and recalls it (mode "Recall" or "ResumeCal").
     void LocateItem(const QString& mode, const QString& key);
     // Reopens the procedure and the results of CurCertNo for CurInstId and shows RecForm;
-    // true when the recall was refused (the procedure no longer fits the certificate).
+    // true when the recall was refused (the procedure no longer fits the certificate). A
+    // procedure for another model than the unit's is used only once the engineer says so, or
+    // the procedures of the unit's model are listed for the recall.
     bool RecallCalibrationResults();
+    // The same with the procedure open and its model checked (chosen from that list).
+    bool recallWithOpenProcedure();
     // The stored results of CurCertNo into the run's table, with their counts.
     RecallOutcome recallRunResults();
     RecForm* recallForm() const;

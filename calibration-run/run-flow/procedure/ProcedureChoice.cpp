@@ -121,16 +121,20 @@ ChoiceOutcome ProcedureChoice::choose(const QString& selectedLine) {
         return stop();
     // A procedure made for another model than the unit's (the unit's stored number may name
     // a procedure made after its own was deleted) is used only once the engineer says so.
-    if (const auto other = procedureForAnotherModel(ctx_.Setup)) {
-        const AnotherModelChoice answer = askAboutAnotherModel(dialogs_, *other, ctx_.Setup.AddAfterAdjMode);
-        if (answer != AnotherModelChoice::GoOn) {
-            ctx_.Setup.ProcName = unitsProcedure;
-            ctx_.Setup.ProcDb.reset();
-            if (answer == AnotherModelChoice::Stop)
-                return ChoiceOutcome::Declined;
-            hooks_.searchByModel(other->unit.model);
-            return ChoiceOutcome::SearchedByModel;
-        }
+    const bool recalling = hooks_.recallingCertificate();
+    const ProcedureUse use = recalling                    ? ProcedureUse::Recall
+                             : ctx_.Setup.AddAfterAdjMode ? ProcedureUse::AddResults
+                                                          : ProcedureUse::Calibrate;
+    const ModelCheck check = checkProcedureModel(ctx_.Setup, dialogs_, use, unitsProcedure);
+    if (check.choice == AnotherModelChoice::Stop)
+        return ChoiceOutcome::Declined;
+    if (check.choice == AnotherModelChoice::SearchByModel) {
+        hooks_.searchByModel(check.unitModel);
+        return ChoiceOutcome::SearchedByModel;
+    }
+    if (recalling) {
+        hooks_.recallCertificate();
+        return ChoiceOutcome::Recalled;
     }
     if (ctx_.Setup.AddAfterAdjMode) {
         hooks_.continueAfterAdjustment();

@@ -30,6 +30,11 @@ public:
     virtual void searchByModel(const QString& /*model*/) {}
     // After Adjustment results are added with the procedure chosen and open.
     virtual void continueAfterAdjustment() {}
+    // True while the list offers the procedures of a unit whose certificate is being recalled
+    // (its stored number named another model's procedure); the procedure chosen then recalls
+    // the certificate with it (recallCertificate).
+    virtual bool recallingCertificate() { return false; }
+    virtual void recallCertificate() {}
 };
 
 // Captions, headings and message texts of the procedure list (table [RVScreen 9] of the
@@ -110,6 +115,7 @@ enum class ChoiceOutcome {
     EntryScreen,     // the procedure was chosen before the unit: the entry screen follows
     SearchedByModel, // the procedure is for another model: the list shows the unit's model's
     AfterAdjustment, // After Adjustment results are added with the procedure chosen
+    Recalled,        // the certificate being recalled is recalled with the procedure chosen
 };
 
 class ProcedureChoice {

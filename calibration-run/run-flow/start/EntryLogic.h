@@ -38,34 +38,56 @@ public:
     virtual void zeroOutput() = 0;
 };
 
-// Steps of other screens that the entry screen calls; each does nothing until the screen's
-// owner overrides it.
+// Steps of other screens that the entry screen calls. Each is the owner's to define: a step
+// left out does not compile, where an empty default would leave a button doing nothing.
 class EntryHooks {
 public:
     virtual ~EntryHooks() = default;
     // Sig1..Sig5, empty ones left out.
-    virtual QStringList loadSignatories() { return {}; }
+    virtual QStringList loadSignatories() = 0;
     // Fills the screen from a certificate.
-    virtual void loadExistingCertificate(const QString& /*certNo*/) {}
+    virtual void loadExistingCertificate(const QString& certNo) = 0;
     // Next, pass 0: SearchProcedures by the unit's stored procedure, then by model; returns
     // the number of procedures listed in SELPROC.
-    virtual int searchProcedures() { return 0; }
+    virtual int searchProcedures() = 0;
     // Next, pass 0, once the entries are checked and before the mode is read: a search of the
     // main window's menus made over this screen and still open is left, the unit's mode and
     // certificate type as they were before it.
-    virtual void leaveSearchOverScreen() {}
-    virtual void setProcedureListCaption(const QString& /*caption*/) {}
-    virtual void popupProcSearchMenu() {}
-    virtual void closeProcedureList() {}
-    virtual void showCalibrationOptions() {} // CalOpt1
-    virtual void startAfterAdjustment() {}   // PositionRunStart and LoadCurrentTest
-    virtual void showReview() {}             // EndForm
-    virtual void setMenuState(const QString& /*word*/) {}
-    virtual void showStartScreen() {}
-    virtual void showIdEntry() {} // Back: IDEntry in the layout of EntryMode, with the key
-    virtual void buildPriorityLists() {}
-    virtual void init5051() {} // STATFORM, DioZeroFineSearch, DioGainFineSearch
-    virtual void beep() {}
+    virtual void leaveSearchOverScreen() = 0;
+    virtual void setProcedureListCaption(const QString& caption) = 0;
+    virtual void popupProcSearchMenu() = 0;
+    virtual void closeProcedureList() = 0;
+    virtual void showCalibrationOptions() = 0; // CalOpt1
+    virtual void startAfterAdjustment() = 0;   // PositionRunStart and LoadCurrentTest
+    virtual void showReview() = 0;             // EndForm
+    virtual void setMenuState(const QString& word) = 0;
+    virtual void showStartScreen() = 0;
+    virtual void showIdEntry() = 0; // Back: IDEntry in the layout of EntryMode, with the key
+    virtual void buildPriorityLists() = 0;
+    virtual void init5051() = 0; // STATFORM, DioZeroFineSearch, DioGainFineSearch
+    virtual void beep() = 0;
+};
+
+// The entry screen alone, without other screens: every step does nothing (the screen's own
+// checks and entries still work).
+class NoEntryHooks : public EntryHooks {
+public:
+    QStringList loadSignatories() override { return {}; }
+    void loadExistingCertificate(const QString& /*certNo*/) override {}
+    int searchProcedures() override { return 0; }
+    void leaveSearchOverScreen() override {}
+    void setProcedureListCaption(const QString& /*caption*/) override {}
+    void popupProcSearchMenu() override {}
+    void closeProcedureList() override {}
+    void showCalibrationOptions() override {}
+    void startAfterAdjustment() override {}
+    void showReview() override {}
+    void setMenuState(const QString& /*word*/) override {}
+    void showStartScreen() override {}
+    void showIdEntry() override {}
+    void buildPriorityLists() override {}
+    void init5051() override {}
+    void beep() override {}
 };
 
 // What the entry form shows besides the entries: its lists, which controls are enabled or
@@ -148,7 +170,7 @@ private:
 
     SetUpRun run_;
     common::DialogService& dialogs_;
-    EntryHooks noHooks_;
+    NoEntryHooks noHooks_;
     EntryHooks& hooks_;
     EnvironmentSensors* sensors_ = nullptr;
     QLocale locale_;

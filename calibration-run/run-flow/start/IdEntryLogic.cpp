@@ -326,15 +326,12 @@ void IdEntryLogic::afterAdjustmentPath() {
         return;
     // The unit's stored number may name a procedure made for another model after its own was
     // deleted: the results are added with it only once the engineer says so.
-    if (const auto other = procedureForAnotherModel(run_.Setup)) {
-        const AnotherModelChoice answer = askAboutAnotherModel(dialogs_, *other, true);
-        if (answer != AnotherModelChoice::GoOn) {
-            run_.Setup.ProcDb.reset();
-            if (answer == AnotherModelChoice::SearchByModel)
-                hooks_.searchProceduresByModel(other->unit.model);
-            return;
-        }
-    }
+    const ModelCheck check =
+        checkProcedureModel(run_.Setup, dialogs_, ProcedureUse::AddResults, run_.Setup.ProcName);
+    if (check.choice == AnotherModelChoice::SearchByModel)
+        hooks_.searchProceduresByModel(check.unitModel);
+    if (check.choice != AnotherModelChoice::GoOn)
+        return;
     startAfterAdjustment();
 }
 

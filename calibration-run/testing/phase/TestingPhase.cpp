@@ -838,6 +838,10 @@ void TestingPhase::reviewFromSection(int section) {
     run_.TestSection = section;
 }
 
+void TestingPhase::showReview() {
+    screens_->ShowReview();
+}
+
 void TestingPhase::PositionRunStart() {
     walk_.sequencer().PositionRunStart();
 }

@@ -123,6 +123,9 @@ public:
     // takes the run up in (1 As Found, 3 After Adjustment), from its first test.
     RecallOutcome recallResults(const QString& instId, const QString& certNo);
     void reviewFromSection(int section);
+    // The review of the run's results as they stand, with no test running (the entry
+    // screen's OK on a recalled certificate).
+    void showReview();
     // The open test screen's window (none when no screen is open).
     QWidget* testScreen() const;
 

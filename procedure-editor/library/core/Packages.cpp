@@ -513,6 +513,14 @@ PackageOutcome SaveProcedure(StenrowContext& context, CreateView& view, const QS
                 if (!taken)
                     return failed(name);
             } else {
+                // Made in the private work folder, the package and the prompt folder take the
+                // export folder's sharing, as what is made in it does.
+                files::shareLikeFolder(package);
+                if (withPrompts) {
+                    files::shareLikeFolder(prompts);
+                    for (const QString& file : promptFiles)
+                        files::shareLikeFolder(files::join(prompts, file));
+                }
                 files::syncFolder(folder);
                 out.ok = true;
                 out.packageName = name;

@@ -458,6 +458,27 @@ TEST_F(PrintJobTest, TheUsersOfALabGroupWithEitherUmaskFileInTurnAndKeepEachOthe
     EXPECT_EQ(filesBelow(customerFolder()).size(), 2);
 }
 
+// A customer's first PDF on a full disk: the folder made for it is not left behind empty, as the
+// box says nothing was.
+TEST_F(PrintJobTest, TheFolderMadeForAPdfAFullDiskRefusedIsNotLeftBehind) {
+    const QString certificates = lab.root() + "/Full Certificates";
+    const testsupport::MemoryDisk disk(certificates, "4m");
+    SKIP_UNLESS_MOUNTED(disk);
+    testsupport::fillDisk(certificates, 16 * 1024);
+    dialogs.expectMessage(QStringLiteral("PDF Digital Signature"))
+        .expectMessage(QStringLiteral("Problem Detected While Processing PDF"));
+    PrintJobInput in = input(QStringLiteral("PDF"), {{"P0000002", "C1002"}});
+    in.certificatesFolder = certificates;
+    in.selection.copies = 1;
+    const PrintJobOutcome out = runPrintJob(in, hooks);
+    EXPECT_TRUE(out.pdfs.isEmpty());
+    EXPECT_TRUE(dialogs.last().text.contains("nothing of it was left in the folder"))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(QDir(certificates).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"filler"});
+    dialogs.verify();
+}
+
 // A PDF filed on a full disk is told as every writer tells it: which disk is full and what was
 // left unchanged, the PDF already filed under its name among it; nothing is left half written.
 TEST_F(PrintJobTest, APdfOnAFullDiskSaysWhichDiskAndWhatWasLeftUnchanged) {

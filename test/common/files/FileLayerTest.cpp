@@ -599,7 +599,7 @@ TEST(FileLocks, ALockHeldElsewhereAndALockFileThatCannotBeMadeAreToldApart) {
 // whatever the umask (the common 022 among them): a lock file, a file written whole or made
 // empty, a folder (and the folders above it); each with the folder's group. In a folder its
 // group may not write, what the umask gives; a lock file serving a file its group may write is
-// its group's to write all the same.
+// its group's to write all the same, one serving a file only its owner may write is not.
 TEST(SharedModes, WhatIsMadeInAGroupsFolderIsTheGroupsToWriteWhateverTheUmask) {
     TempDir tmp;
     const mode_t savedMask = ::umask(022);
@@ -615,6 +615,8 @@ TEST(SharedModes, WhatIsMadeInAGroupsFolderIsTheGroupsToWriteWhateverTheUmask) {
     }
     testsupport::writeBytes(own + "/Served.MDB", "");
     ASSERT_EQ(::chmod(QFile::encodeName(own + "/Served.MDB").constData(), 0664), 0);
+    testsupport::writeBytes(own + "/Private.MDB", "");
+    ASSERT_EQ(::chmod(QFile::encodeName(own + "/Private.MDB").constData(), 0644), 0);
     const auto lockFor = [](const QString& served) {
         return FileLock::tryAcquire(served) ? FileLock::lockFilePath(served) : QString();
     };
@@ -634,6 +636,7 @@ TEST(SharedModes, WhatIsMadeInAGroupsFolderIsTheGroupsToWriteWhateverTheUmask) {
         {"folder", folderMade(own + "/Customer PDF Certificates"), 0755},
         {"lock file", lockFor(own + "/proc3.MDB"), 0644},
         {"lock file of a file its group may write", lockFor(own + "/Served.MDB"), 0664},
+        {"lock file of a file only its owner may write", lockFor(own + "/Private.MDB"), 0644},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

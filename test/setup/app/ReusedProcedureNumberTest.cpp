@@ -82,7 +82,7 @@ TEST_F(ReusedProcedureNumber, ACopyTakingADeletedProceduresNumberIsAnotherModels
     EXPECT_EQ(other->procedure.description, "Copy of Bench power supply");
     EXPECT_EQ(other->unit.model, "CM-20");
     EXPECT_TRUE(
-        runval::anotherModelText(*other, false)
+        runval::anotherModelText(*other, runval::ProcedureUse::Calibrate)
             .startsWith("Procedure PROC3 is for the Demo Instruments PS-30 (Copy of Bench power supply),\r"
                         "but instrument 'P0000003' is a Demo Instruments CM-20."));
     EXPECT_FALSE(unitsProcedure("P0000002")) << "the power supply's own procedure";

@@ -9,12 +9,15 @@
 
 #include "calibration-run/context/OpenedProcedure.h"
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
+#include "calibration-run/end-of-run/phase/EndOfRunReview.h"
 #include "calibration-run/run-flow/forms/CalOpt1.h"
+#include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/text/EngValue.h"
 
+#include <cstring>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -318,6 +321,137 @@ TEST_F(ProcedureFlowTest, AfterAdjustmentResultsWithAnotherModelsProcedureAreAdd
     dialogs.verify();
 }
 
+// Every road that opens the procedure a unit's number names asks the same question once that
+// number names another model's procedure: the list after the entry screen, the After Adjustment
+// lookup and the recall of a certificate. Cancel leaves the procedure closed and the unit's
+// number as the run's procedure, on the road's own screen.
+TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherModelsProcedure) {
+    giveTheClampMetersNumberToACopyOfTheSupply();
+    storeClampMeterCertificate();
+    const struct {
+        const char* road;
+        const char* answers;
+        std::function<void()> open;
+        std::function<bool()> stayed;
+    } roads[] = {
+        {"the procedure list",
+         "No : calibrate with procedure PROC3 all the same\rCancel : choose another procedure",
+         [this] {
+             enterUnit("P0000003");
+             choose("3");
+         },
+         [this] { return list() != nullptr && options() == nullptr; }},
+        {"After Adjustment",
+         "No : add the After Adjustment results with procedure PROC3 all the same\rCancel : add no results",
+         [this] {
+             flow().ShowIdEntry(Box::SystemId, true, QStringLiteral("Add After Adjustment Results"));
+             lookUp("IDText", "P0000003");
+         },
+         [this] { return lookup() != nullptr && lookup()->isVisible() && entry() == nullptr; }},
+        {"the recall",
+         "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
+         [this] {
+             flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-3"));
+             flush();
+         },
+         [this] { return flow().recallForm() == nullptr && entry() == nullptr; }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Cancel);
+        road.open();
+        EXPECT_EQ(dialogs.last().text, anotherModelQuestion(road.answers));
+        EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::YesNoCancel);
+        EXPECT_TRUE(road.stayed());
+        EXPECT_EQ(setup().ProcName, "PROC3") << "the unit's number";
+        EXPECT_FALSE(setup().ProcDb);
+        EXPECT_EQ(traceUnc.shown, 0);
+        dialogs.verify();
+        flow().ExitCalibration();
+        flush();
+    }
+}
+
+// The recall of a certificate whose unit's number names another model's procedure: Yes lists the
+// procedures of the unit's model, and the one chosen recalls the certificate (in the recall's own
+// mode, the resumed calibration's too, from the list of units to resume as well) and its entry
+// screen's OK opens the review; No recalls it with the other model's procedure, whose tests do
+// not fit the certificate.
+TEST_F(ProcedureFlowTest, ARecallWithAReusedNumberRecallsWithTheProcedureOfTheUnitsModelOnceChosen) {
+    giveTheClampMetersNumberToACopyOfTheSupply();
+    storeClampMeterCertificate();
+    lab.execResults(
+        QStringLiteral("UPDATE Calibrations SET Cal_Int = '52', Cal_Date = '10/03/2026', Temp = '21', "
+                       "Calibration_Required = 'S' WHERE Cert_No = 'C-3'"));
+    lab.execResults(QStringLiteral("UPDATE Results SET Result_Value_B = '1.001', Applied_Value_B = '1' "
+                                   "WHERE Cert_No = 'C-3' AND Test_No = '1'"));
+    const EndOfRunReview& screens = host->endOfRun()->screens();
+    for (const char* mode : {"Recall", "ResumeCal"}) {
+        SCOPED_TRACE(mode);
+        dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Yes);
+        flow().LocateItem(QString::fromLatin1(mode), QStringLiteral("C-3"));
+        flush();
+        EXPECT_EQ(flow().recallForm(), nullptr);
+        ASSERT_NE(list(), nullptr) << "the procedures of the unit's model";
+        EXPECT_EQ(list()->windowTitle(),
+                  "Please select a procedure for instrument 'P0000003' -  1 Match(es)");
+        EXPECT_EQ(listed(), QStringList{"4"});
+        EXPECT_EQ(setup().ProcName, "PROC3") << "nothing chosen yet";
+        click(list(), "SERRESACCBUT");
+        flush();
+        EXPECT_EQ(list(), nullptr);
+        ASSERT_NE(flow().recallForm(), nullptr);
+        EXPECT_EQ(flow().recallForm()->windowTitle(),
+                  QString::fromLatin1(std::strcmp(mode, "Recall") == 0
+                                          ? "Recall Options For Instrument P0000003"
+                                          : "Resume Calibration of Instrument P0000003"));
+        EXPECT_EQ(setup().EntryMode, mode);
+        EXPECT_EQ(setup().ProcName, "PROC4");
+        EXPECT_EQ(setup().Unit.CurCertNo, "C-3");
+        click(flow().recallForm(), "AsFoundBut");
+        ASSERT_NE(entry(), nullptr);
+        click(entry(), "ContBut");
+        ASSERT_NE(screens.endForm(), nullptr) << "OK opens the review";
+        EXPECT_TRUE(screens.endForm()->windowTitle().contains("PROC4"))
+            << screens.endForm()->windowTitle().toStdString();
+        dialogs.verify();
+        flow().ExitCalibration();
+        host->endOfRun()->closeWindow(WindowKind::EndForm);
+        flush();
+    }
+
+    // Chosen from the list of units to resume, the unit's list gives way to its model's
+    // procedures once the list has closed.
+    setup().EntryMode = QStringLiteral("ResumeCal");
+    flow().unitLists().ListInstrumentsForResume(1);
+    ASSERT_NE(list(), nullptr);
+    for (int i = 0; i < lines()->count(); ++i)
+        if (lines()->item(i)->text().startsWith("P0000003"))
+            lines()->setCurrentRow(i);
+    ASSERT_TRUE(lines()->currentItem() && lines()->currentItem()->text().startsWith("P0000003"));
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Yes);
+    click(list(), "SERRESACCBUT");
+    flush();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_FALSE(list()->listsInstruments());
+    EXPECT_EQ(listed(), QStringList{"4"});
+    click(list(), "SERRESACCBUT");
+    flush();
+    ASSERT_NE(flow().recallForm(), nullptr);
+    EXPECT_EQ(flow().recallForm()->windowTitle(), "Resume Calibration of Instrument P0000003");
+    click(flow().recallForm(), "ExitBut");
+    dialogs.verify();
+
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::No)
+        .expectMessage("Recall Calibration Results");
+    flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-3"));
+    flush();
+    EXPECT_TRUE(dialogs.last().text.startsWith("Unable To Recall Calibration Results For Certificate C-3"));
+    EXPECT_EQ(flow().recallForm(), nullptr);
+    EXPECT_EQ(list(), nullptr);
+    dialogs.verify();
+}
+
 // The keys of the list after the entry screen's Next: Enter accepts the line shown, wherever
 // the focus is; Escape and Cancel give the set-up up at the start screen, never leaving the
 // main window empty.
@@ -430,10 +564,24 @@ TEST_F(ProcedureFlowTest, NoProcedureForTheModelAsksForAnotherSearch) {
     EXPECT_EQ(list()->windowTitle(), "Please select a procedure for instrument 'P0000003'");
     EXPECT_TRUE(listed().isEmpty());
     // Listing every procedure from there, and choosing one, starts the run as usual; the
-    // clamp meter's procedure is for another model than the XR-9, which the engineer is told
-    // and goes on with.
+    // clamp meter's procedure is for another model than the XR-9, which the engineer is told.
+    // Cancel and a search of the XR-9's procedures leave the run without it; gone on with, it
+    // is the run's.
+    const QString before = setup().ProcName;
+    EXPECT_NE(before, "PROC3");
     trigger("ProcSearchAll");
     EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Cancel);
+    choose("3");
+    EXPECT_EQ(setup().ProcName, before) << "Cancel";
+    EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Yes)
+        .expectMessage("No Procedure Match Found");
+    choose("3");
+    EXPECT_EQ(setup().ProcName, before) << "the search of the unit's model";
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(options(), nullptr);
+    trigger("ProcSearchAll");
     dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::No);
     choose("3");
     flush();

@@ -1,3 +1,4 @@
+#include "calibration-run/end-of-run/phase/EndOfRunReview.h"
 #include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 
 namespace runflowtest {
 
@@ -89,6 +91,42 @@ TEST_F(RecallFlow, RecFormOffersTheSectionsWithResultsAndOpensTheEntryScreen) {
     EXPECT_FALSE(child<QPushButton>(entry(), "PrevBut")->isVisible());
     EXPECT_EQ(child<QPushButton>(entry(), "ContBut")->text(), "&OK");
     EXPECT_FALSE(child<QComboBox>(entry(), "CertTypeCombo")->isEnabled());
+}
+
+// OK on the entry screen of a recall opens the review of the recalled results, for either
+// section, with the main window in the run's state (its File menu greyed behind the review).
+TEST_F(RecallFlow, OkOnARecallsEntryScreenOpensTheReviewOfTheRecalledResults) {
+    calibration("P0000001", 1, "C-1", "J-1");
+    lab.execResults(QStringLiteral("UPDATE Calibrations SET Temp = '23', Humidity = '45', Cal_By = 'Ann', "
+                                   "Cal_Int = '52', Cal_Date = '10/03/2026', Calibration_Required = 'S' "
+                                   "WHERE Cert_No = 'C-1'"));
+    const int lines = procedureLines();
+    results("P0000001", "C-1", lines, 2);
+    lab.execResults(QStringLiteral("UPDATE Results SET Result_Value_A = '1.002', Applied_Value_A = '1' "
+                                   "WHERE Test_No = '1'"));
+    const EndOfRunReview& screens = host->endOfRun()->screens();
+    for (const char* section : {"AsFoundBut", "AfterBut"}) {
+        SCOPED_TRACE(section);
+        flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-1"));
+        flush();
+        ASSERT_NE(recForm(), nullptr);
+        click(recForm(), section);
+        ASSERT_NE(entry(), nullptr);
+        EXPECT_EQ(screens.endForm(), nullptr);
+        click(entry(), "ContBut");
+        EXPECT_EQ(entry(), nullptr) << "OK closes the entry screen";
+        ASSERT_NE(screens.endForm(), nullptr) << "the review follows";
+        EXPECT_TRUE(screens.endForm()->isVisible());
+        EXPECT_EQ(setup().EntryFormState, 1);
+        EXPECT_EQ(setup().ProcName, "PROC1");
+        const auto* review = child<QListWidget>(screens.endForm(), "TestList");
+        ASSERT_NE(review, nullptr);
+        EXPECT_GE(review->count(), 1) << "the recalled result lines";
+        flow().ExitCalibration();
+        host->endOfRun()->closeWindow(WindowKind::EndForm);
+        flush();
+    }
+    dialogs.verify();
 }
 
 TEST_F(RecallFlow, TheEntryScreenOfARecallShowsTheCertificatesEntries) {
@@ -207,6 +245,22 @@ TEST_F(RecallFlow, Screenshot) {
         flush();
     ASSERT_NE(recForm(), nullptr);
     EXPECT_TRUE(recForm()->grab().save(folder + "/recform.png"));
+    // The review that OK on the recall's entry screen opens.
+    lab.execResults(QStringLiteral("UPDATE Calibrations SET Cal_Int = '52', Cal_Date = '10/03/2026', "
+                                   "Calibration_Required = 'S' WHERE Cert_No = 'C-1'"));
+    click(recForm(), "AsFoundBut");
+    ASSERT_NE(entry(), nullptr);
+    click(entry(), "ContBut");
+    EndForm* review = host->endOfRun()->screens().endForm();
+    ASSERT_NE(review, nullptr);
+    for (int i = 0; i < 10; ++i)
+        flush();
+    EXPECT_TRUE(review->grab().save(folder + "/review-after-recall.png"));
+    flow().ExitCalibration();
+    host->endOfRun()->closeWindow(WindowKind::EndForm);
+    flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-1"));
+    flush();
+    ASSERT_NE(recForm(), nullptr);
     click(recForm(), "ExitBut");
     flow().unitLists().ListRepairInstruments(4, QString());
     for (int i = 0; i < 10; ++i)

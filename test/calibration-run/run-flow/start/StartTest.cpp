@@ -504,7 +504,7 @@ TEST_F(EntryFixture, LockEnvForcesTwentyDegrees) {
     // take the promised 20 back.
     record.replace(458, 5, QByteArray("23   "));
     lab.writeFile("Certificates/LastCalData.Txt", record);
-    struct CertificateHooks : EntryHooks {
+    struct CertificateHooks : NoEntryHooks {
         EntryLogic* logic = nullptr;
         void loadExistingCertificate(const QString& /*certNo*/) override {
             logic->fields().RoomTempCombo = QStringLiteral("23");
@@ -625,7 +625,7 @@ protected:
     int listClosed = 0;
     QString listCaption;
     // The entry screen's calls into the procedure list, recorded.
-    struct RecordingEntryHooks : EntryHooks {
+    struct RecordingEntryHooks : NoEntryHooks {
         explicit RecordingEntryHooks(EntryWindow& t) : t(t) {}
         int searchProcedures() override { return t.procedures; }
         void setProcedureListCaption(const QString& caption) override { t.listCaption = caption; }
@@ -900,7 +900,7 @@ protected:
     }
     int procedures = 1;
     QString listCaption;
-    struct RecordingEntryHooks : EntryHooks {
+    struct RecordingEntryHooks : NoEntryHooks {
         explicit RecordingEntryHooks(EntryLanguage& t) : t(t) {}
         int searchProcedures() override { return t.procedures; }
         void setProcedureListCaption(const QString& caption) override { t.listCaption = caption; }

@@ -707,17 +707,21 @@ TEST_F(DemoRunTest, AddedAfterAdjustmentResultsKeepTheCommentsTheEngineerSaw) {
         return comments;
     };
 
-    // The certificate: its first comment line typed.
+    // The certificate: every comment line typed, the second left empty.
+    const QStringList typed{"Keep me", "", "Third line", "Fourth line", "Fifth line"};
     {
         OperatorHand hand([this] { return screen(); }, {{"Output ripple", "10.5"}});
         DemoRunFixture::startRun("P0000002", "2", nullptr);
-        save([&](const QStringList&) { line(1)->setEditText("Keep me"); });
+        save([&](const QStringList&) {
+            for (int n = 1; n <= 5; ++n)
+                line(n)->setEditText(typed[n - 1]);
+        });
         hand.stop();
     }
-    ASSERT_EQ(stored(), (QStringList{"Keep me", "", "", "", ""}));
+    ASSERT_EQ(stored(), typed);
 
-    // After Adjustment: the comments screen opens with the certificate's comment, and a second
-    // line is added to it.
+    // After Adjustment: the comments screen opens with the certificate's comments, the last
+    // line among them, and the empty second line is filled.
     QStringList opened;
     {
         OperatorHand hand([this] { return screen(); }, {{"Output ripple", "10.2"}});
@@ -733,14 +737,16 @@ TEST_F(DemoRunTest, AddedAfterAdjustmentResultsKeepTheCommentsTheEngineerSaw) {
         });
         hand.stop();
     }
-    EXPECT_EQ(opened, (QStringList{"Keep me", "", "", "", ""}));
-    EXPECT_EQ(stored(), (QStringList{"Keep me", "Adjusted and tested again", "", "", ""}));
+    EXPECT_EQ(opened, typed);
+    EXPECT_EQ(stored(),
+              (QStringList{"Keep me", "Adjusted and tested again", "Third line", "Fourth line", "Fifth line"}));
     const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates/";
     const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*00001.pdf")});
     ASSERT_EQ(pdfs.size(), 1) << QDir(lab.certificates()).entryList().join(", ").toStdString();
     const QString text = testsupport::pdfText(folder + pdfs[0]);
     EXPECT_TRUE(text.contains("Keep me")) << text.toStdString();
     EXPECT_TRUE(text.contains("Adjusted and tested again")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Fifth line")) << text.toStdString();
     dialogs.verify();
 }
 

@@ -133,8 +133,9 @@ TEST_F(SharedLab, WhatOneUserWritesTheOtherMayStillWriteEveryProcedureFileKeepin
 namespace {
 
 // The same laboratory worked by two users of its group in turn, one with the common umask 022
-// and one with 002: after each one's copy, build, append, Compact All and delete, every file,
-// lock file and folder of the procedures stays the other's to write.
+// and one with 002: after each one's copy, export, build, append, Compact All and delete, every
+// file, lock file and folder of the procedures and the exported packages stays the other's to
+// write.
 class LabGroupInTurn : public stenrowtest::LibraryFixture {
 public:
     void SetUp() override {
@@ -145,15 +146,21 @@ public:
         for (int number = 1; number <= 3; ++number)
             testsupport::makeRegisteredProcedure(procedures(), number, {});
         ctx.Databases->closeAll();
+        ASSERT_TRUE(QDir().mkpath(packages()));
         ASSERT_EQ(testsupport::shareWithLabGroup(temp.path()), QString());
     }
+    QString packages() const { return at(QStringLiteral("Packages")); }
     // One user's turn at the library.
     void work(const testsupport::LabUser& user, int copyOf, int deleted) {
         {
-            testsupport::AsLabUser editor(user, {procedures()});
+            testsupport::AsLabUser editor(user, {procedures(), packages()});
             SKIP_UNLESS_ORDINARY_USER(editor);
             EXPECT_EQ(stenrow::CopyProcedure(ctx, view, stenrowtest::registryRow(procedures(), copyOf)),
                       stenrow::OperationEnd::Done);
+            const auto exported =
+                stenrow::SaveProcedure(ctx, view, QStringLiteral("proc1"), QStringLiteral("pack"),
+                                       QStringLiteral("8846A"), packages(), stenrow::Mode::Save);
+            EXPECT_TRUE(exported.ok) << exported.message.toStdString();
             stenrow::NewProcedure made;
             made.header.MODEL_NUMBER = QStringLiteral("NEW");
             made.tests.resize(1);
