@@ -6,6 +6,7 @@
 #include "certificate-print/app/MainForm.h"
 #include "certificate-print/app/TolmereContext.h"
 #include "ScriptedDialogs.h"
+#include "KeyChecks.h"
 #include "WindowChecks.h"
 
 #include <QMdiSubWindow>
@@ -39,6 +40,8 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_TRUE(testsupport::HoldsItsContents(shown));
         testsupport::savePicture(shown, QStringLiteral("tolmere %1").arg(QLatin1String(what)));
+        // Every drop-down list, filled as the window fills it, opens on the value it shows.
+        EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(shown), QStringList());
     }
 
     testsupport::ScriptedDialogs dialogs;

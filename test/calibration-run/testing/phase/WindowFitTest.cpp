@@ -7,6 +7,7 @@
 
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "Waits.h"
+#include "KeyChecks.h"
 #include "WindowChecks.h"
 
 #include <QLineEdit>
@@ -32,6 +33,8 @@ protected:
         flush();
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(testsupport::HoldsItsContents(window));
+        // Every drop-down list, filled as the window fills it, opens on the value it shows.
+        EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(window), QStringList());
         QString name = what;
         testsupport::savePicture(window, QStringLiteral("runval ") + name.remove(QStringLiteral("the ")));
     }
