@@ -6,8 +6,10 @@
 #include "calibration-run/run-flow/phase/RunFlowFixture.h"
 #include "common/schema/DatabaseDump.h"
 
+#include "ExpectedErrors.h"
 #include "FakeDesktop.h"
 #include "HeadingColumns.h"
+#include "NumberLocales.h"
 #include "Waits.h"
 #include "WindowChecks.h"
 

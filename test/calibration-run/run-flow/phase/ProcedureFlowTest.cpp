@@ -4,6 +4,7 @@
 #include "RunFlowFixture.h"
 
 #include "HeadingColumns.h"
+#include "KeyChecks.h"
 #include "NumberLocales.h"
 #include "Waits.h"
 
@@ -1010,6 +1011,81 @@ TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntrie
         EXPECT_EQ(list(), nullptr) << "no procedure search";
         EXPECT_EQ(options(), nullptr);
         EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run goes on";
+    }
+}
+
+// The entry screen holding what the engineer typed is not thrown away by one Escape, nor,
+// reopened during the tests as a window of its own, by the window manager's close: it asks
+// first; No keeps the screen and its entries, Yes leaves it as Cancel does. Unchanged, it goes
+// without a question.
+TEST_F(ProcedureFlowTest, EscapeOrCloseOnAFilledEntryScreenAsksBeforeLosingIt) {
+    host->ShowStartScreen();
+    lookUp("IDText", "P0000003");
+    ASSERT_NE(entry(), nullptr);
+    ASSERT_TRUE(testsupport::showActive(*host->form()));
+    // At the set-up: the interval, temperature and certificate type typed, then Escape.
+    auto* temperature = child<QComboBox>(entry(), "RoomTempCombo");
+    temperature->setFocus();
+    temperature->lineEdit()->selectAll();
+    QTest::keyClicks(temperature->lineEdit(), QStringLiteral("19"));
+    dialogs.expectMessage("Discard Changes", common::MsgAnswer::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    flush();
+    ASSERT_NE(entry(), nullptr) << "No keeps the screen";
+    EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "19");
+    dialogs.expectMessage("Discard Changes", common::MsgAnswer::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    flush();
+    EXPECT_EQ(entry(), nullptr) << "Yes cancels";
+    EXPECT_NE(lookup(), nullptr) << "Cancel at the set-up shows the start screen";
+
+    // Through to the tests; the screen reopened there.
+    lookUp("IDText", "P0000003");
+    ASSERT_NE(entry(), nullptr);
+    child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
+    child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+    auto* type = child<QComboBox>(entry(), "CertTypeCombo");
+    type->setCurrentIndex(0);
+    emit type->activated(0);
+    click(entry(), "ContBut");
+    choose("3");
+    flush();
+    ASSERT_NE(options(), nullptr);
+    child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
+    click(options(), "EntBut");
+    QWidget* screen = host->testing()->testScreen();
+    ASSERT_NE(screen, nullptr);
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "the window manager's close");
+        const auto leave = [&] {
+            if (escape)
+                QTest::keyClick(entry()->focusWidget() ? entry()->focusWidget() : entry(), Qt::Key_Escape);
+            else
+                testsupport::closeAsTheWindowManager(entry());
+            flush();
+        };
+        trigger("EditInstInfo");
+        ASSERT_NE(entry(), nullptr);
+        leave();
+        EXPECT_EQ(entry(), nullptr) << "nothing typed: no question";
+
+        trigger("EditInstInfo");
+        ASSERT_NE(entry(), nullptr);
+        auto* room = child<QComboBox>(entry(), "RoomTempCombo");
+        room->setFocus();
+        room->lineEdit()->selectAll();
+        QTest::keyClicks(room->lineEdit(), QStringLiteral("19"));
+        dialogs.expectMessage("Discard Changes", common::MsgAnswer::No);
+        leave();
+        ASSERT_NE(entry(), nullptr);
+        EXPECT_TRUE(entry()->isVisible()) << "No keeps the window";
+        EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "19");
+        dialogs.expectMessage("Discard Changes", common::MsgAnswer::Yes);
+        leave();
+        EXPECT_EQ(entry(), nullptr);
+        EXPECT_EQ(setup().CustFields[9].trimmed(), "21.5") << "the run's entries as they were";
+        EXPECT_EQ(setup().EntryFormState, 1);
+        EXPECT_EQ(host->testing()->testScreen(), screen) << "the tests go on";
     }
 }
 
