@@ -479,6 +479,39 @@ TEST_F(TolmereWindow, TheSearchOpensAnewAndItsBoxGivesTheKeysToTheEntryToFill) {
                                        QStringLiteral("the keys in the serial number's entry")));
 }
 
+// Each criterion of the search is chosen by its own access key, from wherever the keys are in
+// the search; every button has a key, none given twice, and the captions keep their words (the
+// box of missing criteria names them without the key).
+TEST_F(TolmereWindow, EachCriterionHasItsOwnAccessKey) {
+    ASSERT_TRUE(testsupport::showActive(*window));
+    EXPECT_EQ(testsupport::buttonsWithoutAccessKey(search), QStringList());
+    EXPECT_EQ(testsupport::repeatedAccessKeys(search), QStringList());
+    const struct {
+        Criterion criterion;
+        Qt::Key key;
+        const char* words;
+    } keys[] = {{Criterion::SystemId, Qt::Key_I, "By System ID >"},
+                {Criterion::CertNumber, Qt::Key_N, "By Cert Number >"},
+                {Criterion::CalDate, Qt::Key_D, "By Calibration Date >"},
+                {Criterion::ModelNumber, Qt::Key_M, "By Model Number >"},
+                {Criterion::SerialNumber, Qt::Key_R, "By Serial Number >"},
+                {Criterion::CustomerName, Qt::Key_U, "By Customer Name >"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.words);
+        const auto* button =
+            search->findChild<QPushButton*>(QStringLiteral("SCatBut%1").arg(static_cast<int>(k.criterion)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(QString(button->text()).remove(QLatin1Char('&')), k.words);
+        search->accreditedBox()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), k.key, Qt::AltModifier);
+        EXPECT_TRUE(testsupport::keyClicksDone());
+        EXPECT_TRUE(search->isActive(k.criterion));
+    }
+    dialogs.expectMessage("Unspecified Search Information");
+    search->findClicked();
+    EXPECT_FALSE(dialogs.last().text.contains(QLatin1Char('&'))) << dialogs.last().text.toStdString();
+}
+
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {
     EXPECT_FALSE(window->menuButton(0)->isEnabled()); // the search is open
     EXPECT_FALSE(window->menuButton(1)->isEnabled());
