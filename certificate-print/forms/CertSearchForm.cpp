@@ -46,7 +46,8 @@ const std::array<CriterionControls, kCriterionCount>& criterionControls() {
 // key names the criterion in the box of missing ones.
 QString keyedButtonCaption(int i, const QString& caption) {
     const char* keyed = criterionControls()[static_cast<size_t>(i)].keyedCaption;
-    return caption == criterionButtonCaptions()[static_cast<size_t>(i)] ? QString::fromLatin1(keyed) : caption;
+    return caption == criterionButtonCaptions()[static_cast<size_t>(i)] ? QString::fromLatin1(keyed)
+                                                                        : caption;
 }
 
 // The text colour that marks an active criterion.

@@ -49,9 +49,10 @@ QAction* chooseFromMenuAt(QMenu* menu, QWidget* control);
 
 // The drop-down list of `box`, however it opens (Alt+Down, F4, a click), shows highlighted the
 // line that Enter takes: the line of the value the box shows (its chosen entry, else the line
-// that holds its text, however the text was set), else its chosen entry, else its first line. Down then goes to the line after the one seen, never past one unseen. The
-// rule lives as long as the box. useKeyboardRules puts it in force for every drop-down list of
-// the program; highlightOpenedLine is the rule applied once, to a list as it opens.
+// that holds its text, however the text was set), else its chosen entry, else its first line. Down then goes
+// to the line after the one seen, never past one unseen. The rule lives as long as the box. useKeyboardRules
+// puts it in force for every drop-down list of the program; highlightOpenedLine is the rule applied once, to
+// a list as it opens.
 void highlightLineOnOpen(QComboBox* box);
 void highlightOpenedLine(QComboBox* box);
 // The box whose drop-down list `list` is; none for any other object.

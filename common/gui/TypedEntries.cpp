@@ -21,8 +21,9 @@ QStringList TypedEntries::state() const {
         if (auto* box = qobject_cast<QComboBox*>(w))
             entries << name + (box->isEditable() ? QString() : QString::number(box->currentIndex())) +
                            QLatin1Char(':') + box->currentText();
-        else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(edit->parent()) &&
-                                                          !qobject_cast<QAbstractSpinBox*>(edit->parent()))
+        else if (auto* edit = qobject_cast<QLineEdit*>(w); edit &&
+                                                           !qobject_cast<QComboBox*>(edit->parent()) &&
+                                                           !qobject_cast<QAbstractSpinBox*>(edit->parent()))
             entries << name + edit->text();
         else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
             entries << name + spin->text();

@@ -9,8 +9,8 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -217,13 +217,15 @@ QStringList listsOpeningWithoutTheLineEnterTakes(QWidget* window) {
         const QString shown = box->currentText();
         const int chosen = box->currentIndex();
         const int holding = box->findText(shown, Qt::MatchExactly);
-        const int expected =
-            chosen >= 0 && box->itemText(chosen) == shown ? chosen : holding >= 0 ? holding : std::max(chosen, 0);
+        const int expected = chosen >= 0 && box->itemText(chosen) == shown ? chosen
+                             : holding >= 0                                ? holding
+                                                                           : std::max(chosen, 0);
         QAbstractItemView* list = box->view();
         // Opened as the engineer opens it: the focus on the box, then Alt+Down.
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
-        if (!waitUntil([list] { return list->isVisible(); }, QStringLiteral("the list of ") + keyedName(box))) {
+        if (!waitUntil([list] { return list->isVisible(); },
+                       QStringLiteral("the list of ") + keyedName(box))) {
             faults << keyedName(box) + QStringLiteral(": the list did not open on Alt+Down");
             continue;
         }
@@ -235,8 +237,8 @@ QStringList listsOpeningWithoutTheLineEnterTakes(QWidget* window) {
                           .arg(expected)
                           .arg(highlighted ? QString::number(current.row()) : QStringLiteral("none"));
         box->hidePopup();
-        waitUntil([list] { return !list->isVisible(); }, QStringLiteral("the list of ") + keyedName(box) +
-                                                             QStringLiteral(" shut"));
+        waitUntil([list] { return !list->isVisible(); },
+                  QStringLiteral("the list of ") + keyedName(box) + QStringLiteral(" shut"));
     }
     return faults;
 }

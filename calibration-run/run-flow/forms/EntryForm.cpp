@@ -400,10 +400,9 @@ bool EntryForm::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Enter moves the focus along the entry order, down the unit's entries from the
             // manufacturer, passing over an entry that is fixed.
-            const std::pair<QObject*, QWidget*> moves[] = {{manuf_, model_},      {model_, serial_},
-                                                           {serial_, interval_},  {interval_, ref_},
-                                                           {ref_, roomTemp_},     {rdate_, cdate_},
-                                                           {cdate_, calBy_}};
+            const std::pair<QObject*, QWidget*> moves[] = {
+                {manuf_, model_},  {model_, serial_}, {serial_, interval_}, {interval_, ref_},
+                {ref_, roomTemp_}, {rdate_, cdate_},  {cdate_, calBy_}};
             const auto next = [&moves](const QObject* from) -> QWidget* {
                 for (const auto& [at, to] : moves)
                     if (at == from)

@@ -6,10 +6,10 @@
 // AutoApp. A page adds its own controls in `body()` and links them to its logic's choices
 // (`links_`); PageForm is the shape every page has.
 
+#include "common/gui/TypedEntries.h"
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/wizards/core/WizardFrame.h"
 #include "procedure-editor/wizards/core/WizardSlots.h"
-#include "common/gui/TypedEntries.h"
 #include "procedure-editor/wizards/forms/PageControls.h"
 
 #include <functional>

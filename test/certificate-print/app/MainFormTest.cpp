@@ -120,7 +120,8 @@ TEST_F(TolmereWindow, SearchByEachCriterion) {
                   c.criterion == Criterion::CustomerName ? " Customer Name" : " Model Number");
         // The customer's name where the list has its column (read for that search alone).
         const QString firstLine = window->listForm()->list()->model()->index(0, 0).data().toString();
-        EXPECT_EQ(firstLine.contains("Acme"), c.criterion == Criterion::CustomerName) << firstLine.toStdString();
+        EXPECT_EQ(firstLine.contains("Acme"), c.criterion == Criterion::CustomerName)
+            << firstLine.toStdString();
         search->toggleCriterion(c.criterion); // off again
         EXPECT_FALSE(search->frame(c.criterion)->isVisible());
     }

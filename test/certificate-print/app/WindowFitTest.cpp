@@ -5,8 +5,8 @@
 #include "../CertificateFixture.h"
 #include "certificate-print/app/MainForm.h"
 #include "certificate-print/app/TolmereContext.h"
-#include "ScriptedDialogs.h"
 #include "KeyChecks.h"
+#include "ScriptedDialogs.h"
 #include "WindowChecks.h"
 
 #include <QMdiSubWindow>

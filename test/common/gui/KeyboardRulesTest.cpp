@@ -309,7 +309,8 @@ TEST(KeyboardRules, EveryDropDownListOpensOnTheLineEnterTakes) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
     QAbstractItemView* list = box->view();
-    ASSERT_TRUE(testsupport::waitUntil([list] { return list->isVisible(); }, QStringLiteral("the list open")));
+    ASSERT_TRUE(
+        testsupport::waitUntil([list] { return list->isVisible(); }, QStringLiteral("the list open")));
     EXPECT_EQ(list->currentIndex().row(), 0);
     EXPECT_TRUE(list->selectionModel()->isSelected(list->currentIndex()));
     QTest::keyClick(list, Qt::Key_Down);

@@ -1,8 +1,8 @@
 // Stenrow's largest windows hold their contents on the screen the test runs on (ctest runs this
 // suite once per screen size): each is sized within the room its screen or MDI area gives,
 // every control in view or reachable by scrolling, nothing cut, nothing overlapping.
-#include "TestEditorFixture.h"
 #include "KeyChecks.h"
+#include "TestEditorFixture.h"
 #include "WindowChecks.h"
 
 #include "procedure-editor/app/MenuForm.h"

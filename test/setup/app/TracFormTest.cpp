@@ -147,7 +147,8 @@ TEST_F(TracWindow, ListAndDetailOfTheLocalRegister) {
     auto* interval = child<QComboBox>(form, "CalIntCombo");
     interval->setFocus();
     QTest::keyClick(interval, Qt::Key_Down, Qt::AltModifier);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return interval->view()->isVisible(); }, QStringLiteral("the list")));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return interval->view()->isVisible(); }, QStringLiteral("the list")));
     QTest::keyClick(interval->view(), Qt::Key_Return);
     EXPECT_EQ(interval->currentText(), "26");
 

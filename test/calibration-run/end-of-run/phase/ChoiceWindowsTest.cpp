@@ -53,7 +53,8 @@ protected:
         return db.scalar(QStringLiteral("SELECT [Stock Code] FROM INSTINFO WHERE TRIM(PROCEDURE) = '1'"));
     }
     int jobRows() {
-        return results(QStringLiteral("SELECT count(*) FROM Calibrations WHERE Inst_ID = 'P0000001'")).toInt();
+        return results(QStringLiteral("SELECT count(*) FROM Calibrations WHERE Inst_ID = 'P0000001'"))
+            .toInt();
     }
     // The review passed; the comments screen's OK prices the unit, the picker handled by `pick`.
     void priceFromTheComments(std::function<void(StockForm&)> pick) {
@@ -66,7 +67,8 @@ protected:
         comments->setStockDialogRunner([&](StockForm& form) {
             ++shown;
             form.show();
-            ASSERT_TRUE(testsupport::waitUntil([&] { return form.isVisible(); }, QStringLiteral("the picker")));
+            ASSERT_TRUE(
+                testsupport::waitUntil([&] { return form.isVisible(); }, QStringLiteral("the picker")));
             pick(form);
             EXPECT_FALSE(form.isVisible()) << "the picker closed";
         });
@@ -122,7 +124,8 @@ TEST_F(ChoiceWindows, EscapeAndCloseOnTheProductPickerPickNothing) {
         flush();
     }
     // Cancel itself, as before.
-    priceFromTheComments([](StockForm& form) { form.findChild<QPushButton*>(QStringLiteral("CloseBut"))->click(); });
+    priceFromTheComments(
+        [](StockForm& form) { form.findChild<QPushButton*>(QStringLiteral("CloseBut"))->click(); });
     EXPECT_TRUE(procedureStockCode().isNull());
 }
 
@@ -162,10 +165,11 @@ TEST_F(ChoiceWindows, EscapeAndCloseOnTheStatusAndNumberScreensGoBackStoringNoth
         EXPECT_EQ(phase().screens().setCertForm(), nullptr);
         ASSERT_NE(phase().screens().endRunForm(), nullptr);
         EXPECT_TRUE(phase().screens().endRunForm()->isVisible()) << "back to the status";
-        EXPECT_EQ(results(QStringLiteral("SELECT count(*) FROM Calibrations WHERE Cert_No IS NOT NULL")).toInt(),
-                  results(QStringLiteral("SELECT count(*) FROM Calibrations WHERE Cert_No IS NOT NULL "
-                                         "AND Cert_No <> 'N00999'"))
-                      .toInt());
+        EXPECT_EQ(
+            results(QStringLiteral("SELECT count(*) FROM Calibrations WHERE Cert_No IS NOT NULL")).toInt(),
+            results(QStringLiteral("SELECT count(*) FROM Calibrations WHERE Cert_No IS NOT NULL "
+                                   "AND Cert_No <> 'N00999'"))
+                .toInt());
         EXPECT_FALSE(setup().ProcName.isEmpty()) << "the run goes on";
         // Back to the job sheet for the next round.
         click(phase().screens().endRunForm(), "PrevBut");

@@ -573,9 +573,9 @@ TEST_F(ProcedureFlowTest, ASearchLeftOverANewUnitsEntryScreenLeavesTheScreenAsIt
         EXPECT_EQ(setup().CertificateType, "A");
         EXPECT_TRUE(setup().ProcName.isEmpty());
         if (road.listShown) {
-            EXPECT_TRUE(testsupport::waitUntil(
-                [screen] { return screen->isAncestorOf(QApplication::focusWidget()); },
-                QStringLiteral("the keys back on the entry screen")));
+            EXPECT_TRUE(
+                testsupport::waitUntil([screen] { return screen->isAncestorOf(QApplication::focusWidget()); },
+                                       QStringLiteral("the keys back on the entry screen")));
         }
 
         // Next: the procedures of the model typed, for this unit.

@@ -6,8 +6,8 @@
 #include "DemoRunFixture.h"
 
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
-#include "Waits.h"
 #include "KeyChecks.h"
+#include "Waits.h"
 #include "WindowChecks.h"
 
 #include <QLineEdit>
