@@ -111,6 +111,32 @@ protected:
                 l->setCurrentRow(i);
         click(list(), "SERRESACCBUT");
     }
+    // From the start screen: unit P0000003 looked up, its entry screen completed (interval 52,
+    // 21.5 degrees, the first certificate type), procedure 3 chosen and As Found run; its first
+    // test screen, which is there.
+    QWidget* unitThreeAtItsFirstTest() {
+        lookUp("IDText", "P0000003");
+        EXPECT_NE(entry(), nullptr);
+        if (!entry())
+            return nullptr;
+        child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
+        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+        // The certificate type chosen as the operator chooses it.
+        auto* type = child<QComboBox>(entry(), "CertTypeCombo");
+        type->setCurrentIndex(0);
+        emit type->activated(0);
+        click(entry(), "ContBut");
+        choose("3");
+        flush();
+        EXPECT_NE(options(), nullptr);
+        if (!options())
+            return nullptr;
+        child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
+        click(options(), "EntBut");
+        QWidget* screen = host->testing()->testScreen();
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
     // The run has been abandoned: the start screen, idle, nothing of the procedure kept.
     void expectStopped() {
         flush();
@@ -962,21 +988,7 @@ TEST_F(ProcedureFlowTest, TheSerialMatchHeadingsStandOverTheirColumns) {
 // and either way the run goes on at the same test with the same certificate.
 TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntries) {
     host->ShowStartScreen();
-    lookUp("IDText", "P0000003");
-    ASSERT_NE(entry(), nullptr);
-    child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
-    child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
-    // The certificate type chosen as the operator chooses it.
-    auto* type = child<QComboBox>(entry(), "CertTypeCombo");
-    type->setCurrentIndex(0);
-    emit type->activated(0);
-    click(entry(), "ContBut");
-    choose("3");
-    flush();
-    ASSERT_NE(options(), nullptr);
-    child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
-    click(options(), "EntBut");
-    QWidget* screen = host->testing()->testScreen();
+    QWidget* screen = unitThreeAtItsFirstTest();
     ASSERT_NE(screen, nullptr);
     const int testNumber = tests().TestNumber;
     const QString certificate = setup().Unit.CurCertNo;
@@ -1040,20 +1052,7 @@ TEST_F(ProcedureFlowTest, EscapeOrCloseOnAFilledEntryScreenAsksBeforeLosingIt) {
     EXPECT_NE(lookup(), nullptr) << "Cancel at the set-up shows the start screen";
 
     // Through to the tests; the screen reopened there.
-    lookUp("IDText", "P0000003");
-    ASSERT_NE(entry(), nullptr);
-    child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
-    child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
-    auto* type = child<QComboBox>(entry(), "CertTypeCombo");
-    type->setCurrentIndex(0);
-    emit type->activated(0);
-    click(entry(), "ContBut");
-    choose("3");
-    flush();
-    ASSERT_NE(options(), nullptr);
-    child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
-    click(options(), "EntBut");
-    QWidget* screen = host->testing()->testScreen();
+    QWidget* screen = unitThreeAtItsFirstTest();
     ASSERT_NE(screen, nullptr);
     for (const bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "the window manager's close");
