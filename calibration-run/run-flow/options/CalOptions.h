@@ -65,7 +65,7 @@ struct CalOpt1Texts {
 struct ReLoadTexts {
     bool english = true;
     QString appendOption =
-        QStringLiteral("&Append the After Adjustment results to the As Found certificate.");
+        QStringLiteral("A&ppend the After Adjustment results to the As Found certificate.");
     QString newCertificateOption = QStringLiteral("&Save the After Adjustment results on a NEW certificate.");
     QString next = QStringLiteral("&Next >>");
     QString back = QStringLiteral("<< &Back");

@@ -313,7 +313,8 @@ TEST_F(OptionsTest, ReloadFormOffersOnlyANewCertificateAfterAMismatch) {
 }
 
 // The After Adjustment run's two choices are taken by their access keys, which no button of
-// the screen shares; the options keep their words.
+// the screen shares (nor the main window's menu bar: the keyboard walk checks it there); the
+// options keep their words.
 TEST_F(OptionsTest, TheAppendAndNewChoicesHaveAccessKeys) {
     logic->Load();
     runval::ReLoadForm form(*logic, "B0000001");
@@ -327,8 +328,8 @@ TEST_F(OptionsTest, TheAppendAndNewChoicesHaveAccessKeys) {
     append->setFocus();
     QTest::keyClick(form.windowHandle(), Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(testsupport::waitUntil([&] { return fresh->isChecked(); }, QStringLiteral("Alt+S")));
-    QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::AltModifier);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return append->isChecked(); }, QStringLiteral("Alt+A")));
+    QTest::keyClick(form.windowHandle(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return append->isChecked(); }, QStringLiteral("Alt+P")));
 }
 
 // ---------------------------------------------------------------- other languages
