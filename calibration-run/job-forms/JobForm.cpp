@@ -11,16 +11,19 @@
 #include "common/settings/SettingsFiles.h"
 #include "common/text/EngValue.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace runval {
@@ -219,7 +222,10 @@ void JobForm::present(const QString& nextCaption, bool backVisible) {
     next_->setText(nextCaption);
     back_->setText(QStringLiteral("<< &Back"));
     back_->setVisible(backVisible);
+    backShown_ = backVisible;
     activate();
+    shownComments_ = sheet_.commentLines();
+    typed_.mark();
     show();
     raise();
 }
@@ -235,6 +241,7 @@ bool JobForm::showRepair() {
     comments_.frame->hide();
     repairPanel_.panel->show();
     fillRepair();
+    typed_.mark();
     show();
     raise();
     return true;
@@ -354,6 +361,7 @@ void JobForm::next() {
     if (sheet_.mode() == JobSheet::Mode::Run) {
         pullTexts();
         sheet_.save();
+        typed_.mark(); // what was typed is stored
         if (service_.tabs->currentIndex() < service_.tabs->count() - 1) {
             service_.tabs->setCurrentIndex(service_.tabs->currentIndex() + 1);
             return;
@@ -374,6 +382,7 @@ void JobForm::back() {
     if (sheet_.mode() == JobSheet::Mode::Run) {
         pullTexts();
         sheet_.save();
+        typed_.mark();
         if (service_.tabs->currentIndex() > 0) {
             service_.tabs->setCurrentIndex(service_.tabs->currentIndex() - 1);
             return;
@@ -382,6 +391,39 @@ void JobForm::back() {
     hide();
     hooks_.jobSheetClosed();
     hooks_.jobSheetBack();
+}
+
+void JobForm::cancel() {
+    if (!common::gui::mayDiscardEntries(typed_, dialogs_))
+        return;
+    if (repairMode_) {
+        back();
+        return;
+    }
+    for (int k = 0; k < 2; ++k)
+        sheet_.setCommentLine(k, shownComments_[static_cast<size_t>(k)]);
+    hide();
+    hooks_.jobSheetClosed();
+    if (backShown_)
+        hooks_.jobSheetBack();
+}
+
+void JobForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void JobForm::closeEvent(QCloseEvent* event) {
+    // The window manager's close is Escape; the window is kept for the run, never deleted by it.
+    if (!event->spontaneous()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    QTimer::singleShot(0, this, [this] { cancel(); });
 }
 
 void JobForm::addLine(int n) {

@@ -8,6 +8,7 @@
 #include "calibration-run/job-forms/StockForm.h"
 #include "calibration-run/job/JobSheet.h"
 #include "calibration-run/job/RepairSheet.h"
+#include "common/gui/TypedEntries.h"
 
 #include <array>
 #include <functional>
@@ -61,7 +62,15 @@ public:
     // Shows the sheet's state again (after the program changed it).
     void refresh();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Escape and the window's close: once the engineer agrees to lose what was typed since
+    // the sheet was shown, the sheet is left unsaved (its comment lines as they were) the way
+    // Back or Cancel leaves it.
+    void cancel();
     void build();
     // The connections of the panels' controls to the sheet and the repair list.
     void wireServiceLines();
@@ -94,6 +103,9 @@ private:
     JobRepairControls repairPanel_;
     QPushButton* next_ = nullptr;
     QPushButton* back_ = nullptr;
+    common::gui::TypedEntries typed_{this};
+    std::array<QString, 2> shownComments_{};
+    bool backShown_ = false;
 };
 
 } // namespace runval

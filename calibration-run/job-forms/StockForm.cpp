@@ -140,10 +140,12 @@ void StockForm::connectActions(QPushButton* select, QPushButton* cancel) {
         if (picker_.select())
             accept();
     });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        picker_.cancel();
-        reject();
-    });
+    connect(cancel, &QPushButton::clicked, this, &StockForm::reject);
+}
+
+void StockForm::reject() {
+    picker_.cancel();
+    QDialog::reject();
 }
 
 void StockForm::InitLang(const QString& languageDatabasePath, const QString& languageName) {

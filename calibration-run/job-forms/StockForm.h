@@ -29,6 +29,8 @@ public:
     // Chooses a type entry (0..4) as the operator would.
     void chooseType(int entry);
     StockPicker& picker() { return picker_; }
+    // Escape and the title bar's close cancel as the Cancel button does: nothing is picked.
+    void reject() override;
 
 private:
     // The constructor's steps: the type and category boxes, the items, the certificate-type

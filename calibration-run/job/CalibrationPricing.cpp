@@ -124,6 +124,15 @@ PricingOutcome CalibrationPricing::price() {
         FieldValues jobNumber;
         if (const QString number = run_.Setup.Unit.CurJobNo.trimmed(); !number.isEmpty())
             jobNumber.push_back({QStringLiteral("Job_no"), number});
+        // The job comments typed on the sheet before it had a job row go with the job, which
+        // the sheet then shows and the final save keeps (it writes them only into a new row).
+        for (int k = 0; k < 2; ++k) {
+            QString line = run_.Ending.JobComments[static_cast<size_t>(k)];
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+            if (!line.isEmpty())
+                jobNumber.push_back({QStringLiteral("Job_Comment_%1").arg(k + 1), line});
+        }
         if (const auto opened = results.openJobRow(run_.Setup.Unit.CurInstId, jobNumber); !opened)
             showError(opened.error().message);
         else

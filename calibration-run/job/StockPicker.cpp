@@ -114,11 +114,12 @@ bool StockPicker::select() {
         return false;
     }
     cancelled_ = false;
+    selected_ = true;
     return true;
 }
 
 const common::repositories::StockItem* StockPicker::picked() const {
-    if (cancelled_ || current_ < 0 || current_ >= static_cast<int>(items_.size()))
+    if (!selected_ || cancelled_ || current_ < 0 || current_ >= static_cast<int>(items_.size()))
         return nullptr;
     return &items_[static_cast<size_t>(current_)];
 }

@@ -48,9 +48,13 @@ public:
     // Select: false (with a box) when no item is current, or when the frame is shown and no
     // choice is set.
     bool select();
-    void cancel() { cancelled_ = true; }
+    void cancel() {
+        cancelled_ = true;
+        selected_ = false;
+    }
     bool cancelled() const { return cancelled_; }
-    // The picked item: the current row, unless cancelled or there is none.
+    // The picked item: the current row once Select took it, unless cancelled since; none
+    // however else the window closed (Escape, its title bar) or when there is no row.
     const common::repositories::StockItem* picked() const;
 
 private:
@@ -67,6 +71,7 @@ private:
     bool accredited_ = true;
     bool standard_ = false;
     bool cancelled_ = false;
+    bool selected_ = false;
 };
 
 // The box for a stock catalogue that is not there, naming the file.

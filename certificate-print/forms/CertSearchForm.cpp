@@ -26,18 +26,28 @@ struct CriterionControls {
     const char* frame;
     const char* frameCaption;
     const char* text;
+    const char* keyedCaption; // the button's English caption with its access key
 };
 
 const std::array<CriterionControls, kCriterionCount>& criterionControls() {
     static const std::array<CriterionControls, kCriterionCount> controls{{
-        {"SCatBut0", "IDFRAME", "Enter a System ID", "IDTEXT"},
-        {"SCatBut1", "CERTFRAME", "Enter a Certificate Number", "CERTTEXT"},
-        {"SCatBut2", "CALFRAME", "Enter a Calibration Date", "CALTEXT"},
-        {"SCatBut3", "INSTFRAME", "Enter an instrument Model Number", "INSTTEXT"},
-        {"SCatBut4", "SERFRAME", "Enter an instrument Serial Number", "SERTEXT"},
-        {"SCatBut5", "CUSTFRAME", "Enter a Customer Name", "CUSTTEXT"},
+        {"SCatBut0", "IDFRAME", "Enter a System ID", "IDTEXT", "By System &ID >"},
+        {"SCatBut1", "CERTFRAME", "Enter a Certificate Number", "CERTTEXT", "By Cert &Number >"},
+        {"SCatBut2", "CALFRAME", "Enter a Calibration Date", "CALTEXT", "By Calibration &Date >"},
+        {"SCatBut3", "INSTFRAME", "Enter an instrument Model Number", "INSTTEXT", "By &Model Number >"},
+        {"SCatBut4", "SERFRAME", "Enter an instrument Serial Number", "SERTEXT", "By Se&rial Number >"},
+        {"SCatBut5", "CUSTFRAME", "Enter a Customer Name", "CUSTTEXT", "By C&ustomer Name >"},
     }};
     return controls;
+}
+
+// A criterion's button shows its caption with its access key (none of Start Search's S or
+// Close's C); a translated caption shows as the language gives it. The caption without the
+// key names the criterion in the box of missing ones.
+QString keyedButtonCaption(int i, const QString& caption) {
+    const char* keyed = criterionControls()[static_cast<size_t>(i)].keyedCaption;
+    return caption == criterionButtonCaptions()[static_cast<size_t>(i)] ? QString::fromLatin1(keyed)
+                                                                        : caption;
 }
 
 // The text colour that marks an active criterion.
@@ -63,7 +73,7 @@ void CertSearchForm::build() {
     auto* grid = new QGridLayout;
     for (int i = 0; i < kCriterionCount; ++i) {
         const auto& c = criterionControls()[static_cast<size_t>(i)];
-        auto* button = new QPushButton(buttonCaptions_[static_cast<size_t>(i)], this);
+        auto* button = new QPushButton(keyedButtonCaption(i, buttonCaptions_[static_cast<size_t>(i)]), this);
         button->setObjectName(QLatin1String(c.button));
         auto* frame = new QGroupBox(QLatin1String(c.frameCaption), this);
         frame->setObjectName(QLatin1String(c.frame));
@@ -136,7 +146,7 @@ void CertSearchForm::applyLanguage(const common::lang::LanguageTable& t) {
     for (size_t i = 0; i < 5; ++i) {
         if (const auto v = t.value(QLatin1String(keys[i])))
             buttonCaptions_[i] = *v + QStringLiteral(" >");
-        buttons_[i]->setText(buttonCaptions_[i]);
+        buttons_[i]->setText(keyedButtonCaption(static_cast<int>(i), buttonCaptions_[i]));
         frames_[i]->setTitle(t.text(QLatin1String(prompts[i]), frames_[i]->title()));
     }
     accredited_->setText(t.text(QStringLiteral("Accreditation"), accredited_->text()));

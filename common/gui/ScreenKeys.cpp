@@ -40,7 +40,8 @@ bool canPress(const QAbstractButton* button) {
 // go to the focus first, then up through its parents).
 class DialogKeys : public QObject {
 public:
-    DialogKeys(QWidget* screen, QAbstractButton* cancel) : QObject(screen), screen_(screen), cancel_(cancel) {
+    DialogKeys(QWidget* screen, QAbstractButton* cancel, std::function<bool()> mayCancel)
+        : QObject(screen), screen_(screen), cancel_(cancel), mayCancel_(std::move(mayCancel)) {
         screen->installEventFilter(this);
     }
 
@@ -56,6 +57,11 @@ protected:
             button = cancel_.data();
         if (!button)
             return QObject::eventFilter(watched, event);
+        if (button == cancel_.data() && mayCancel_) {
+            const QPointer<QAbstractButton> asked(button);
+            if (!mayCancel_() || !asked)
+                return true;
+        }
         button->click();
         return true;
     }
@@ -77,6 +83,7 @@ private:
 
     QWidget* screen_;
     QPointer<QAbstractButton> cancel_;
+    std::function<bool()> mayCancel_;
 };
 
 // The list of a drop-down box, as it shows: its current line made the one highlighted. The box
@@ -243,9 +250,9 @@ QList<QAbstractButton*> optionSet(QAbstractButton* option) {
 
 } // namespace
 
-void useDialogKeys(QWidget* screen, QAbstractButton* cancel) {
+void useDialogKeys(QWidget* screen, QAbstractButton* cancel, std::function<bool()> mayCancel) {
     if (screen)
-        new DialogKeys(screen, cancel);
+        new DialogKeys(screen, cancel, std::move(mayCancel));
 }
 
 void highlightOpenedLine(QComboBox* box) {
@@ -253,12 +260,16 @@ void highlightOpenedLine(QComboBox* box) {
     QItemSelectionModel* selection = view ? view->selectionModel() : nullptr;
     if (!selection || box->count() == 0)
         return;
-    QModelIndex line = view->currentIndex();
-    if (!line.isValid()) {
-        const int found = box->findText(box->currentText(), Qt::MatchExactly);
-        line = box->model()->index(std::max(found, 0), box->modelColumn(), box->rootModelIndex());
+    // The chosen entry where it is what the box shows; a form that sets the box's text
+    // (setEditText) leaves the entry chosen when the lines were added (the first) behind it.
+    const QString shown = box->currentText();
+    int row = box->currentIndex();
+    if (row < 0 || box->itemText(row) != shown) {
+        const int holding = box->findText(shown, Qt::MatchExactly);
+        row = holding >= 0 ? holding : std::max(row, 0);
     }
-    if (line.isValid() && !selection->isSelected(line))
+    const QModelIndex line = box->model()->index(row, box->modelColumn(), box->rootModelIndex());
+    if (line.isValid() && (view->currentIndex() != line || !selection->isSelected(line)))
         selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 

@@ -21,8 +21,9 @@ namespace common::gui {
 // button that gives the screen up (its Cancel, Exit or Close), when given, shown and
 // enabled. A control that takes Enter or Escape itself (a text area, an open drop-down
 // list, a list chosen from with the keys) keeps it, as in a dialog. The rule lives as long
-// as the screen.
-void useDialogKeys(QWidget* screen, QAbstractButton* cancel = nullptr);
+// as the screen. `mayCancel`, when given, is asked before Escape presses `cancel` (a screen
+// holding what the engineer typed asks before it is thrown away); false keeps the screen.
+void useDialogKeys(QWidget* screen, QAbstractButton* cancel = nullptr, std::function<bool()> mayCancel = {});
 
 // A list that acts on a click on a line acts on the keys too: Enter, or Space, on the
 // current line calls `choose` with it, as a click on it does.
@@ -47,10 +48,11 @@ void openMenuAt(QMenu* menu, QWidget* control);
 QAction* chooseFromMenuAt(QMenu* menu, QWidget* control);
 
 // The drop-down list of `box`, however it opens (Alt+Down, F4, a click), shows highlighted the
-// line that Enter takes: the box's chosen entry, else the line that holds the box's text, else
-// its first line. Down then goes to the line after the one seen, never past one unseen. The
-// rule lives as long as the box. useKeyboardRules puts it in force for every drop-down list of
-// the program; highlightOpenedLine is the rule applied once, to a list as it opens.
+// line that Enter takes: the line of the value the box shows (its chosen entry, else the line
+// that holds its text, however the text was set), else its chosen entry, else its first line. Down then goes
+// to the line after the one seen, never past one unseen. The rule lives as long as the box. useKeyboardRules
+// puts it in force for every drop-down list of the program; highlightOpenedLine is the rule applied once, to
+// a list as it opens.
 void highlightLineOnOpen(QComboBox* box);
 void highlightOpenedLine(QComboBox* box);
 // The box whose drop-down list `list` is; none for any other object.

@@ -104,7 +104,7 @@ void MenuForm::makeLateCommands() {
     subMenusBuilt_ = true;
 
     QMenu* wizards = fillSubMenu("FileAutoMenu");
-    addAction(wizards, "AutoSelMenu", QStringLiteral("Select an instrument..."), {},
+    addAction(wizards, "AutoSelMenu", QStringLiteral("&Select an instrument..."), {},
               [this] { hooks_.ShowWizardChooser(); });
     const struct {
         const char* name;
@@ -114,13 +114,13 @@ void MenuForm::makeLateCommands() {
         {"FileAutoMeterMenu", "&Multimeter", Wizard::Meter},
         {"FileAutoScopeMenu", "&Oscilloscope", Wizard::Scope},
         {"FileAutoPSUMenu", "&Power Supply", Wizard::PowerSupply},
-        {"FileAutoCITMenu", "Continuity && Insulation Tester", Wizard::ContinuityInsulation},
+        {"FileAutoCITMenu", "&Continuity && Insulation Tester", Wizard::ContinuityInsulation},
         {"FileAutoRCDMenu", "&RCD Tester", Wizard::Rcd},
         {"FileAutoLoopMenu", "&Loop Tester", Wizard::Loop},
         {"FileAutoPATMenu", "Portable &Appliance Tester (PAT)", Wizard::Pat},
-        {"FileAutoPCMenu", "Process Control Meters", Wizard::ProcessControl},
-        {"FileAutoPIMenu", "Pressure Indicator", Wizard::PressureIndicator},
-        {"FileAutoPTMenu", "Pressure Transmitter", Wizard::PressureTransmitter},
+        {"FileAutoPCMenu", "Process Con&trol Meters", Wizard::ProcessControl},
+        {"FileAutoPIMenu", "Pressure &Indicator", Wizard::PressureIndicator},
+        {"FileAutoPTMenu", "Pressure Tra&nsmitter", Wizard::PressureTransmitter},
     };
     for (const auto& item : wizardItems) {
         const Wizard wizard = item.wizard;

@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace testsupport {
 
@@ -210,26 +212,43 @@ QStringList listsOpeningWithoutTheLineEnterTakes(QWidget* window) {
     for (QComboBox* box : window->findChildren<QComboBox*>()) {
         if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
             continue;
-        const int holding = box->findText(box->currentText(), Qt::MatchExactly);
-        const int expected = box->currentIndex() >= 0 ? box->currentIndex() : std::max(holding, 0);
+        // The value the box shows, however it was set: its chosen entry when that is what it
+        // shows, else the line holding its text; a text no line holds leaves the chosen entry.
+        const QString shown = box->currentText();
+        const int chosen = box->currentIndex();
+        const int holding = box->findText(shown, Qt::MatchExactly);
+        const int expected = chosen >= 0 && box->itemText(chosen) == shown ? chosen
+                             : holding >= 0                                ? holding
+                                                                           : std::max(chosen, 0);
         QAbstractItemView* list = box->view();
-        box->showPopup();
-        if (!waitUntil([list] { return list->isVisible(); }, QStringLiteral("the list of ") + keyedName(box))) {
-            faults << keyedName(box) + QStringLiteral(": the list did not open");
+        // Opened as the engineer opens it: the focus on the box, then Alt+Down.
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        if (!waitUntil([list] { return list->isVisible(); },
+                       QStringLiteral("the list of ") + keyedName(box))) {
+            faults << keyedName(box) + QStringLiteral(": the list did not open on Alt+Down");
             continue;
         }
-        const QModelIndex shown = list->currentIndex();
-        const bool highlighted = shown.isValid() && list->selectionModel()->isSelected(shown);
-        if (!highlighted || shown.row() != expected)
-            faults << QStringLiteral("%1: line %2 expected, %3 highlighted")
-                          .arg(keyedName(box))
+        const QModelIndex current = list->currentIndex();
+        const bool highlighted = current.isValid() && list->selectionModel()->isSelected(current);
+        if (!highlighted || current.row() != expected)
+            faults << QStringLiteral("%1 showing \"%2\": line %3 expected, %4 highlighted")
+                          .arg(keyedName(box), shown)
                           .arg(expected)
-                          .arg(highlighted ? QString::number(shown.row()) : QStringLiteral("none"));
+                          .arg(highlighted ? QString::number(current.row()) : QStringLiteral("none"));
         box->hidePopup();
-        waitUntil([list] { return !list->isVisible(); }, QStringLiteral("the list of ") + keyedName(box) +
-                                                             QStringLiteral(" shut"));
+        waitUntil([list] { return !list->isVisible(); },
+                  QStringLiteral("the list of ") + keyedName(box) + QStringLiteral(" shut"));
     }
     return faults;
+}
+
+bool closeAsTheWindowManager(QWidget* window) {
+    window = window->window();
+    window->winId(); // the native window the close comes through
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+    return close.isAccepted();
 }
 
 } // namespace testsupport

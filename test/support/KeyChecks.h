@@ -45,10 +45,16 @@ QStringList repeatedMenuAccessKeys(QMainWindow* window);
 // access key, one line each naming the button and its caption.
 QStringList buttonsWithoutAccessKey(QWidget* window);
 
-// The drop-down lists of `window` (its combo boxes shown, enabled and not empty) that open
-// without the line Enter takes highlighted: the box's chosen entry, else the line holding its
-// text, else its first line. Each list is opened and shut again as it stands; one line each
-// naming the box, the line expected and the line highlighted. `window` is shown and active.
+// The drop-down lists of `window` (its combo boxes shown, enabled and not empty) that do not
+// open on Alt+Down with the line of the value they show highlighted: the chosen entry where the
+// box shows it, else the line holding the box's text (set by setEditText too), else the chosen
+// entry, else the first line. Each box is given the focus, opened by its key and shut again as
+// it stands; one line each naming the box, what it shows, the line expected and the line
+// highlighted. `window` is shown and active.
 QStringList listsOpeningWithoutTheLineEnterTakes(QWidget* window);
+
+// Closes `window` as the window manager does (Alt+F4, the title bar's close): the close comes
+// through the window's native window as a spontaneous event. True when the window accepted it.
+bool closeAsTheWindowManager(QWidget* window);
 
 } // namespace testsupport

@@ -20,7 +20,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace runval {
 
@@ -48,6 +51,21 @@ void sizeScreen(QWidget* w, const char* name, const QString& caption) {
     w->setWindowFlag(Qt::Window);
     w->setFixedSize(9400 / kTwipsPerPixel, 6100 / kTwipsPerPixel);
     common::gui::useDialogKeys(w);
+}
+bool isPlainEscape(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A screen of the end of the run is never closed from its title bar: the close does what
+// `leave` does (the screen's way back, which closes it), once the close has been answered, so
+// that the run always has its screen.
+void leaveOnClose(QWidget* screen, QCloseEvent* event, std::function<void()> leave) {
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    QTimer::singleShot(0, screen, std::move(leave));
 }
 } // namespace
 
@@ -232,7 +250,20 @@ void EndRunForm::keyPressEvent(QKeyEvent* event) {
         refresh();
         return;
     }
+    if (isPlainEscape(event)) {
+        cancel();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+void EndRunForm::closeEvent(QCloseEvent* event) {
+    leaveOnClose(this, event, [this] { cancel(); });
+}
+
+void EndRunForm::cancel() {
+    logic_.cancel();
+    navigator_.statusBack();
 }
 
 // ---------------------------------------------------------------- SetCert
@@ -364,10 +395,24 @@ void SetCertForm::keyPressEvent(QKeyEvent* event) {
         toggleSummary();
         return;
     }
+    if (isPlainEscape(event)) {
+        cancel();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
+void SetCertForm::closeEvent(QCloseEvent* event) {
+    leaveOnClose(this, event, [this] { cancel(); });
+}
+
+void SetCertForm::cancel() {
+    if (!busy_)
+        navigator_.certificateBack();
+}
+
 void SetCertForm::setBusy(bool busy) {
+    busy_ = busy;
     if (busy)
         setCursor(Qt::WaitCursor);
     else

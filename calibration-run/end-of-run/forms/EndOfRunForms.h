@@ -79,8 +79,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Escape and the window's close: the status chosen here is given up and the run goes back
+    // as Back takes it.
+    void cancel();
     StatusLogic& logic_;
     EndOfRunNavigator& navigator_;
     std::array<QRadioButton*, 5> options_{};
@@ -107,8 +111,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Escape and the window's close: Back, the number typed given up; nothing while saving.
+    void cancel();
     void fillSummary();
     // The hidden panel of the save's two steps and its progress bar.
     void addSavePanel(QVBoxLayout* layout);
@@ -118,6 +125,7 @@ private:
     QListWidget* summary_ = nullptr;
     QPushButton* modify_ = nullptr;
     QFrame* panel_ = nullptr;
+    bool busy_ = false;
     std::array<QLabel*, 2> info_{};
     std::array<QLabel*, 2> ticks_{};
     QProgressBar* progress_ = nullptr;

@@ -154,6 +154,7 @@ void judgeRun(EndingRun run, int section) {
 }
 
 void StatusLogic::open() {
+    openedCode_ = run_.Ending.StatusCode;
     judgeUnreviewedRun(run_);
     const QString code = run_.Ending.statusCode(run_.Setup).trimmed().toUpper();
     option_ = 4;
@@ -270,6 +271,11 @@ bool StatusLogic::next() {
         overridden_ = false;
     }
     return true;
+}
+
+void StatusLogic::cancel() {
+    run_.Ending.StatusCode = openedCode_;
+    overridden_ = false;
 }
 
 bool StatusLogic::reportsOffered() const {

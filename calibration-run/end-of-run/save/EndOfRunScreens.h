@@ -91,6 +91,9 @@ public:
     bool overrideComplete();
     // Next: true when a status is chosen (the override recorded); else the box is shown.
     bool next();
+    // Escape or the window's close: the run's status letter as it was before the screen
+    // opened, whatever was chosen on it.
+    void cancel();
 
     // The report list (shown only when reports are offered) and the report run from its
     // entry `index` (nothing for a separator or an empty entry; the box without a job number).
@@ -105,6 +108,7 @@ private:
     int listEntry_ = 0;
     bool completeAvailable_ = true;
     bool overridden_ = false;
+    std::optional<QString> openedCode_;
 };
 
 // ---- SetCert: the certificate number and the test summary ----

@@ -93,7 +93,8 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     // Tab walks the frames as they stand (the left column, then the right, each from the top)
     // and then the buttons; Enter keeps its own order through the entries (eventFilter).
     common::gui::tabOrderFromLayout(this);
-    common::gui::useDialogKeys(this, exit_);
+    common::gui::useDialogKeys(this, exit_,
+                               [this] { return common::gui::mayDiscardEntries(typed_, logic_.dialogs()); });
 }
 
 void EntryForm::createControls(const EntryTexts& texts) {
@@ -298,6 +299,7 @@ void EntryForm::loadAndActivate() {
         first = serial_->isEnabled() ? serial_ : common::gui::firstControl(this);
     if (first)
         first->setFocus();
+    typed_.mark();
 }
 
 void EntryForm::refresh() {
@@ -381,9 +383,14 @@ void EntryForm::onNext() {
 
 void EntryForm::closeEvent(QCloseEvent* event) {
     // Reopened during the tests the screen is a window of its own: closed by its title bar, it
-    // gives up its changes as Cancel does.
-    if (event->spontaneous() && !logic_.view().closed)
+    // gives up its changes as Cancel does, once the engineer agrees to lose what was typed.
+    if (event->spontaneous() && !logic_.view().closed) {
+        if (!common::gui::mayDiscardEntries(typed_, logic_.dialogs())) {
+            event->ignore();
+            return;
+        }
         common::guard(u"EntryForm close", [this] { logic_.cancel(); });
+    }
     QWidget::closeEvent(event);
 }
 
@@ -393,10 +400,9 @@ bool EntryForm::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // Enter moves the focus along the entry order, down the unit's entries from the
             // manufacturer, passing over an entry that is fixed.
-            const std::pair<QObject*, QWidget*> moves[] = {{manuf_, model_},      {model_, serial_},
-                                                           {serial_, interval_},  {interval_, ref_},
-                                                           {ref_, roomTemp_},     {rdate_, cdate_},
-                                                           {cdate_, calBy_}};
+            const std::pair<QObject*, QWidget*> moves[] = {
+                {manuf_, model_},  {model_, serial_}, {serial_, interval_}, {interval_, ref_},
+                {ref_, roomTemp_}, {rdate_, cdate_},  {cdate_, calBy_}};
             const auto next = [&moves](const QObject* from) -> QWidget* {
                 for (const auto& [at, to] : moves)
                     if (at == from)

@@ -3,6 +3,7 @@
 // logic is EntryLogic; this form shows its state and passes the events.
 
 #include "calibration-run/run-flow/start/EntryLogic.h"
+#include "common/gui/TypedEntries.h"
 
 #include <array>
 #include <QWidget>
@@ -51,6 +52,8 @@ private:
     QPushButton *addCust_, *orderBut_, *exit_, *prev_, *cont_;
     QLabel* contactNote_ = nullptr; // what Add Contact did
     bool refreshing_ = false;
+    // The entries as loaded: Escape or the title bar's close asks before losing what was typed.
+    common::gui::TypedEntries typed_{this};
 };
 
 } // namespace runval

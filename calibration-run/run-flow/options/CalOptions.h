@@ -64,8 +64,9 @@ struct CalOpt1Texts {
 // Texts of ReLoadForm and of its boxes (table [RVScreen 12]).
 struct ReLoadTexts {
     bool english = true;
-    QString appendOption = QStringLiteral("Append the After Adjustment results to the As Found certificate.");
-    QString newCertificateOption = QStringLiteral("Save the After Adjustment results on a NEW certificate.");
+    QString appendOption =
+        QStringLiteral("A&ppend the After Adjustment results to the As Found certificate.");
+    QString newCertificateOption = QStringLiteral("&Save the After Adjustment results on a NEW certificate.");
     QString next = QStringLiteral("&Next >>");
     QString back = QStringLiteral("<< &Back");
     QString cancel = QStringLiteral("&Cancel");

@@ -117,6 +117,7 @@ public:
     void InitLang(const QString& languageDatabasePath, const QString& languageName);
     const EntryTexts& texts() const { return texts_; }
 
+    common::DialogService& dialogs() { return dialogs_; }
     EntryFields& fields() { return f_; }
     const EntryFields& fields() const { return f_; }
     void setSensors(EnvironmentSensors* sensors) { sensors_ = sensors; }

@@ -454,6 +454,21 @@ bool AutoMeter::eventFilter(QObject* watched, QEvent* event) {
     // The page sees every key before its controls; "!" fills the sample specification.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == u"!")
         SampleFill();
+    // The spin arrows, as one up-down control: Up and Down spin the test value. A button would
+    // move the keys on to the next control with an arrow key, so that Alt+Down meant for the
+    // multiplier list beside them gave that list the keys without opening it.
+    if (event->type() == QEvent::KeyPress && watched->parent() &&
+        watched->parent()->objectName() == u"SPINVAL") {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
+            key->key() == Qt::Key_Right) {
+            if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Up)
+                SpinTestValueUp();
+            else if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Down)
+                SpinTestValueDown();
+            return true;
+        }
+    }
     return WizardForm::eventFilter(watched, event);
 }
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -191,6 +192,7 @@ wizards::WizardBuildOutcome WizardForm::Build(const BuildOptions& options) {
     buildBut_->setEnabled(false);
     const auto outcome = wizards::RunWizardBuild(ctx_, page_, *this, options);
     showPage();
+    typed_.mark(); // what was typed is in the procedure built
     if (!closed_)
         buildBut_->setEnabled(true);
     return outcome;
@@ -234,11 +236,26 @@ void WizardForm::ClosePage() {
 void WizardForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (auto* exit = findChild<QPushButton*>(QStringLiteral("EXITBUT")); exit && exit->isEnabled()) {
-            exit->click();
+            const QPointer<QPushButton> asked(exit);
+            if (ctx_.dialogs && !common::gui::mayDiscardEntries(typed_, *ctx_.dialogs))
+                return;
+            if (asked)
+                asked->click();
             return;
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+bool WizardForm::event(QEvent* event) {
+    const bool done = QWidget::event(event);
+    // The page as it first shows and takes the keys, filled (a page fills its lists as it shows
+    // or is activated), is unchanged.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && !marked_) {
+        marked_ = event->type() == QEvent::WindowActivate;
+        typed_.mark();
+    }
+    return done;
 }
 
 void WizardForm::closeEvent(QCloseEvent* event) {

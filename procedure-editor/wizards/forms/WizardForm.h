@@ -6,6 +6,7 @@
 // AutoApp. A page adds its own controls in `body()` and links them to its logic's choices
 // (`links_`); PageForm is the shape every page has.
 
+#include "common/gui/TypedEntries.h"
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/wizards/core/WizardFrame.h"
 #include "procedure-editor/wizards/core/WizardSlots.h"
@@ -76,8 +77,10 @@ protected:
     virtual void readChoices() {}
     virtual void showChoices() {}
     void closeEvent(QCloseEvent* event) override;
-    // Escape that no control takes (an open list closes on it) leaves the page as Exit does.
+    // Escape that no control takes (an open list closes on it) leaves the page as Exit does,
+    // once the engineer agrees to lose what was typed on the page since it showed or built.
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     // A change made through the page's logic: the controls read, `change` run, the controls shown.
     template <class F> void changeChoices(F&& change) {
         readPage();
@@ -106,6 +109,8 @@ private:
     QWidget* header_ = nullptr;
     QPushButton* buildBut_ = nullptr;
     QVBoxLayout* body_ = nullptr;
+    common::gui::TypedEntries typed_{this};
+    bool marked_ = false;
 };
 
 // A wizard page window over the logic of its page, which it owns (Logic()); the page links

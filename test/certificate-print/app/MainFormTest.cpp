@@ -120,7 +120,8 @@ TEST_F(TolmereWindow, SearchByEachCriterion) {
                   c.criterion == Criterion::CustomerName ? " Customer Name" : " Model Number");
         // The customer's name where the list has its column (read for that search alone).
         const QString firstLine = window->listForm()->list()->model()->index(0, 0).data().toString();
-        EXPECT_EQ(firstLine.contains("Acme"), c.criterion == Criterion::CustomerName) << firstLine.toStdString();
+        EXPECT_EQ(firstLine.contains("Acme"), c.criterion == Criterion::CustomerName)
+            << firstLine.toStdString();
         search->toggleCriterion(c.criterion); // off again
         EXPECT_FALSE(search->frame(c.criterion)->isVisible());
     }
@@ -477,6 +478,39 @@ TEST_F(TolmereWindow, TheSearchOpensAnewAndItsBoxGivesTheKeysToTheEntryToFill) {
     EXPECT_EQ(dialogs.last().text, "Search requires the following item(s) to continue :\rBy Serial Number");
     EXPECT_TRUE(testsupport::waitUntil([&] { return focus() == search->textBox(Criterion::SerialNumber); },
                                        QStringLiteral("the keys in the serial number's entry")));
+}
+
+// Each criterion of the search is chosen by its own access key, from wherever the keys are in
+// the search; every button has a key, none given twice, and the captions keep their words (the
+// box of missing criteria names them without the key).
+TEST_F(TolmereWindow, EachCriterionHasItsOwnAccessKey) {
+    ASSERT_TRUE(testsupport::showActive(*window));
+    EXPECT_EQ(testsupport::buttonsWithoutAccessKey(search), QStringList());
+    EXPECT_EQ(testsupport::repeatedAccessKeys(search), QStringList());
+    const struct {
+        Criterion criterion;
+        Qt::Key key;
+        const char* words;
+    } keys[] = {{Criterion::SystemId, Qt::Key_I, "By System ID >"},
+                {Criterion::CertNumber, Qt::Key_N, "By Cert Number >"},
+                {Criterion::CalDate, Qt::Key_D, "By Calibration Date >"},
+                {Criterion::ModelNumber, Qt::Key_M, "By Model Number >"},
+                {Criterion::SerialNumber, Qt::Key_R, "By Serial Number >"},
+                {Criterion::CustomerName, Qt::Key_U, "By Customer Name >"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.words);
+        const auto* button =
+            search->findChild<QPushButton*>(QStringLiteral("SCatBut%1").arg(static_cast<int>(k.criterion)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(QString(button->text()).remove(QLatin1Char('&')), k.words);
+        search->accreditedBox()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), k.key, Qt::AltModifier);
+        EXPECT_TRUE(testsupport::keyClicksDone());
+        EXPECT_TRUE(search->isActive(k.criterion));
+    }
+    dialogs.expectMessage("Unspecified Search Information");
+    search->findClicked();
+    EXPECT_FALSE(dialogs.last().text.contains(QLatin1Char('&'))) << dialogs.last().text.toStdString();
 }
 
 TEST_F(TolmereWindow, ToolbarFollowsTheWindows) {

@@ -5,6 +5,7 @@
 #include "../CertificateFixture.h"
 #include "certificate-print/app/MainForm.h"
 #include "certificate-print/app/TolmereContext.h"
+#include "KeyChecks.h"
 #include "ScriptedDialogs.h"
 #include "WindowChecks.h"
 
@@ -39,6 +40,8 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_TRUE(testsupport::HoldsItsContents(shown));
         testsupport::savePicture(shown, QStringLiteral("tolmere %1").arg(QLatin1String(what)));
+        // Every drop-down list, filled as the window fills it, opens on the value it shows.
+        EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(shown), QStringList());
     }
 
     testsupport::ScriptedDialogs dialogs;

@@ -267,8 +267,9 @@ TEST(KeyboardRules, TheBoxesOwnChordsStillWork) {
 }
 
 // Every drop-down list of the program, with no rule of its own, opens with the line Enter takes
-// highlighted: the chosen entry, else the line holding the box's text, else the first. Without
-// the rule a list with nothing chosen showed no line, and its first Down took the second.
+// highlighted: the line of the value the box shows (its chosen entry, else the line holding its
+// text however it was set), else its chosen entry, else the first. Without the rule a list with
+// nothing chosen showed no line, and its first Down took the second.
 TEST(KeyboardRules, EveryDropDownListOpensOnTheLineEnterTakes) {
     common::gui::useKeyboardRules();
     QWidget window;
@@ -283,6 +284,10 @@ TEST(KeyboardRules, EveryDropDownListOpensOnTheLineEnterTakes) {
         {"EntryChosen", false, 2, ""},
         {"TypedText", true, -1, "typed"},
         {"TextOfALine", true, -1, "Gamma"},
+        // The text set over the entry the first added line made chosen (a form's setEditText):
+        // the list opens on the text's line, not the entry behind it.
+        {"TextSetOverTheFirstLine", true, 0, "Gamma"},
+        {"TextOfNoLine", true, 1, "typed"},
     };
     for (const auto& b : boxes) {
         auto* box = new QComboBox;
@@ -304,7 +309,8 @@ TEST(KeyboardRules, EveryDropDownListOpensOnTheLineEnterTakes) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
     QAbstractItemView* list = box->view();
-    ASSERT_TRUE(testsupport::waitUntil([list] { return list->isVisible(); }, QStringLiteral("the list open")));
+    ASSERT_TRUE(
+        testsupport::waitUntil([list] { return list->isVisible(); }, QStringLiteral("the list open")));
     EXPECT_EQ(list->currentIndex().row(), 0);
     EXPECT_TRUE(list->selectionModel()->isSelected(list->currentIndex()));
     QTest::keyClick(list, Qt::Key_Down);

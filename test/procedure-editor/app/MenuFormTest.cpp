@@ -5,6 +5,7 @@
 #include "StenrowFixture.h"
 
 #include "common/files/FileLayer.h"
+#include "common/gui/KeyboardRules.h"
 #include "LabFixture.h"
 #include "procedure-editor/library/core/EditorSettings.h"
 #include "Waits.h"
@@ -212,6 +213,15 @@ TEST_F(MenuFormTest, EachMenuGivesEachAccessKeyOnce) {
     for (const QMenu* each : menus)
         EXPECT_EQ(testsupport::repeatedAccessKeys(each->actions()), QStringList())
             << each->objectName().toStdString();
+    // The wizard sub-menu is reached by the keys item by item: each of its items has a key.
+    QMenu* wizards = menu()->Command("FileAutoMenu")->menu();
+    ASSERT_TRUE(wizards);
+    QStringList unkeyed;
+    for (const QAction* item : wizards->actions())
+        if (!item->isSeparator() && common::gui::accessKey(item->text()).isNull())
+            unkeyed << item->text();
+    EXPECT_EQ(unkeyed, QStringList());
+    EXPECT_EQ(wizards->actions().size(), 11);
     EXPECT_EQ(menu()->Command("BASICPRINT")->text(), "Pr&int Procedure(s)");
     EXPECT_EQ(menu()->Command("BASICDELETE")->text(), "D&elete Procedure(s)");
     QMenu* file = menu()->findChild<QMenu*>("FILEMENU");

@@ -1,6 +1,7 @@
 // Stenrow's largest windows hold their contents on the screen the test runs on (ctest runs this
 // suite once per screen size): each is sized within the room its screen or MDI area gives,
 // every control in view or reachable by scrolling, nothing cut, nothing overlapping.
+#include "KeyChecks.h"
 #include "TestEditorFixture.h"
 #include "WindowChecks.h"
 
@@ -47,6 +48,8 @@ TEST_F(WindowFitStenrow, TheHeaderEditor) {
     ASSERT_TRUE(header);
     EXPECT_TRUE(testsupport::HoldsItsContents(header));
     testsupport::savePicture(header, QStringLiteral("stenrow header editor"));
+    // Every drop-down list, filled as the header fills it, opens on the value it shows.
+    EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(header), QStringList());
 }
 
 TEST_F(WindowFitStenrow, TheTestEditor) {
@@ -57,6 +60,7 @@ TEST_F(WindowFitStenrow, TheTestEditor) {
     ASSERT_TRUE(editor->isVisibleTo(menu()));
     EXPECT_TRUE(testsupport::HoldsItsContents(editor));
     testsupport::savePicture(editor, QStringLiteral("stenrow test editor"));
+    EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(editor), QStringList());
 }
 
 // Copy on the last test shows the "Copied :" line in the place kept for it: the tab panel stays

@@ -15,6 +15,7 @@
 #include "setup/app/TracForm.h"
 #include "setup/core/TracRules.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -140,6 +141,16 @@ TEST_F(TracWindow, ListAndDetailOfTheLocalRegister) {
     auto* templates = child<QComboBox>(form, "LabUncertCombo");
     EXPECT_EQ(templates->count(), 2);
     EXPECT_EQ(templates->itemText(1), "Shunts");
+    // The slot's values are set as text over the lists' first lines: each list opens on its
+    // value (the interval 26, not 13), which Enter keeps.
+    EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(form), QStringList());
+    auto* interval = child<QComboBox>(form, "CalIntCombo");
+    interval->setFocus();
+    QTest::keyClick(interval, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return interval->view()->isVisible(); }, QStringLiteral("the list")));
+    QTest::keyClick(interval->view(), Qt::Key_Return);
+    EXPECT_EQ(interval->currentText(), "26");
 
     select(form, 8);
     EXPECT_EQ(caption(form), " Information For [No Description / Model Number] [LOCAL]");

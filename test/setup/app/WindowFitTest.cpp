@@ -6,6 +6,7 @@
 #include "setup/app/SettingsWindows.h"
 
 #include "DemoLabBramik.h"
+#include "KeyChecks.h"
 #include "WindowChecks.h"
 
 #include <QAction>
@@ -44,6 +45,9 @@ TEST_P(WindowFitBramik, HoldsItsContents) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(testsupport::HoldsItsContents(window));
     testsupport::savePicture(window, QStringLiteral("bramik %1").arg(QLatin1String(entry.window)));
+    // Every drop-down list of the window, filled as the window fills it, opens on the value
+    // it shows (the register's interval set as text over the first line too).
+    EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(window), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(

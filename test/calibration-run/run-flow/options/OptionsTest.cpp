@@ -9,6 +9,7 @@
 #include "common/db/Database.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
+#include "KeyChecks.h"
 #include "TempDir.h"
 #include "Waits.h"
 
@@ -311,6 +312,26 @@ TEST_F(OptionsTest, ReloadFormOffersOnlyANewCertificateAfterAMismatch) {
     EXPECT_EQ(setup.RunKind, 0);
 }
 
+// The After Adjustment run's two choices are taken by their access keys, which no button of
+// the screen shares (nor the main window's menu bar: the keyboard walk checks it there); the
+// options keep their words.
+TEST_F(OptionsTest, TheAppendAndNewChoicesHaveAccessKeys) {
+    logic->Load();
+    runval::ReLoadForm form(*logic, "B0000001");
+    ASSERT_TRUE(testsupport::showActive(form));
+    EXPECT_EQ(testsupport::repeatedAccessKeys(&form), QStringList());
+    auto* append = form.findChild<QRadioButton*>("RecAsFoundOpt");
+    auto* fresh = form.findChild<QRadioButton*>("StartNewCertOpt");
+    ASSERT_TRUE(append && fresh);
+    EXPECT_EQ(append->text().remove('&'), "Append the After Adjustment results to the As Found certificate.");
+    EXPECT_EQ(fresh->text().remove('&'), "Save the After Adjustment results on a NEW certificate.");
+    append->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fresh->isChecked(); }, QStringLiteral("Alt+S")));
+    QTest::keyClick(form.windowHandle(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return append->isChecked(); }, QStringLiteral("Alt+P")));
+}
+
 // ---------------------------------------------------------------- other languages
 
 namespace {
@@ -378,7 +399,7 @@ TEST_F(OptionsLanguageTest, ScreensShowTheRowsTexts) {
         {&calOpt, "EntBut", "&Suivant >>"},
         {&calOpt, "PrevBut", "<< &Back"},
         {&reload, "RecAsFoundOpt", "Ajouter au certificat Avant réglage."},
-        {&reload, "StartNewCertOpt", "Save the After Adjustment results on a NEW certificate."},
+        {&reload, "StartNewCertOpt", "&Save the After Adjustment results on a NEW certificate."},
         {&reload, "CanBut", "&Annuler"},
         {&reload, "NextBut", "&Next >>"},
     };

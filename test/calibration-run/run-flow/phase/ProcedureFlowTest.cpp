@@ -4,6 +4,7 @@
 #include "RunFlowFixture.h"
 
 #include "HeadingColumns.h"
+#include "KeyChecks.h"
 #include "NumberLocales.h"
 #include "Waits.h"
 
@@ -112,6 +113,32 @@ protected:
             if (l->item(i)->text().left(5).trimmed() == number)
                 l->setCurrentRow(i);
         click(list(), "SERRESACCBUT");
+    }
+    // From the start screen: unit P0000003 looked up, its entry screen completed (interval 52,
+    // 21.5 degrees, the first certificate type), procedure 3 chosen and As Found run; its first
+    // test screen, which is there.
+    QWidget* unitThreeAtItsFirstTest() {
+        lookUp("IDText", "P0000003");
+        EXPECT_NE(entry(), nullptr);
+        if (!entry())
+            return nullptr;
+        child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
+        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+        // The certificate type chosen as the operator chooses it.
+        auto* type = child<QComboBox>(entry(), "CertTypeCombo");
+        type->setCurrentIndex(0);
+        emit type->activated(0);
+        click(entry(), "ContBut");
+        choose("3");
+        flush();
+        EXPECT_NE(options(), nullptr);
+        if (!options())
+            return nullptr;
+        child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
+        click(options(), "EntBut");
+        QWidget* screen = host->testing()->testScreen();
+        EXPECT_NE(screen, nullptr);
+        return screen;
     }
     // The run has been abandoned: the start screen, idle, nothing of the procedure kept.
     void expectStopped() {
@@ -720,9 +747,9 @@ TEST_F(ProcedureFlowTest, ASearchLeftOverANewUnitsEntryScreenLeavesTheScreenAsIt
         EXPECT_EQ(setup().CertificateType, "A");
         EXPECT_TRUE(setup().ProcName.isEmpty());
         if (road.listShown) {
-            EXPECT_TRUE(testsupport::waitUntil(
-                [screen] { return screen->isAncestorOf(QApplication::focusWidget()); },
-                QStringLiteral("the keys back on the entry screen")));
+            EXPECT_TRUE(
+                testsupport::waitUntil([screen] { return screen->isAncestorOf(QApplication::focusWidget()); },
+                                       QStringLiteral("the keys back on the entry screen")));
         }
 
         // Next: the procedures of the model typed, for this unit.
@@ -1109,21 +1136,7 @@ TEST_F(ProcedureFlowTest, TheSerialMatchHeadingsStandOverTheirColumns) {
 // and either way the run goes on at the same test with the same certificate.
 TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntries) {
     host->ShowStartScreen();
-    lookUp("IDText", "P0000003");
-    ASSERT_NE(entry(), nullptr);
-    child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
-    child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
-    // The certificate type chosen as the operator chooses it.
-    auto* type = child<QComboBox>(entry(), "CertTypeCombo");
-    type->setCurrentIndex(0);
-    emit type->activated(0);
-    click(entry(), "ContBut");
-    choose("3");
-    flush();
-    ASSERT_NE(options(), nullptr);
-    child<QRadioButton>(options(), "CalOption_0")->setChecked(true);
-    click(options(), "EntBut");
-    QWidget* screen = host->testing()->testScreen();
+    QWidget* screen = unitThreeAtItsFirstTest();
     ASSERT_NE(screen, nullptr);
     const int testNumber = tests().TestNumber;
     const QString certificate = setup().Unit.CurCertNo;
@@ -1158,6 +1171,68 @@ TEST_F(ProcedureFlowTest, TheEntryScreenReopenedDuringTheTestsEditsTheRunsEntrie
         EXPECT_EQ(list(), nullptr) << "no procedure search";
         EXPECT_EQ(options(), nullptr);
         EXPECT_FALSE(host->form()->idle()) << "ENTERCAL: the run goes on";
+    }
+}
+
+// The entry screen holding what the engineer typed is not thrown away by one Escape, nor,
+// reopened during the tests as a window of its own, by the window manager's close: it asks
+// first; No keeps the screen and its entries, Yes leaves it as Cancel does. Unchanged, it goes
+// without a question.
+TEST_F(ProcedureFlowTest, EscapeOrCloseOnAFilledEntryScreenAsksBeforeLosingIt) {
+    host->ShowStartScreen();
+    lookUp("IDText", "P0000003");
+    ASSERT_NE(entry(), nullptr);
+    ASSERT_TRUE(testsupport::showActive(*host->form()));
+    // At the set-up: the interval, temperature and certificate type typed, then Escape.
+    auto* temperature = child<QComboBox>(entry(), "RoomTempCombo");
+    temperature->setFocus();
+    temperature->lineEdit()->selectAll();
+    QTest::keyClicks(temperature->lineEdit(), QStringLiteral("19"));
+    dialogs.expectMessage("Discard Changes", common::MsgAnswer::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    flush();
+    ASSERT_NE(entry(), nullptr) << "No keeps the screen";
+    EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "19");
+    dialogs.expectMessage("Discard Changes", common::MsgAnswer::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    flush();
+    EXPECT_EQ(entry(), nullptr) << "Yes cancels";
+    EXPECT_NE(lookup(), nullptr) << "Cancel at the set-up shows the start screen";
+
+    // Through to the tests; the screen reopened there.
+    QWidget* screen = unitThreeAtItsFirstTest();
+    ASSERT_NE(screen, nullptr);
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "the window manager's close");
+        const auto leave = [&] {
+            if (escape)
+                QTest::keyClick(entry()->focusWidget() ? entry()->focusWidget() : entry(), Qt::Key_Escape);
+            else
+                testsupport::closeAsTheWindowManager(entry());
+            flush();
+        };
+        trigger("EditInstInfo");
+        ASSERT_NE(entry(), nullptr);
+        leave();
+        EXPECT_EQ(entry(), nullptr) << "nothing typed: no question";
+
+        trigger("EditInstInfo");
+        ASSERT_NE(entry(), nullptr);
+        auto* room = child<QComboBox>(entry(), "RoomTempCombo");
+        room->setFocus();
+        room->lineEdit()->selectAll();
+        QTest::keyClicks(room->lineEdit(), QStringLiteral("19"));
+        dialogs.expectMessage("Discard Changes", common::MsgAnswer::No);
+        leave();
+        ASSERT_NE(entry(), nullptr);
+        EXPECT_TRUE(entry()->isVisible()) << "No keeps the window";
+        EXPECT_EQ(child<QComboBox>(entry(), "RoomTempCombo")->currentText(), "19");
+        dialogs.expectMessage("Discard Changes", common::MsgAnswer::Yes);
+        leave();
+        EXPECT_EQ(entry(), nullptr);
+        EXPECT_EQ(setup().CustFields[9].trimmed(), "21.5") << "the run's entries as they were";
+        EXPECT_EQ(setup().EntryFormState, 1);
+        EXPECT_EQ(host->testing()->testScreen(), screen) << "the tests go on";
     }
 }
 

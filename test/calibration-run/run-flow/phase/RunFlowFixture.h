@@ -54,12 +54,16 @@ public:
 
 class RunFlowTest : public ::testing::Test {
 protected:
-    // `withProcedures`: the demo procedures in the lab's registry (the tree takes longer).
-    explicit RunFlowTest(bool withProcedures = false)
-        : lab(testsupport::LabFixture::Options{true, withProcedures}) {}
+    // `withProcedures`: the demo procedures in the lab's registry (the tree takes longer);
+    // `withStock`: the stock catalogue, which prices the run at its end.
+    explicit RunFlowTest(bool withProcedures = false, bool withStock = false)
+        : lab(testsupport::LabFixture::Options{true, withProcedures, withStock}) {
+        withStock_ = withStock;
+    }
 
 private:
     QLocale processLocale_; // the locale the test process runs in, given back at the end
+    bool withStock_ = false;
 
 protected:
     void SetUp() override {
@@ -67,6 +71,8 @@ protected:
         run.Paths.DataPath = lab.programs();
         run.Paths.ResultsPath = lab.certificates();
         run.Paths.ProcPath = lab.procedures();
+        if (withStock_)
+            run.Paths.StockDbPath = lab.root() + QStringLiteral("/Stock/StockDB.mdb");
         run.Options.OptStartScreen = 1;
         // In the C locale the run is a British lab's; under any other (the test command runs some
         // of these suites under several) it is that locale's, as the program's.

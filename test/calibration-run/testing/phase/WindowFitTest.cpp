@@ -6,6 +6,7 @@
 #include "DemoRunFixture.h"
 
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
+#include "KeyChecks.h"
 #include "Waits.h"
 #include "WindowChecks.h"
 
@@ -32,6 +33,8 @@ protected:
         flush();
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(testsupport::HoldsItsContents(window));
+        // Every drop-down list, filled as the window fills it, opens on the value it shows.
+        EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(window), QStringList());
         QString name = what;
         testsupport::savePicture(window, QStringLiteral("runval ") + name.remove(QStringLiteral("the ")));
     }

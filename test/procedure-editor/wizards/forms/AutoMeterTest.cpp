@@ -9,6 +9,7 @@
 #include "StenrowWindows.h"
 #include "Waits.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,6 +152,42 @@ TEST_F(AutoMeterTest, TheListsFollowTheCountsTheSpinAndTheLinearityOption) {
     EXPECT_EQ(child<QLabel>(page, "VALLAB")->text(), "49900");
     EXPECT_EQ(counts->count(), 20);
     EXPECT_EQ(counts->currentText(), "49999");
+}
+
+// The spin arrows take the arrow keys as one up-down control: Down and Up spin the value, and
+// no arrow key, Alt+Down included, moves the keys on to the multiplier beside them; the list
+// opens on its first Alt+Down once Tab has given it the keys. Before, Alt+Down on an arrow
+// moved the keys to the multiplier without opening it, as if the list had refused its key.
+TEST_F(AutoMeterTest, TheSpinArrowsKeepTheirKeysAndTheMultiplierOpensOnItsFirstAltDown) {
+    windows.ShowWizard(Wizard::Meter);
+    auto* page = openPage<stenrow::AutoMeter>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(testsupport::showActive(*menu()));
+    chooseCounts(page, "1999");
+    auto* value = child<QLabel>(page, "VALLAB");
+    ASSERT_EQ(value->text(), "1900");
+    auto* mult = child<QComboBox>(page, "MultCombo");
+    for (const char* arrow : {"SPINVAL_Up", "SPINVAL_Down"}) {
+        SCOPED_TRACE(arrow);
+        auto* button = child<QToolButton>(page, arrow);
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        for (const Qt::KeyboardModifiers modifiers : {Qt::AltModifier, Qt::NoModifier}) {
+            const QString before = value->text();
+            QTest::keyClick(button, Qt::Key_Down, modifiers);
+            EXPECT_EQ(QApplication::focusWidget(), button) << "the keys stay on the arrow";
+            EXPECT_FALSE(mult->view()->isVisible());
+            EXPECT_EQ(value->text() != before, modifiers == Qt::NoModifier) << value->text().toStdString();
+        }
+        QTest::keyClick(button, Qt::Key_Up);
+        EXPECT_EQ(value->text(), "1900") << "Up spins back";
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), mult);
+    QTest::keyClick(mult, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(testsupport::waitUntil([mult] { return mult->view()->isVisible(); },
+                                       QStringLiteral("the multiplier's list on the first Alt+Down")));
+    mult->hidePopup();
 }
 
 // Until the display counts are chosen the range lists are empty, and a line over them, in

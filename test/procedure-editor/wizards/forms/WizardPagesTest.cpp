@@ -153,6 +153,9 @@ TEST_F(WizardPagesTest, TabWalksEachPageAsItIsLaidOutAndReachesBuildAndExitLast)
         EXPECT_EQ(testsupport::keysSharedWithMenuBar(page), QStringList());
         for (const char* button : {"BUILDBUT", "EXITBUT"})
             EXPECT_FALSE(common::gui::accessKey(child<QPushButton>(page, button)->text()).isNull()) << button;
+        // Every list of the page, as the page fills it, opens on its first Alt+Down on the value
+        // it shows.
+        EXPECT_EQ(testsupport::listsOpeningWithoutTheLineEnterTakes(page), QStringList());
         page->Exit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -176,6 +179,51 @@ TEST_F(WizardPagesTest, EscapeLeavesEveryPageAsExitDoes) {
             child<QWidget>(page, start)->setFocus();
             ASSERT_EQ(QApplication::focusWidget(), child<QWidget>(page, start));
             EXPECT_FALSE(commandsOn());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(menu()->MdiArea()->subWindowList().isEmpty());
+            EXPECT_TRUE(commandsOn());
+        }
+    }
+}
+
+// A page holding what the engineer typed is not thrown away by one Escape: it asks first, No
+// keeps the page with its entries, Yes leaves it as Exit does. The header row's entries and a
+// page's own tick count alike; after a build the page's entries are in the procedure.
+TEST_F(WizardPagesTest, EscapeOnAPageHoldingWhatWasTypedAsksFirst) {
+    for (const Wizard w : {Wizard::Meter, Wizard::Scope, Wizard::PowerSupply, Wizard::ContinuityInsulation,
+                           Wizard::Rcd, Wizard::Loop, Wizard::Pat, Wizard::ProcessControl,
+                           Wizard::PressureIndicator, Wizard::PressureTransmitter}) {
+        for (const char* changed : {"MODTEXT", "UNCERTCHK"}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 changed")
+                             .arg(static_cast<int>(w))
+                             .arg(QLatin1String(changed))
+                             .toStdString());
+            windows.ShowWizard(w);
+            auto* page = openPage<stenrow::WizardForm>();
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(testsupport::showActive(*menu()));
+            QWidget* box = child<QWidget>(page, changed);
+            box->setFocus();
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                QTest::keyClicks(line, QStringLiteral("M-100"));
+            else
+                QTest::keyClick(box, Qt::Key_Space);
+            const auto shown = [box] {
+                if (auto* line = qobject_cast<QLineEdit*>(box))
+                    return line->text();
+                return QString::number(static_cast<QAbstractButton*>(box)->isChecked());
+            };
+            const QString typed = shown();
+
+            dialogs.expectMessage("Discard Changes", common::MsgAnswer::No);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(menu()->MdiArea()->subWindowList().size(), 1) << "No keeps the page";
+            EXPECT_EQ(shown(), typed);
+            EXPECT_FALSE(commandsOn());
+
+            dialogs.expectMessage("Discard Changes", common::MsgAnswer::Yes);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(menu()->MdiArea()->subWindowList().isEmpty());
