@@ -12,7 +12,7 @@ set(TEST_LOCALE_SUITES
   EngValueText ParseEngValue FormatNumber FormatLocal FormatFixedDigits FormatEnvValue
   FittedValueText GroupDigits LeadingNumberValue Val ValComma Rounding Dates TypedNumber
   CheckedNumbers SplitValueUnits PrefixFor UnitOf EngValueOf ExactNumberValue UngroupedNumberText
-  StoredNumberText
+  StoredNumberText TypedValueText UngroupedStoredText
   # the register's dates, due dates, numbering
   RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules TracDateBox
   TracWindow
