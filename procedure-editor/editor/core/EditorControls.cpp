@@ -70,6 +70,14 @@ const NumberBox kNumberBoxes[] = {
     {"VoltageList", "Voltage"},
 };
 
+// The row of a table of controls that has the object name, or null.
+template <class Row, std::size_t N> const Row* rowNamed(const Row (&table)[N], const QString& name) {
+    for (const Row& row : table)
+        if (name == QLatin1String(row.name))
+            return &row;
+    return nullptr;
+}
+
 QStringList names(std::span<const char* const> of) {
     QStringList out;
     for (const char* name : of)
@@ -84,10 +92,7 @@ std::span<const BoundControl> boundControls() {
 }
 
 const BoundControl* boundControl(const QString& name) {
-    for (const BoundControl& b : kBound)
-        if (name == QLatin1String(b.name))
-            return &b;
-    return nullptr;
+    return rowNamed(kBound, name);
 }
 
 std::span<const NumberBox> numberBoxes() {
@@ -95,10 +100,7 @@ std::span<const NumberBox> numberBoxes() {
 }
 
 const NumberBox* numberBox(const QString& name) {
-    for (const NumberBox& b : kNumberBoxes)
-        if (name == QLatin1String(b.name))
-            return &b;
-    return nullptr;
+    return rowNamed(kNumberBoxes, name);
 }
 
 QString storedTextOfBox(const QString& control, const QString& typed) {
