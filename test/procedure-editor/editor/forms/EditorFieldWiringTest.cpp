@@ -358,12 +358,14 @@ TEST_F(EditorFieldWiringTest, EveryNumberBoxStoresATypedNumberWholeOrTheCheckRef
             dialogs.expectMessage(QStringLiteral("is not one number"));
             EXPECT_FALSE(form->Commands().ValidateTest());
             dialogs.verify();
-            for (const auto& b : boxes)
-                if (b.checked)
-                    EXPECT_TRUE(dialogs.last().text.contains(QLatin1Char('"') + f.number +
-                                                             QString::fromLatin1(b.unit) +
-                                                             QStringLiteral("\" is not one number")))
-                        << b.name << ": " << dialogs.last().text.toStdString();
+            for (const auto& b : boxes) {
+                if (!b.checked)
+                    continue;
+                EXPECT_TRUE(dialogs.last().text.contains(QLatin1Char('"') + f.number +
+                                                         QString::fromLatin1(b.unit) +
+                                                         QStringLiteral("\" is not one number")))
+                    << b.name << ": " << dialogs.last().text.toStdString();
+            }
         }
         // The locale's own grouping in every box, committed: one stored row whatever the locale.
         for (const auto& b : boxes)
