@@ -12,7 +12,7 @@ set(TEST_LOCALE_SUITES
   EngValueText ParseEngValue FormatNumber FormatLocal FormatFixedDigits FormatEnvValue
   FittedValueText GroupDigits LeadingNumberValue Val ValComma Rounding Dates TypedNumber
   CheckedNumbers SplitValueUnits PrefixFor UnitOf EngValueOf ExactNumberValue UngroupedNumberText
-  StoredNumberText
+  StoredNumberText TypedValueText UngroupedStoredText StoredDatePattern
   # the register's dates, due dates, numbering
   RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules TracDateBox
   TracWindow
@@ -41,7 +41,7 @@ set(TEST_LOCALE_SUITES
   # the external programs, and the run's way from the entry screen to its procedure
   VirtualScripts RealTimeScripts ScriptTextTest ExternalPrograms
   # the procedure editor: values checked, imported from the old format and made accredited, prices
-  HeaderLastUsed ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
+  HeaderLastUsed HeaderDateCreated ValidateTest CheckFormula ScaledResolution WizardRecords LoopResolution MeterTables LegacyRules
   GeneralConversion MeterConversion ScopeConversion LegacySlot LegacyImport AccreditationTest PickerLines
   # the procedure wizards' ranges, values and costs
   MeterWizardTest PatWizardTest PatLinearity PressureWizardTest ProcessWizardTest PsuWizardTest
@@ -91,7 +91,7 @@ list(APPEND TEST_LOCALE_LEAVE_OUT PriorityLists.ManyLinesStandAsInsertingThemOne
 # one test executable in one process, as "<area>:YearFirstDates@ja_JP".
 set(TEST_DATE_LOCALES ja_JP.UTF-8)
 set(TEST_DATE_LOCALE_SUITES Dates TracRules TracDateBox TraceabilityCheck RecalibrationStatusTest
-  HeaderLastUsed)
+  HeaderLastUsed HeaderDateCreated)
 # Suites of which only some tests show or read a number or a date: those tests alone run under
 # the locales. The way from the entry screen to the procedure: the entry screen's room
 # conditions as shown and kept.

@@ -1,6 +1,7 @@
 #include "certificate-print/search/CertificateSearch.h"
 
 #include "common/text/ControlChars.h"
+#include "common/text/DatePattern.h"
 #include "common/text/EngValue.h"
 
 namespace tolmere {
@@ -60,11 +61,10 @@ common::repositories::CertificateSearch SearchCriteria::toSearch() const {
     set(Criterion::SystemId, s.instId);
     set(Criterion::CertNumber, s.certNo);
     set(Criterion::CalDate, s.calDate);
-    // A whole date typed in the locale's form is looked for in the form the certificates store.
-    if (s.calDate) {
-        if (const QDate date = common::text::ParseShortDate(*s.calDate); date.isValid())
-            s.calDate = common::text::StoredDate(date);
-    }
+    // A date typed in the locale's form, whole or a pattern ("*.12.2026" in German), is looked for
+    // in the form the certificates store.
+    if (s.calDate)
+        s.calDate = common::text::SearchedDate(*s.calDate);
     set(Criterion::ModelNumber, s.modelNo);
     set(Criterion::SerialNumber, s.serialNo);
     set(Criterion::CustomerName, s.customer);

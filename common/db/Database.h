@@ -321,6 +321,11 @@ struct PatternCondition {
 };
 PatternCondition likeCondition(const QString& field, const QString& parameter, const QString& typedPattern);
 
+// The SQL functions StoredDateOf(x) and WrittenDateOf(x) of every connection give a date field's
+// text in the stored form of dates ("dd/MM/yyyy"), read day first as stored (ReadStoredDate) or in
+// any form a program wrote it (ReadWrittenDate); a text that is no date as it is, Null as Null. A
+// search by a date pattern matches them, whoever wrote the dates.
+
 // The number-reading rule of Val(): leading blanks skipped, optional sign, digits with at
 // most one ".", optional exponent (E or D); stops at the first other character; no number gives 0.
 // The SQL function Val(x) of every connection uses it (Null gives Null).

@@ -110,7 +110,7 @@ DbError lastError(Connection& conn, const QString& sql);
 
 QString quoteIdentifier(const QString& name);
 
-// Registers Val() and REGEXP on the connection.
+// Registers Val(), REGEXP, StoredDateOf() and WrittenDateOf() on the connection.
 void registerFunctions(sqlite3* handle);
 
 // Name of the CHECK constraint that holds a text field to its width.

@@ -184,6 +184,21 @@ void valFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// StoredDateOf(x) and WrittenDateOf(x): a date field's text in the stored form of dates, read
+// day first as stored (ReadStoredDate) or in any form a program wrote it (ReadWrittenDate); a
+// text that is no date comes back as it is, Null as Null.
+template <QDate (*read)(const QString&)>
+void storedDateFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = argText(argv[0]);
+    const QDate date = read(text);
+    const QByteArray out = (date.isValid() ? common::text::StoredDate(date) : text).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 void deleteRegex(void* p) {
     delete static_cast<QRegularExpression*>(p);
 }
@@ -367,6 +382,10 @@ void registerFunctions(sqlite3* handle) {
     sqlite3_create_function_v2(handle, "Val", 1, flags, nullptr, valFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "regexp", 2, flags, nullptr, regexpFunction, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(handle, "StoredDateOf", 1, flags, nullptr,
+                               storedDateFunction<common::text::ReadStoredDate>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "WrittenDateOf", 1, flags, nullptr,
+                               storedDateFunction<common::text::ReadWrittenDate>, nullptr, nullptr, nullptr);
 }
 
 } // namespace detail

@@ -115,7 +115,8 @@ FindQuery findQuery(const RegistryCriteria& criteria, RegistryOrder order) {
     patternOn("MANUFACTURER", criteria.manufacturer);
     patternOn("DESCRIPTION", criteria.description);
     patternOn("MODEL", criteria.model);
-    patternOn("IDNUMBER", criteria.idNumber);
+    // The date created or edited as stored whatever form its writer's locale gave it.
+    patternOn("WrittenDateOf(IDNUMBER)", criteria.idNumber);
     static const QString suffix = QStringLiteral("UPPER(SUBSTR(TRIM(VERSION), -2))");
     if (criteria.accredited && !criteria.standard)
         conditions << QStringLiteral("(VERSION IS NOT NULL AND ") + suffix + QStringLiteral(" = '/N')");

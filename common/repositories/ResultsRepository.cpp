@@ -372,7 +372,8 @@ ResultsRepository::searchCertificateListings(const CertificateSearch& search,
     };
     criterion(units, search.instId, "i.Inst_ID");
     criterion(certificates, search.certNo, "c.Cert_No");
-    criterion(certificates, search.calDate, "c.Cal_Date");
+    // Dates as stored whatever form an older bench wrote them in ("18/12/26" beside "18/12/2026").
+    criterion(certificates, search.calDate, "StoredDateOf(c.Cal_Date)");
     criterion(units, search.modelNo, "i.Model_no");
     criterion(units, search.serialNo, "i.Serial_no");
     criterion(units, search.customer, "i.Cust_Name");

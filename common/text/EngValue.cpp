@@ -1127,6 +1127,12 @@ QDate ReadWrittenDate(const QString& text) {
             return numericDate(t, {'M', 'd', 'y'}, u"/");
         return QDate();
     }
+    // With a four-digit year it is day first, the stored form, unless only month first is a date
+    // ("12/18/2026", as a month-first locale wrote it).
+    static const QRegularExpression slashedMonthFirst(
+        QStringLiteral("^(\\d{1,2})/(1[3-9]|2\\d|3[01])/\\d{4}$"));
+    if (slashedMonthFirst.match(t).hasMatch())
+        return numericDate(t, {'M', 'd', 'y'}, u"/");
     if (const QDate stored = ReadStoredDate(t); stored.isValid())
         return stored;
     // Year first, the year in four digits.

@@ -121,8 +121,9 @@ QString StoredDate(const QDate& date);
 // stored form, read where its form tells the order: the stored form and any day-first form
 // with dots or a four-digit year ("17.12.26", "17/12/2026"), a year-first one ("2026-12-17",
 // "2026/12/17"), the C locale's spelled month ("17 Dec 2026"), and a slashed two-digit year
-// whose day or month is above 12 ("12/17/26" is month first, "17/12/26" day first). Invalid for
-// anything else, "3/5/26" among them: 3 May or 5 March.
+// whose day or month is above 12 ("12/17/26" is month first, "17/12/26" day first), or a slashed
+// four-digit year that is a date month first alone ("12/17/2026"). Invalid for anything else,
+// "3/5/26" among them: 3 May or 5 March.
 QDate ReadWrittenDate(const QString& text);
 // A date typed in the locale's short form, written in its stored form; a text that is no date
 // stays as typed (trimmed). ShownDate is the way back: a stored date in the locale's short form.

@@ -2,6 +2,7 @@
 
 #include "calibration-run/instruments/drivers/MakerCommon.h"
 #include "common/text/EngValue.h"
+#include "common/text/TypedValue.h"
 
 #include <cmath>
 #include <optional>
@@ -32,6 +33,7 @@ constexpr char kCr[] = ">CR";
 // The test's value after the preparation every source output shares.
 struct Prepared {
     bool ok = true;
+    QString reason; // why the value was refused
     double frequency = 0;
     double number = 0; // as parsed, before formula and coil
     QString unit;
@@ -42,7 +44,16 @@ struct Prepared {
 Prepared prepare(const SourceInput& in) {
     Prepared p;
     p.frequency = frequencyValue(in.frequencyText);
-    p.number = ParseEngValue(in.nominal, p.unit);
+    // A value whose number groups its digits is read whole; one that cannot be read whole is
+    // refused, never sent as the part in front of its first sign.
+    const std::optional<QString> nominal = common::text::UngroupedStoredText(in.nominal);
+    if (!nominal) {
+        p.ok = false;
+        p.reason = QStringLiteral("The test value \"") + in.nominal.trimmed() +
+                   QStringLiteral("\" is not one number: correct it with Stenrow.");
+        return p;
+    }
+    p.number = ParseEngValue(*nominal, p.unit);
     p.v = p.number;
     if (!in.formulation.trimmed().isEmpty() && !in.formulation.contains(QLatin1String("N="))) {
         if (!in.formula) {
@@ -66,6 +77,7 @@ QString thermocoupleText(const std::function<QString(const QString&, double)>& c
 
 SourceCommand refusal(const Prepared& p) {
     SourceCommand out;
+    out.reason = p.reason;
     out.nominalNumber = p.number;
     out.nominalUnit = p.unit;
     return out;

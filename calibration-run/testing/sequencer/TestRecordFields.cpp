@@ -6,6 +6,7 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/TypedValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,8 +110,12 @@ void TestRecordFields::loadNominal(const ProcedureRecord& rec, const RecordCodes
                                    const StandardChoiceResult& choice) {
     auto& run = run_;
     auto& t = run.CurrentTest;
-    // 6. Nominal.
+    // 6. Nominal. A value whose number groups its digits ("1,000.5V", as an older editor stored
+    // what was typed) in its number's whole; one that cannot be read whole stays as stored, for
+    // the output to refuse.
     setIfGiven(t.NominalText, rec, TestField::TestValue);
+    if (const std::optional<QString> whole = common::text::UngroupedStoredText(t.NominalText))
+        t.NominalText = *whole;
 
     // 7. Passive standards.
     QString standardValue = QStringLiteral("*");
@@ -135,8 +140,10 @@ void TestRecordFields::loadNominal(const ProcedureRecord& rec, const RecordCodes
     if (codes.kind == TestKind::Harnlode && t.NominalText.toUpper().endsWith(QLatin1String("/DIV")))
         t.NominalText.chop(4);
 
-    // 10. Nominal in the display pattern.
-    if (LeadingNumberValue(codes.type) < 5 && codes.type != QLatin1String("5"))
+    // 10. Nominal in the display pattern; one that cannot be read whole stays as stored, never
+    // written as the part of its number that the pattern would read.
+    if (LeadingNumberValue(codes.type) < 5 && codes.type != QLatin1String("5") &&
+        common::text::UngroupedStoredText(t.NominalText))
         common::guard(u"NominalText pattern",
                       [&] { t.NominalText = nominalInPattern(t.NominalText, run.ValuePattern); });
 }

@@ -1,5 +1,8 @@
 #include "procedure-editor/editor/core/EditorControls.h"
 
+#include "common/text/EngValue.h"
+#include "common/text/TypedValue.h"
+
 namespace stenrow {
 
 using common::repositories::TestInformation;
@@ -52,6 +55,29 @@ const BoundControl kBound[] = {
     {"COMTITTEXT", Kind::Box, &TestInformation::BEFORE_TEST_PROMPT, 80},
 };
 
+const NumberBox kNumberBoxes[] = {
+    {"TVALTEXT", "Test Value"},
+    {"INSTRNGLIST", "Instrument Range"},
+    {"DMMRNGLIST", "DMM Range"},
+    {"COUNTEXT", "Display Counts"},
+    {"TotAccText", "Accuracy (+)"},
+    {"NegAccText", "Accuracy (-)"},
+    {"PERVALTEXT", "% of Reading"},
+    {"PERFSTEXT", "% of Range"},
+    {"INSTZEROTEXT", "Instrument Zero"},
+    {"FREQTEXT", "Frequency"},
+    {"AMPFREQLIST", "Amplitude Frequency"},
+    {"VoltageList", "Voltage"},
+};
+
+// The row of a table of controls that has the object name, or null.
+template <class Row, std::size_t N> const Row* rowNamed(const Row (&table)[N], const QString& name) {
+    for (const Row& row : table)
+        if (name == QLatin1String(row.name))
+            return &row;
+    return nullptr;
+}
+
 QStringList names(std::span<const char* const> of) {
     QStringList out;
     for (const char* name : of)
@@ -66,10 +92,23 @@ std::span<const BoundControl> boundControls() {
 }
 
 const BoundControl* boundControl(const QString& name) {
-    for (const BoundControl& b : kBound)
-        if (name == QLatin1String(b.name))
-            return &b;
-    return nullptr;
+    return rowNamed(kBound, name);
+}
+
+std::span<const NumberBox> numberBoxes() {
+    return kNumberBoxes;
+}
+
+const NumberBox* numberBox(const QString& name) {
+    return rowNamed(kNumberBoxes, name);
+}
+
+QString storedTextOfBox(const QString& control, const QString& typed) {
+    return numberBox(control) ? common::text::TypedValueText(typed).value_or(typed) : typed;
+}
+
+QString shownTextOfField(const QString& control, const QString& stored) {
+    return numberBox(control) ? common::text::ShownNumberText(stored) : stored;
 }
 
 const std::vector<QStringList>& optionGroups() {

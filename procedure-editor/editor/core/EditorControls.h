@@ -26,6 +26,23 @@ std::span<const BoundControl> boundControls();
 // The bound control of that object name, or null.
 const BoundControl* boundControl(const QString& name);
 
+// The boxes whose text is a number or begins with one (a value, an accuracy, a range): the user
+// types it in the locale's form, the field holds it in the stored form (TypedValueText), and the
+// box shows the field in the locale's decimal sign. `caption` names the box in a check's line.
+struct NumberBox {
+    const char* name;
+    const char* caption;
+};
+std::span<const NumberBox> numberBoxes();
+// The number box of that object name, or null.
+const NumberBox* numberBox(const QString& name);
+
+// What a box's typed text stores: a number box's number in the stored form where the locale
+// reads it whole, else the text as typed (the checks refuse it, naming it); any other box's text.
+QString storedTextOfBox(const QString& control, const QString& typed);
+// What a box shows of its stored field: a number box's in the locale's decimal sign.
+QString shownTextOfField(const QString& control, const QString& stored);
+
 // Groups of option buttons of which one at most is on.
 const std::vector<QStringList>& optionGroups();
 // The groups by their role, in the order of their enumerations (InputOption, PassAnswer,

@@ -46,7 +46,7 @@ bool TestEditorRules::trimsTypedText(const QString& control) {
 
 void TestEditorRules::textChanged(EditorScreen& s, const QString& control, const QString& text) {
     if (const BoundControl* bound = boundControl(control); bound && !showing_)
-        set(bound->field, text);
+        set(bound->field, storedTextOfBox(control, text));
     const QString type = testType();
     const QString function = testFunction();
     const auto counted = [&](bool needsCounts) {
@@ -107,7 +107,7 @@ void TestEditorRules::textChanged(EditorScreen& s, const QString& control, const
         s.show(QStringLiteral("PLINE_2"), true);
         s.notify(RuleNotice::TestLineChanged);
     } else if (control == u"AMPFREQLIST") {
-        set(&TestInformation::FREQUENCY, text);
+        set(&TestInformation::FREQUENCY, storedTextOfBox(control, text));
     } else if (control == u"GRATLIST") {
         set(&TestInformation::GRATICULE_HEIGHT, text);
     } else if (control == u"MEASDELTEXT") {
@@ -127,7 +127,7 @@ void TestEditorRules::textChanged(EditorScreen& s, const QString& control, const
 }
 
 void TestEditorRules::instrumentRangeChanged(EditorScreen& s, const QString& text) {
-    set(&TestInformation::INST_RANGE, text.trimmed());
+    set(&TestInformation::INST_RANGE, storedTextOfBox(QStringLiteral("INSTRNGLIST"), text.trimmed()));
     if (!showing_)
         totalAccuracy(s);
 }
@@ -280,17 +280,21 @@ void TestEditorRules::totalAccuracy(EditorScreen& s) {
         return;
     }
     const QString box = QStringLiteral("TotAccText");
-    if (field(&TestInformation::TOLERANCE_PLUS_VALUE) != total.accuracy || s.text(box) != total.accuracy) {
+    const QString shown = shownTextOfField(box, total.accuracy);
+    if (field(&TestInformation::TOLERANCE_PLUS_VALUE) != total.accuracy || s.text(box) != shown) {
         set(&TestInformation::TOLERANCE_PLUS_VALUE, total.accuracy);
-        s.setText(box, total.accuracy);
+        s.setText(box, shown);
     }
     s.notify(RuleNotice::TestLineChanged);
 }
 
 void TestEditorRules::powerCurrent(EditorScreen& s) {
     PowerTerms terms;
-    terms.testValue = s.text(QStringLiteral("TVALTEXT"));
-    terms.voltage = s.text(QStringLiteral("VoltageList"));
+    const auto stored = [&s](const char* box) {
+        return storedTextOfBox(QString::fromLatin1(box), s.text(QString::fromLatin1(box)));
+    };
+    terms.testValue = stored("TVALTEXT");
+    terms.voltage = stored("VoltageList");
     terms.phase = s.text(QStringLiteral("THERMOLIST"));
     terms.coilTurns = field(&TestInformation::BLASTER_TEXT);
     const PowerCurrent current = CalcPowerI(terms, language_.powerTexts, language_.languageInUse);

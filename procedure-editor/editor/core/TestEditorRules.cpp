@@ -115,7 +115,7 @@ void TestEditorRules::procedureLoaded(EditorScreen& s) {
 
 void TestEditorRules::refreshBoundControls(EditorScreen& s) {
     for (const BoundControl& b : boundControls())
-        s.setText(QString::fromLatin1(b.name), field(b.field));
+        s.setText(QString::fromLatin1(b.name), shownTextOfField(QString::fromLatin1(b.name), field(b.field)));
 }
 
 bool TestEditorRules::clearUnusedFields(EditorScreen& s) {
@@ -186,7 +186,8 @@ void TestEditorRules::showTest(EditorScreen& s) {
         printTypeChosen(s, *d.printEntry);
     }
     // The instrument range list shows INST_RANGE: the box and the field agree.
-    s.setText(QStringLiteral("INSTRNGLIST"), d.instrumentRange);
+    s.setText(QStringLiteral("INSTRNGLIST"),
+              shownTextOfField(QStringLiteral("INSTRNGLIST"), d.instrumentRange));
     s.check(QString::fromLatin1(d.defaultStandard ? "IEEEDEF" : "IEEECUST"), true);
     // The custom standard is found by its INST_NO, not by its position in the register.
     s.select(QStringLiteral("IEEECustList"),

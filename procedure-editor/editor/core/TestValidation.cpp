@@ -3,6 +3,8 @@
 #include "common/schema/StandardModels.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
+#include "common/text/TypedValue.h"
+#include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/core/FormulaCheck.h"
 #include "procedure-editor/editor/core/ValueScanner.h"
 #include "procedure-editor/library/core/ValueScanning.h"
@@ -176,6 +178,7 @@ public:
         power();
         revolutions();
         preTest();
+        numbersReadWhole();
         ValidationOutcome out;
         out.MissingList = missing_;
         out.ErrorContext = errors_;
@@ -237,6 +240,45 @@ private:
         add(errors_, english, key, unit);
     }
     static QString quotedUnit(const QString& unit) { return QLatin1Char('\'') + unit + QLatin1Char('\''); }
+
+    // ---- numbers typed ----
+    // A number box whose number the locale cannot read whole is refused, naming what was typed;
+    // one that it reads is shown back as it was read (no grouping, the locale's decimal sign).
+    void numbersReadWhole() {
+        const struct {
+            QString TestScreen::*member;
+            const char* name;
+            std::optional<F> mark;
+        } boxes[] = {
+            {&TestScreen::TVALTEXT, "TVALTEXT", F::TVALTEXT},
+            {&TestScreen::INSTRNGLIST, "INSTRNGLIST", F::INSTRNGLIST},
+            {&TestScreen::DMMRNGLIST, "DMMRNGLIST", F::DMMRNGLIST},
+            {&TestScreen::TotAccText, "TotAccText", std::nullopt},
+            {&TestScreen::NegAccText, "NegAccText", std::nullopt},
+            {&TestScreen::PERVALTEXT, "PERVALTEXT", F::PERVALTEXT},
+            {&TestScreen::PERFSTEXT, "PERFSTEXT", F::PERFSTEXT},
+            {&TestScreen::INSTZEROTEXT, "INSTZEROTEXT", F::INSTZEROTEXT},
+            {&TestScreen::FREQTEXT, "FREQTEXT", F::FREQTEXT},
+            {&TestScreen::AMPFREQLIST, "AMPFREQLIST", F::AMPFREQLIST},
+            {&TestScreen::VoltageList, "VoltageList", F::VoltageList},
+        };
+        for (const auto& box : boxes) {
+            QString& text = s.*box.member;
+            const std::optional<QString> stored = common::text::TypedValueText(text);
+            if (stored) {
+                text = shownTextOfField(QString::fromLatin1(box.name), *stored);
+                continue;
+            }
+            const NumberBox* number = numberBox(QString::fromLatin1(box.name));
+            error(
+                {{6, QStringLiteral("* %1 \"%2\" is not one number: type it with \"%3\" as the decimal sign")
+                         .arg(QString::fromLatin1(number ? number->caption : box.name), text.trimmed(),
+                              common::text::DecimalSign())}},
+                kEnglishOnly);
+            if (box.mark)
+                bad(*box.mark);
+        }
+    }
 
     // ---- missing items ----
     void missingItems() {

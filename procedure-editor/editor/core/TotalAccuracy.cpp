@@ -2,6 +2,7 @@
 
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/TypedValue.h"
 #include "procedure-editor/library/core/ValueScanning.h"
 
 #include <array>
@@ -142,12 +143,22 @@ QString numberText(double value, const QString& pattern) {
 
 } // namespace
 
-TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& terms) {
+TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& typedTerms) {
     TotalAccuracy out;
-    const QString type = terms.testType.trimmed();
+    const QString type = typedTerms.testType.trimmed();
     if (type.isEmpty() || type == u"1" || type == u"5" || type == u"6")
         return out;
     out.applies = true;
+    // A term whose number groups its digits (an older procedure's "1,000.5V") is read whole; one
+    // that cannot be read whole gives no total, never one worked out from a part of it.
+    AccuracyTerms terms = typedTerms;
+    for (QString* term : {&terms.testValue, &terms.pctReading, &terms.range, &terms.pctFullScale, &terms.zero,
+                          &terms.counts}) {
+        const std::optional<QString> whole = common::text::UngroupedStoredText(*term);
+        if (!whole)
+            return out;
+        *term = *whole;
+    }
     if (terms.testValue.contains(QLatin1Char('%'))) {
         out.error = AccuracyError{QStringLiteral("Accuracy calculation error"),
                                   QStringLiteral("Use of the '%' symbol is not permitted.")};

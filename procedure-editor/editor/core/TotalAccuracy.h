@@ -4,7 +4,8 @@
 // window passes the texts of its boxes and writes what comes back.
 //
 // Texts that programs read later (the accuracy, the current) are always written with "." as
-// the decimal sign; typed numbers are read with either "." or ",".
+// the decimal sign; the terms are read as stored, with either "." or "," (one number that
+// groups its digits read whole, one that cannot be read whole giving no total).
 
 #include "common/lang/LanguageTable.h"
 

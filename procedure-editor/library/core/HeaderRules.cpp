@@ -115,4 +115,15 @@ QStringList commentLinesOf(const QString& fileText) {
     return out;
 }
 
+QString shownCreatedDate(const QString& stored, const QLocale& locale) {
+    const QDate date = common::text::ReadWrittenDate(stored);
+    return date.isValid() ? common::text::ShortDate(date, locale) : stored;
+}
+
+QString storedCreatedDate(const QString& box, const QString& before, const QLocale& locale) {
+    if (box == shownCreatedDate(before, locale))
+        return before;
+    return common::text::StoredDateOfTyped(box, locale);
+}
+
 } // namespace stenrow

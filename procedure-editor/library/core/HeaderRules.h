@@ -4,6 +4,7 @@
 // procedure, the comment lines, the creation date and the model number.
 
 #include <optional>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,15 @@ std::optional<QString> cutComment(const QString& comment);
 bool dateLongEnough(const QString& date);
 // The date box keeps the first 10 characters of what is typed.
 QString cutDate(const QString& date);
+// "Date Created / Edited" (IDENT_STORES_NUMBER) is stored as dates are stored ("dd/MM/yyyy") and
+// shown in the reader's short form. An older row written in its writer's short form shows as the
+// date its form tells (ReadWrittenDate: "12/18/2026", "18.12.2026"), one that tells none as it
+// stands.
+QString shownCreatedDate(const QString& stored, const QLocale& locale = QLocale());
+// The field from what the box holds: the box as shown keeps the field as it stands (an older
+// row is not written for being read), a date typed in the reader's short form is stored in the
+// stored form, any other text as typed.
+QString storedCreatedDate(const QString& box, const QString& before, const QLocale& locale = QLocale());
 
 // The model or manufacturer as stored: characters that a file name cannot hold ("/",
 // "\", ":" ...) replaced by "_", so that the model never reaches a path unsafe.

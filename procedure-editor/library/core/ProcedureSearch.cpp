@@ -1,5 +1,7 @@
 #include "procedure-editor/library/core/ProcedureSearch.h"
 
+#include "common/text/DatePattern.h"
+
 #include <algorithm>
 #include <QSet>
 
@@ -116,7 +118,10 @@ repos::RegistryCriteria registryCriteria(const SearchEntries& entries) {
     criteria.manufacturer = take(Criterion::Manufacturer, false);
     criteria.description = take(Criterion::Description, true);
     criteria.model = take(Criterion::Model, true);
+    // A date typed in the reader's short form, whole or a pattern, is looked for as stored.
     criteria.idNumber = take(Criterion::Date, true);
+    if (criteria.idNumber)
+        criteria.idNumber = common::text::SearchedDate(*criteria.idNumber);
     criteria.standard = entries.standard;
     criteria.accredited = entries.accredited;
     return criteria;

@@ -5,6 +5,7 @@
 #include "common/schema/SummaryLabels.h"
 #include "common/schema/UncertaintySelection.h"
 #include "common/text/EngValue.h"
+#include "procedure-editor/library/core/HeaderRules.h"
 
 #include <algorithm>
 
@@ -139,6 +140,11 @@ void instrumentInformation(PageCanvas& canvas, const QString& procName,
     const auto field = [&](Text repos::InstrumentInformation::*member) -> Text {
         return header ? header->*member : std::nullopt;
     };
+    // In the reader's short form, as the header editor shows it.
+    const auto createdDate = [&]() -> Text {
+        const Text stored = field(&repos::InstrumentInformation::IDENT_STORES_NUMBER);
+        return stored ? Text(shownCreatedDate(*stored)) : std::nullopt;
+    };
     const struct {
         double y;
         const char* label;
@@ -148,7 +154,7 @@ void instrumentInformation(PageCanvas& canvas, const QString& procName,
         {26, "Manufacturer", field(&repos::InstrumentInformation::MANUFACTURER)},
         {31, "Model Number", field(&repos::InstrumentInformation::MODEL_NUMBER)},
         {36, "Version Number", field(&repos::InstrumentInformation::VERSION_NUMBER)},
-        {41, "Date Created", field(&repos::InstrumentInformation::IDENT_STORES_NUMBER)},
+        {41, "Date Created", createdDate()},
         {46, "Procedure No.", procName.mid(4)},
     };
     for (const auto& row : rows) {

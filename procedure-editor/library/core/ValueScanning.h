@@ -16,8 +16,10 @@ struct SplitValue {
 // Splits a value text into its number (scaled by the unit's prefix) and its unit. The unit is
 // the run of trailing characters with codes from 58 up, "/", ".", a double quote or an
 // apostrophe; a text of more than two characters ending in "R4" keeps its "4" out of the
-// scan and appends it to the unit. The number is the leading number of what is left, its
-// first comma read as the decimal point; nothing numeric gives 0. Never fails: "5%" gives 5
+// scan and appends it to the unit. The number is the leading number of what is left, one comma
+// read as the decimal point; a number that groups its digits is read whole ("1,000.5V" is
+// 1000.5: UngroupedStoredText), one that cannot be read whole gives 0, never its first part;
+// nothing numeric gives 0. Never fails: "5%" gives 5
 // with no unit, "YES" gives 0 and "YES", "R4" alone gives 0 and "4".
 SplitValue SplitValueUnits(const QString& valueText);
 

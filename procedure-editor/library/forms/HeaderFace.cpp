@@ -275,7 +275,7 @@ void HeaderFace::fillFromRow() {
     list("MANULIST")->setEditText(text(r.MANUFACTURER));
     edit("infotext_2")->setText(text(r.MODEL_NUMBER));
     edit("infotext_3")->setText(text(r.VERSION_NUMBER));
-    list("DateCombo")->setEditText(text(r.IDENT_STORES_NUMBER));
+    list("DateCombo")->setEditText(shownCreatedDate(text(r.IDENT_STORES_NUMBER)));
     // The last use in the reader's short form, whichever form the run that stamped it wrote;
     // a stamp whose date cannot be told shows as it was written.
     const QDate lastUsed = common::text::ReadWrittenDate(text(r.SPARE_5));
@@ -309,7 +309,8 @@ void HeaderFace::collect() {
     r.MANUFACTURER = held(list("MANULIST"), r.MANUFACTURER);
     r.MODEL_NUMBER = held(edit("infotext_2"), r.MODEL_NUMBER);
     r.VERSION_NUMBER = held(edit("infotext_3"), r.VERSION_NUMBER);
-    r.IDENT_STORES_NUMBER = held(list("DateCombo"), r.IDENT_STORES_NUMBER);
+    r.IDENT_STORES_NUMBER =
+        held(storedCreatedDate(list("DateCombo"), text(r.IDENT_STORES_NUMBER)), r.IDENT_STORES_NUMBER);
     r.Notes = held(edit("CommText"), r.Notes);
     const std::array<Text*, 5> stored{&r.COMM_1, &r.COMM_2, &r.COMM_3, &r.COMM_4, &r.COMM_5};
     for (int k = 0; k < 5; ++k)

@@ -29,8 +29,10 @@ QString plainNumber(double value) {
 } // namespace
 
 std::optional<TypedQuantity> readQuantity(const QString& text, const QString& baseUnit, bool bareAllowed) {
-    // A number without sign (one decimal sign, either), then at most one unit word.
-    static const QRegularExpression form(QStringLiteral(R"(^\s*(\d+[.,]?\d*|[.,]\d+)\s*(\S*)\s*$)"));
+    // A number without sign (the signs that may stand inside a number between its digits, a
+    // decimal sign at its end), then at most one unit word.
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*((?:\d[\d.,'\x{2019}\x{00A0}\x{202F} ]*)?\d[.,]?|[.,]\d+)\s*(\S*)\s*$)"));
     const auto match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -1,6 +1,8 @@
 #pragma once
 // The accuracy boxes and typed quantities of the wizard pages as they are stored: "." as the
-// decimal sign whichever sign was typed, and a unit that says what the number means.
+// decimal sign whichever sign was typed, no grouping, and a unit that says what the number
+// means. A number is typed in the locale's form, its grouping included ("1,000.5" in English,
+// "1.000,5" in German: typedNumber); one that cannot be read whole is refused.
 //
 // A percentage is a number. An absolute is a number in its box's unit ("R", "kR", "mA"),
 // typed bare, with that unit, or with another prefix of the same unit, which is converted

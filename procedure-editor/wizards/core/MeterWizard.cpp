@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/MeterWizard.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/TypedValue.h"
 
 #include <cmath>
 
@@ -29,22 +30,25 @@ std::optional<MeterRowId> rowOfCode(const QString& code) {
     return std::nullopt;
 }
 
-// An accuracy box: empty, or digits with at most one decimal sign (either), no sign and no
-// letters; `counts` boxes may not begin with the sign. A box that passes is stored with ".".
+// An accuracy box: empty, or a number typed without a sign or letters (the locale's grouping
+// read, typedNumber); `counts` boxes may not begin with the decimal sign. A box that passes is
+// stored in the stored form, "." its decimal sign and no grouping.
 bool acceptNumber(QString& box, bool counts) {
     const QString t = box.trimmed();
     if (t.isEmpty()) {
         box.clear();
         return true;
     }
+    // Digits and the signs that may stand between them: no sign in front, no exponent.
     for (const QChar c : t)
-        if (!c.isDigit() && c != u'.' && c != u',')
+        if (!c.isDigit() && !QStringView(u".,' \u2019\u00A0\u202F").contains(c))
             return false;
     if (counts && (t.front() == u'.' || t.front() == u','))
         return false;
-    if (!typedNumber(t))
+    const std::optional<QString> stored = common::text::TypedValueText(t);
+    if (!typedNumber(t) || !stored)
         return false;
-    box = QString(t).replace(u',', u'.');
+    box = *stored;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/schema/Schema.h"
 #include "common/text/EngValue.h"
+#include "common/text/TypedValue.h"
 #include "procedure-editor/library/core/ValueScanning.h"
 
 #include <array>
@@ -230,13 +231,8 @@ QString CalcTolValueCounts(const QString& value, const QString& range, const QSt
 }
 
 std::optional<double> typedNumber(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty() || t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1)
-        return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const std::optional<double> value = common::text::TypedNumberValue(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }

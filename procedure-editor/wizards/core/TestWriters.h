@@ -88,8 +88,10 @@ QString CalcTolValue(const QString& value, const QString& range, const QString& 
 QString CalcTolValueCounts(const QString& value, const QString& range, const QString& counts,
                            const QString& pctReading, const QString& pctRange, int decimals);
 
-// A number typed on a page: the whole text (blanks around it aside) with "." or "," as the
-// decimal sign; nullopt for anything else, an empty text included.
+// A number typed on a page: the whole text (blanks around it aside) in the locale's form, its
+// grouping included, or with one "." or "," that cannot group as the decimal sign
+// (TypedNumberValue); nullopt for anything else, an empty text and a number that cannot be read
+// whole included.
 std::optional<double> typedNumber(const QString& text);
 // A number as stored: "." as the decimal sign, no trailing zeros ("2.5", "5").
 QString storedNumber(double value);

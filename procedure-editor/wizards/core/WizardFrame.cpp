@@ -178,7 +178,7 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
         h.MODEL_NUMBER = entries.model.trimmed();
         h.VERSION_NUMBER = entries.version.trimmed();
         const QDate today = ctx.clock ? ctx.clock->now().date() : QDate::currentDate();
-        h.IDENT_STORES_NUMBER = common::text::ShortDate(today);
+        h.IDENT_STORES_NUMBER = common::text::StoredDate(today);
         h.RESULT_OPT = QStringLiteral("3");
         page.addHeaderFields(h, texts);
         if (entries.useUncertainties)

@@ -163,4 +163,47 @@ TEST_F(CertificateSearchDb, ATwentyCharacterNumberEndingLikeTheMarkKeepsItsKey) 
     EXPECT_TRUE(repo().certificate(entries[0].instId, entries[0].certNo).ok());
 }
 
+// The calibration date typed as each locale writes a date, whole or with a wildcard for a
+// field, finds the certificates of that date whichever form a bench stored it in, and no other.
+TEST_F(CertificateSearchDb, ADatePatternInTheLocalesFormFindsWhatTheListShows) {
+    unit("U1", {{"Serial_no", "S1"}});
+    certificate("U1", 1, "C-DEC", {{"Cal_Date", "18/12/2026"}});
+    certificate("U1", 2, "C-DEC-SHORT", {{"Cal_Date", "05/12/26"}});
+    certificate("U1", 3, "C-NOV", {{"Cal_Date", "18/11/2026"}});
+    certificate("U1", 4, "C-DEC-2025", {{"Cal_Date", "18/12/2025"}});
+    const struct {
+        const char* locale;
+        const char* typed;
+        QStringList found;
+    } cases[] = {
+        {"de_DE", "*.12.2026", {"C-DEC-SHORT", "C-DEC"}},
+        {"de_DE", "18.12.2026", {"C-DEC"}},
+        {"de_DE", "5.12.26", {"C-DEC-SHORT"}},
+        {"de_DE", "18.*.2026", {"C-NOV", "C-DEC"}},
+        {"en_US", "12/*/2026", {"C-DEC-SHORT", "C-DEC"}},
+        {"en_US", "12/18/*", {"C-DEC-2025", "C-DEC"}},
+        {"fr_FR", "*/12/2026", {"C-DEC-SHORT", "C-DEC"}},
+        {"ja_JP", "2026/12/*", {"C-DEC-SHORT", "C-DEC"}},
+        {"de_CH", "*.12.2026", {"C-DEC-SHORT", "C-DEC"}},
+        {"C", "*/12/2026", {"C-DEC-SHORT", "C-DEC"}},
+        {"de_DE", "*2026", {"C-DEC-SHORT", "C-NOV", "C-DEC"}}, // no date's fields: as typed
+        {"de_DE", "'*", {}}, // typed text reaches the query bound, never as SQL
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        testsupport::InLocale scope(QLocale(QString::fromLatin1(c.locale)));
+        SearchCriteria criteria;
+        criteria[Criterion::CalDate] = {true, QString::fromUtf8(c.typed)};
+        const auto rows = repo().searchCertificates(criteria.toSearch());
+        ASSERT_TRUE(rows.ok());
+        QStringList found;
+        for (const auto& entry : certificateEntries(*rows, false))
+            found << entry.certNo;
+        found.sort();
+        QStringList wanted = c.found;
+        wanted.sort();
+        EXPECT_EQ(found, wanted);
+    }
+}
+
 } // namespace

@@ -110,6 +110,32 @@ TEST_F(DbTest, ValSortsNumbersByValue) {
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT val(12)")).toDouble(), 12.0);
 }
 
+// A date field as stored whatever form wrote it: day first as stored, or in any form a program
+// wrote; a text that is no date as it is.
+TEST_F(DbTest, TheDateFunctionsGiveTheStoredFormOfADate) {
+    const struct {
+        const char* text;
+        const char* stored;  // StoredDateOf
+        const char* written; // WrittenDateOf
+    } cases[] = {
+        {"18/12/2026", "18/12/2026", "18/12/2026"},
+        {"5/12/26", "05/12/2026", "5/12/26"}, // written: 5 December or 12 May
+        {"18.12.2026", "18/12/2026", "18/12/2026"},
+        {"12/18/2026", "12/18/2026", "18/12/2026"},
+        {"2026-12-18", "18/12/2026", "18/12/2026"},
+        {"----", "----", "----"},
+    };
+    for (const auto& c : cases) {
+        Query q = db->query(QStringLiteral("SELECT StoredDateOf(:t) AS s, WrittenDateOf(:t) AS w"));
+        q.bind(QStringLiteral("t"), QString::fromLatin1(c.text));
+        const auto rows = q.all();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].text(QStringLiteral("s")), QString::fromLatin1(c.stored)) << c.text;
+        EXPECT_EQ(rows[0].text(QStringLiteral("w")), QString::fromLatin1(c.written)) << c.text;
+    }
+    EXPECT_TRUE(db->scalar(QStringLiteral("SELECT StoredDateOf(NULL)")).isNull());
+}
+
 TEST(Val, ReadsTheLeadingNumber) {
     const struct {
         const char* text;

@@ -553,7 +553,9 @@ TEST(Dates, DatesWrittenInAnyLocalesFormReadWhereTheirFormTellsTheOrder) {
         {"2026/3/5", QDate(2026, 3, 5)},
         {"5 Mar 2026", QDate(2026, 3, 5)},
         {"3/5/26", {}},
-        {"12/17/2026", {}},
+        {"12/17/2026", QDate(2026, 12, 17)}, // a date month first alone
+        {"12/05/2026", QDate(2026, 5, 12)},  // either: day first, as stored
+        {"13/13/2026", {}},
         {"soon", {}},
         {"", {}},
     };

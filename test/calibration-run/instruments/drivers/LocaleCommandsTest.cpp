@@ -6,6 +6,7 @@
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "common/text/EngValue.h"
+#include "common/text/TypedValue.h"
 
 #include "LabFixture.h"
 #include "MeterFixture.h"
@@ -246,6 +247,44 @@ TEST_F(LocaleCommands, ARoomTemperatureThatIsNoNumberIsRefusedAndNeverSent) {
         dialogs.verify();
         EXPECT_EQ(bus.writes(metertest::kBusAddress), std::vector<QByteArray>{});
     });
+}
+
+// A test value typed with the locale's grouping in the procedure editor is stored whole, and the
+// calibrator is sent the whole number on every bench; an older procedure's grouped value too. A
+// value that cannot be read whole is refused with a word and nothing is sent.
+TEST_F(LocaleCommands, AGroupedTestValueGoesOutWhole) {
+    const auto sent = [&](const QString& nominal) {
+        bus.reset();
+        bus.addInstrument(metertest::kBusAddress);
+        setTest("5500", "1", "", 0, "V");
+        run.CurrentTest.NominalText = nominal;
+        runval::TakeDriverOutcome(run, dialogs,
+                                  driverOf(StandardRole::Calibrator, "5500")
+                                      ->setOutput(runval::OutputRequestFor(run, screen, nullptr, dialogs,
+                                                                           run.CurrentTest.NominalText)));
+        return bus.writes(metertest::kBusAddress);
+    };
+    useCard(2);
+    const std::vector<QByteArray> whole{"SCOPE OFF ; OUT 1000.5 V,0 Hz ; *CLS ; OPER\r"};
+    for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "de_CH", "ja_JP"}) {
+        const QLocale locale = QLocale(QString::fromLatin1(name));
+        SCOPED_TRACE(name);
+        testsupport::InLocale scope(locale);
+        // "1,000.5V", "1.000,5V", "1 000,5V" (U+202F), "1’000.5V": as the locale writes the number.
+        QLocale grouping = locale;
+        grouping.setNumberOptions(QLocale::DefaultNumberOptions);
+        const QString typed = grouping.toString(1000.5, 'f', 1) + QStringLiteral("V");
+        const std::optional<QString> stored = common::text::TypedValueText(typed, locale);
+        ASSERT_EQ(stored, std::optional<QString>(QStringLiteral("1000.5V"))) << typed.toStdString();
+        EXPECT_EQ(sent(common::text::ShownNumberText(*stored, locale)), whole);
+        for (const char* older : {"1,000.5V", "1.000,5V"})
+            EXPECT_EQ(sent(QString::fromLatin1(older)), whole) << older;
+        EXPECT_EQ(sent(QStringLiteral("1,5V")),
+                  std::vector<QByteArray>{"SCOPE OFF ; OUT 1.5 V,0 Hz ; *CLS ; OPER\r"});
+        dialogs.expectMessage(QStringLiteral("\"1,00.5V\" is not one number"));
+        EXPECT_TRUE(sent(QStringLiteral("1,00.5V")).empty());
+        dialogs.verify();
+    }
 }
 
 } // namespace

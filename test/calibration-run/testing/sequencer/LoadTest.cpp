@@ -395,6 +395,29 @@ TEST_F(SequencerTest, PendingNominalFromTheAdjustmentProgramIsUsedOnce) {
     EXPECT_EQ(run.CurrentTest.NominalText, testsupport::Shown("1.00V"));
 }
 
+// A value an older editor stored as it was typed, grouped, is loaded whole; an older decimal
+// comma is the decimal sign; one that cannot be read whole stays as stored (the output refuses
+// it), never put into the display pattern as its first part.
+TEST_F(SequencerTest, AStoredValueIsLoadedWholeOrAsItStands) {
+    const struct {
+        const char* stored;
+        const char* loaded; // with "." for the locale's decimal sign; nullptr: as stored
+    } cases[] = {
+        {"1000.5V", "1000.50V"}, {"1,000.5V", "1000.50V"}, {"1.000,5V", "1000.50V"},
+        {"1'000V", "1000.00V"},  {"1,5V", "1.50V"},        {"1,00.5V", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        make({test("t", {{F::TestValue, c.stored}, {F::DecimalPlaces, "2"}})});
+        seq->PrepareProcedure();
+        setup.CalSection = 1;
+        seq->PositionRunStart();
+        seq->LoadCurrentTest();
+        EXPECT_EQ(run.CurrentTest.NominalText, c.loaded ? testsupport::Shown(QString::fromLatin1(c.loaded))
+                                                        : QString::fromLatin1(c.stored));
+    }
+}
+
 TEST_F(SequencerTest, SafetyPromptsForHighOutputs) {
     struct Case {
         QString type, value, prompt;

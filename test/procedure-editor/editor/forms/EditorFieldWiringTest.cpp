@@ -245,6 +245,8 @@ TEST_F(EditorFieldWiringTest, AFailedInsertOrDeleteLeavesEveryRowAndShowsTheTest
 
 // ---------------------------------------------------------------- totals per keystroke
 
+// The total is stored with a point and shown in the locale's sign, as every number box shows its
+// field.
 TEST_F(EditorFieldWiringTest, TheTotalAccuracyFollowsEachKeystrokeWithADecimalPointInEveryLocale) {
     int procedure = 41;
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
@@ -256,18 +258,160 @@ TEST_F(EditorFieldWiringTest, TheTotalAccuracyFollowsEachKeystrokeWithADecimalPo
         type(child<QLineEdit>("PERVALTEXT"), "0" + comma + "01");
         EXPECT_EQ(child<QLineEdit>("TotAccText")->text(), "1mV");
         type(child<QLineEdit>("PERFSTEXT"), "0" + comma + "005");
-        EXPECT_EQ(child<QLineEdit>("TotAccText")->text(), "1.5mV");
+        EXPECT_EQ(child<QLineEdit>("TotAccText")->text(), "1" + comma + "5mV");
         EXPECT_EQ(form->Session().bound().text(&common::repositories::TestInformation::TOLERANCE_PLUS_VALUE),
                   "1.5mV");
         // Auto Units off: the zero term's prefix, or none.
         click("AutoUnit");
-        EXPECT_EQ(child<QLineEdit>("TotAccText")->text(), "0.0015V");
+        EXPECT_EQ(child<QLineEdit>("TotAccText")->text(), "0" + comma + "0015V");
         // Blanks typed at either end of a value are not kept.
         type(child<QComboBox>("TVALTEXT")->lineEdit(), " 20V ");
         EXPECT_EQ(child<QComboBox>("TVALTEXT")->currentText(), "20V");
-        EXPECT_EQ(child<QLineEdit>("TotAccText")->text(), "0.0025V");
+        EXPECT_EQ(child<QLineEdit>("TotAccText")->text(), "0" + comma + "0025V");
         ASSERT_TRUE(form->CommitTest());
         EXPECT_EQ(column("TOLERANCE(+VALUE)", procedure), QStringList{"0.0025V"});
+        form.reset();
+        ++procedure;
+    }
+}
+
+// ---------------------------------------------------------------- numbers typed in the locale's form
+
+// A number typed into any number box by a person of each locale, in each form a number comes
+// in: stored whole in the one stored form, or kept as typed and refused by the check with a word
+// that names it; never a part of it. The committed row is the same in every locale, and shown
+// back in the reader's.
+TEST_F(EditorFieldWiringTest, EveryNumberBoxStoresATypedNumberWholeOrTheCheckRefusesIt) {
+    using T = common::repositories::TestInformation;
+    const struct {
+        const char* name;
+        BoundTest::Member field;
+        const char* unit;
+        bool checked; // a line of the check names it
+    } boxes[] = {
+        {"TVALTEXT", &T::TEST_VALUE, "V", true},
+        {"INSTRNGLIST", &T::INST_RANGE, "V", true},
+        {"DMMRNGLIST", &T::METER_RANGE, "V", true},
+        {"COUNTEXT", &T::METER_RANGE, "", false},
+        {"PERVALTEXT", &T::PCT_READING, "", true},
+        {"PERFSTEXT", &T::PCT_FULL_SCALE, "", true},
+        {"INSTZEROTEXT", &T::INST_ZERO, "mV", true},
+        {"NegAccText", &T::OUTPUT_TO_5051, "mV", true},
+        {"AMPFREQLIST", &T::FREQUENCY, "", true},
+        {"VoltageList", &T::Noise, "V", true},
+        {"TotAccText", &T::TOLERANCE_PLUS_VALUE, "mV", true}, // last: the totals write it
+    };
+    const auto put = [&](const char* name, const QString& text) {
+        // Emptied first, as a user selects the box's text and types over it.
+        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+        if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            line->clear();
+            line->setText(text);
+        } else if (auto* list = qobject_cast<QComboBox*>(w); list && list->isEditable()) {
+            list->clearEditText();
+            list->setEditText(text);
+        } else {
+            ADD_FAILURE() << name << " is no box to type into";
+        }
+    };
+    struct Form {
+        const char* name;
+        QString number;
+        QStringList wholeIn; // the locales that read it whole
+    };
+    const QStringList all{"C", "en_US", "de_DE", "fr_FR", "de_CH", "ja_JP"};
+    int procedure = 50;
+    for (const QString& name : all) {
+        SCOPED_TRACE(name.toStdString());
+        const QLocale locale(name);
+        QLocale::setDefault(locale);
+        const QString point = locale.decimalPoint();
+        QLocale grouping = locale;
+        grouping.setNumberOptions(QLocale::DefaultNumberOptions);
+        const QString grouped = grouping.toString(1000.5, 'f', 1);
+        const Form forms[] = {
+            {"plain", "1000" + point + "5", all},
+            {"grouped", grouped, all},
+            {"both signs, English", "1,000.5", {"C", "en_US", "ja_JP"}},
+            {"both signs, German", "1.000,5", {"de_DE"}},
+            {"apostrophe", "1'000" + point + "5", {"de_CH"}},
+            {"U+2019", QString::fromUtf8("1\u2019000") + point + "5", {"de_CH"}},
+            {"no-break space", QString::fromUtf8("1\u00A0000") + point + "5", {"fr_FR"}},
+            {"narrow no-break space", QString::fromUtf8("1\u202F000") + point + "5", {"fr_FR"}},
+            {"no number", "abc", {}},
+        };
+        make({meter(1, "Volts")}, procedure);
+        open();
+        for (const Form& f : forms) {
+            SCOPED_TRACE(f.name);
+            const bool whole = f.wholeIn.contains(name);
+            const bool number = f.number != u"abc";
+            for (const auto& b : boxes) {
+                const QString typed = f.number + QString::fromLatin1(b.unit);
+                put(b.name, typed);
+                EXPECT_EQ(form->Session().bound().text(b.field),
+                          whole ? QStringLiteral("1000.5") + QString::fromLatin1(b.unit) : typed)
+                    << b.name;
+            }
+            if (whole || !number)
+                continue;
+            dialogs.expectMessage(QStringLiteral("is not one number"));
+            EXPECT_FALSE(form->Commands().ValidateTest());
+            dialogs.verify();
+            for (const auto& b : boxes) {
+                if (!b.checked)
+                    continue;
+                EXPECT_TRUE(dialogs.last().text.contains(QLatin1Char('"') + f.number +
+                                                         QString::fromLatin1(b.unit) +
+                                                         QStringLiteral("\" is not one number")))
+                    << b.name << ": " << dialogs.last().text.toStdString();
+            }
+        }
+        // The locale's own grouping in every box, committed: one stored row whatever the locale.
+        for (const auto& b : boxes)
+            put(b.name, grouped + QString::fromLatin1(b.unit));
+        ASSERT_TRUE(form->CommitTest());
+        const std::pair<const char*, const char*> stored[] = {
+            {"TEST_VALUE", "1000.5V"},        {"INST_RANGE", "1000.5V"},      {"METER_RANGE", "1000.5"},
+            {"%READING", "1000.5"},           {"%FULL_SCALE", "1000.5"},      {"INST_ZERO", "1000.5mV"},
+            {"FREQUENCY", "1000.5"},          {"OUTPUT_TO_5051", "1000.5mV"}, {"Noise", "1000.5V"},
+            {"TOLERANCE(+VALUE)", "1000.5mV"}};
+        for (const auto& [column_, value] : stored)
+            EXPECT_EQ(column(QString::fromLatin1(column_), procedure),
+                      QStringList{QString::fromLatin1(value)})
+                << column_;
+        // Shown again in the reader's decimal sign, without grouping: read back as it was read.
+        showTest(1);
+        EXPECT_EQ(child<QComboBox>("TVALTEXT")->currentText(), "1000" + point + "5V");
+        EXPECT_EQ(child<QLineEdit>("TotAccText")->text(), "1000" + point + "5mV");
+        form.reset();
+        ++procedure;
+    }
+}
+
+// An older procedure's value with a decimal comma is 1.5 V to the reader of every locale: shown in
+// the reader's sign, and its total worked out from 1.5; a grouped one is read whole.
+TEST_F(EditorFieldWiringTest, AnOlderProceduresValuesAreReadAsTheyWereStored) {
+    int procedure = 60;
+    for (const QLocale& locale :
+         {QLocale::c(), QLocale(QStringLiteral("en_US")), QLocale(QStringLiteral("de_DE"))}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        const QString point = locale.decimalPoint();
+        make({meter(1, "Comma", {{"TEST_VALUE", "1,5V"}, {"%READING", "0,1"}}),
+              meter(2, "Grouped", {{"TEST_VALUE", "1,000.5V"}, {"%READING", "0.1"}})},
+             procedure);
+        open();
+        EXPECT_EQ(child<QComboBox>("TVALTEXT")->currentText(), "1" + point + "5V");
+        EXPECT_EQ(child<QLineEdit>("PERVALTEXT")->text(), "0" + point + "1");
+        type(child<QLineEdit>("PERVALTEXT"), "0" + point + "1");
+        EXPECT_EQ(form->Session().bound().text(&common::repositories::TestInformation::TOLERANCE_PLUS_VALUE),
+                  "1.5mV");
+        showTest(2);
+        type(child<QLineEdit>("PERVALTEXT"), "0" + point + "1");
+        // 0.1% of 1000.5 V, in the total's decimals; of its first part, 1 V, it would be 1 mV.
+        EXPECT_EQ(form->Session().bound().text(&common::repositories::TestInformation::TOLERANCE_PLUS_VALUE),
+                  "1V");
         form.reset();
         ++procedure;
     }

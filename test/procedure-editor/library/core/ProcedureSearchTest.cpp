@@ -209,6 +209,37 @@ TEST_F(RegistrySearchTest, EachCriterionWithItsPatternAndTrimRule) {
     EXPECT_EQ(numbers({}).size(), 7);
 }
 
+// The date created or edited typed in the reader's short form, whole or with a wildcard for a
+// field, finds the procedures of that date whichever form their writer's locale stored it in.
+TEST_F(RegistrySearchTest, ADateInTheReadersFormFindsEveryWritersRows) {
+    const QString p = procedures();
+    addRegistryRow(p, "40", "Stored", "A", "M1", "1.0", "18/12/2026");
+    addRegistryRow(p, "41", "Month first", "A", "M2", "1.0", "12/18/2026");
+    addRegistryRow(p, "42", "Dotted", "A", "M3", "1.0", "18.12.2026");
+    addRegistryRow(p, "43", "Year first", "A", "M4", "1.0", "2026/12/18");
+    addRegistryRow(p, "44", "November", "A", "M5", "1.0", "18/11/2026");
+    const QStringList december{"40", "41", "42", "43"};
+    const struct {
+        const char* locale;
+        const char* typed;
+        QStringList found;
+    } cases[] = {
+        {"de_DE", "*.12.2026", december}, {"de_DE", "18.12.2026", december},
+        {"en_US", "12/*/2026", december}, {"en_US", "12/18/2026", december},
+        {"ja_JP", "2026/12/*", december}, {"fr_FR", "18/*/2026", {"40", "41", "42", "43", "44"}},
+        {"C", "18/12/26", december},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        QStringList found = numbers(with(Criterion::Date, QString::fromLatin1(c.typed)));
+        found.sort();
+        EXPECT_EQ(found, c.found);
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(RegistrySearchTest, SeveralCriteriaJoinedWithAnd) {
     SearchEntries e = with(Criterion::Manufacturer, QStringLiteral("fluke*"));
     e.selected[static_cast<size_t>(Criterion::Date)] = true;

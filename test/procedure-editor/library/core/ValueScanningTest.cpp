@@ -46,7 +46,11 @@ TEST(SplitValueUnits, ReadsNumberAndUnitOfEveryKindOfValueText) {
         {"12", 12, ""},
         {"1-2V", 1, "V"}, // a sign in the middle ends the number
         {"+3V", 3, "V"},
-        {"1,2,3V", 1.2, "V"}, // only the first comma is a decimal point
+        {"1,2,3V", 0, "V"},        // no number read whole: none, never its first part
+        {"1,000.5V", 1000.5, "V"}, // grouped as an older editor stored what was typed
+        {"1.000,5V", 1000.5, "V"},
+        {"1'000V", 1000, "V"},
+        {"1,000V", 1, "V"}, // one comma is the decimal sign of an older procedure
         {"0.1'C", 0.1, "'C"},
         {"10\"", 10, "\""},
         {"3/s", 3, "/s"},                        // "/" belongs to the unit

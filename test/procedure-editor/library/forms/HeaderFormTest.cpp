@@ -112,6 +112,51 @@ TEST_F(HeaderLastUsed, TheStampShowsInTheReadersShortForm) {
     }
 }
 
+// "Date Created / Edited" is shown in the reader's short form, an older row's in the form its
+// writer's locale gave it where that form tells the date, and stored in the one stored form when a
+// date is typed; a row left as shown keeps what it holds.
+class HeaderDateCreated : public HeaderFormTest {};
+
+TEST_F(HeaderDateCreated, StoredInOneFormAndShownInTheReaders) {
+    const QDate dec18(2026, 12, 18);
+    const struct {
+        const char* stored;
+        QString shown;
+    } cases[] = {
+        {"18/12/2026", common::text::ShortDate(dec18)},
+        {"12/18/2026", common::text::ShortDate(dec18)},
+        {"18.12.2026", common::text::ShortDate(dec18)},
+        {"2026/12/18", common::text::ShortDate(dec18)},
+        {"13/13/2026", "13/13/2026"},
+    };
+    int number = 1;
+    const auto header = [](const char* date) {
+        return Values{{"INSTRUMENT_DESCRIPTION", "DMM"},
+                      {"MANUFACTURER", "Maker"},
+                      {"MODEL_NUMBER", "M1"},
+                      {"VERSION_NUMBER", "1.00"},
+                      {"IDENT/STORES_NUMBER", date}};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        addProcedure(number, header(c.stored));
+        auto form = edit(number);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(child<QComboBox>(*form, "DateCombo")->currentText(), c.shown);
+        EXPECT_TRUE(form->NextToPanel());
+        EXPECT_TRUE(form->ExitEditor());
+        EXPECT_EQ(headerField(number, "IDENT/STORES_NUMBER").toString(), c.stored);
+        ++number;
+    }
+    addProcedure(number, header("01/01/2001"));
+    auto form = edit(number);
+    ASSERT_TRUE(form);
+    child<QComboBox>(*form, "DateCombo")->setEditText(common::text::ShortDate(dec18));
+    EXPECT_TRUE(form->NextToPanel());
+    EXPECT_TRUE(form->ExitEditor());
+    EXPECT_EQ(headerField(number, "IDENT/STORES_NUMBER").toString(), "18/12/2026");
+}
+
 // In the laboratory's language the editor takes its captions, its box texts and the words of
 // its lists from its row; a key the row lacks keeps the English text.
 TEST_F(HeaderFormTest, InTheLaboratorysLanguageTheEditorUsesItsRow) {

@@ -305,6 +305,40 @@ TEST_F(MeterWizardTest, NumbersAreStoredWithAPointUnderACommaLocale) {
     EXPECT_EQ(meter.choices.row(Row::ACI).read, "1.5"); // the box as stored
 }
 
+// The boxes typed as a person of each locale types them, the frequency with the locale's own
+// grouping, give one stored record; both signs as another locale writes them are refused naming
+// the box, never stored as a part of the number.
+TEST_F(MeterWizardTest, NumbersTypedInEachLocalesFormGiveOneRecordOrARefusal) {
+    const QLocale before;
+    int procedure = 1;
+    for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "de_CH", "ja_JP"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        QLocale grouping = locale;
+        grouping.setNumberOptions(QLocale::DefaultNumberOptions);
+        const bool englishSigns = locale.decimalPoint() == u"." && locale.groupSeparator() == u",";
+        meter = MeterWizard{};
+        meter.entries = {false, "Fluke", "87V", "1.00", true};
+        meter.Activate();
+        meter.ChooseCounts("1999");
+        choose(Row::ACI, "200mA", "200mA");
+        accuracy(Row::ACI, englishSigns ? "1.000,5" : "1,000.5", "0,5", "3");
+        meter.choices.row(Row::ACI).freq = "60";
+        EXPECT_EQ(refusal(), "ACI % Of Reading must be a number only\r");
+
+        accuracy(Row::ACI, locale.toString(1.5), locale.toString(0.5), grouping.toString(1000));
+        meter.choices.row(Row::ACI).freq = grouping.toString(1000.5, 'f', 1);
+        const auto out = build();
+        ASSERT_EQ(out.end, BuildEnd::ClosePage) << out.build.reason.toStdString();
+        EXPECT_EQ(records(procedure, {"%READING", "%FULL_SCALE", "METER_RANGE", "FREQUENCY"}).value(1),
+                  "1.5|0.5|1000|1000.5");
+        EXPECT_EQ(meter.choices.row(Row::ACI).cnt, "1000"); // the box as stored
+        ++procedure;
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(MeterWizardTest, ChecksListEveryLineAndWriteNothing) {
     struct Case {
         const char* name;

@@ -76,7 +76,8 @@ TEST_F(RcdWizardTest, ANewBuildWritesEveryRecordTheHeaderAndTheRegistryRow) {
     EXPECT_EQ(headerField(1, "MANUFACTURER").toString(), "Megger");
     EXPECT_EQ(headerField(1, "MODEL_NUMBER").toString(), "RCDT320");
     EXPECT_EQ(headerField(1, "VERSION_NUMBER").toString(), "1.00");
-    EXPECT_EQ(headerField(1, "IDENT/STORES_NUMBER").toString(), common::text::ShortDate(clock.now().date()));
+    // The date created in the stored form of dates, whatever the writer's locale.
+    EXPECT_EQ(headerField(1, "IDENT/STORES_NUMBER").toString(), common::text::StoredDate(clock.now().date()));
     EXPECT_EQ(headerField(1, "RESULT_OPT").toString(), "3");
     // "RCD Current" only: the time accuracy has no % of reading.
     EXPECT_EQ(headerField(1, "Uncert_State").toString(), "0003" + QString(36, u'-'));

@@ -1,4 +1,5 @@
 #include "procedure-editor/wizards/core/TestWriters.h"
+#include "procedure-editor/wizards/core/AccuracyBoxes.h"
 
 #include <gtest/gtest.h>
 #include <QLocale>
@@ -80,6 +81,50 @@ TEST(TypedNumber, TakesEitherDecimalSignAndRefusesTheRest) {
         EXPECT_FALSE(typedNumber(bad).has_value()) << bad;
     EXPECT_EQ(storedNumber(2.5), "2.5");
     EXPECT_EQ(storedNumber(5), "5");
+}
+
+// The pages' boxes read a number as the locale writes it, its grouping included, or refuse it;
+// what they store has a point and no grouping whatever the locale.
+TEST(TypedNumber, EachLocalesGroupingIsReadWholeAndStoredInOneForm) {
+    const QLocale before;
+    const struct {
+        const char* typed;
+        const char* read[6]; // C, en_US, de_DE, fr_FR, de_CH, ja_JP; nullptr: refused
+    } cases[] = {
+        {"1,000.5", {"1000.5", "1000.5", nullptr, nullptr, nullptr, "1000.5"}},
+        {"1.000,5", {nullptr, nullptr, "1000.5", nullptr, nullptr, nullptr}},
+        {"1'000.5", {nullptr, nullptr, nullptr, nullptr, "1000.5", nullptr}},
+        {"1\u2019000.5", {nullptr, nullptr, nullptr, nullptr, "1000.5", nullptr}},
+        {"1\u202F000,5", {nullptr, nullptr, nullptr, "1000.5", nullptr, nullptr}},
+        {"1 000,5", {nullptr, nullptr, nullptr, "1000.5", nullptr, nullptr}},
+        {"1,000", {"1000", "1000", "1", "1", "1", "1000"}},
+        {"2,5", {"2.5", "2.5", "2.5", "2.5", "2.5", "2.5"}},
+    };
+    const char* const locales[] = {"C", "en_US", "de_DE", "fr_FR", "de_CH", "ja_JP"};
+    for (size_t l = 0; l < std::size(locales); ++l) {
+        SCOPED_TRACE(locales[l]);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locales[l])));
+        for (const auto& c : cases) {
+            const QString typed = QString::fromUtf8(c.typed);
+            SCOPED_TRACE(typed.toStdString());
+            const char* read = c.read[l];
+            EXPECT_EQ(typedNumber(typed),
+                      read ? std::optional<double>(QString::fromLatin1(read).toDouble()) : std::nullopt);
+            QString percent = typed;
+            EXPECT_EQ(storePercent(percent), read != nullptr);
+            EXPECT_EQ(percent, read ? QString::fromLatin1(read) : typed);
+            QString absolute = typed + QStringLiteral("mR");
+            EXPECT_EQ(storeAbsolute(absolute, QStringLiteral("R"), AbsoluteForm::WithUnit), read != nullptr);
+            QString quantity = typed + QStringLiteral(" kR");
+            EXPECT_EQ(storeQuantity(quantity, QStringLiteral("R")), read != nullptr);
+            if (read) {
+                EXPECT_EQ(absolute,
+                          QString::number(QString::fromLatin1(read).toDouble() / 1000, 'g', 12) + "R");
+                EXPECT_EQ(quantity, QString::fromLatin1(read) + QStringLiteral("kR"));
+            }
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 QString field(const TestInformation& t, common::repositories::Text TestInformation::*member) {
