@@ -303,7 +303,7 @@ Result<std::vector<ListedUnit>> ResultsRepository::unitsWithCalibrations(bool in
     // number of its last row found by Instruments_Index. The page starts after the unit
     // `after` in the index's order, so that each page is one search of the index.
     const QString sql =
-        QStringLiteral("SELECT i.Inst_ID, i.Manufacturer, i.Model_no, i.Serial_no, "
+        QStringLiteral("SELECT i.Inst_ID, i.Manufacturer, NULL, i.Model_no, i.Serial_no, "
                        "(SELECT c.Job_no FROM Calibrations c WHERE c.Inst_ID = i.Inst_ID ORDER BY c.Cal_Ref "
                        "DESC LIMIT 1) FROM Instruments i WHERE i.Inst_ID > :after") +
         (incompleteOnly ? QStringLiteral(" AND i.Status = 'J'") : QString()) +
@@ -314,20 +314,7 @@ Result<std::vector<ListedUnit>> ResultsRepository::unitsWithCalibrations(bool in
         // A null text would be bound as Null, after which nothing comes.
         st.bind(QStringLiteral("after"), after.isNull() ? QStringLiteral("") : after);
         st.bind(QStringLiteral("limit"), limit > 0 ? qint64(limit) : qint64(-1));
-        std::vector<ListedUnit> out;
-        if (limit > 0)
-            out.reserve(static_cast<size_t>(limit));
-        while (st.next()) {
-            ListedUnit u;
-            u.Inst_ID = st.text(0);
-            u.Manufacturer = st.optionalText(1);
-            u.Model_no = st.optionalText(2);
-            u.Serial_no = st.optionalText(3);
-            u.Job_no = st.optionalText(4);
-            out.push_back(std::move(u));
-        }
-        st.reset();
-        return out;
+        return readListedUnits(st);
     });
 }
 
