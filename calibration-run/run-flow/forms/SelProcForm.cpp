@@ -447,7 +447,9 @@ void SelProcForm::cancelClicked() {
 }
 
 void SelProcForm::hideEvent(QHideEvent* event) {
-    stopFilling();
+    // Closed or hidden by the program; a window minimised goes on filling.
+    if (!event->spontaneous())
+        stopFilling();
     QDialog::hideEvent(event);
 }
 

@@ -83,7 +83,7 @@ public:
 protected:
     // Escape is Cancel; Enter is the accepting button wherever the focus is in the list.
     void keyPressEvent(QKeyEvent* event) override;
-    // A window hidden stops the filling of its list.
+    // A window closed or hidden by the program stops the filling of its list.
     void hideEvent(QHideEvent* event) override;
 
 private:
