@@ -4,6 +4,7 @@
 //   loading the 1,000-line certificate           under 50 ms
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchResults.h"
+#include "bench/support/BenchTargets.h"
 #include "bench/support/RawRows.h"
 #include "certificate-print/certificate/CertificateData.h"
 #include "certificate-print/forms/CertListForm.h"
@@ -220,3 +221,8 @@ void BM_CertificateSearchOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CertificateSearchOnly)->Unit(benchmark::kMillisecond);
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_LoadCertificateOf1000Lines", "BM_LoadCertificateOf1000LinesRawFloor", 1.5},
+});

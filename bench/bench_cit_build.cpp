@@ -4,6 +4,7 @@
 // registry row), side by side with its floor: creating the procedure database and inserting
 // the same header and rows raw in one transaction. Target: within 2x of the floor, and
 // under 0.3 s.
+#include "bench/support/BenchTargets.h"
 #include "common/schema/Creators.h"
 #include "procedure-editor/wizards/core/CitWizard.h"
 
@@ -81,3 +82,8 @@ void BM_CitBuildFull_RawFloor(benchmark::State& state) {
 BENCHMARK(BM_CitBuildFull_RawFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_CitBuildFull", "BM_CitBuildFull_RawFloor", 2},
+});

@@ -1,7 +1,10 @@
 // The final save of a run of 1,000 tests: the certificate built from the run, checked for
 // values that do not fit, and written in one transaction (unit, calibration, additional
 // data and 1,000 result rows). Target: under 200 ms, and within 1.5x of its floor: the same
-// rows written with plain SQLite calls in one transaction, each statement prepared once.
+// rows written with plain SQLite calls in one transaction, each statement prepared once
+// (judged by rounds of CPU time: BenchTargets.h), the certificate built inside the timing and
+// outside it.
+#include "bench/support/BenchTargets.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/RunEnding.h"
 #include "calibration-run/end-of-run/save/CertificateFields.h"
@@ -225,3 +228,8 @@ static void BM_SaveThousandTestRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveThousandTestRun)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+
+static const int registeredTargets = bench::addTargets({
+    {"BM_SaveThousandTestRun/1000/0", "BM_SaveThousandTestRunRawFloor/1000", 1.5},
+    {"BM_SaveThousandTestRun/1000/1", "BM_SaveThousandTestRunRawFloor/1000", 1.5},
+});

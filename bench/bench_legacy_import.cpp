@@ -6,6 +6,7 @@
 //  - converting 100 slots one after the other, as Accept All does, against 100 raw inserts
 //    of the same procedures: under 10 s.
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/BenchTargets.h"
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
@@ -198,3 +199,8 @@ void BM_RawInserts100(benchmark::State& state) {
 BENCHMARK(BM_RawInserts100)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_ConvertSlot120", "BM_RawSlot120", 2},
+});

@@ -3,6 +3,7 @@
 // in one transaction, the registry row), side by side with its floor: creating the procedure
 // database and inserting the same header and rows raw in one transaction with the SQLite C
 // API. Target: within 2x of the floor, and under 0.2 s.
+#include "bench/support/BenchTargets.h"
 #include "procedure-editor/wizards/core/MeterWizard.h"
 
 #include "support/BenchDialogs.h"
@@ -94,3 +95,8 @@ void BM_MeterWizardBuild_RawFloor(benchmark::State& state) {
 BENCHMARK(BM_MeterWizardBuild_RawFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_MeterWizardBuild", "BM_MeterWizardBuild_RawFloor", 2},
+});

@@ -19,6 +19,7 @@
 // most of the floor, and most of that is the system's own work, which instruction counts
 // (valgrind --tool=callgrind) do not see; run both.
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/BenchTargets.h"
 #include "bench/support/RawRows.h"
 #include "common/db/Database.h"
 #include "common/repositories/RegistryRepository.h"
@@ -325,3 +326,9 @@ void BM_DeleteAsTheFolderGrows(benchmark::State& state) {
 BENCHMARK(BM_DeleteAsTheFolderGrows)->Arg(100)->Arg(9999)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_FinishPendingFiles_NothingLeft/0", "BM_BareListing_Floor/0", 1.5},
+    {"BM_FinishPendingFiles_NothingLeft/1", "BM_BareListing_Floor/1", 1.5},
+});

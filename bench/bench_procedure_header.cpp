@@ -3,6 +3,7 @@
 // opening each file and reading its header row with the SQLite C API), and the header
 // editor's load of one procedure with 100 statement lines and a register of 50 standards
 // (target: within 2x of reading the same rows raw).
+#include "bench/support/BenchTargets.h"
 #include "common/schema/Creators.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
@@ -185,3 +186,9 @@ void BM_HeaderEditorLoad_RawFloor(benchmark::State& state) {
 BENCHMARK(BM_HeaderEditorLoad_RawFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_FindUncertLineUse", "BM_FindUncertLineUse_RawFloor", 2},
+    {"BM_HeaderEditorLoad", "BM_HeaderEditorLoad_RawFloor", 2},
+});

@@ -6,6 +6,7 @@
 //    the new number and registry row) against running mscompress and msexpand by hand on the
 //    same file: within 2x.
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/BenchTargets.h"
 #include "common/db/Backup.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
@@ -256,3 +257,9 @@ void BM_CompressAndExpandByHand(benchmark::State& state) {
 BENCHMARK(BM_CompressAndExpandByHand)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_CompactAndUpdateAllProcedures", "BM_VacuumIntoOfTheSameFilesAlone", 1.5},
+    {"BM_ExportAndImportOfA2000TestProcedure", "BM_CompressAndExpandByHand", 2},
+});

@@ -2,6 +2,7 @@
 // its results database. The specified pauses (splash, GPIB settling) run on a virtual
 // clock and are not counted. The main window is loaded, shown and painted (offscreen).
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/BenchTargets.h"
 #include "bench/support/StartupFloor.h"
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/app/startup/MainWindowHost.h"
@@ -148,3 +149,8 @@ void BM_FourDatabasesAndAPlainWindow(benchmark::State& state) {
 BENCHMARK(BM_FourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_StartupToMainWindow", "BM_FourDatabasesAndAPlainWindow", 2},
+});

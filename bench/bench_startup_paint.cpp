@@ -17,6 +17,7 @@
 // over the rounds of the program's and the floor's times and of the ratio of the two within a
 // round, the interval's ends, the least and largest ratio and the number of rounds.
 #include "bench/startup/WindowCounts.h"
+#include "bench/support/BenchTargets.h"
 #include "bench/support/StartupFloor.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
@@ -237,37 +238,13 @@ std::optional<Painted> firstPaint(const OwnDisplay& display, const PaintLab& lab
     return painted;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 constexpr double kTarget = 1.5;
-// The rounds after which the verdict is judged; the last is the most a program is given.
-constexpr int kJudgedAfter[] = {9, 17, 25, 33, 41};
-
-// The 95 % confidence interval of the median of `values` that needs nothing of their
-// distribution: the k-th smallest and k-th largest value, k the largest count of values below
-// the median that a fair coin gives with a chance of at most 2.5 %. Needs 6 values or more.
-std::pair<double, double> medianInterval(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const int n = static_cast<int>(values.size());
-    // P(X < k) for X ~ Binomial(n, 1/2), summed up to the largest k that keeps it at 2.5 %.
-    double term = std::ldexp(1.0, -n); // P(X = 0)
-    double below = 0;
-    int k = 0;
-    while (below + term <= 0.025) {
-        below += term;
-        term = term * (n - k) / (k + 1);
-        ++k;
-    }
-    k = std::max(k, 1);
-    return {values[static_cast<size_t>(k - 1)], values[static_cast<size_t>(n - k)]};
-}
+using bench::kJudgedAfter;
+using bench::median;
+using bench::medianInterval;
 
 const char* verdict(const std::pair<double, double>& interval) {
-    return interval.second <= kTarget ? "holds" : interval.first > kTarget ? "FAILS" : "undecided";
+    return bench::verdict(interval, kTarget);
 }
 
 void BM_FirstPaintAgainstFloor(benchmark::State& state) {

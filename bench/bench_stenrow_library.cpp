@@ -9,6 +9,7 @@
 //  - the costing list over 9,999 registry rows (every row read into the list's model; a line
 //    is built when the view shows it) against a raw read of the same rows: within 1.5x.
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/BenchTargets.h"
 #include "bench/support/SummaryRows.h"
 #include "calibration-run/core/summary/TestSummary.h"
 #include "common/canvas/PainterCanvas.h"
@@ -217,3 +218,10 @@ void BM_Registry9999RowsRawReadFloor(benchmark::State& state) {
 BENCHMARK(BM_Registry9999RowsRawReadFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_ConvertToAccredited500Tests", "BM_LoadAndWrite500TestsFloor", 2},
+    {"BM_ProcedureSummary500TestsToPdf", "BM_RunvalTestSummary500RowsToPdfFloor", 2},
+    {"BM_CostingList9999Rows", "BM_Registry9999RowsRawReadFloor", 1.5},
+});

@@ -5,6 +5,7 @@
 // program afterwards is not counted. Held against opening the three databases it reads and
 // showing a plain window.
 #include "bench/support/BenchDialogs.h"
+#include "bench/support/BenchTargets.h"
 #include "bench/support/StartupFloor.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
@@ -99,3 +100,8 @@ void BM_StenrowThreeDatabasesAndAMaximisedWindow(benchmark::State& state) {
 BENCHMARK(BM_StenrowThreeDatabasesAndAMaximisedWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_StenrowStartupToMainWindow", "BM_StenrowThreeDatabasesAndAPlainWindow", 2},
+});

@@ -4,6 +4,7 @@
 // Target: well under 10 ms per lookup, and each within 1.5x of the same statements run raw.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchResults.h"
+#include "bench/support/BenchTargets.h"
 #include "bench/support/RawRows.h"
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/RunSetup.h"
@@ -199,3 +200,11 @@ BENCHMARK(BM_LookupByCertificate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupByJob)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_LookupBySystemId", "BM_LookupBySystemIdRawFloor", 1.5},
+    {"BM_LookupBySerial", "BM_LookupBySerialRawFloor", 1.5},
+    {"BM_LookupByCertificate", "BM_LookupByCertificateRawFloor", 1.5},
+    {"BM_LookupByJob", "BM_LookupByJobRawFloor", 1.5},
+});

@@ -2,6 +2,7 @@
 // database, header and tests in one transaction, the registry row), side by side with its
 // floor: creating the procedure database and inserting the same header and 300 rows raw in
 // one transaction with the SQLite C API. Target: within 2x of the floor, and under 0.3 s.
+#include "bench/support/BenchTargets.h"
 #include "common/repositories/Records.h"
 #include "common/schema/Creators.h"
 #include "procedure-editor/wizards/core/RcdWizard.h"
@@ -88,3 +89,8 @@ void BM_WizardBuild300_RawFloor(benchmark::State& state) {
 BENCHMARK(BM_WizardBuild300_RawFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The targets above, judged by rounds of CPU time (BenchTargets.h).
+static const int registeredTargets = bench::addTargets({
+    {"BM_WizardBuild300", "BM_WizardBuild300_RawFloor", 2},
+});

@@ -1,80 +1,138 @@
 // The one main() of every benchmark program: a QApplication on the offscreen platform
 // (some benchmarks build windows), then Google Benchmark, and after the console's report the
-// summary of the program's speed targets (BenchTargets.h).
+// rounds and verdicts of the program's speed targets (BenchTargets.h).
 #include "BenchTargets.h"
 
-#include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <QApplication>
+#include <regex>
 
 namespace bench {
 
-namespace {
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+bool TargetReporter::ReportContext(const Context& context) {
+    if (contextShown_)
+        return true;
+    contextShown_ = true;
+    return ConsoleReporter::ReportContext(context);
 }
 
-} // namespace
-
 void TargetReporter::ReportRuns(const std::vector<Run>& runs) {
-    ConsoleReporter::ReportRuns(runs);
+    if (!quiet_)
+        ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0)
             continue;
         std::string name = run.run_name.function_name;
         if (!run.run_name.args.empty())
             name += "/" + run.run_name.args;
-        timings_.push_back({name, run.repetition_index, run.cpu_accumulated_time / double(run.iterations)});
+        const long long round = firstRound_ + run.repetition_index;
+        nextRound_ = std::max(nextRound_, round + 1);
+        timings_.push_back({name, round, run.cpu_accumulated_time / double(run.iterations)});
     }
 }
 
-void TargetReporter::Finalize() {
-    ConsoleReporter::Finalize();
+void TargetReporter::nextPass() {
+    firstRound_ = nextRound_;
+}
+
+std::vector<double> TargetReporter::ratios(const Target& target) const {
+    std::vector<double> out;
+    for (const Timing& f : timings_) {
+        if (f.name != target.floor || f.cpuSeconds <= 0)
+            continue;
+        for (const Timing& t : timings_)
+            if (t.name == target.timed && t.round == f.round) {
+                out.push_back(t.cpuSeconds / f.cpuSeconds);
+                break;
+            }
+    }
+    return out;
+}
+
+std::vector<double> TargetReporter::cpuSeconds(const std::string& name) const {
+    std::vector<double> out;
+    for (const Timing& t : timings_)
+        if (t.name == name)
+            out.push_back(t.cpuSeconds);
+    return out;
+}
+
+namespace {
+
+std::string escaped(const std::string& name) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(name, special, R"(\$&)");
+}
+
+int mostRounds() {
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("BENCH_ROUNDS", &ok);
+    if (!ok)
+        return kJudgedAfter[std::size(kJudgedAfter) - 1];
+    return asked <= 0 ? 0 : std::max(asked, kJudgedAfter[0]);
+}
+
+// The rounds of each target until its verdict is decided, then the summary.
+void judgeTargets(TargetReporter& reporter) {
+    const int most = mostRounds();
+    reporter.setQuiet(true);
     bool header = false;
     for (const Target& target : targets()) {
-        std::vector<double> timed, floor, pairs;
-        for (const Timing& t : timings_) {
-            if (t.name == target.timed)
-                timed.push_back(t.cpuSeconds);
-            if (t.name != target.floor)
-                continue;
-            floor.push_back(t.cpuSeconds);
-            for (const Timing& u : timings_)
-                if (u.name == target.timed && u.repetition == t.repetition && t.cpuSeconds > 0)
-                    pairs.push_back(u.cpuSeconds / t.cpuSeconds);
+        std::vector<double> ratios = reporter.ratios(target);
+        if (ratios.empty())
+            continue; // not run in this pass (filtered out, or skipped with an error)
+        const std::string both = "^(" + escaped(target.timed) + "|" + escaped(target.floor) + ")$";
+        std::pair<double, double> interval = medianInterval(ratios);
+        size_t judged = 0; // the next of kJudgedAfter
+        while (static_cast<int>(ratios.size()) < most) {
+            bool due = false;
+            while (judged < std::size(kJudgedAfter) &&
+                   static_cast<int>(ratios.size()) >= kJudgedAfter[judged]) {
+                due = true;
+                ++judged;
+            }
+            if (due && std::string(verdict(interval, target.margin)) != "undecided")
+                break;
+            reporter.nextPass();
+            benchmark::RunSpecifiedBenchmarks(&reporter, both);
+            const std::vector<double> more = reporter.ratios(target);
+            if (more.size() <= ratios.size())
+                break; // the pair no longer runs
+            ratios = more;
+            interval = medianInterval(ratios);
         }
-        if (timed.empty() || floor.empty() || pairs.empty() || median(floor) <= 0)
-            continue;
         if (!header) {
-            std::printf("\nTargets, by CPU time of the main thread (median ratio; lowest and highest "
-                        "of the repetitions' pairs):\n");
+            std::printf(
+                "\nTargets, by CPU time of the main thread (median ratio of the rounds' pairs, its 95 %% "
+                "interval, lowest and highest pair):\n");
             header = true;
         }
-        const auto [low, high] = std::minmax_element(pairs.begin(), pairs.end());
-        const char* verdict = *high <= target.margin ? "holds"
-                              : *low > target.margin ? "FAILS"
-                                                     : "undecided: repeat with more repetitions";
-        std::printf("  %s / %s: %.2f (%.2f to %.2f over %zu pairs), within %.2f: %s\n", target.timed.c_str(),
-                    target.floor.c_str(), median(timed) / median(floor), *low, *high, pairs.size(),
-                    target.margin, verdict);
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf(
+            "  %s / %s: %.3f (interval %.3f to %.3f; pairs %.2f to %.2f; %zu rounds; medians %.4g s / "
+            "%.4g s), within %.2f: %s\n",
+            target.timed.c_str(), target.floor.c_str(), median(ratios), interval.first, interval.second, *low,
+            *high, ratios.size(), median(reporter.cpuSeconds(target.timed)),
+            median(reporter.cpuSeconds(target.floor)), target.margin, verdict(interval, target.margin));
+        std::fflush(stdout);
     }
-    std::fflush(stdout);
 }
+
+} // namespace
 
 } // namespace bench
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Another output format (--benchmark_format=json, csv) goes without the summary.
+    // Another output format (--benchmark_format=json, csv) goes without the verdicts.
     bool console = true;
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 && std::strcmp(argv[i] + 19, "console") != 0)
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 &&
+            std::strcmp(argv[i] + 19, "console") != 0)
             console = false;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -83,6 +141,7 @@ int main(int argc, char** argv) {
     if (console) {
         bench::TargetReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
+        bench::judgeTargets(reporter);
     } else {
         benchmark::RunSpecifiedBenchmarks();
     }

@@ -51,6 +51,14 @@ struct Connection {
     // connection, so that close() finalizes them before the handle goes.
     QHash<QString, std::shared_ptr<StatementCore>> statements;
     std::vector<std::weak_ptr<StatementCore>> cores;
+    // Database::fields() of each table (by its name in lower case), as read at the schema
+    // version noted: any change of the file's tables moves the version, and a file replaced
+    // gets a connection of its own.
+    struct DeclaredFields {
+        qint64 schemaVersion = -1;
+        std::vector<FieldInfo> fields;
+    };
+    QHash<QString, DeclaredFields> declaredFields;
 
     ~Connection();
     void close();

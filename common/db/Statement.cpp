@@ -37,12 +37,25 @@ int indexOfName(const QStringList& names, QStringView field) {
 int bindText(sqlite3_stmt* stmt, int position, QStringView text) {
     if (text.size() > std::numeric_limits<int>::max() / 4)
         return SQLITE_TOOBIG;
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const auto room = static_cast<sqlite3_uint64>(utf8.requiredSpace(text.size())) + 1;
+    // At most three bytes for each UTF-16 unit (a pair of surrogates takes four for two).
+    const auto room = static_cast<sqlite3_uint64>(text.size()) * 3 + 1;
     char* buffer = static_cast<char*>(sqlite3_malloc64(room));
     if (!buffer)
         return SQLITE_NOMEM;
-    char* end = utf8.appendToBuffer(buffer, text);
+    // Most texts are plain ASCII: copied unit by unit; the encoder takes the rest from the
+    // first other character on.
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype ascii = 0;
+    while (ascii < size && units[ascii] < 0x80) {
+        buffer[ascii] = static_cast<char>(units[ascii]);
+        ++ascii;
+    }
+    char* end = buffer + ascii;
+    if (ascii < size) {
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        end = utf8.appendToBuffer(end, text.sliced(ascii));
+    }
     *end = '\0';
     const auto bytes = static_cast<size_t>(end - buffer);
     const bool holdsZero = std::memchr(buffer, 0, bytes) != nullptr;

@@ -423,12 +423,21 @@ FieldType typeFromDeclaration(const QString& declared, bool primaryKey, int& wid
 } // namespace
 
 std::vector<FieldInfo> Database::fields(const QString& table) const {
+    // Prepared statements, so that a connection on the engine alone reads them too.
+    auto* self = const_cast<Database*>(this);
+    // Read again only when the file's tables changed since (a save checks its values against
+    // them every time).
+    Statement version = self->prepare(QStringLiteral("PRAGMA schema_version"));
+    const qint64 schemaVersion = version.next() ? version.integer(0) : -1;
+    version.reset();
+    detail::Connection::DeclaredFields& cached = d->declaredFields[table.toLower()];
+    if (schemaVersion >= 0 && cached.schemaVersion == schemaVersion)
+        return cached.fields;
+    cached.schemaVersion = -1;
     std::vector<FieldInfo> out;
     const QString stored = tableName(table);
     if (stored.isEmpty())
         return out;
-    // Prepared statements, so that a connection on the engine alone reads them too.
-    auto* self = const_cast<Database*>(this);
     Statement triggers = self->prepare(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = :table"));
     triggers.bind(QStringLiteral("table"), stored);
@@ -451,6 +460,8 @@ std::vector<FieldInfo> Database::fields(const QString& table) const {
                 !triggerNames.contains(detail::zeroLengthTriggerName(stored, f.name, false).toLower());
         out.push_back(f);
     }
+    cached.fields = out;
+    cached.schemaVersion = schemaVersion;
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "common/schema/Schema.h"
 
 #include <algorithm>
+#include <QHash>
 
 namespace common::repositories {
 
@@ -179,12 +180,27 @@ Result<bool> ResultsRepository::certNoExists(const QString& certNo) {
 
 Result<std::vector<std::pair<QString, int>>> ResultsRepository::unitsByProcedure() {
     return guarded<std::vector<std::pair<QString, int>>>([&] {
+        // Grouped as stored, in the order of Instruments_Procedure, so that the index alone is
+        // read; the texts are trimmed afterwards, and spellings that differ only by blanks or
+        // letter case counted together.
         auto st = open().prepare(QStringLiteral(
-            "SELECT trim(Procedure), count(*) FROM Instruments WHERE trim(Procedure) <> '' GROUP BY 1"));
+            "SELECT Procedure, count(*) FROM Instruments WHERE Procedure IS NOT NULL GROUP BY Procedure"));
         st.exec();
         std::vector<std::pair<QString, int>> named;
-        while (st.next())
-            named.emplace_back(st.text(0), static_cast<int>(st.integer(1)));
+        QHash<QString, size_t> at;
+        while (st.next()) {
+            const QString name = st.text(0).trimmed();
+            if (name.isEmpty())
+                continue;
+            const int count = static_cast<int>(st.integer(1));
+            const QString key = name.toUpper();
+            if (const auto found = at.constFind(key); found != at.cend()) {
+                named[found.value()].second += count;
+            } else {
+                at.insert(key, named.size());
+                named.emplace_back(name, count);
+            }
+        }
         st.reset();
         return named;
     });
@@ -278,15 +294,26 @@ std::vector<ListedUnit> readListedUnits(db::Statement& st) {
 } // namespace
 
 Result<std::vector<ListedUnit>> ResultsRepository::unitsWithCalibrations(bool incompleteOnly) {
+    return unitsWithCalibrations(incompleteOnly, QString(), 0);
+}
+
+Result<std::vector<ListedUnit>> ResultsRepository::unitsWithCalibrations(bool incompleteOnly,
+                                                                         const QString& after, int limit) {
+    // Only the columns the list shows: the unit's from Instruments_Unit_List, and the job
+    // number of its last row found by Instruments_Index. The page starts after the unit
+    // `after` in the index's order, so that each page is one search of the index.
     const QString sql =
-        QLatin1String(kListedUnitColumns) +
-        QStringLiteral(
-            "FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = i.Inst_ID AND c.Cal_Ref = "
-            "(SELECT MAX(l.Cal_Ref) FROM Calibrations l WHERE l.Inst_ID = i.Inst_ID)") +
-        (incompleteOnly ? QStringLiteral(" WHERE i.Status = 'J'") : QString()) +
-        QStringLiteral(" ORDER BY i.Inst_ID");
+        QStringLiteral("SELECT i.Inst_ID, i.Manufacturer, NULL, i.Model_no, i.Serial_no, "
+                       "(SELECT c.Job_no FROM Calibrations c WHERE c.Inst_ID = i.Inst_ID ORDER BY c.Cal_Ref "
+                       "DESC LIMIT 1) FROM Instruments i WHERE i.Inst_ID > :after") +
+        (incompleteOnly ? QStringLiteral(" AND i.Status = 'J'") : QString()) +
+        QStringLiteral(" AND EXISTS (SELECT 1 FROM Calibrations e WHERE e.Inst_ID = i.Inst_ID) ORDER BY "
+                       "i.Inst_ID LIMIT :limit");
     return guarded<std::vector<ListedUnit>>([&] {
         auto st = open().prepare(sql);
+        // A null text would be bound as Null, after which nothing comes.
+        st.bind(QStringLiteral("after"), after.isNull() ? QStringLiteral("") : after);
+        st.bind(QStringLiteral("limit"), limit > 0 ? qint64(limit) : qint64(-1));
         return readListedUnits(st);
     });
 }

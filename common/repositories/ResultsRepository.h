@@ -297,9 +297,14 @@ public:
     priorityUnits(const QStringList& statuses, const std::optional<QString>& customerPattern,
                   ReusedRows<PriorityUnitRows>& kept);
     // The units with at least one Calibrations row, by Inst_ID, each with the Job_no of its
-    // latest row (highest Cal_Ref); `incompleteOnly`: only units whose Status is "J". One
-    // joined query.
+    // latest row (highest Cal_Ref); `incompleteOnly`: only units whose Status is "J". Read
+    // from indexes alone but Job_no; Description is not read.
     Result<std::vector<ListedUnit>> unitsWithCalibrations(bool incompleteOnly);
+    // A page of the same: at most `limit` units (0: all) whose Inst_ID comes after `after`
+    // (letter case ignored; "" starts at the first). The next page starts after the last
+    // Inst_ID of this one.
+    Result<std::vector<ListedUnit>> unitsWithCalibrations(bool incompleteOnly, const QString& after,
+                                                          int limit);
     // The units with a Calibrations row whose field matches the typed pattern (the engine's
     // wildcards; bound as a parameter), by Inst_ID, each once with the Job_no of its matching
     // row of highest Cal_Ref. `All` ignores the pattern. One joined query.
@@ -323,7 +328,8 @@ public:
     // True when any row has the certificate number (letter case ignored).
     Result<bool> certNoExists(const QString& certNo);
     // The procedures the units name (Instruments.Procedure, trimmed, as stored: a number or
-    // "PROC" and a number), each with how many units name it; Null and blank left out.
+    // "PROC" and a number), each with how many units name it; Null and blank left out, names
+    // that differ only in letter case counted as one. Read from Instruments_Procedure alone.
     Result<std::vector<std::pair<QString, int>>> unitsByProcedure();
 
     // ---- Certificates ----

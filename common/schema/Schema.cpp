@@ -163,6 +163,12 @@ TableDef instrumentsTable() {
     // Every unit's fields of the certificate utility's list, read from this index alone.
     t.indexes.push_back(
         IndexDef{"Instruments_Certificate_List", {"Inst_ID", "Model_no", "Serial_no", "Cust_Name"}, false});
+    // The unit lists of the run program (every unit, the incomplete ones) read page by page in
+    // Inst_ID order from this index alone, without the wide rows.
+    t.indexes.push_back(IndexDef{
+        "Instruments_Unit_List", {"Inst_ID", "Status", "Manufacturer", "Model_no", "Serial_no"}, false});
+    // The procedure editor's count of the units that name the procedures it deletes.
+    t.indexes.push_back(IndexDef{"Instruments_Procedure", {"Procedure"}, false});
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calibration-run/results/instruments/ResDbase.h"
+#include "calibration-run/run-flow/procedure/InstrumentLists.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
 #include "common/gui/ScreenKeys.h"
@@ -22,7 +23,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace runval {
@@ -132,6 +135,9 @@ void SelProcForm::buildList(QVBoxLayout* layout, const SelProcTexts& texts) {
     font.setPointSizeF(8.25);
     font.setBold(true);
     list_->setFont(font);
+    // One line of the one font each: the view lays out a list that grows page by page without
+    // measuring every line again.
+    list_->setUniformItemSizes(true);
     // The procedure drawn as current when the list takes the keys is the one chosen. Of the
     // units that share a serial number the engineer chooses one.
     common::gui::selectCurrentLine(
@@ -224,6 +230,12 @@ void SelProcForm::connectButtons(const Buttons& b) {
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
         common::guard(
             u"SELPROC QList", [this] { okClicked(); }, generalErrorBox(dialogs_));
+    });
+    // A list still filling gets its next page at once when the view reaches its last lines.
+    QScrollBar* bar = list_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (pages_ && value >= bar->maximum() - bar->pageStep())
+            fillPage(laterPage_);
     });
     connect(b.cancel, &QPushButton::clicked, this, [this] {
         common::guard(
@@ -329,10 +341,48 @@ QString SelProcForm::selectedLine() const {
 }
 
 void SelProcForm::showLines(const QString& caption, const QStringList& lines) {
+    stopFilling();
     list_->clear();
     list_->setEnabled(true);
     list_->addItems(lines);
     setWindowTitle(caption);
+}
+
+void SelProcForm::showLinesInPages(const QString& caption, LinePages pages) {
+    showLines(caption, {});
+    pages_ = std::move(pages);
+    pagedCaption_ = caption;
+    fillPage(firstPage_);
+}
+
+void SelProcForm::setPageSizes(int first, int later) {
+    firstPage_ = std::max(first, 1);
+    laterPage_ = std::max(later, 1);
+}
+
+void SelProcForm::stopFilling() {
+    pages_ = nullptr;
+}
+
+void SelProcForm::fillPage(int count) {
+    if (!pages_)
+        return;
+    QStringList lines;
+    const bool read = common::guard(u"SELPROC list page", [&] { lines = pages_(count); });
+    if (!read || lines.size() < count)
+        stopFilling();
+    list_->addItems(lines);
+    const int listed = list_->count();
+    setWindowTitle(pages_ ? fillingListCaption(pagedCaption_, listed)
+                          : listCaptionWithCount(pagedCaption_, listed));
+    // The rest a page at a time, each after the events that came meanwhile.
+    if (pages_ && !pageQueued_) {
+        pageQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pageQueued_ = false;
+            fillPage(laterPage_);
+        });
+    }
 }
 
 void SelProcForm::okClicked() {
@@ -394,6 +444,13 @@ void SelProcForm::cancelClicked() {
     close();
     if (afterEntryScreen)
         hooks_.procedureListCancelled();
+}
+
+void SelProcForm::hideEvent(QHideEvent* event) {
+    // Closed or hidden by the program; a window minimised goes on filling.
+    if (!event->spontaneous())
+        stopFilling();
+    QDialog::hideEvent(event);
 }
 
 void SelProcForm::keyPressEvent(QKeyEvent* event) {

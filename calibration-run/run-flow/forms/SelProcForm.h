@@ -8,6 +8,7 @@
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "common/services/DialogService.h"
 
+#include <functional>
 #include <QDialog>
 
 class QListWidget;
@@ -16,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QKeyEvent;
+class QHideEvent;
 
 namespace runval {
 
@@ -50,6 +52,16 @@ public:
     int SearchProcedures(int fieldCode, const QString& text);
     // Fills the list with unit lines (the lists of the unit modes) under `caption`.
     void showLines(const QString& caption, const QStringList& lines);
+    // The next at most `count` lines of a long list; none when it is whole.
+    using LinePages = std::function<QStringList(int count)>;
+    // Fills the list from `pages`: the first page at once, the rest a page at a time between
+    // the window's events, and at once when the view is scrolled to its last lines. The
+    // caption says how many lines are listed, "still filling..." until the list is whole.
+    // Another list shown, or the window closed, stops the filling.
+    void showLinesInPages(const QString& caption, LinePages pages);
+    bool stillFilling() const { return static_cast<bool>(pages_); }
+    // Lines in the first page and in each later one.
+    void setPageSizes(int first, int later);
     // The face of the repair list: its first heading the job number, Close moved to the
     // left, "&OK", and no search, Back or technical notes.
     void showRepairFace();
@@ -71,6 +83,8 @@ public:
 protected:
     // Escape is Cancel; Enter is the accepting button wherever the focus is in the list.
     void keyPressEvent(QKeyEvent* event) override;
+    // A window closed or hidden by the program stops the filling of its list.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // The window's buttons, left to right.
@@ -92,6 +106,9 @@ private:
     // The text of the line shown selected; empty when none is.
     QString selectedLine() const;
     bool chooseInstrument(const QString& line);
+    // One more page of the list being filled, and the caption after it.
+    void fillPage(int count);
+    void stopFilling();
 
     SetUpRun ctx_;
     common::DialogService& dialogs_;
@@ -102,6 +119,11 @@ private:
     bool listsInstruments_ = false;
     QListWidget* list_ = nullptr;
     QComboBox* typeCombo_ = nullptr;
+    LinePages pages_;
+    QString pagedCaption_;
+    int firstPage_ = 200;
+    int laterPage_ = 2000;
+    bool pageQueued_ = false;
 };
 
 } // namespace runval

@@ -66,16 +66,10 @@ void UnitListSteps::ListInstrumentsForResume(int listKind) {
     list.showLines(caption, {});
     if (QWidget* head = list.findChild<QWidget*>(QStringLiteral("ProcHead")))
         head->hide();
-    QStringList lines;
-    common::guard(u"ListInstrumentsForResume", [&] {
-        const auto units =
-            ResultsRepository(*basics_.run.Program.Databases, basics_.run.Program.Paths.ResultsPath)
-                .unitsWithCalibrations(listKind != 1);
-        if (!units)
-            throw units.error().toDbError();
-        lines = resumeListLines(units.value());
-    });
-    list.showLines(listCaptionWithCount(caption, static_cast<int>(lines.size())), lines);
+    // The first lines at once; the window fills the rest while it is used.
+    auto pages = std::make_shared<ResumeListPages>(basics_.run.Program.Databases,
+                                                   basics_.run.Program.Paths.ResultsPath, listKind != 1);
+    list.showLinesInPages(caption, [pages](int count) { return pages->next(count); });
 }
 
 void UnitListSteps::ListRepairInstruments(int searchKind, const QString& text) {

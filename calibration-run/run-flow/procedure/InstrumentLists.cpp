@@ -50,6 +50,27 @@ QStringList repairListLines(const std::vector<ListedUnit>& units) {
     return lines<repairListLine>(units);
 }
 
+ResumeListPages::ResumeListPages(std::shared_ptr<common::repositories::Connections> databases,
+                                 QString resultsPath, bool incompleteOnly)
+    : databases_(std::move(databases)), resultsPath_(std::move(resultsPath)),
+      incompleteOnly_(incompleteOnly) {}
+
+QStringList ResumeListPages::next(int count) {
+    if (finished_ || count <= 0)
+        return {};
+    // Ended first, so that a read that throws is not tried again.
+    finished_ = true;
+    const auto units = common::repositories::ResultsRepository(*databases_, resultsPath_)
+                           .unitsWithCalibrations(incompleteOnly_, last_, count);
+    if (!units)
+        throw units.error().toDbError();
+    if (units.value().empty())
+        return {};
+    finished_ = units.value().size() < static_cast<size_t>(count);
+    last_ = units.value().back().Inst_ID;
+    return resumeListLines(units.value());
+}
+
 QString resumeListCaption(int listKind) {
     return listKind == 1 ? QStringLiteral("Choose an instrument from the list")
                          : QStringLiteral("Select an Incomplete Calibration");
@@ -57,6 +78,10 @@ QString resumeListCaption(int listKind) {
 
 QString listCaptionWithCount(const QString& caption, int count) {
     return ProcedureSearch::captionWithCount(caption, count) + QStringLiteral(" found");
+}
+
+QString fillingListCaption(const QString& caption, int count) {
+    return listCaptionWithCount(caption, count) + QStringLiteral(" - still filling...");
 }
 
 QString repairNotFoundQuestion(int searchKind, const QString& text) {

@@ -6,9 +6,14 @@
 
 #include "common/repositories/ResultsRepository.h"
 
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+namespace common::repositories {
+class Connections;
+}
 
 namespace runval {
 
@@ -22,10 +27,32 @@ QString repairListLine(const common::repositories::ListedUnit& unit);
 QStringList resumeListLines(const std::vector<common::repositories::ListedUnit>& units);
 QStringList repairListLines(const std::vector<common::repositories::ListedUnit>& units);
 
+// The resume lines of the units with calibrations (every unit, or the incomplete ones) read a
+// page at a time, in Inst_ID order, so that a long list shows its first lines at once and
+// fills the rest while it is used.
+class ResumeListPages {
+public:
+    ResumeListPages(std::shared_ptr<common::repositories::Connections> databases, QString resultsPath,
+                    bool incompleteOnly);
+    // The lines of the next at most `count` units; empty once every unit is listed. A read
+    // that fails ends the list: it throws DbError, and later calls return nothing.
+    QStringList next(int count);
+    bool finished() const { return finished_; }
+
+private:
+    std::shared_ptr<common::repositories::Connections> databases_;
+    QString resultsPath_;
+    bool incompleteOnly_;
+    QString last_;
+    bool finished_ = false;
+};
+
 // "Choose an instrument from the list" (kind 1) or "Select an Incomplete Calibration".
 QString resumeListCaption(int listKind);
 // `caption` + " -  n Match(es) found".
 QString listCaptionWithCount(const QString& caption, int count);
+// The same while the list is still being filled: " - still filling..." after the count.
+QString fillingListCaption(const QString& caption, int count);
 
 // The repair search's question when nothing matched `text` (search kinds 1 to 3), asking
 // whether to list every unit; the box when no unit at all is found.

@@ -119,6 +119,25 @@ TEST_F(DbTest, StatementAppendsSeveralColumnsAsEachInTurn) {
         }
 }
 
+// A bound text is stored as its UTF-8 bytes, whether it is plain ASCII, starts so and goes on
+// with other characters, holds a pair of surrogates, a zero, or nothing.
+TEST_F(DbTest, BoundTextsAreStoredAsTheirUtf8) {
+    const QString cases[] = {QStringLiteral("Fluke 87V"),    QString::fromUtf8("87V \u00dcn\u00efcode"),
+                             QString::fromUtf8("\u00e9"),    QString::fromUtf8("ab\U0001D400cd\u20ac"),
+                             QString::fromUtf16(u"a\0b", 3), QStringLiteral("")};
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        db->exec("DELETE FROM Instruments");
+        auto insert = db->prepare("INSERT INTO Instruments (INST_NO, MODEL) VALUES ('1', :model)");
+        insert.bind(QStringLiteral("model"), text).exec();
+        auto st =
+            db->prepare("SELECT hex(CAST(MODEL AS BLOB)), length(CAST(MODEL AS BLOB)) FROM Instruments");
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(st.text(0), QString::fromLatin1(text.toUtf8().toHex().toUpper()));
+        EXPECT_EQ(st.integer(1), text.toUtf8().size());
+    }
+}
+
 TEST_F(DbTest, OneCharacterTextsAreSharedButIndependentValues) {
     struct Case {
         const char* stored;
@@ -219,7 +238,8 @@ TEST_F(DbTest, StatementStoresEachTextAsItsUtf8) {
     const QString texts[] = {QStringLiteral("87V"), QString::fromUtf8("Größe \U0001D400 東"),
                              QString::fromUtf8("a\0b", 3), QString::fromUtf8("\0", 1), QStringLiteral("")};
     auto insert = db->prepare("INSERT INTO Instruments (INST_NO, MODEL) VALUES (:no, :model)");
-    auto read = db->prepare("SELECT MODEL, CAST(MODEL AS BLOB), MODEL IS NULL FROM Instruments WHERE INST_NO = :no");
+    auto read =
+        db->prepare("SELECT MODEL, CAST(MODEL AS BLOB), MODEL IS NULL FROM Instruments WHERE INST_NO = :no");
     int n = 0;
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());

@@ -58,6 +58,36 @@ TEST_F(DbTest, FieldsReadBackWhatCreateTableDeclared) {
     EXPECT_EQ(r->value(QStringLiteral("Flag")), QVariant(true));
 }
 
+// The fields are read again whenever the file's tables changed, through this connection or
+// another one, and a table made after a look that found none is found.
+TEST_F(DbTest, FieldsFollowChangesOfTheTablesMadeByAnyConnection) {
+    const auto names = [](const std::vector<FieldInfo>& fields) {
+        QStringList out;
+        for (const FieldInfo& f : fields)
+            out << f.name;
+        return out;
+    };
+    EXPECT_EQ(db->fields(QStringLiteral("instruments")).size(), 7u);
+    EXPECT_TRUE(db->fields(QStringLiteral("Later")).empty());
+    {
+        Database other = Database::open(dir.file(QStringLiteral("test.mdb")));
+        EXPECT_EQ(other.fields(QStringLiteral("Instruments")).size(), 7u);
+        other.addField(QStringLiteral("Instruments"), {QStringLiteral("Location"), FieldType::Text, 40});
+        TableDef later;
+        later.name = QStringLiteral("Later");
+        later.fields = {{QStringLiteral("X"), FieldType::Long}};
+        other.createTable(later);
+        EXPECT_EQ(names(other.fields(QStringLiteral("INSTRUMENTS"))).last(), "Location");
+    }
+    const std::vector<FieldInfo> fields = db->fields(QStringLiteral("Instruments"));
+    ASSERT_EQ(fields.size(), 8u);
+    EXPECT_EQ(fields.back().name, "Location");
+    EXPECT_EQ(fields.back().width, 40);
+    EXPECT_EQ(names(db->fields(QStringLiteral("Later"))), QStringList{"X"});
+    db->addField(QStringLiteral("Later"), {QStringLiteral("Y"), FieldType::Double});
+    EXPECT_EQ(names(db->fields(QStringLiteral("later"))), QStringList({"X", "Y"}));
+}
+
 TEST_F(DbTest, TablesAreFoundInAnyCaseAndListedInCreationOrder) {
     TableDef second;
     second.name = QStringLiteral("Additional Data");

@@ -3,6 +3,8 @@
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
+#include "common/db/Database.h"
+#include "ExpectedErrors.h"
 #include "ScriptedDialogs.h"
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using proclab::ProcedureLab;
@@ -222,6 +225,105 @@ TEST_F(SelProcFormTest, UnitListsResumeOrRepairTheChosenUnit) {
     EXPECT_EQ(repairs, 1);
     EXPECT_EQ(p.ctx.Setup.Unit.RepairInstId, "R-7");
     EXPECT_EQ(calOptions, 0);
+}
+
+// A long unit list: the first page at once under a caption that says the list is still
+// filling, the next page at once when the view reaches the last lines, the rest between the
+// window's events; the whole list in order, and the caption's count at the end. A window
+// hidden, or another list shown, asks for no more.
+TEST_F(SelProcFormTest, ALongUnitListShowsItsFirstPageAndFillsTheRest) {
+    p.ctx.Setup.EntryMode = "InstSearch";
+    runval::ProcedureLoader loader(p.ctx, dialogs);
+    runval::ProcedureChoice choice(p.ctx, dialogs, loader, hooks);
+    const auto source = [](int total, int& asked) {
+        return [total, &asked, next = 0](int count) mutable {
+            ++asked;
+            QStringList page;
+            for (; page.size() < count && next < total; ++next)
+                page << QStringLiteral("UNIT%1").arg(next, 5, 10, QLatin1Char('0'));
+            return page;
+        };
+    };
+    const auto inOrder = [](runval::SelProcForm& form) {
+        for (int i = 0; i < form.lineCount(); ++i)
+            if (form.lineText(i) != QStringLiteral("UNIT%1").arg(i, 5, 10, QLatin1Char('0')))
+                return false;
+        return true;
+    };
+    {
+        runval::SelProcForm form(p.ctx, dialogs, choice, {});
+        form.resize(600, 400);
+        form.show();
+        form.setPageSizes(40, 100);
+        int asked = 0;
+        form.showLinesInPages("Choose an instrument from the list", source(1000, asked));
+        EXPECT_EQ(form.lineCount(), 40);
+        EXPECT_TRUE(form.stillFilling());
+        EXPECT_EQ(form.windowTitle(),
+                  "Choose an instrument from the list -  40 Match(es) found - still filling...");
+
+        // End before any event: the view scrolls to the last line, and the next page comes
+        // at once.
+        auto* list = form.findChild<QListWidget*>("QList");
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_End);
+        EXPECT_EQ(list->currentRow(), 39);
+        EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "40 lines more than the view shows";
+        EXPECT_EQ(form.lineCount(), 140);
+        EXPECT_EQ(asked, 2);
+
+        // The events fill the rest; the chosen line stays chosen.
+        QTRY_VERIFY_WITH_TIMEOUT(!form.stillFilling(), 10000);
+        EXPECT_EQ(form.lineCount(), 1000);
+        EXPECT_TRUE(inOrder(form));
+        EXPECT_EQ(list->currentRow(), 39);
+        EXPECT_EQ(form.windowTitle(), "Choose an instrument from the list -  1000 Match(es) found");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, 11) << "ten full pages and the empty end";
+    }
+    {
+        // A list of one page is whole at once.
+        runval::SelProcForm form(p.ctx, dialogs, choice, {});
+        int asked = 0;
+        form.showLinesInPages("Choose an instrument from the list", source(3, asked));
+        EXPECT_FALSE(form.stillFilling());
+        EXPECT_EQ(form.lineCount(), 3);
+        EXPECT_EQ(form.windowTitle(), "Choose an instrument from the list -  3 Match(es) found");
+    }
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "another list");
+        runval::SelProcForm form(p.ctx, dialogs, choice, {});
+        form.show();
+        form.setPageSizes(10, 10);
+        int asked = 0;
+        form.showLinesInPages("Choose an instrument from the list", source(1000, asked));
+        if (hidden)
+            form.hide();
+        else
+            form.showLines("Other", {"ONE"});
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(form.stillFilling());
+        EXPECT_EQ(form.lineCount(), hidden ? 10 : 1);
+    }
+    // A page that cannot be read ends the filling with what is listed.
+    {
+        testsupport::ExpectedErrors expected(QStringLiteral("SELPROC list page"));
+        runval::SelProcForm form(p.ctx, dialogs, choice, {});
+        form.setPageSizes(5, 5);
+        int calls = 0;
+        form.showLinesInPages("Choose an instrument from the list", [&calls](int count) {
+            if (++calls > 1)
+                throw common::db::DbError(common::db::DbError::Kind::Sql, QStringLiteral("disk gone"));
+            return QStringList(count, QStringLiteral("UNIT"));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!form.stillFilling(), 10000);
+        EXPECT_EQ(form.lineCount(), 5);
+        EXPECT_EQ(form.windowTitle(), "Choose an instrument from the list -  5 Match(es) found");
+        ASSERT_EQ(expected.reports().size(), 1u);
+        EXPECT_TRUE(expected.reports().front().text().contains(QStringLiteral("disk gone")));
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "calibration-run/run-flow/procedure/InstrumentLists.h"
 #include "calibration-run/run-flow/procedure/InstrumentListChoice.h"
+#include "common/db/Database.h"
+#include "common/db/Statement.h"
+#include "common/repositories/Connections.h"
 #include "common/repositories/ResultsRepository.h"
+#include "common/schema/Schema.h"
 
 #include "LabFixture.h"
 #include "QStringPrinter.h"
@@ -78,6 +82,8 @@ TEST(UnitListLines, ColumnsStayInPlaceWithLongModelsAndFullLengthIds) {
 TEST(UnitListLines, CaptionsCountTheMatches) {
     EXPECT_EQ(listCaptionWithCount(resumeListCaption(1), 3),
               "Choose an instrument from the list -  3 Match(es) found");
+    EXPECT_EQ(fillingListCaption(resumeListCaption(1), 200),
+              "Choose an instrument from the list -  200 Match(es) found - still filling...");
     EXPECT_EQ(listCaptionWithCount(resumeListCaption(2), 0),
               "Select an Incomplete Calibration -  0 Match(es) found");
     EXPECT_EQ(repairNotFoundQuestion(2, "J*"),
@@ -94,6 +100,72 @@ TEST_F(UnitListsOnLab, ResumeListsEachUnitWithCalibrationsOnceWithItsLatestJob) 
     EXPECT_EQ(ids(repository().unitsWithCalibrations(false).value()),
               (std::vector<QString>{"U1/J-12", "U2/J-25"}));
     EXPECT_EQ(ids(repository().unitsWithCalibrations(true).value()), (std::vector<QString>{"U2/J-25"}));
+}
+
+// The pages of the long list give, page after page, the lines the one joined query over the
+// wide rows gives: every unit with a calibration once, in Inst_ID order whatever the letter
+// case, with the job of its latest calibration; the incomplete ones alone for Resume.
+TEST_F(UnitListsOnLab, PagesGiveTheLinesOfTheWholeListInItsOrder) {
+    for (const char* id : {"b2", "A1", "U3", "a10", "Z9", "c5", "x7", "B20"})
+        unit(QString::fromLatin1(id), QStringLiteral("S-") + QString::fromLatin1(id),
+             QString::fromLatin1(id).endsWith('0') ? QStringLiteral("J") : QStringLiteral("E"));
+    unit("NOCAL", "S0", "J"); // no calibration: never listed
+    job("b2", 1, "J-1");
+    job("A1", 3, "J-3");
+    job("A1", 12, "J-12"); // the latest by number, not by text
+    job("U3", 2, "J-2");
+    job("a10", 1, "J-A10");
+    job("Z9", 1, "J-Z9");
+    job("c5", 1, QString()); // the latest has no job number
+    job("x7", 4, "J-X7");
+    job("B20", 7, "J-B20");
+    const auto wholeList = [&](bool incompleteOnly) {
+        auto db = common::db::Database::open(lab.certificates() + QLatin1Char('/') +
+                                                 common::schema::kResultsDatabaseFile,
+                                             common::db::Database::Mode::ReadOnly);
+        auto st = db.prepare(
+            QStringLiteral(
+                "SELECT i.Inst_ID, i.Manufacturer, i.Description, i.Model_no, i.Serial_no, c.Job_no "
+                "FROM Instruments i INNER JOIN Calibrations c ON c.Inst_ID = i.Inst_ID AND c.Cal_Ref = "
+                "(SELECT MAX(l.Cal_Ref) FROM Calibrations l WHERE l.Inst_ID = i.Inst_ID)") +
+            (incompleteOnly ? QStringLiteral(" WHERE i.Status = 'J'") : QString()) +
+            QStringLiteral(" ORDER BY i.Inst_ID"));
+        std::vector<ListedUnit> units;
+        while (st.next())
+            units.push_back({st.text(0), st.optionalText(1), st.optionalText(2), st.optionalText(3),
+                             st.optionalText(4), st.optionalText(5)});
+        return resumeListLines(units);
+    };
+    auto databases = std::make_shared<common::repositories::Connections>();
+    for (const bool incompleteOnly : {false, true}) {
+        const QStringList expected = wholeList(incompleteOnly);
+        ASSERT_EQ(expected.size(), incompleteOnly ? 2 : 8);
+        EXPECT_EQ(expected.front().left(3), incompleteOnly ? "a10" : "A1 ");
+        for (const int size : {1, 3, 8, 50}) {
+            SCOPED_TRACE(testing::Message() << "incomplete only " << incompleteOnly << ", pages of " << size);
+            ResumeListPages pages(databases, lab.certificates(), incompleteOnly);
+            QStringList listed;
+            int reads = 0;
+            while (!pages.finished() && reads < 20) {
+                const QStringList page = pages.next(size);
+                EXPECT_LE(page.size(), size);
+                listed += page;
+                ++reads;
+            }
+            EXPECT_EQ(listed, expected);
+            EXPECT_TRUE(pages.next(size).isEmpty()) << "nothing after the end";
+        }
+    }
+}
+
+TEST_F(UnitListsOnLab, APageThatCannotBeReadEndsTheList) {
+    unit("U1", "S1", "E");
+    job("U1", 1, "J-1");
+    auto databases = std::make_shared<common::repositories::Connections>();
+    ResumeListPages pages(databases, lab.certificates() + QStringLiteral("/missing"), false);
+    EXPECT_THROW(pages.next(10), common::db::DbError);
+    EXPECT_TRUE(pages.finished());
+    EXPECT_TRUE(pages.next(10).isEmpty());
 }
 
 TEST_F(UnitListsOnLab, RepairSearchMatchesBoundPatternsAndListsEachUnitOnce) {
