@@ -8,7 +8,9 @@
 #include "common/gui/WindowFit.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 #include <vector>
@@ -25,6 +27,15 @@ public:
     // The first screen and the second; the test skips without a second.
     static QScreen* first() { return QGuiApplication::screens().value(0); }
     static QScreen* second() { return QGuiApplication::screens().value(1); }
+
+    // `window` shown in a part of `screen`, its work area less `inset`, not maximised.
+    static void showIn(QWidget* window, QScreen* screen, const QMargins& inset) {
+        window->hide();
+        window->setScreen(screen);
+        window->showNormal();
+        window->setGeometry(screen->availableGeometry().marginsRemoved(inset));
+        QCoreApplication::processEvents();
+    }
 
     // Every screen but `kept` goes.
     void removeAllBut(QScreen* kept) {

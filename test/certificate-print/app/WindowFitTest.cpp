@@ -98,11 +98,7 @@ TEST_P(TwoScreensTolmere, ItsWindowsComeWholeOntoTheScreenLeft) {
     using testsupport::ScreenChanges;
     const bool screenGoes = GetParam();
     QScreen* second = ScreenChanges::second();
-    window->hide();
-    window->setScreen(second);
-    window->showNormal();
-    window->setGeometry(second->availableGeometry().adjusted(500, 200, -100, -100));
-    QCoreApplication::processEvents();
+    ScreenChanges::showIn(window.get(), second, QMargins(500, 200, 100, 100));
     ASSERT_TRUE(ScreenChanges::wholeOn(window.get(), second));
     window->searchForm()->findClicked();
     ASSERT_NE(window->listForm(), nullptr);

@@ -78,11 +78,7 @@ protected:
 TEST_F(TwoScreensBramik, ItsWindowsComeWholeOntoTheScreenLeftWhenTheirScreenGoes) {
     using testsupport::ScreenChanges;
     QScreen* second = ScreenChanges::second();
-    main->hide();
-    main->setScreen(second);
-    main->showNormal();
-    main->setGeometry(second->availableGeometry().adjusted(400, 150, -60, -60));
-    QCoreApplication::processEvents();
+    ScreenChanges::showIn(main.get(), second, QMargins(400, 150, 60, 60));
     ASSERT_TRUE(ScreenChanges::wholeOn(main.get(), second));
     main->findChild<QAction*>(QStringLiteral("FileSysSet"))->trigger();
     QWidget* settings = main->SettingsWindow(QStringLiteral("SysSet"));

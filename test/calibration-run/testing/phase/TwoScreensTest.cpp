@@ -8,7 +8,6 @@
 #include "ScreenChanges.h"
 #include "Waits.h"
 
-#include <QRadioButton>
 
 using namespace runflowtest;
 using testsupport::ScreenChanges;
@@ -55,31 +54,12 @@ protected:
 
 TEST_F(TwoScreensRunval, EveryWindowOfARunOpensOnTheMainWindowsScreen) {
     mainWindowOn(ScreenChanges::second());
-    OperatorHand hand([this] { return screen(); }, {{"DCV 1V", "1.0005"},
-                                                    {"DCV 10V", "10.01"},
-                                                    {"ACV 1V 1kHz", "1.001"},
-                                                    {"Res 100R", "100.05"},
-                                                    {"Res 10kR", "10.002"}});
-    hand.onScreen = [this](QWidget* s) {
-        onMainWindowsScreen(QStringLiteral("the %1 screen").arg(s->objectName()), s);
+    const Look onItsScreen = [this](const QString& what, QWidget* window) {
+        onMainWindowsScreen(what, window);
     };
     dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::Yes);
-    startRun("P0000001", "1", nullptr);
-    runval::EndOfRunPhase& end = *host->endOfRun();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return end.screens().endForm() != nullptr; },
-                                       QStringLiteral("the review at the end of the run")))
-        << hand.seen();
-    hand.stop();
-    onMainWindowsScreen(QStringLiteral("the review"), end.screens().endForm());
-    click(end.screens().endForm(), "OKBut");
-    onMainWindowsScreen(QStringLiteral("the comments"), end.screens().saveForm());
-    click(end.screens().saveForm(), "OKBut");
-    onMainWindowsScreen(QStringLiteral("the job sheet"), end.screens().jobForm());
-    click(end.screens().jobForm(), "ContBut");
-    onMainWindowsScreen(QStringLiteral("the status"), end.screens().endRunForm());
-    child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0")->click();
-    click(end.screens().endRunForm(), "OKBut");
-    onMainWindowsScreen(QStringLiteral("the certificate number"), end.screens().setCertForm());
+    runToTheReview("P0000001", "1", kMultimeterReadings, onItsScreen);
+    toTheCertificateNumber(onItsScreen);
 }
 
 // The second screen unplugged under the maximised main window and its test screen: both come
