@@ -120,10 +120,12 @@ TEST_P(TwoScreensTolmere, ItsWindowsComeWholeOntoTheScreenLeft) {
                                    QStringLiteral("the main window and the print dialog on the screen left")))
             << changes.whole(window.get()).message() << "; " << changes.whole(&form).message();
         QCoreApplication::processEvents();
-        for (QMdiSubWindow* inside : window->findChildren<QMdiSubWindow*>())
-            if (inside->isVisible())
+        for (QMdiSubWindow* inside : window->findChildren<QMdiSubWindow*>()) {
+            if (inside->isVisible()) {
                 EXPECT_TRUE(inside->mdiArea()->viewport()->rect().contains(inside->geometry()))
                     << inside->widget()->objectName().toStdString();
+            }
+        }
         shown = true;
     });
     window->printCertificates();
