@@ -15,7 +15,8 @@
 #   WINDOW_MANAGER   the script that runs a program on a virtual X display with a window
 #                    manager: suites named WindowManager* run through it, on that display
 #   SCREENS          a folder of offscreen screen descriptions (<width>x<height>.json): suites
-#                    named WindowFit* run once on each screen, as "<suite>@<width>x<height>"
+#                    named WindowFit* run once on each screen, as "<suite>@<width>x<height>";
+#                    suites named TwoScreens* run on the two screens of its folder two/
 #   LOCALE_SUITES    the file that names the suites that read, judge, store or print numbers and
 #                    dates (LocaleSuites.cmake): besides their run in the C locale they run once
 #                    under each of its locales, grouped as above, as "<suites>@de_DE" with
@@ -123,6 +124,13 @@ foreach(line IN LISTS lines ITEMS "END_OF_LISTING.")
       # 77: the display or the window manager is missing outside scripts/test.sh.
       set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES
         TIMEOUT "${TEST_TIMEOUT}" SKIP_RETURN_CODE 77)
+    elseif(suite MATCHES "^TwoScreens")
+      # On two screens side by side (screens/two/), one suite a process.
+      file(GLOB two_screens "${SCREENS}/two/*.json")
+      add_test("${TEST_PREFIX}${suite}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*${NOT_PICTURES}")
+      set_tests_properties("${TEST_PREFIX}${suite}" PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${two_screens}"
+        TIMEOUT "${TEST_TIMEOUT}")
     elseif(suite MATCHES "^WindowFit")
       foreach(screen_file IN LISTS screen_files)
         get_filename_component(screen "${screen_file}" NAME_WE)

@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/text/StoredText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -47,8 +48,8 @@ bool DymoPrinter::PrintDymoLabel(const LabelValues& label, const std::function<v
     const bool created = CreateDymoObjects();
     progress(40);
     bool printed = false;
-    const QString own = common::files::resolvePath(OwnLabelTemplatePath(DymoTemplatePath(dataPath_, name)))
-                            .value_or(QString());
+    const QString wanted = OwnLabelTemplatePath(DymoTemplatePath(dataPath_, name));
+    const QString own = common::files::resolvePath(wanted).value_or(QString());
     QString error;
     if (!created) {
         // told by CreateDymoObjects
@@ -58,7 +59,11 @@ bool DymoPrinter::PrintDymoLabel(const LabelValues& label, const std::function<v
                 QStringLiteral("Label Template Not Found"),
                 QStringLiteral("Label template '") + name +
                     QStringLiteral("' could not be loaded.\nPlease make sure the template is copied "
-                                   "to the defaul DYMO label folder.\n\nLabel will not be printed."),
+                                   "to the defaul DYMO label folder.\n") +
+                    QStringLiteral("Copy the label template \"%1\" into the folder %2.")
+                        .arg(QFileInfo(wanted).fileName(),
+                             QDir::toNativeSeparators(QFileInfo(wanted).path())) +
+                    QStringLiteral("\n\nLabel will not be printed."),
                 common::MsgIcon::Exclamation);
     } else if (kit_->Open(own, &error)) {
         const std::pair<const char*, const QString&> fields[] = {

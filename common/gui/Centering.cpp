@@ -11,12 +11,20 @@
 
 namespace common::gui {
 
+void OpenOnScreenOf(QWidget* window, const QWidget* opener) {
+    if (!window || !opener || window->isVisible())
+        return;
+    QScreen* screen = ScreenFor(opener);
+    if (screen && window->screen() != screen)
+        window->setScreen(screen);
+}
+
 void CenterForm(QWidget* window) {
     if (!window)
         return;
-    QScreen* screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    if (window->parentWidget())
+        OpenOnScreenOf(window, window->parentWidget());
+    QScreen* screen = ScreenFor(window);
     if (!screen)
         return;
     const QRect area = screen->geometry();
@@ -37,6 +45,8 @@ void PresentOwnedWindow(QWidget* screen, QWidget* owner, int twipsAboveCentre) {
             flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
         if (screen->parentWidget() != ownerWindow || flags != screen->windowFlags())
             screen->setParent(ownerWindow, flags);
+        // Sized for the owner's screen, not the first one.
+        OpenOnScreenOf(screen, ownerWindow);
     }
     // Sized from its contents within its screen's room; a size given before is kept where the
     // room allows it, and never smaller than the contents ask.

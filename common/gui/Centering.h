@@ -5,7 +5,12 @@ class QWidget;
 
 namespace common::gui {
 
-// Centres the window on its screen (the primary screen when it has none yet).
+// Puts a window that is not shown yet on the screen of the window that opens it (`opener`, or
+// the window it is in), so that it is sized and placed for that screen, not the first one.
+void OpenOnScreenOf(QWidget* window, const QWidget* opener);
+
+// Centres the window on its screen: a window with a parent on its parent's screen, else its own
+// (the primary screen when it has none yet).
 void CenterForm(QWidget* window);
 
 // How far the screens of a run sit above the middle of the window that owns them.

@@ -3,6 +3,8 @@
 #include "common/gui/Twips.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -34,12 +36,6 @@ QWidget* framedWindowOf(QWidget* window) {
     return sub ? static_cast<QWidget*>(sub) : window->window();
 }
 
-QScreen* screenOf(const QWidget* window) {
-    if (QScreen* screen = window->screen())
-        return screen;
-    return QGuiApplication::primaryScreen();
-}
-
 // What a window asks for and what it cannot do without, its own explicit limits included.
 QSize wantedSize(const QWidget* window) {
     return window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
@@ -52,7 +48,51 @@ QSize neededSize(const QWidget* window) {
     return needed.expandedTo(window->minimumSize());
 }
 
+// Moves `target` (a sized window, its frame allowed for) inside `room` as little as it takes.
+void keepWithin(QWidget* target, const QRect& room) {
+    if (!room.isValid())
+        return;
+    const QMargins frame = FrameAllowance(target);
+    const QSize outer = target->size().grownBy(frame);
+    QPoint at = target->pos();
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    if (at != target->pos())
+        target->move(at);
+}
+
+// The space inside `room` for the window itself, its frame taken off.
+QSize spaceIn(const QRect& room, const QMargins& frame) {
+    return {std::max(0, room.width() - frame.left() - frame.right()),
+            std::max(0, room.height() - frame.top() - frame.bottom())};
+}
+
+// A window that was given a size of its own no larger than `space`, never below its minimum.
+void boundWithin(QWidget* window, QSize space) {
+    const QSize before = window->size();
+    const QSize bounded = before.boundedTo(space).expandedTo(window->minimumSize());
+    if (bounded != before)
+        window->resize(bounded);
+}
+
 } // namespace
+
+QScreen* ScreenFor(const QWidget* window) {
+    if (!window)
+        return QGuiApplication::primaryScreen();
+    const QWidget* top = window->window();
+    // A window not placed yet opens where its owner is.
+    const QWidget* placed = top;
+    const auto hasPlace = [](const QWidget* w) { return w->isVisible() || w->testAttribute(Qt::WA_Moved); };
+    if (!hasPlace(top) && top->parentWidget())
+        placed = top->parentWidget()->window();
+    if (hasPlace(placed))
+        if (QScreen* screen = QGuiApplication::screenAt(placed->frameGeometry().center()))
+            return screen;
+    if (QScreen* screen = placed->screen())
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
 
 QRect RoomFor(const QWidget* window) {
     if (!window)
@@ -64,7 +104,7 @@ QRect RoomFor(const QWidget* window) {
             return parent->rect();
     }
     const QWidget* top = window->window();
-    if (QScreen* screen = screenOf(top))
+    if (QScreen* screen = ScreenFor(top))
         return screen->availableGeometry();
     return {};
 }
@@ -113,8 +153,7 @@ QWidget* FitToRoom(QWidget* window, QSize designed) {
     const QSize needed = neededSize(target);
     const QMargins frame = FrameAllowance(target);
     const QRect room = RoomFor(target);
-    const QSize space(std::max(0, room.width() - frame.left() - frame.right()),
-                      std::max(0, room.height() - frame.top() - frame.bottom()));
+    const QSize space = spaceIn(room, frame);
 
     QSize size = wanted.boundedTo(space);
     // A window cut in height scrolls: give its vertical scroll bar room beside the contents.
@@ -159,16 +198,7 @@ void KeepInRoom(QWidget* window) {
     if (!window)
         return;
     QWidget* target = framedWindowOf(window);
-    const QRect room = RoomFor(target);
-    if (!room.isValid())
-        return;
-    const QMargins frame = FrameAllowance(target);
-    const QSize outer = target->size().grownBy(frame);
-    QPoint at = target->pos();
-    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
-    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
-    if (at != target->pos())
-        target->move(at);
+    keepWithin(target, RoomFor(target));
 }
 
 namespace {
@@ -213,13 +243,7 @@ protected:
             return false;
         const QSize before = window->size();
         if (window->testAttribute(Qt::WA_Resized)) {
-            const QMargins frame = FrameAllowance(window);
-            const QRect room = RoomFor(window);
-            const QSize space(std::max(0, room.width() - frame.left() - frame.right()),
-                              std::max(0, room.height() - frame.top() - frame.bottom()));
-            const QSize bounded = before.boundedTo(space).expandedTo(window->minimumSize());
-            if (bounded != before)
-                window->resize(bounded);
+            boundWithin(window, spaceIn(RoomFor(window), FrameAllowance(window)));
         } else {
             FitToRoom(window);
             // Sized by its contents, as Qt sizes a window nobody sized.
@@ -235,11 +259,146 @@ protected:
     }
 };
 
+std::function<std::vector<ScreenArea>()>& fittingScreensSeam() {
+    static std::function<std::vector<ScreenArea>()> seam;
+    return seam;
+}
+
+std::vector<ScreenArea> fittingScreens() {
+    if (const auto& seam = fittingScreensSeam())
+        return seam();
+    std::vector<ScreenArea> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.push_back({screen, screen->geometry(), screen->availableGeometry()});
+    return screens;
+}
+
+// Brings every shown window back whole onto a screen that is there once a screen has gone or its
+// work area has changed (a monitor unplugged, a panel added, the resolution lowered).
+class ScreenWatch : public QObject {
+public:
+    explicit ScreenWatch(QObject* parent) : QObject(parent) {
+        for (QScreen* screen : QGuiApplication::screens())
+            watch(screen);
+        connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+            watch(screen);
+            later();
+        });
+        // Qt moves the windows of a screen that goes to the primary screen after this signal:
+        // the windows are looked at once it has.
+        connect(qApp, &QGuiApplication::screenRemoved, this, [this] { later(); });
+        connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { later(); });
+    }
+
+private:
+    void watch(QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { later(); });
+        connect(screen, &QScreen::geometryChanged, this, [this] { later(); });
+    }
+    // One look for a burst of changes (a screen removed changes the others' places too).
+    void later() {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending_ = false;
+                bringWindowsOntoScreens();
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The screen whose work area holds `outer` whole, else the one with most of it; none when
+    // no screen has any of it.
+    static const ScreenArea* screenFor(const std::vector<ScreenArea>& screens, const QRect& outer) {
+        const ScreenArea* found = nullptr;
+        qint64 most = 0;
+        for (const ScreenArea& screen : screens) {
+            if (screen.available.contains(outer))
+                return &screen;
+            const QRect shared = screen.available & outer;
+            const qint64 area = qint64(shared.width()) * shared.height();
+            if (!shared.isEmpty() && area > most) {
+                most = area;
+                found = &screen;
+            }
+        }
+        return found;
+    }
+
+    static void bringWindowsOntoScreens() {
+        // The windows that own others first, so that an owned window is placed over its owner
+        // where the owner now is.
+        QList<QWidget*> windows;
+        QList<QWidget*> owned;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = window->windowType();
+            if (!window->isVisible() || window->isMinimized() || type == Qt::Desktop || type == Qt::Popup ||
+                type == Qt::ToolTip)
+                continue;
+            (window->parentWidget() ? owned : windows).append(window);
+        }
+        windows.append(owned);
+        for (QWidget* window : windows)
+            bringOntoScreen(window);
+    }
+
+    static void bringOntoScreen(QWidget* window) {
+        const std::vector<ScreenArea> screens = fittingScreens();
+        if (screens.empty())
+            return;
+        QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        const Qt::WindowStates state = window->windowState();
+        if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            const QRect inner = window->geometry();
+            if (std::any_of(screens.begin(), screens.end(),
+                            [&](const ScreenArea& screen) { return screen.geometry.contains(inner); }))
+                return;
+            // Filled anew on the screen with most of it, else the first.
+            const ScreenArea* found = screenFor(screens, inner);
+            QScreen* screen = found ? found->screen : screens.front().screen;
+            if (screen && window->screen() != screen)
+                window->setScreen(screen);
+            window->setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            window->setWindowState(state);
+            return;
+        }
+        const QMargins frame = FrameAllowance(window);
+        const QRect outer = window->geometry().marginsAdded(frame);
+        const ScreenArea* found = screenFor(screens, outer);
+        if (found && found->available.contains(outer))
+            return;
+        // Out of sight: onto its owner's screen (where it was opened), else the first.
+        const bool outOfSight = !found;
+        QRect room = found ? found->available : screens.front().available;
+        if (outOfSight && owner && owner->isVisible()) {
+            if (const ScreenArea* ownerOn = screenFor(screens, owner->frameGeometry()))
+                room = ownerOn->available;
+        }
+        if (!qobject_cast<QMessageBox*>(window))
+            boundWithin(window, spaceIn(room, frame));
+        if (outOfSight && owner && owner->isVisible() && room.intersects(owner->frameGeometry())) {
+            // Over its owner, as it was placed when it opened.
+            const QRect over = owner->frameGeometry();
+            window->move(over.x() + (over.width() - window->width()) / 2,
+                         over.y() + (over.height() - window->height()) / 2);
+        }
+        keepWithin(window, room);
+    }
+
+    bool pending_ = false;
+};
+
 } // namespace
 
 void KeepWindowsInArea(QMdiArea* area) {
     if (area)
         area->viewport()->installEventFilter(new AreaKeeper(area));
+}
+
+void SetFittingScreens(std::function<std::vector<ScreenArea>()> screens) {
+    fittingScreensSeam() = std::move(screens);
 }
 
 void InstallWindowFitting() {
@@ -249,6 +408,7 @@ void InstallWindowFitting() {
     auto* fitting = new WindowFitting(qApp);
     fitting->setObjectName(name);
     qApp->installEventFilter(fitting);
+    new ScreenWatch(fitting);
 }
 
 FittingScrollArea::FittingScrollArea(QWidget* panel, QWidget* parent) : QScrollArea(parent) {

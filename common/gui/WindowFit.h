@@ -7,10 +7,18 @@
 #include <QRect>
 #include <QScrollArea>
 
+#include <functional>
+#include <vector>
+
 class QMdiArea;
+class QScreen;
 class QWidget;
 
 namespace common::gui {
+
+// The screen a top-level window is on, or opens on: the one at its middle once it has a place
+// (shown or moved), else the one its owner is on, else Qt's screen for it, else the primary.
+QScreen* ScreenFor(const QWidget* window);
 
 // The room a window may take, its frame included: for an MDI child window (a QMdiSubWindow,
 // or the form inside one) its area's viewport, in the viewport's coordinates; for a top-level
@@ -51,8 +59,25 @@ void KeepWindowsInArea(QMdiArea* area);
 // in its room (a dialog that grows stays centred where it was placed): dialogs and screens need
 // no sizing of their own. A window given a size of its own is only kept within its room;
 // maximised and full-screen windows, popups, tool tips, splash screens and message boxes (which
-// size themselves) are left alone. Each program's main sets it up once.
+// size themselves) are left alone. From then on too, once a screen goes or a screen's work
+// area changes (a monitor unplugged, the resolution lowered), every shown window that no
+// screen holds whole any more comes whole onto the screen with most of it (one out of sight
+// over its owner, on the owner's screen), made smaller where that screen is smaller than it; a
+// maximised or full-screen window fills its screen anew. Each program's main sets it up once.
 void InstallWindowFitting();
+
+// A screen as window fitting sees it once screens change: its whole area and its work area.
+struct ScreenArea {
+    QScreen* screen = nullptr;
+    QRect geometry;
+    QRect available;
+};
+
+// Test seam: the screens that window fitting brings windows onto once a screen goes or changes
+// (an empty function: Qt's screens). A test that cannot remove or shrink a screen of its
+// platform while it runs sets the screens left and then emits the change Qt would
+// (QGuiApplication::screenRemoved, QScreen::availableGeometryChanged).
+void SetFittingScreens(std::function<std::vector<ScreenArea>()> screens);
 
 // A scroll area round a panel that may need more room than a screen has. It asks for the
 // panel's whole size, so that its window shows the panel whole wherever there is room, and

@@ -655,6 +655,7 @@ QStringList labSiblingFolders() {
             QStringLiteral("Connection Prompts"),
             QStringLiteral("Recover"),
             QStringLiteral("Readings"),
+            QStringLiteral("Labels"),
             QStringLiteral("Help")};
 }
 

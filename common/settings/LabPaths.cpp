@@ -145,6 +145,10 @@ QString LabPaths::ReadingsFolder() const {
     return siblingOfData(*this, QStringLiteral("Readings"));
 }
 
+QString LabPaths::LabelsFolder() const {
+    return siblingOfData(*this, QStringLiteral("Labels"));
+}
+
 QString LabPaths::DefaultPhotoFolder() const {
     if (DataPath.isEmpty())
         return {};

@@ -56,6 +56,8 @@ struct LabPaths {
     // Folders beside the programs folder.
     QString RecoverFolder() const;
     QString ReadingsFolder() const;
+    // The label templates of the DYMO label printer.
+    QString LabelsFolder() const;
     // DataPath + "/Instrument Photos": the photo folder when PhotoPath.dat names none.
     QString DefaultPhotoFolder() const;
 

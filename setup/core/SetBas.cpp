@@ -437,6 +437,8 @@ void SetBas::MakeWorkFolders() {
     ctx_.UncertaintyTemplatesFolder = TestFolder(paths.UncertaintyTemplatesFolder());
     ctx_.CalibrationMethodsFolder = TestFolder(paths.CalibrationMethodsFolder());
     ctx_.UncertaintyEvaluationsFolder = TestFolder(paths.UncertaintyEvaluationsFolder());
+    // Where the certificate program looks for the label printer's templates.
+    TestFolder(paths.LabelsFolder());
 }
 
 void SetBas::MakeStatementsFile() {

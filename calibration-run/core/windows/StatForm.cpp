@@ -2,6 +2,8 @@
 
 #include "calibration-run/context/RunContext.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/Centering.h"
+#include "common/gui/WindowFit.h"
 #include "common/lang/LanguageTable.h"
 
 #include <algorithm>
@@ -63,8 +65,10 @@ STATFORM::STATFORM(const RunContext& run, QWidget* mainWindow) : QWidget(mainWin
     progBar_->setTextVisible(false);
     progBar_->setGeometry(6, HeightPx - 26, WidthPx - 12, 18);
 
-    // Load: above the centre of the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Load: above the centre of the main window's screen.
+    if (mainWindow)
+        common::gui::OpenOnScreenOf(this, mainWindow);
+    if (const QScreen* screen = common::gui::ScreenFor(this)) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - WidthPx) / 2,
              area.y() + (area.height() - HeightPx) / 2 - kAboveCentrePx);

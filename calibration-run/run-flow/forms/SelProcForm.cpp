@@ -394,8 +394,14 @@ void SelProcForm::okClicked() {
     }
     const ChoiceOutcome outcome = choice_.choose(line);
     if (outcome != ChoiceOutcome::NotSelected && outcome != ChoiceOutcome::Declined &&
-        outcome != ChoiceOutcome::SearchedByModel)
-        close();
+        outcome != ChoiceOutcome::SearchedByModel) {
+        // A list hidden while the procedure's standards were confirmed closes as a shown one
+        // does (a hidden dialog's close would not finish it).
+        if (isVisible())
+            close();
+        else
+            reject();
+    }
 }
 
 bool SelProcForm::chooseInstrument(const QString& line) {

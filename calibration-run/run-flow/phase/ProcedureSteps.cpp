@@ -69,7 +69,13 @@ public:
     }
     void repairChosen() override { routes_.repairChosen(); }
 
-    bool checkStandards() override { return routes_.checkProcedureStandards(); }
+    bool checkStandards() override {
+        // The procedure is chosen: the list, which closes whatever the answer, leaves the
+        // confirmation of its standards alone over the main window.
+        if (steps_.procList_)
+            steps_.procList_->hide();
+        return routes_.checkProcedureStandards();
+    }
     void exitCalibration() override { routes_.ExitCalibration(); }
     void showCalOptions() override { routes_.showCalibrationOptions(); }
     void assignAutoSystemId() override {
@@ -109,7 +115,8 @@ const SelProcTexts& ProcedureSteps::listTexts() const {
 void ProcedureSteps::beginSearch(const QString& certificateType) {
     // Made over a unit's entry screen, the search is the screen's until it ends; a search made
     // again while its list is open is the same search.
-    const bool searching = overEntryScreen_ && overEntryScreen_->screen && procList_ && procList_->isVisible();
+    const bool searching =
+        overEntryScreen_ && overEntryScreen_->screen && procList_ && procList_->isVisible();
     recallMode_.reset();
     if (!searching) {
         overEntryScreen_.reset();

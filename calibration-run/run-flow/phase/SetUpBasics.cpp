@@ -5,7 +5,9 @@
 #include "calibration-run/context/RunSetup.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
 #include "common/gui/Background.h"
+#include "common/gui/Centering.h"
 #include "common/gui/Twips.h"
+#include "common/gui/WindowFit.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/services/SoundService.h"
@@ -43,7 +45,15 @@ void SetUpBasics::place(QWidget* screen) const {
         return;
     const int x = std::max(0, (area->width() - screen->width()) / 2);
     const int y = std::max(0, (area->height() - screen->height()) / 2 - kAboveCentre);
-    screen->move(x, y);
+    if (screen->isWindow()) {
+        // A window of its own (the procedure list, the recall options) over the main window's
+        // area, on that window's screen.
+        common::gui::OpenOnScreenOf(screen, area);
+        screen->move(area->mapToGlobal(QPoint(x, y)));
+        common::gui::KeepInRoom(screen);
+    } else {
+        screen->move(x, y);
+    }
     screen->raise();
 }
 

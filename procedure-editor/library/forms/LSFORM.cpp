@@ -72,18 +72,31 @@ public:
         held_ = true;
         keepLine();
     }
+    // A line chosen with the pointer was in view where the user clicked it: the list brings it
+    // into view (some time after the click, once it is not a double click) without scrolling
+    // across, so the names stay where the user saw them. A line reached by a key is brought
+    // into view across as well.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        const int across = horizontalScrollBar()->value();
+        QTreeView::scrollTo(index, hint);
+        if (byPointer_)
+            horizontalScrollBar()->setValue(across);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         pointedAt(event);
+        byPointer_ = true;
         acted([&] { QTreeView::mousePressEvent(event); });
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         pointedAt(event);
+        byPointer_ = true;
         acted([&] { QTreeView::mouseReleaseEvent(event); });
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         pointedAt(event);
+        byPointer_ = true;
         acted([&] { QTreeView::mouseDoubleClickEvent(event); });
     }
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -101,6 +114,7 @@ protected:
         return QTreeView::viewportEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override {
+        byPointer_ = false;
         acted([&] { QTreeView::keyPressEvent(event); });
     }
     void wheelEvent(QWheelEvent* event) override {
@@ -146,6 +160,7 @@ private:
 
     bool held_ = false;
     bool puttingBack_ = false;
+    bool byPointer_ = false;        // the user's last act in the list was with the pointer
     std::optional<QPoint> pointer_; // where the pointer is over the list; none once it has left
     QPersistentModelIndex line_;
     int top_ = 0;

@@ -6,11 +6,15 @@
 #include "certificate-print/app/MainForm.h"
 #include "certificate-print/app/TolmereContext.h"
 #include "KeyChecks.h"
+#include "ScreenChanges.h"
 #include "ScriptedDialogs.h"
+#include "Waits.h"
 #include "WindowChecks.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace tolmere;
 
@@ -79,5 +83,61 @@ TEST_F(WindowFitTolmere, TheMainWindowAndItsSearchListAndPrintDialog) {
     window->printCertificates();
     EXPECT_TRUE(printed);
 }
+
+// On two screens side by side (ScreenChanges.h): the main window on the second screen and the
+// print dialog over it; the second screen unplugged, or its resolution lowered, both come whole
+// onto the screen that is left, the windows inside the main window still in its area.
+class TwoScreensTolmere : public WindowFitTolmere, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (!testsupport::ScreenChanges::second())
+            GTEST_SKIP()
+                << "one screen: run with QT_QPA_PLATFORM=offscreen:configfile=test/support/screens/two/...";
+        WindowFitTolmere::SetUp();
+    }
+};
+
+TEST_P(TwoScreensTolmere, ItsWindowsComeWholeOntoTheScreenLeft) {
+    using testsupport::ScreenChanges;
+    const bool screenGoes = GetParam();
+    QScreen* second = ScreenChanges::second();
+    ScreenChanges::showIn(window.get(), second, QMargins(500, 200, 100, 100));
+    ASSERT_TRUE(ScreenChanges::wholeOn(window.get(), second));
+    window->searchForm()->findClicked();
+    ASSERT_NE(window->listForm(), nullptr);
+    window->listForm()->selectLine(0);
+    bool shown = false;
+    window->setPrintDialogRunner([&](PrintCertForm& form) {
+        form.show();
+        // Where a window manager puts it: centred over the main window.
+        form.move(window->geometry().center() - QPoint(form.width() / 2, form.height() / 2));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(ScreenChanges::wholeOn(&form, second));
+        ScreenChanges changes;
+        if (screenGoes)
+            changes.removeAllBut(ScreenChanges::first());
+        else
+            changes.shrink(second, QSize(1024, 600));
+        EXPECT_TRUE(
+            testsupport::waitUntil([&] { return changes.whole(window.get()) && changes.whole(&form); },
+                                   QStringLiteral("the main window and the print dialog on the screen left")))
+            << changes.whole(window.get()).message() << "; " << changes.whole(&form).message();
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow* inside : window->findChildren<QMdiSubWindow*>()) {
+            if (inside->isVisible()) {
+                EXPECT_TRUE(inside->mdiArea()->viewport()->rect().contains(inside->geometry()))
+                    << inside->widget()->objectName().toStdString();
+            }
+        }
+        shown = true;
+    });
+    window->printCertificates();
+    EXPECT_TRUE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoScreensTolmere, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ScreenGoes") : std::string("ScreenShrinks");
+                         });
 
 } // namespace tolmere_window_fit_test

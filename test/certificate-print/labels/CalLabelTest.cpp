@@ -514,6 +514,12 @@ TEST_F(CalLabelTest, DymoLabelsFillTheirTemplateAndAMissingOneIsToldOnce) {
     EXPECT_FALSE(tolmere::PrintCalLabel(context, request(QStringLiteral("1206"))));
     EXPECT_TRUE(
         dialogs.last().text.startsWith(QLatin1String("Label template 'Accredited Calibration Label' could")));
+    // It names the file to copy and the folder it is looked for in.
+    EXPECT_TRUE(dialogs.last().text.contains(
+        QStringLiteral("\nCopy the label template \"Accredited Calibration "
+                       "Label.label\" into the folder ") +
+        QDir::toNativeSeparators(dir.path() + QStringLiteral("/Labels")) + QStringLiteral(".\n")))
+        << dialogs.last().text.toStdString();
     EXPECT_FALSE(tolmere::PrintCalLabel(context, request(QStringLiteral("1206"))));
     EXPECT_EQ(dialogs.shown().size(), 1u);
 

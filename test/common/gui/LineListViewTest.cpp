@@ -8,10 +8,11 @@
 #include <gtest/gtest.h>
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QKeySequence>
 #include <QTest>
 #include <vector>
 
@@ -116,8 +117,8 @@ TEST(LineListView, KeysMoveTheCurrentLineAndKeepItInView) {
     const struct {
         Qt::Key key;
         int row;
-    } moves[] = {{Qt::Key_Down, 1},  {Qt::Key_Up, 0},         {Qt::Key_Up, 0},
-                 {Qt::Key_End, 999}, {Qt::Key_Down, 999},     {Qt::Key_PageUp, 999 - page},
+    } moves[] = {{Qt::Key_Down, 1},  {Qt::Key_Up, 0},          {Qt::Key_Up, 0},
+                 {Qt::Key_End, 999}, {Qt::Key_Down, 999},      {Qt::Key_PageUp, 999 - page},
                  {Qt::Key_Home, 0},  {Qt::Key_PageDown, page}, {Qt::Key_Left, page}};
     for (const auto& move : moves) {
         SCOPED_TRACE(QKeySequence(move.key).toString().toStdString());
@@ -134,6 +135,42 @@ TEST(LineListView, KeysMoveTheCurrentLineAndKeepItInView) {
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all.front().top(), 0);
     EXPECT_EQ(all.front().bottom(), 999);
+}
+
+// Down from the last line the list shows whole brings the next one whole into view, the list
+// moved by no more than it takes, whatever part of a line the list's height leaves at its foot;
+// Up from the top line brings the line above whole into view the same way.
+TEST(LineListView, DownFromTheLastWholeLineShowsTheNextLineWhole) {
+    ListOf list(100);
+    ASSERT_TRUE(testsupport::showActive(list.view));
+    list.view.setFocus();
+    const int line = list.view.lineSize().height();
+    ASSERT_GT(line, 3);
+    for (const int rest : {0, 1, line / 2, line - 1}) {
+        SCOPED_TRACE(rest);
+        // Eight lines whole and `rest` pixels of the ninth.
+        list.view.resize(list.view.width(),
+                         list.view.height() - list.view.viewport()->height() + 8 * line + rest);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(list.view.viewport()->height(), 8 * line + rest);
+        list.view.setCurrentIndex(list.line(0));
+        list.view.verticalScrollBar()->setValue(0);
+        for (int row = 1; row <= 7; ++row)
+            QTest::keyClick(&list.view, Qt::Key_Down);
+        EXPECT_EQ(list.current(), 7);
+        EXPECT_EQ(list.view.verticalScrollBar()->value(), 0) << "the list moved before it had to";
+        QTest::keyClick(&list.view, Qt::Key_Down);
+        EXPECT_EQ(list.current(), 8);
+        EXPECT_TRUE(list.currentInView()) << "the new line is not wholly in view";
+        EXPECT_EQ(list.view.visualRect(list.line(8)).bottom(), list.view.viewport()->rect().bottom())
+            << "the list moved further than it takes";
+        // Up from the top line the list shows whole.
+        const int top = (list.view.verticalScrollBar()->value() + line - 1) / line;
+        list.view.setCurrentIndex(list.line(top));
+        QTest::keyClick(&list.view, Qt::Key_Up);
+        EXPECT_EQ(list.current(), top - 1);
+        EXPECT_TRUE(list.currentInView());
+    }
 }
 
 // A click selects the line under the pointer, with Shift the lines from the current one, with
@@ -166,8 +203,7 @@ TEST(LineListView, ClicksSelectTheLinesUnderThePointer) {
 
     ListOf few(3);
     ASSERT_TRUE(testsupport::showActive(few.view));
-    QTest::mouseClick(few.view.viewport(), Qt::LeftButton, {},
-                      few.view.visualRect(few.line(1)).center());
+    QTest::mouseClick(few.view.viewport(), Qt::LeftButton, {}, few.view.visualRect(few.line(1)).center());
     ASSERT_EQ(few.selectedRows(), std::vector<int>{1});
     const QPoint below(10, few.view.visualRect(few.line(2)).bottom() + 10);
     ASSERT_LT(below.y(), few.view.viewport()->height());

@@ -157,9 +157,9 @@ TEST_F(BramikWindow, NewLaboratoryStartsWithoutUsersAndWorksAsAdministrator) {
                                                     "Uncertainty Statements File Created O.K.\n"
                                                     "Procedure Summary Report Created O.K.\n"
                                                     "Procedure Registry Created O.K.\n"));
-    EXPECT_EQ(entries(root),
-              (QStringList{"Calibration Methods", "Certificates", "Languages", "Procedures", "Programs",
-                           "Reports", "Uncertainties", "Uncertainty Evaluations", "Uncertainty Templates"}));
+    EXPECT_EQ(entries(root), (QStringList{"Calibration Methods", "Certificates", "Labels", "Languages",
+                                          "Procedures", "Programs", "Reports", "Uncertainties",
+                                          "Uncertainty Evaluations", "Uncertainty Templates"}));
     EXPECT_EQ(entries(certificates()),
               (QStringList{QStringLiteral("UserDB.MDB"), QStringLiteral("ZynResDB.MDB")}));
     EXPECT_EQ(storedRoots(programs()).results.toString(), certificates());

@@ -1,9 +1,13 @@
 #include "BramikFixture.h"
 
 #include "common/reports/ReportFiles.h"
+#include "common/schema/DemoLab.h"
+#include "common/settings/LabPaths.h"
 #include "setup/core/SetBas.h"
 
 #include <functional>
+#include <QDir>
+#include <QTemporaryDir>
 
 using bramik::PathCheck;
 using bramik::SetBas;
@@ -79,10 +83,21 @@ TEST_F(Startup, NewLaboratoryGetsItsDatabasesAndFoldersFromAnEmptyProgramsFolder
     EXPECT_EQ(stored.proc.toString(), procedures());
 
     // The sibling folders beside the roots.
-    EXPECT_EQ(entries(root),
-              (QStringList{"Calibration Methods", "Certificates", "Languages", "Procedures", "Programs",
-                           "Reports", "Uncertainties", "Uncertainty Evaluations", "Uncertainty Templates"}));
+    EXPECT_EQ(entries(root), (QStringList{"Calibration Methods", "Certificates", "Labels", "Languages",
+                                          "Procedures", "Programs", "Reports", "Uncertainties",
+                                          "Uncertainty Evaluations", "Uncertainty Templates"}));
     EXPECT_EQ(entries(at(QStringLiteral("Reports"))), (QStringList{"Certificates", "General", "Procedures"}));
+    // The label templates' folder, where the certificate program looks for them.
+    const common::settings::LabPaths paths{programs(), {}, {}};
+    EXPECT_EQ(paths.LabelsFolder(), at(QStringLiteral("Labels")));
+    // A demo laboratory has each of these folders too.
+    QTemporaryDir demo;
+    common::schema::DemoLabOptions small;
+    small.withUnits = small.withProcedures = small.withStock = false;
+    ASSERT_TRUE(common::schema::makeDemoLab(demo.path(), small).outcome.ok);
+    const QStringList demoFolders = QDir(demo.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& folder : entries(root))
+        EXPECT_TRUE(demoFolders.contains(folder)) << folder.toStdString() << " is not in the demo laboratory";
     // The procedure summary report, for Stenrow's Print Procedure.
     EXPECT_EQ(entries(at(QStringLiteral("Reports/Procedures"))),
               QStringList{QStringLiteral("Procedure Summary.rpt")});

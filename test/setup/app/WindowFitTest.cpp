@@ -7,9 +7,12 @@
 
 #include "DemoLabBramik.h"
 #include "KeyChecks.h"
+#include "ScreenChanges.h"
+#include "Waits.h"
 #include "WindowChecks.h"
 
 #include <QAction>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -57,5 +60,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{"FileCertInfo", "CertInfo"}, Entry{"FileProgOpt", "OptForm"},
                       Entry{"UserMenu", "UserForm"}, Entry{"FileConfig", "LabPrintForm"}),
     [](const ::testing::TestParamInfo<Entry>& info) { return std::string(info.param.window); });
+
+// On two screens side by side (ScreenChanges.h): the main window on the second screen with a
+// settings window open in it; the second screen unplugged, the main window comes
+// whole onto the first, the settings window whole in its area.
+class TwoScreensBramik : public ::testing::Test, protected bramiktest::DemoLabBramik {
+protected:
+    void SetUp() override {
+        if (!testsupport::ScreenChanges::second())
+            GTEST_SKIP()
+                << "one screen: run with QT_QPA_PLATFORM=offscreen:configfile=test/support/screens/two/...";
+        prepare();
+        main = std::make_unique<bramik::MainForm>(ctx, bramik::SettingsWindowHooks(ctx));
+        main->Load();
+    }
+    void TearDown() override { main.reset(); }
+
+    std::unique_ptr<bramik::MainForm> main;
+};
+
+TEST_F(TwoScreensBramik, ItsWindowsComeWholeOntoTheScreenLeftWhenTheirScreenGoes) {
+    using testsupport::ScreenChanges;
+    QScreen* second = ScreenChanges::second();
+    ScreenChanges::showIn(main.get(), second, QMargins(400, 150, 60, 60));
+    ASSERT_TRUE(ScreenChanges::wholeOn(main.get(), second));
+    main->findChild<QAction*>(QStringLiteral("FileSysSet"))->trigger();
+    QWidget* settings = main->SettingsWindow(QStringLiteral("SysSet"));
+    ASSERT_NE(settings, nullptr);
+    QCoreApplication::processEvents();
+
+    ScreenChanges changes;
+    changes.removeAllBut(ScreenChanges::first());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return bool(changes.whole(main.get())); },
+                                       QStringLiteral("the main window on the first screen")))
+        << changes.whole(main.get()).message();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(testsupport::HoldsItsContents(settings));
+}
 
 } // namespace bramik_window_fit_test

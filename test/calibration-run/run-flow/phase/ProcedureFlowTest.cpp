@@ -214,8 +214,12 @@ TEST_F(ProcedureFlowTest, AKnownUnitConfirmsItsProcedureAndStartsTheRun) {
     EXPECT_EQ(lines()->currentRow(), 0) << "the unit's procedure is preselected";
     EXPECT_TRUE(child<QPushButton>(list(), "PrevBut")->isVisible());
 
+    // The confirmation of the procedure's standards stands alone over the main window.
+    bool listBehind = true;
+    traceUnc.onShow = [&] { listBehind = list() && list()->isVisible(); };
     choose("3");
     flush();
+    EXPECT_FALSE(listBehind) << "the procedure list stays open behind the confirmation";
     EXPECT_EQ(list(), nullptr);
     EXPECT_EQ(traceUnc.shown, 1);
     EXPECT_TRUE(traceUnc.last.caption.endsWith("[PROC3]"));
@@ -547,8 +551,11 @@ TEST_F(ProcedureFlowTest, AProblemWithTheStandardsStopsTheRun) {
         ASSERT_NE(list(), nullptr);
         if (c.box)
             dialogs.expectMessage(c.box);
+        bool listBehind = false;
+        traceUnc.onShow = [&] { listBehind = list() && list()->isVisible(); };
         choose("1");
         EXPECT_EQ(traceUnc.shown, c.windowShown ? 1 : 0);
+        EXPECT_FALSE(listBehind) << "the procedure list stays open behind the confirmation";
         expectStopped();
         EXPECT_EQ(setup().RunStandardAddresses[1], "");
         flow().closeWindow(WindowKind::IDEntry);

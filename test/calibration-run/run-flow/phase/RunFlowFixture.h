@@ -25,6 +25,7 @@
 #include "RunPhases.h"
 #include "ScriptedDialogs.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QAction>
@@ -45,9 +46,13 @@ public:
     std::optional<bool> answer = true;
     int shown = 0;
     TraceUncView last;
+    // Called as the confirmation shows.
+    std::function<void()> onShow;
     std::optional<bool> confirm(const TraceUncView& view) override {
         ++shown;
         last = view;
+        if (onShow)
+            onShow();
         return answer;
     }
 };

@@ -7,6 +7,7 @@
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
 #include "certificate-print/forms/PrintCertForm.h"
+#include "Waits.h"
 
 #include <functional>
 #include <QLabel>
@@ -81,6 +82,13 @@ private:
     QTimer timer_;
 };
 
+// A reading for each test of the multimeter's demo procedure (P0000001, procedure 1), each a pass.
+inline const OperatorHand::Readings kMultimeterReadings = {{"DCV 1V", "1.0005"},
+                                                           {"DCV 10V", "10.01"},
+                                                           {"ACV 1V 1kHz", "1.001"},
+                                                           {"Res 100R", "100.05"},
+                                                           {"Res 10kR", "10.002"}};
+
 class DemoRunFixture : public RunFlowTest {
 protected:
     DemoRunFixture() : RunFlowTest(true) {}
@@ -150,6 +158,37 @@ protected:
         });
         click(end.screens().setCertForm(), "FinBut");
         flush();
+    }
+    // A window of the run and what it is ("the review").
+    using Look = std::function<void(const QString& what, QWidget* window)>;
+    // The unit's demo procedure run with the engineer's hand to the review, `look` given each
+    // test screen as it is ready ("the MulForm screen").
+    void runToTheReview(const char* unit, const char* procedure, OperatorHand::Readings readings,
+                        const Look& look) {
+        OperatorHand hand([this] { return screen(); }, std::move(readings));
+        hand.onScreen = [&look](QWidget* s) {
+            look(QStringLiteral("the %1 screen").arg(s->objectName()), s);
+        };
+        startRun(QLatin1String(unit), QLatin1String(procedure), nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return host->endOfRun()->screens().endForm() != nullptr; },
+                                           QStringLiteral("the review at the end of the run")))
+            << hand.seen();
+        hand.stop();
+    }
+    // From the review to the certificate number as the engineer goes, `look` given each screen
+    // as it comes: the review, the comments, the job sheet, the status (complete), the number.
+    void toTheCertificateNumber(const Look& look) {
+        runval::EndOfRunPhase& end = *host->endOfRun();
+        look(QStringLiteral("the review"), end.screens().endForm());
+        click(end.screens().endForm(), "OKBut");
+        look(QStringLiteral("the comments"), end.screens().saveForm());
+        click(end.screens().saveForm(), "OKBut");
+        look(QStringLiteral("the job sheet"), end.screens().jobForm());
+        click(end.screens().jobForm(), "ContBut");
+        look(QStringLiteral("the status"), end.screens().endRunForm());
+        child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0")->click();
+        click(end.screens().endRunForm(), "OKBut");
+        look(QStringLiteral("the certificate number"), end.screens().setCertForm());
     }
     // Called on the entry screen as startRun fills it, before Continue.
     std::function<void(QWidget* entry)> onEntry;

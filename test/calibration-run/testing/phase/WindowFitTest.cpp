@@ -41,15 +41,8 @@ protected:
     // Runs the unit's demo procedure with the engineer's hand, checking every test screen as
     // it opens, to the review.
     void runChecked(const char* unit, const char* procedure, OperatorHand::Readings readings) {
-        OperatorHand hand([this] { return screen(); }, std::move(readings));
-        hand.onScreen = [this](QWidget* s) {
-            check(QStringLiteral("the %1 screen").arg(s->objectName()), s);
-        };
-        startRun(QLatin1String(unit), QLatin1String(procedure), nullptr);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return host->endOfRun()->screens().endForm() != nullptr; },
-                                           QStringLiteral("the review at the end of the run")))
-            << hand.seen();
-        hand.stop();
+        runToTheReview(unit, procedure, std::move(readings),
+                       [this](const QString& what, QWidget* s) { check(what, s); });
     }
 };
 
@@ -61,23 +54,8 @@ TEST_F(WindowFitRunval, TheMainWindow) {
 // screen of the end of run to the certificate number.
 TEST_F(WindowFitRunval, AMultimeterRunFromItsSetUpToItsCertificateNumber) {
     dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::Yes);
-    runChecked("P0000001", "1",
-               {{"DCV 1V", "1.0005"},
-                {"DCV 10V", "10.01"},
-                {"ACV 1V 1kHz", "1.001"},
-                {"Res 100R", "100.05"},
-                {"Res 10kR", "10.002"}});
-    runval::EndOfRunPhase& end = *host->endOfRun();
-    check(QStringLiteral("the review"), end.screens().endForm());
-    click(end.screens().endForm(), "OKBut");
-    check(QStringLiteral("the comments"), end.screens().saveForm());
-    click(end.screens().saveForm(), "OKBut");
-    check(QStringLiteral("the job sheet"), end.screens().jobForm());
-    click(end.screens().jobForm(), "ContBut");
-    check(QStringLiteral("the status"), end.screens().endRunForm());
-    child<QRadioButton>(end.screens().endRunForm(), "StatSetOpt_0")->click();
-    click(end.screens().endRunForm(), "OKBut");
-    check(QStringLiteral("the certificate number"), end.screens().setCertForm());
+    runChecked("P0000001", "1", kMultimeterReadings);
+    toTheCertificateNumber([this](const QString& what, QWidget* window) { check(what, window); });
 }
 
 // The power supply's screens read the reference meter, ask a question and take a typed value;

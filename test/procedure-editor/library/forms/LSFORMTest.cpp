@@ -9,6 +9,7 @@
 #include "procedure-editor/library/core/Packages.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <vector>
 
@@ -72,6 +74,16 @@ public:
         const QRect shown = name & viewport;
         return name.isValid() && shown.left() == name.left() && shown.height() == name.height() &&
                shown.width() == std::min(name.width(), viewport.width());
+    }
+    // A list brings the line clicked into view some time after the click, once it is no double
+    // click: a timer of that length started now fires after the list's own, so the list has
+    // done all a click makes it do once this returns.
+    static ::testing::AssertionResult afterTheClick() {
+        bool passed = false;
+        QObject timing;
+        QTimer::singleShot(QApplication::doubleClickInterval() + 100, &timing, [&] { passed = true; });
+        return testsupport::waitUntil([&] { return passed; },
+                                      QStringLiteral("the list's scroll after a click"));
     }
     template <class W> W* child(LSFORM& form, const char* name) {
         return form.findChild<W*>(QString::fromLatin1(name));
@@ -279,6 +291,7 @@ TEST_F(PackageDialog, AFolderMadeWhileTheDialogIsUpMovesNoLineUnderThePointer) {
         EXPECT_EQ(tree->visualRect(pointed).top(), name.top());
 
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pointer);
+        ASSERT_TRUE(afterTheClick());
         EXPECT_EQ(form.Folder(), parent + QStringLiteral("/Connection Prompts"));
         EXPECT_EQ(tree->visualRect(pointed).top(), name.top()) << "the click moved the list down";
         EXPECT_EQ(tree->horizontalScrollBar()->value(), across) << "the click moved the list across";
