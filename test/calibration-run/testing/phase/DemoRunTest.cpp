@@ -540,9 +540,10 @@ TEST_P(DemoRunByKeys, EachEnterStoresItsOwnScreensTestOnly) {
     }
     for (const auto& [test, reading] : c.stored) {
         EXPECT_EQ(row(test)[ResultRow::Test_Status], "1") << "test " << test << " stored, and passed";
-        if (*reading)
+        if (*reading) {
             EXPECT_EQ(row(test)[ResultRow::Result_Value_B], testsupport::Shown(QLatin1String(reading)))
                 << test;
+        }
     }
     for (int test : c.notStored)
         EXPECT_EQ(row(test)[ResultRow::Test_Status], "0") << "test " << test << " was stored";
