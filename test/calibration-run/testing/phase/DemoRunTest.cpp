@@ -457,7 +457,7 @@ struct RunByKeys {
     const char* procedure;
     const char* change; // the procedure's test changed for the case: "SET ... WHERE ..." ("": as shipped)
     std::vector<KeyStep> steps;
-    std::vector<std::pair<int, const char*>> stored; // tests stored, with the reading ("": any)
+    std::vector<std::pair<int, const char*>> stored; // tests stored, with the reading as stored ("": any)
     std::vector<int> notStored;
     const char* endsOn; // the screen open at the end, "name|title" ("": the review)
 };
@@ -541,8 +541,8 @@ TEST_P(DemoRunByKeys, EachEnterStoresItsOwnScreensTestOnly) {
     for (const auto& [test, reading] : c.stored) {
         EXPECT_EQ(row(test)[ResultRow::Test_Status], "1") << "test " << test << " stored, and passed";
         if (*reading) {
-            EXPECT_EQ(row(test)[ResultRow::Result_Value_B], testsupport::Shown(QLatin1String(reading)))
-                << test;
+            // Typed with the locale's decimal sign, stored in the one form.
+            EXPECT_EQ(row(test)[ResultRow::Result_Value_B], QLatin1String(reading)) << test;
         }
     }
     for (int test : c.notStored)
