@@ -468,9 +468,9 @@ AbortForm::AbortForm(common::DialogService& dialogs, QWidget* parent) : QDialog(
         label(this, "DiscardLab", QStringLiteral("This will discard the results - Are you sure ?"));
     discardQuestion->hide();
     auto* buttons = new QHBoxLayout;
-    auto* cont = button(this, "ContBut", QStringLiteral("Continue Testing"));
-    auto* save = button(this, "SaveBut", QStringLiteral("Save Results"));
-    auto* discard = button(this, "DiscBut", QStringLiteral("Discard Results"));
+    auto* cont = button(this, "ContBut", QStringLiteral("&Continue Testing"));
+    auto* save = button(this, "SaveBut", QStringLiteral("&Save Results"));
+    auto* discard = button(this, "DiscBut", QStringLiteral("&Discard Results"));
     buttons->addWidget(cont);
     buttons->addWidget(save);
     buttons->addWidget(discard);

@@ -12,6 +12,7 @@
 #include "calibration-run/instruments/ports/GpibMailbox.h"
 #include "calibration-run/testing/forms/IdentFormRunWindow.h"
 #include "calibration-run/testing/phase/RunCommandRules.h"
+#include "calibration-run/testing/phase/ScreenWindowRules.h"
 #include "calibration-run/testing/phase/ScriptWindows.h"
 #include "calibration-run/testing/phase/TypedAhead.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
@@ -123,7 +124,8 @@ public:
     Screens(TestingPhase& phase, const TestingServices& services)
         : phase_(phase), dialogs_(services.dialogs), calibrator_(services.calibrator),
           drivers_(services.drivers), hooks_(services.screenHooks ? services.screenHooks : &noHooks_),
-          services_(services) {}
+          services_(services), windowRules_([this] { return static_cast<QWidget*>(phase_.mainWindow_); },
+                                            [this] { phase_.ShowAbortDialog(); }) {}
     // The program is ending: the screen goes without its after commands (the hooks may be gone).
     ~Screens() override { closeScreen(false); }
 
@@ -301,10 +303,14 @@ private:
         return &drivers_->driver(StandardRole::Calibrator);
     }
     // Shows a test screen owned by the main window, over it, a little above its middle.
-    // Keys typed ahead for it are given to it.
-    void present(QWidget* screen) {
+    // Keys typed ahead for it are given to it when it takes a typed reading: false when they
+    // left it (an Enter stored its reading), and it is no longer the open screen.
+    bool present(QWidget* screen) {
+        windowRules_.follow(screen);
         common::gui::PresentOwnedWindow(screen, phase_.mainWindow_);
-        typedAhead_.giveTo(screen);
+        const auto* test = qobject_cast<const TestScreenBase*>(screen);
+        typedAhead_.giveTo(screen, test && test->takesTypedReading());
+        return this->screen() == screen;
     }
     // The other screens: the window, its logic (kept alive by a running loop) and how to
     // close it and ask whether it took a reading.
@@ -373,6 +379,8 @@ private:
     ScreenValues lastValues_;
     // Keys typed between leaving a screen and the next one having the keys.
     TypedAhead typedAhead_;
+    // The screens' windows closed by the window manager, and the main window's menus.
+    ScreenWindowRules windowRules_;
     bool otherAfterCommands_ = false;
     bool saveErrorShown_ = false;
     RecoveryWriter recovery_;
@@ -429,9 +437,10 @@ void TestingPhase::Screens::ShowTestScreen(TestKind kind) {
     form_->showTest(logic_->look().windowCaption(), logic_->look().titleText(), runList(sections),
                     sections.indexOf(run.TestNumber));
     showUutProgramItems(true);
-    present(form_);
     if (!run.Scripts.ScriptMeas.isEmpty())
         form_->hideEntry(); // the before commands read the unit
+    if (!present(form_))
+        return;
     if (logic_->loops().hasExternalProgram() || !run.Scripts.ScriptMeas.isEmpty())
         QTimer::singleShot(0, form_.data(), [this] { activateMulForm(); });
 }
@@ -546,8 +555,8 @@ void TestingPhase::Screens::showGenForm() {
     form->showValues(run.CurrentTest.BeforeTestPrompt, run.CurrentTest.PlusLimitText,
                      run.CurrentTest.UncertaintyText);
     form->InitLang(words);
-    present(form);
-    QTimer::singleShot(0, form, [this, logic] { runGenLoop(logic); });
+    if (present(form))
+        QTimer::singleShot(0, form, [this, logic] { runGenLoop(logic); });
 }
 
 void TestingPhase::Screens::runGenLoop(const std::shared_ptr<GenFormLogic>& logic) {
@@ -588,13 +597,12 @@ void TestingPhase::Screens::showValueForm() {
                    runList(sections), sections.indexOf(run.TestNumber), run.TestSection == 3);
     form->InitLang(words);
     form->showValues(run.CurrentTest.BeforeTestPrompt, static_cast<int>(run.CurrentTest.DelaySeconds));
-    present(form);
     const bool readback = !run.Scripts.ScriptMeas.isEmpty();
-    if (!readback && !logic->hasControlProgram())
-        return;
     // The before commands read the value: the readback loop runs once the screen is up.
     if (readback)
         form->hideEntry();
+    if (!present(form) || (!readback && !logic->hasControlProgram()))
+        return;
     int minSamples = 0;
     if (const ProcedureRecord* rec = phase_.walk_.sequencer().records().current())
         minSamples = (*rec)[TestField::MinNoSamp].trimmed().toInt();
@@ -647,8 +655,7 @@ void TestingPhase::Screens::showYNform() {
                    runList(sections), sections.indexOf(run.TestNumber), run.TestSection == 3);
     form->showAnswers(run.CurrentTest.BeforeTestPrompt);
     form->InitLang(words);
-    present(form);
-    if (!run.CurrentTest.ExtConProg.trimmed().isEmpty())
+    if (present(form) && !run.CurrentTest.ExtConProg.trimmed().isEmpty())
         form->RunExtProg();
 }
 

@@ -6,20 +6,37 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace runval {
 
+namespace {
+// Keys that left a screen and were taken by their control, never going on to its parents, are
+// forgotten past this many.
+constexpr size_t kLeavingKeysKept = 8;
+} // namespace
+
 TypedAhead::~TypedAhead() {
     release();
+    if (filtering_ && qApp)
+        qApp->removeEventFilter(this);
 }
 
 void TypedAhead::hold(QWidget* mainWindow) {
-    if (!holding_)
+    if (!filtering_)
         qApp->installEventFilter(this);
+    filtering_ = true;
     holding_ = true;
     mainWindow_ = mainWindow;
     screen_.clear();
+    // The key being handled now, if it is the last one the screen was seen to have, left it.
+    if (onScreen_.event && onScreen_.at) {
+        std::erase_if(leaving_, [](const KeyOnItsWay& k) { return !k.at; });
+        if (leaving_.size() >= kLeavingKeysKept)
+            leaving_.erase(leaving_.begin());
+        leaving_.push_back(std::exchange(onScreen_, {}));
+    }
 }
 
 void TypedAhead::retire(QWidget* screen) {
@@ -32,10 +49,25 @@ void TypedAhead::retire(QWidget* screen) {
         screen->deleteLater();
 }
 
-void TypedAhead::giveTo(QWidget* screen) {
+void TypedAhead::giveTo(QWidget* screen, bool typedReading) {
+    if (!filtering_ && qApp) {
+        // The keys pressed on the screen are followed from now on: one of them may leave it.
+        qApp->installEventFilter(this);
+        filtering_ = true;
+    }
+    screen_ = screen;
+    screenTakesTyping_ = typedReading;
+    onScreen_ = {};
     if (!holding_)
         return;
-    screen_ = screen;
+    if (!typedReading) {
+        // Typed before the screen was there: nothing of it is for a screen set or answered on
+        // itself.
+        if (!held_.empty())
+            QApplication::beep();
+        held_.clear();
+        return;
+    }
     // One at a time: a key given may leave this screen too (Enter stores its reading), and
     // what follows it is then held for the next one.
     while (!held_.empty() && screen_ && holding_) {
@@ -54,11 +86,8 @@ void TypedAhead::refuse() {
 }
 
 void TypedAhead::release() {
-    if (holding_)
-        qApp->removeEventFilter(this);
     holding_ = false;
     held_.clear();
-    screen_.clear();
     for (const QPointer<QWidget>& closed : std::exchange(retired_, {}))
         if (closed)
             closed->deleteLater();
@@ -73,10 +102,24 @@ bool TypedAhead::typedAheadFor(const QWidget* window) const {
     return false;
 }
 
+bool TypedAhead::leftTheScreen(const QEvent* event, const QWidget* widget) {
+    const auto it = std::find_if(leaving_.begin(), leaving_.end(),
+                                 [event](const KeyOnItsWay& k) { return k.event == event; });
+    if (it == leaving_.end())
+        return false;
+    const QWidget* last = it->at.data();
+    leaving_.erase(it);
+    // Going on from the control that had it to that control's parent; anywhere else it is a new
+    // key made where that one was.
+    return last && widget == last->parentWidget();
+}
+
 void TypedAhead::deliver(const QKeyEvent& key) {
     // A chord of the window it reached (a menu's access key, a shortcut) means nothing to the
-    // next screen's control: it is refused.
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    // next screen's control, and a screen without a typed reading takes only its own keys: it
+    // is refused.
+    if (!screenTakesTyping_ ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         QApplication::beep();
         return;
     }
@@ -94,13 +137,15 @@ void TypedAhead::deliver(const QKeyEvent& key) {
 }
 
 bool TypedAhead::eventFilter(QObject* watched, QEvent* event) {
-    if (event == giving_)
-        return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::WindowActivate) {
         // The window system gives the new screen the keys: whatever was typed before has come.
-        if (screen_ && watched == screen_.data())
+        if (holding_ && screen_ && watched == screen_.data())
             release();
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        onScreen_ = {}; // a screen left now is left by the mouse, not by the last key
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
@@ -108,8 +153,17 @@ bool TypedAhead::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget)
         return false; // the widget it is meant for sees it next
+    if (type == QEvent::KeyPress && leftTheScreen(event, widget)) {
+        event->accept(); // its screen is gone with it
+        return true;
+    }
     QWidget* window = widget->window();
-    if (screen_ && window == screen_->window()) {
+    const bool onScreen = screen_ && window == screen_->window();
+    if (type == QEvent::KeyPress && (onScreen || event == giving_))
+        onScreen_ = {event, widget};
+    if (event == giving_ || !holding_)
+        return false;
+    if (onScreen) {
         // Keys reach the new screen itself: it has them.
         if (type == QEvent::KeyPress)
             release();
@@ -127,8 +181,9 @@ bool TypedAhead::eventFilter(QObject* watched, QEvent* event) {
         if (screen_)
             deliver(*key);
         else
-            held_.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(), key->text(),
-                                                        key->isAutoRepeat(), static_cast<quint16>(key->count())));
+            held_.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(),
+                                                        key->text(), key->isAutoRepeat(),
+                                                        static_cast<quint16>(key->count())));
     }
     return true;
 }

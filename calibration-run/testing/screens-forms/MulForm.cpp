@@ -202,6 +202,10 @@ bool MulForm::eventFilter(QObject* watched, QEvent* event) {
     return TestScreenBase::eventFilter(watched, event);
 }
 
+bool MulForm::takesTypedReading() const {
+    return logic_.method() == InputMethod::Keyboard && !parts_.manEnt->isHidden();
+}
+
 void MulForm::RunExtProg() {
     if (logic_.loops().externalRunning())
         return; // the reading loop runs the program already

@@ -44,6 +44,7 @@ public:
     void RunExtProg() override;
     // The external adjustment program and what follows it (the main window's F2).
     void RunExtAdj() override;
+    bool takesTypedReading() const override;
     MulFormLogic& logic() { return logic_; }
     // The owner's hold on the logic: a routine that lets window events run keeps it alive
     // while it runs, even when the screen is closed meanwhile.

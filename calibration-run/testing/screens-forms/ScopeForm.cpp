@@ -153,6 +153,10 @@ void ScopeForm::showValues(int delayMs) {
         manEnt_->setFocus();
 }
 
+bool ScopeForm::takesTypedReading() const {
+    return logic_.entryShown() && !logic_.deviationMode();
+}
+
 void ScopeForm::manualEntry() {
     if (leaving())
         return;

@@ -35,6 +35,7 @@ public:
     void manualEntry();
     // Enter: the question when out of specification, then the result is stored.
     void ProcessTest();
+    bool takesTypedReading() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -45,6 +45,10 @@ public:
     // overrides these; the others do nothing.
     virtual void RunExtProg() {}
     virtual void RunExtAdj() {}
+    // Whether the screen's result is a reading typed on it (keys typed ahead of the screen
+    // may be for it); a screen whose result is set or answered on it takes only the keys
+    // pressed on it.
+    virtual bool takesTypedReading() const { return false; }
     // The auto-step label ("ShowASLab") shown with `text`; a double click on it inverts the
     // run's auto-step through the host and shows the label again (`autoStepToggled`).
     void showAutoStep(const QString& text);

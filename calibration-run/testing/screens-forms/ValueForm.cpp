@@ -155,6 +155,10 @@ void ValueForm::showValues(const QString& setText, int delayMs) {
     }
 }
 
+bool ValueForm::takesTypedReading() const {
+    return !manEnt_->isHidden() && !manEnt_->isReadOnly();
+}
+
 void ValueForm::hideEntry() {
     manEnt_->setReadOnly(true);
     manInputLab_->setText(QStringLiteral("Auto Input >"));

@@ -46,6 +46,7 @@ public:
     void RunExtProg() override;
     // The main window's "Run UUT Adjustment Program".
     void RunExtAdj() override;
+    bool takesTypedReading() const override;
 
 protected:
     void autoStepToggled() override;

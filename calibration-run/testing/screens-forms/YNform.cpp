@@ -131,8 +131,13 @@ void YNform::showAnswers(const QString& setText) {
 void YNform::answer(bool left) {
     if (leaving())
         return;
-    if (!confirmOutOfSpec(logic_.questionFor(left)))
+    QPointer<YNform> self(this);
+    if (!confirmOutOfSpec(logic_.questionFor(left))) {
+        // Answered again: the keys go to the other answer, not the one just refused.
+        if (self && !leaving())
+            (left ? rightButton_ : leftButton_)->setFocus(Qt::OtherFocusReason);
         return;
+    }
     logic_.answer(left);
     leave(QStringLiteral("E"));
 }

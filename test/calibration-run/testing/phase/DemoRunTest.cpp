@@ -22,16 +22,20 @@
 #include "Waits.h"
 
 #include <functional>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace runflowtest;
 
@@ -43,8 +47,14 @@ class ReviewRecorder : public runval::AfterTesting {
 public:
     void ShowReview() override { ++reviews; }
     void EndRun() override { ++ends; }
+    AbortChoice AbortRun() override {
+        ++aborts;
+        return abortChoice;
+    }
     int reviews = 0;
     int ends = 0;
+    int aborts = 0;
+    AbortChoice abortChoice = AbortChoice::ContinueTesting;
 };
 
 class DemoRunTest : public DemoRunFixture {
@@ -59,6 +69,15 @@ protected:
         box->setText(testsupport::TypedIn(QLocale(), reading));
     }
     const ResultRow& row(int r) { return tests().RunResults.row(r); }
+    // The demo procedure's tests changed: "SET ... WHERE ..." over its tests ("": none).
+    void changeProcedure(const char* procedure, const char* change) {
+        if (!*change)
+            return;
+        auto db =
+            common::schema::openProcedureDatabase(lab.procedures(), QString::fromLatin1(procedure).toInt());
+        EXPECT_GT(db.query("UPDATE TEST_INFORMATION " + QString::fromLatin1(change)).exec().rowsAffected(), 0)
+            << change;
+    }
     // The multimeter's tests typed, each within its tolerance, and its optional section
     // declined: the walk reaches the review.
     void walkMultimeterToTheReview() {
@@ -339,8 +358,10 @@ TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensAreTakenByThem) {
     const auto typed = [](QWidget* into, const QString& keys) {
         for (const QChar c : keys) {
             const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.unicode();
-            QCoreApplication::postEvent(into, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-            QCoreApplication::postEvent(into, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(into,
+                                        new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(into,
+                                        new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
         }
     };
     typed(first, testsupport::TypedIn(QLocale(), "1.0005\r"));
@@ -353,6 +374,377 @@ TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensAreTakenByThem) {
     EXPECT_EQ(row(6)[ResultRow::Result_Value_B], "1.0010V");
     flush();
     EXPECT_TRUE(first.isNull()) << "the closed screens are gone once the keys are given";
+}
+
+// Keys as the window system brings them: each press and release posted to the control that
+// had the keys when they were typed, taken in turn by the event loop.
+void postKeys(QWidget* into, const QString& keys) {
+    for (const QChar c : keys) {
+        const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.unicode();
+        QCoreApplication::postEvent(into, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(into, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+    }
+}
+
+// Keys that reach `into` while the program is busy elsewhere: each delivered at once.
+void sendKeys(QWidget* into, const QString& keys) {
+    for (const QChar c : keys) {
+        const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(into, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(into, &release);
+    }
+}
+
+// Calls `act` once, as the first window named one of `names` other than `except` is shown:
+// while the program builds that screen, before it has handed it the keys.
+class AtNextScreen : public QObject {
+public:
+    AtNextScreen(QWidget* except, std::function<void()> act) : except_(except), act_(std::move(act)) {
+        qApp->installEventFilter(this);
+    }
+    bool done() const { return !act_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        static const QStringList screens{"MulForm",   "GenForm", "ValueForm",  "YNform",
+                                         "ScopeForm", "PmtScrn", "BefTestScrn"};
+        if (act_ && event->type() == QEvent::Show && w && w->isWindow() && w != except_ &&
+            screens.contains(w->objectName()))
+            std::exchange(act_, nullptr)();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> except_;
+    std::function<void()> act_;
+};
+
+// A screen ready for the engineer's keys: its answers, or its Next after the meter's readings,
+// enabled.
+bool readyForKeys(QWidget* s) {
+    if (!s || !s->isVisible())
+        return false;
+    if (s->objectName() == "YNform")
+        return s->findChild<QPushButton*>("LeftButton")->isEnabled();
+    if (s->objectName() == "GenForm") // two settled readings in
+        return s->findChild<QPushButton*>("EntBut")->isEnabled() &&
+               s->findChild<QLabel*>("SampPanel")->text().endsWith("Samples : 2");
+    return true;
+}
+
+QString titleOf(QWidget* s) {
+    const auto* box = s ? s->findChild<QLabel*>("TitleBox") : nullptr;
+    return box ? box->text() : QString();
+}
+
+// A run driven by the keys alone, typed faster than the screens come: each Enter stores the
+// test of the screen it was pressed on, and that one only; a screen whose result is set or
+// answered on it (deviation, stepped value, yes/no, prompt, meter read) is never passed by a key
+// typed before it showed; and a reading typed ahead still reaches the screen it was typed for.
+struct KeyStep {
+    const char* screen; // the screen the keys are typed on (its object name), once it is ready
+    const char* title;  // its title ("": a screen without one)
+    const char* keys;   // typed on it, '\r' for Enter
+    // Typed into the same control while the next screen is being built (before it shows).
+    const char* whileNextIsBuilt = "";
+};
+struct RunByKeys {
+    const char* name;
+    const char* unit;
+    const char* procedure;
+    const char* change; // the procedure's test changed for the case: "SET ... WHERE ..." ("": as shipped)
+    std::vector<KeyStep> steps;
+    std::vector<std::pair<int, const char*>> stored; // tests stored, with the reading as stored ("": any)
+    std::vector<int> notStored;
+    const char* endsOn; // the screen open at the end, "name|title" ("": the review)
+};
+
+// The engineer's hand on the keyboard: each step's keys typed on its screen once that screen is
+// open and ready, from the event loop as the program runs (a screen's loop of meter readings
+// runs the rest of the run within it).
+class KeyHand {
+public:
+    KeyHand(std::function<QWidget*()> screen, const std::vector<KeyStep>& steps)
+        : screen_(std::move(screen)), steps_(steps) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { type(); });
+        timer_.start();
+    }
+    bool done() const { return next_ == steps_.size(); }
+    std::string waitingFor() const {
+        QWidget* s = screen_();
+        return done() ? std::string()
+                      : std::string("keys for ") + steps_[next_].screen + " " + steps_[next_].title +
+                            ", open: " + (s ? (s->objectName() + " " + titleOf(s)).toStdString() : "none");
+    }
+
+private:
+    void type() {
+        QWidget* s = screen_();
+        if (done() || !readyForKeys(s) || s == typedOn_)
+            return;
+        const KeyStep& step = steps_[next_];
+        if (s->objectName() != QLatin1String(step.screen) || titleOf(s) != QLatin1String(step.title))
+            return;
+        typedOn_ = s;
+        ++next_;
+        QPointer<QWidget> control = s->focusWidget() ? s->focusWidget() : s;
+        if (*step.whileNextIsBuilt)
+            whileBuilt_ = std::make_unique<AtNextScreen>(
+                s, [control, keys = testsupport::TypedIn(QLocale(), step.whileNextIsBuilt)] {
+                    if (control)
+                        sendKeys(control, keys);
+                });
+        postKeys(control, testsupport::TypedIn(QLocale(), step.keys));
+    }
+
+    std::function<QWidget*()> screen_;
+    std::vector<KeyStep> steps_;
+    size_t next_ = 0;
+    QPointer<QWidget> typedOn_;
+    std::unique_ptr<AtNextScreen> whileBuilt_;
+    QTimer timer_;
+};
+
+class DemoRunByKeys : public DemoRunTest, public ::testing::WithParamInterface<RunByKeys> {};
+
+TEST_P(DemoRunByKeys, EachEnterStoresItsOwnScreensTestOnly) {
+    const RunByKeys& c = GetParam();
+    changeProcedure(c.procedure, c.change);
+    KeyHand hand([this] { return screen(); }, c.steps);
+    startRun(c.unit, c.procedure);
+    const auto openNow = [this] {
+        return screen() ? screen()->objectName() + "|" + titleOf(screen()) : QString();
+    };
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            return hand.done() && (*c.endsOn ? openNow() == QLatin1String(c.endsOn) : after.reviews == 1);
+        },
+        "the keys typed and the run where they take it"))
+        << hand.waitingFor() << " / " << openNow().toStdString();
+    // Every key typed is taken.
+    for (int i = 0; i < 5; ++i)
+        flush();
+    if (*c.endsOn) {
+        EXPECT_EQ(openNow(), QLatin1String(c.endsOn));
+        // Nothing of the keys before was replayed on it.
+        if (auto* entry = screen() ? screen()->findChild<QLineEdit*>("ManEnt") : nullptr) {
+            EXPECT_EQ(entry->text(), "");
+            EXPECT_EQ(entry->placeholderText(), "");
+        }
+    } else {
+        EXPECT_EQ(after.reviews, 1);
+    }
+    for (const auto& [test, reading] : c.stored) {
+        EXPECT_EQ(row(test)[ResultRow::Test_Status], "1") << "test " << test << " stored, and passed";
+        if (*reading) {
+            // Typed with the locale's decimal sign, stored in the one form.
+            EXPECT_EQ(row(test)[ResultRow::Result_Value_B], QLatin1String(reading)) << test;
+        }
+    }
+    for (int test : c.notStored)
+        EXPECT_EQ(row(test)[ResultRow::Test_Status], "0") << "test " << test << " was stored";
+    EXPECT_TRUE(dialogs.shown().empty())
+        << (dialogs.shown().empty() ? "" : dialogs.last().title.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScreenKind, DemoRunByKeys,
+    ::testing::Values(
+        // Calibrator-sourced screens with typed readings: the second reading typed while its
+        // screen is built reaches it.
+        RunByKeys{"TypedReadings",
+                  "P0000001",
+                  "1",
+                  "",
+                  {{"MulForm", "Test 2 : DCV 1V", "1.0005\r", "10.01\r"}},
+                  {{2, "1.0005V"}, {3, "10.010V"}},
+                  {6},
+                  "MulForm|Test 6 : ACV 1V 1kHz"},
+        // A deviation test after a typed one: the Enter that stored the typed one, and an Enter
+        // typed ahead of it, leave it waiting for its own.
+        RunByKeys{"DeviateCalibrator",
+                  "P0000001",
+                  "1",
+                  "SET INPUT_METHOD = '1' WHERE TEST_NUMBER = 3",
+                  {{"MulForm", "Test 2 : DCV 1V", "1.0005\r", "\r"}},
+                  {{2, "1.0005V"}},
+                  {3, 6},
+                  "MulForm|Test 3 : DCV 10V"},
+        RunByKeys{"DeviateCalibratorByItsOwnEnter",
+                  "P0000001",
+                  "1",
+                  "SET INPUT_METHOD = '1' WHERE TEST_NUMBER = 3",
+                  {{"MulForm", "Test 2 : DCV 1V", "1.0005\r"}, {"MulForm", "Test 3 : DCV 10V", "\r"}},
+                  {{2, "1.0005V"}, {3, "10.000V"}},
+                  {6},
+                  "MulForm|Test 6 : ACV 1V 1kHz"},
+        RunByKeys{"SteppedValue",
+                  "P0000001",
+                  "1",
+                  "SET INPUT_METHOD = '4' WHERE TEST_NUMBER = 3",
+                  {{"MulForm", "Test 2 : DCV 1V", "1.0005\r", "\r"}, {"MulForm", "Test 3 : DCV 10V", "\r"}},
+                  {{2, "1.0005V"}, {3, ""}},
+                  {6},
+                  "MulForm|Test 6 : ACV 1V 1kHz"},
+        RunByKeys{"YesNo",
+                  "P0000001",
+                  "1",
+                  "SET TEST_TYPE = '5', TEST_FUNCTION = NULL, TEST_VALUE = 'YES', "
+                  "BEFORE_TEST_PROMPT = 'Is the display lit?' WHERE TEST_NUMBER = 3",
+                  {{"MulForm", "Test 2 : DCV 1V", "1.0005\r", "\r"}, {"YNform", "Test 3 : DCV 10V", "\r"}},
+                  {{2, "1.0005V"}, {3, ""}},
+                  {6},
+                  "MulForm|Test 6 : ACV 1V 1kHz"},
+        // A prompt before the test: passed by an Enter pressed on it, and its test's reading
+        // typed after.
+        RunByKeys{
+            "Prompt",
+            "P0000001",
+            "1",
+            "SET PROMPT_BEFORE_TEST = '1', BEFORE_TEST_PROMPT = 'Set the 20 V range.' WHERE TEST_NUMBER = 3",
+            {{"MulForm", "Test 2 : DCV 1V", "1.0005\r", "\r"},
+             {"PmtScrn", "", "\r"},
+             {"MulForm", "Test 3 : DCV 10V", "10.01\r"}},
+            {{2, "1.0005V"}, {3, "10.010V"}},
+            {6},
+            "MulForm|Test 6 : ACV 1V 1kHz"},
+        // Meter-read screens, a yes/no answer and a value typed ahead of its screen: a second
+        // Enter typed on a meter-read screen passes nothing.
+        RunByKeys{"MeterReadYesNoAndValue",
+                  "P0000002",
+                  "2",
+                  "",
+                  {{"GenForm", "Test 2 : Output 5V", "\r", "\r"},
+                   {"GenForm", "Test 3 : Output 12V", "\r"},
+                   {"GenForm", "Test 4 : Current limit 1A", "\r"},
+                   {"YNform", "Test 7 : Display legible", "\r", "10.5\r"}},
+                  {{2, ""}, {3, ""}, {4, ""}, {7, ""}, {8, "10.5mV"}},
+                  {},
+                  ""}),
+    [](const ::testing::TestParamInfo<RunByKeys>& info) { return std::string(info.param.name); });
+
+// The window manager's close on a test screen of each kind (Alt+F4, the title bar's close):
+// the abort question; after Continue Testing the same screen is there with its test, after
+// Save Results the run leaves the test as the abort does. The main window's menus open from
+// the screen by their access keys, the screen's own keys first.
+struct ClosedScreen {
+    const char* name;
+    const char* unit;
+    const char* procedure;
+    const char* change; // the first test changed for the case ("": as shipped)
+    const char* screen; // the screen's object name
+};
+
+// The window manager's close as the window system hands it on: to the widget's window, which
+// asks the widget whether it closes (QWindow::close() would be the program's own close).
+void closeByWindowManager(QWidget* window) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+class DemoRunClosedScreen : public DemoRunTest, public ::testing::WithParamInterface<ClosedScreen> {};
+
+TEST_P(DemoRunClosedScreen, TheWindowManagersCloseAsksTheAbortQuestion) {
+    const ClosedScreen& c = GetParam();
+    changeProcedure(c.procedure, c.change);
+    // Done on the first screen once it is ready, from the event loop: a screen's loop of meter
+    // readings goes on meanwhile.
+    bool closed = false;
+    QTimer onScreen;
+    onScreen.setInterval(0);
+    QObject::connect(&onScreen, &QTimer::timeout, [&] {
+        if (!readyForKeys(screen()))
+            return;
+        onScreen.stop();
+        QPointer<QWidget> first = screen();
+        EXPECT_EQ(first->objectName(), QLatin1String(c.screen));
+        const QString shownTitle = titleOf(first);
+        const int testNumber = tests().TestNumber;
+
+        // The main window's Control menu by its access key, from the screen's control with the
+        // keys.
+        QWidget* control = first->focusWidget() ? first->focusWidget() : first.data();
+        QTest::keyClick(control, Qt::Key_O, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(menu, nullptr) << "Alt+O opened no menu";
+        if (menu) {
+            EXPECT_EQ(menu->objectName(), "ControlMenu");
+            EXPECT_NE(menu->activeAction(), nullptr) << "the keys start on its first item";
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(screen(), first.data());
+
+        // Closed by the window manager: the question, and back to the test.
+        closeByWindowManager(first);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return after.aborts == 1; }, "the abort question"));
+        EXPECT_EQ(screen(), first.data()) << "Continue Testing: the same screen";
+        if (!first)
+            return;
+        EXPECT_TRUE(first->isVisible()) << "the screen was hidden";
+        EXPECT_EQ(titleOf(first), shownTitle);
+        EXPECT_EQ(tests().TestNumber, testNumber);
+        EXPECT_EQ(row(testNumber)[ResultRow::Test_Status], "0");
+
+        // Closed again, the results saved as they stand: the test screen goes as the abort's
+        // own.
+        after.abortChoice = runval::AfterTesting::AbortChoice::SaveResults;
+        closeByWindowManager(first);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return after.aborts == 2; }, "the abort question again"));
+        EXPECT_EQ(screen(), nullptr);
+        EXPECT_EQ(row(testNumber)[ResultRow::Test_Status], "0") << "nothing stored by a close";
+        closed = true;
+    });
+    onScreen.start();
+    startRun(c.unit, c.procedure);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return closed; }, "the screen closed by the window manager"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScreenKind, DemoRunClosedScreen,
+    ::testing::Values(
+        ClosedScreen{"CalibratorSourced", "P0000001", "1", "", "MulForm"},
+        ClosedScreen{"DeviateCalibrator", "P0000001", "1", "SET INPUT_METHOD = '1' WHERE TEST_NUMBER = 2",
+                     "MulForm"},
+        ClosedScreen{"SteppedValue", "P0000001", "1", "SET INPUT_METHOD = '4' WHERE TEST_NUMBER = 2",
+                     "MulForm"},
+        ClosedScreen{
+            "Prompt", "P0000001", "1",
+            "SET PROMPT_BEFORE_TEST = '1', BEFORE_TEST_PROMPT = 'Set the 2 V range.' WHERE TEST_NUMBER = 2",
+            "PmtScrn"},
+        ClosedScreen{"YesNo", "P0000003", "3", "", "YNform"},
+        ClosedScreen{"MeterRead", "P0000002", "2", "", "GenForm"},
+        // The power supply's ripple alone: the tests before it made layout lines.
+        ClosedScreen{"Value", "P0000002", "2",
+                     "SET TEST_TYPE = '6', PRINT_RESULTS = '6' WHERE TEST_NUMBER IN (2, 3, 4, 7)",
+                     "ValueForm"}),
+    [](const ::testing::TestParamInfo<ClosedScreen>& info) { return std::string(info.param.name); });
+
+// A wrong answer on the yes/no screen taken back with Retry: the keys go to the other answer,
+// and Enter gives it.
+TEST_F(DemoRunTest, AfterARefusedAnswerTheKeysAreOnTheOtherOne) {
+    run.Options.OptFailMessage = 2; // a failed test asks
+    startRun("P0000003", "3");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return readyForKeys(screen()); }, "the yes/no screen"));
+    QWidget* yn = screen();
+    ASSERT_EQ(yn->objectName(), "YNform");
+    auto* no = child<QPushButton>(yn, "RightButton");
+    auto* yes = child<QPushButton>(yn, "LeftButton");
+    no->setFocus();
+    dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
+    QTest::keyClick(no, Qt::Key_Return);
+    flush();
+    ASSERT_EQ(screen(), yn);
+    EXPECT_EQ(row(2)[ResultRow::Test_Status], "0");
+    EXPECT_EQ(yn->focusWidget(), yes) << "the keys stayed on the refused answer";
+    QTest::keyClick(yn->focusWidget(), Qt::Key_Return);
+    flush();
+    EXPECT_EQ(row(2)[ResultRow::Test_Status], "1");
+    EXPECT_EQ(row(2)[ResultRow::Result_B], "Pass");
 }
 
 TEST_F(DemoRunTest, ThePauseKeyPausesTheRunningTestUntilRestartOrReview) {
@@ -668,7 +1060,8 @@ TEST_F(DemoRunTest, AddedAfterAdjustmentResultsKeepTheCommentsTheEngineerSaw) {
     lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
     runval::EndOfRunPhase& end = *host->endOfRun();
     const auto line = [&end, this](int n) {
-        return child<QComboBox>(end.screens().saveForm(), QStringLiteral("Com%1").arg(n).toLatin1().constData());
+        return child<QComboBox>(end.screens().saveForm(),
+                                QStringLiteral("Com%1").arg(n).toLatin1().constData());
     };
     // From the review to the saved and printed certificate, the comment lines set as `comment`
     // sets them on the comments screen (which gets what it opened with).

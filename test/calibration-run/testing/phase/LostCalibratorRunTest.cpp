@@ -15,6 +15,7 @@
 #include "TempDir.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 
 using namespace runflowtest;
@@ -63,7 +64,8 @@ protected:
     QString title() { return child<QLabel>(screen(), "TitleBox")->text(); }
     QString state() { return child<QLabel>(screen(), "ShowStateLab")->text(); }
     void type(const char* reading) {
-        child<QLineEdit>(screen(), "ManEnt")->setText(testsupport::TypedIn(QLocale(), QString::fromLatin1(reading)));
+        child<QLineEdit>(screen(), "ManEnt")
+            ->setText(testsupport::TypedIn(QLocale(), QString::fromLatin1(reading)));
     }
     void enter() { click(screen(), "EntBut"); }
     const runval::ResultRow& row(int r) { return tests().RunResults.row(r); }
@@ -125,10 +127,12 @@ TEST_F(LostCalibratorRun, ACalibratorLostAndBackMidRunReachesASavedCertificateWi
     // The lead is pulled once the second test is read: its safe state and the third test's
     // output meet the lost calibrator.
     instrument->pull();
-    dialogs.expectMessage("Standard Not Made Safe").expectMessage("8400/7400 Series Calibrator Not Responding");
+    dialogs.expectMessage("Standard Not Made Safe")
+        .expectMessage("8400/7400 Series Calibrator Not Responding");
     enter();
     ASSERT_EQ(dialogs.shown().size(), 2U);
-    EXPECT_TRUE(dialogs.shown()[0].text.contains("could not be made safe after the test: its connection was lost"))
+    EXPECT_TRUE(
+        dialogs.shown()[0].text.contains("could not be made safe after the test: its connection was lost"))
         << dialogs.shown()[0].text.toStdString();
     EXPECT_EQ(row(3)[runval::ResultRow::Result_Value_B], "10.010V");
     ASSERT_NE(screen(), nullptr);
@@ -154,7 +158,8 @@ TEST_F(LostCalibratorRun, ACalibratorLostAndBackMidRunReachesASavedCertificateWi
     EXPECT_EQ(state(), "TEST PASSED");
     dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::Yes);
     enter();
-    for (const auto& [test, reading] : {std::pair{"Test 9 : Res 100R", "100.1"}, {"Test 10 : Res 10kR", "10.01"}}) {
+    for (const auto& [test, reading] :
+         {std::pair{"Test 9 : Res 100R", "100.1"}, {"Test 10 : Res 10kR", "10.01"}}) {
         ASSERT_NE(screen(), nullptr) << test;
         EXPECT_EQ(title(), test);
         type(reading);
@@ -170,15 +175,47 @@ TEST_F(LostCalibratorRun, ACalibratorLostAndBackMidRunReachesASavedCertificateWi
     const QString cert = "'" + number + "'";
     for (const char* test : {"2", "3", "6", "9", "10"}) {
         SCOPED_TRACE(test);
-        const QString measured =
-            db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = " + cert + " AND Test_No = '" + test + "'")
-                .toString();
+        const QString measured = db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = " + cert +
+                                           " AND Test_No = '" + test + "'")
+                                     .toString();
         EXPECT_FALSE(measured.trimmed().isEmpty());
     }
     EXPECT_EQ(db.scalar("SELECT Result_Value_B FROM Results WHERE Cert_No = " + cert + " AND Test_No = '6'")
                   .toString(),
               "1.0010V");
     EXPECT_EQ(instrument->descriptorsOfPulledDevices(), QStringList());
+}
+
+} // namespace lostcalibratorrun
+
+namespace lostcalibratorrun {
+
+// The Enter that stores the second test, pressed on its reading as the engineer presses it, ends
+// there: the next test's refused output is shown, and not asked about again on its own.
+TEST_F(LostCalibratorRun, TheEnterThatStoredATestDoesNotAskAboutTheNextTestsRefusedOutput) {
+    startRun("P0000001", "1", nullptr);
+    ASSERT_NE(screen(), nullptr);
+    type("1.0005");
+    enter();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 3 : DCV 10V");
+    type("10.01");
+    instrument->pull();
+    dialogs.expectMessage("Standard Not Made Safe")
+        .expectMessage("8400/7400 Series Calibrator Not Responding");
+    QWidget* entry = child<QLineEdit>(screen(), "ManEnt");
+    QCoreApplication::postEvent(entry, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+    QCoreApplication::postEvent(entry,
+                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r"));
+    for (int i = 0; i < 5; ++i)
+        flush();
+    EXPECT_EQ(row(3)[runval::ResultRow::Result_Value_B], "10.010V");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+    EXPECT_EQ(state(), "OUTPUT NOT SET");
+    EXPECT_EQ(dialogs.shown().size(), 2U) << dialogs.last().title.toStdString();
+    EXPECT_EQ(child<QLineEdit>(screen(), "ManEnt")->placeholderText(), "");
+    ASSERT_TRUE(instrument->plugBack());
 }
 
 } // namespace lostcalibratorrun
