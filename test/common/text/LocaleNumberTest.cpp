@@ -3,10 +3,12 @@
 // the forms it hands on.
 #include "common/text/LocaleNumber.h"
 #include "common/text/EngValue.h"
+#include "common/text/TypedValue.h"
 
 #include "QStringPrinter.h"
 #include "TypedNumberForms.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -99,3 +101,37 @@ TEST(LocaleNumber, UngroupingKeepsTheDecimalSignTyped) {
 }
 
 } // namespace
+
+// The reader of a reading and the reader of a procedure's value agree on every typed text but
+// one: a lone "." or "," that is the locale's group sign with three digits after it, which a
+// reading takes as its decimal sign (as a meter's display reads) and a procedure's value as
+// grouping (as the writer's locale writes a number).
+TEST(LocaleNumber, TheReadingsReaderAndTheProceduresReaderDifferOnlyOnALoneGroupSign) {
+    QStringList texts;
+    for (const testsupport::TypedForm& f : testsupport::TypedForms())
+        texts << f.text;
+    texts << QStringLiteral("12,5") << QStringLiteral("12.5") << QStringLiteral("0,500") << QStringLiteral("0.500")
+          << QStringLiteral("-1.5") << QStringLiteral(".5") << QStringLiteral("1.5E3") << QStringLiteral("1,00,000")
+          << QStringLiteral("1.000.000") << QStringLiteral("1,000,000") << QStringLiteral("1 5") << QStringLiteral("10")
+          << QStringLiteral("1,0000") << QStringLiteral("1.2.3");
+    for (const QString& name : testsupport::TypingLocaleNames()) {
+        const QLocale locale = testsupport::TypingLocale(name);
+        const QString group = locale.groupSeparator();
+        for (const QString& text : texts) {
+            SCOPED_TRACE(name.toStdString() + ", " + text.toStdString());
+            const LocaleNumber reading = ReadLocaleNumber(text, locale);
+            const std::optional<double> value = common::text::TypedNumberValue(text, locale);
+            const bool loneGroupSign =
+                (group == QStringLiteral(".") || group == QStringLiteral(",")) &&
+                QRegularExpression(QStringLiteral("^[1-9][0-9]{0,2}") + QRegularExpression::escape(group) +
+                                   QStringLiteral("[0-9]{3}$"))
+                    .match(text)
+                    .hasMatch();
+            if (loneGroupSign) {
+                EXPECT_NE(value, std::optional<double>(reading.value));
+                continue;
+            }
+            EXPECT_EQ(value, reading.onlyNumber() ? std::optional<double>(reading.value) : std::nullopt);
+        }
+    }
+}
