@@ -86,6 +86,21 @@ list(APPEND TEST_LOCALE_LEAVE_OUT Download.SilentCalibratorAsksToRetry
 # A priority list of many units inserted one by one: the order of lines only (the receipt date's
 # reading in every locale is PriorityLists.TheReceiptDateIsReadInItsStoredFormInEveryLocale).
 list(APPEND TEST_LOCALE_LEAVE_OUT PriorityLists.ManyLinesStandAsInsertingThemOneByOneLeavesThem)
+# The command scripts' flow (ports named or not, questions, stops, jumps, sounds, the process
+# record), the comment lists' files and the review's words, and the print job's refusals, files
+# and folders: no number or date is read, judged or shown in them.
+list(APPEND TEST_LOCALE_LEAVE_OUT VirtualScripts.AnAddressThatNamesNoPortIsPassedOverOnTheStatusLine
+  VirtualScripts.ConditionalCommandsAskFirst VirtualScripts.AStopDuringADelayEndsTheScriptAtOnce
+  VirtualScripts.SoundsPlayFromTheProgramsFolderWithoutWaiting
+  VirtualScripts.RestartAndGotoCloseTheScreenJumpAndEndTheScript
+  VirtualScripts.JumpsInARowAreBoundedAndANormalEndStartsTheCountAgain VirtualScripts.AStopRequestRunsNoLine
+  VirtualScripts.TheProcessServiceDoubleRecordsTheExchangeAsAListOfArguments
+  EndOfRunWindow.TheCommentListsReadUtf8AndWindows1252Files
+  EndOfRunWindow.WithoutATextEditorTheListButtonsSayWhichFileToOpen EndOfRunWindow.TheReviewsHeadsShowTheirWordsWhole
+  PrintJobTest.ACharacterNoFontHasIsToldAndTheCertificateIsFiled
+  PrintJobTest.EveryCustomerNameFilesInsideTheTreeOrIsRefused PrintJobTest.APrinterThatDisappearsIsToldOnceAndEndsTheJob
+  PrintJobTest.ASelectionThatPrintsNothingEndsTheJobBeforeAnyPage
+  PrintJobTest.TheUsersOfALabGroupWithEitherUmaskFileInTurnAndKeepEachOthersFilesWritable)
 # A locale whose short date is year first (ja_JP: "2026/03/05"), and the suites that read or
 # show a date a person types or sees in the locale's short form: they run under it too, all of
 # one test executable in one process, as "<area>:YearFirstDates@ja_JP".
