@@ -164,7 +164,7 @@ void searchAndLines(benchmark::State& state, size_t lines) {
         if (!rows || rows->size() != static_cast<size_t>(kProcedures))
             return state.SkipWithError("the list is incomplete");
         for (size_t i = 0; i < std::min(lines, rows->size()); ++i)
-            benchmark::DoNotOptimize(stenrow::resultLine((*rows)[i]));
+            benchmark::DoNotOptimize(stenrow::resultLine(*rows, i));
     }
 }
 

@@ -226,6 +226,13 @@ RegistryRecord RegistryListings::operator[](size_t i) const {
     return record;
 }
 
+QByteArrayView RegistryListings::utf8(size_t i, Text RegistryRecord::*field) const {
+    const auto members = RecordLayout<RegistryRecord>::members();
+    const auto at = std::find(members.begin(), members.end(), field);
+    Q_ASSERT(at != members.end());
+    return at == members.end() ? QByteArrayView() : rows_.bytes(i, static_cast<size_t>(at - members.begin()));
+}
+
 std::vector<RegistryRecord> RegistryListings::all() const {
     std::vector<RegistryRecord> out;
     out.reserve(size());

@@ -60,6 +60,9 @@ public:
     // Row `i` with every field, as the file's reader gives it.
     RegistryRecord operator[](size_t i) const;
     std::vector<RegistryRecord> all() const;
+    // The bytes of one field of row `i` as the file holds them (UTF-8; none for Null), for a
+    // reader that makes its own text of a few fields without making the whole record.
+    QByteArrayView utf8(size_t i, Text RegistryRecord::*field) const;
     // No rows, the room kept for the next search.
     void clear() { rows_.clear(); }
 

@@ -261,6 +261,60 @@ QString resultLine(const RegistryRecord& row) {
     return line;
 }
 
+namespace {
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Writes ASCII `bytes` at `out` padded with blanks or cut to `width`, as fixedWidth does;
+// the place after them.
+char16_t* putFixed(char16_t* out, QByteArrayView bytes, qsizetype width) {
+    const qsizetype n = std::min(bytes.size(), width);
+    out = std::copy(bytes.begin(), bytes.begin() + n, out);
+    return std::fill_n(out, width - n, u' ');
+}
+
+char16_t* putSeparator(char16_t* out) {
+    *out++ = kSeparator.at(0).unicode();
+    *out++ = kSeparator.at(1).unicode();
+    return out;
+}
+
+} // namespace
+
+QString resultLine(const repos::RegistryListings& rows, size_t i) {
+    const QByteArrayView number = rows.utf8(i, &RegistryRecord::PROCEDURE);
+    const QByteArrayView description = rows.utf8(i, &RegistryRecord::DESCRIPTION);
+    const QByteArrayView manufacturer = rows.utf8(i, &RegistryRecord::MANUFACTURER);
+    const QByteArrayView model = rows.utf8(i, &RegistryRecord::MODEL);
+    const QByteArrayView version = rows.utf8(i, &RegistryRecord::VERSION);
+    // Plain ASCII texts have as many characters as bytes: their line is written in place.
+    // Any other is measured in characters as the record gives them.
+    if (!isAscii(number) || !isAscii(description) || !isAscii(manufacturer) || !isAscii(model) ||
+        !isAscii(version))
+        return resultLine(rows[i]);
+    QString line(kResultLineLength, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(line.data());
+    out = putFixed(out, number, 5);
+    out = putSeparator(out);
+    if (description.size() <= 30) {
+        out = putFixed(out, description, 29);
+    } else {
+        out = putFixed(out, description.first(26), 26);
+        out = std::copy_n(u" > ", 3, out);
+    }
+    out = putSeparator(out);
+    out = putFixed(out, manufacturer, 20);
+    out = putSeparator(out);
+    out = putFixed(out, model, 10);
+    out = putSeparator(out);
+    out = putFixed(out, version, 10);
+    Q_ASSERT(out == reinterpret_cast<char16_t*>(line.data()) + kResultLineLength);
+    return line;
+}
+
 std::optional<int> procedureNumber(const RegistryRecord& row) {
     if (!row.PROCEDURE)
         return std::nullopt;

@@ -75,6 +75,9 @@ QStringList manufacturerPickList(const QStringList& listed, const QStringList& r
 // number in 5, description in 29 (a description over 30 characters shows its first 26 and
 // " > "), manufacturer in 20, model in 10, version in 10. Null counts as empty.
 QString resultLine(const RegistryRecord& row);
+// The same line of row `i` of a search's rows, made from the row's stored texts without the
+// whole record: the list makes one for each line it shows.
+QString resultLine(const common::repositories::RegistryListings& rows, size_t i);
 inline constexpr int kResultLineLength = 82;
 
 // A text padded with blanks or cut to `width`.

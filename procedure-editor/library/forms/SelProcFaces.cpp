@@ -351,7 +351,7 @@ public:
     QString line(int row) const {
         if (!dataSets_.isEmpty())
             return dataSets_.at(row);
-        return resultLine((*rows_)[static_cast<size_t>(row)]);
+        return resultLine(*rows_, static_cast<size_t>(row));
     }
     ChosenLine chosen(int row) const {
         ChosenLine c;

@@ -269,6 +269,40 @@ TEST_F(RegistrySearchTest, NumbersInNumericOrderOtherFieldsAsText) {
     EXPECT_EQ(numbers(byMaker), (QStringList{"1", "100", "10", "3", "19", "15", "2"}));
 }
 
+// The list makes each line from the stored row's bytes: the same line as from the whole record,
+// for plain texts and for texts whose characters are not one byte each.
+TEST_F(RegistrySearchTest, ListLinesFromStoredRowsMatchTheRecordsLines) {
+    const QString p = procedures();
+    addRegistryRow(p, "20", QString(30, QLatin1Char('D')), "A Manufacturer Of Tw", "MODEL-1234",
+                   "VERSION-12");
+    addRegistryRow(p, "21", QString(31, QLatin1Char('E')), QVariant(), QVariant(), QVariant());
+    addRegistryRow(p, QVariant(), QVariant(), QStringLiteral(""), "M", "1");
+    addRegistryRow(p, "22",
+                   QStringLiteral("Pr\u00FCfger\u00E4t f\u00FCr Widerst\u00E4nde und Kapazit\u00E4t"),
+                   QStringLiteral("\u00C5ngstr\u00F6m Messtechnik"), QStringLiteral("\u00B5A-1234567"),
+                   QStringLiteral("1.0/\u00D1"));
+    addRegistryRow(p, "23", QStringLiteral("\u03A9-Meter"), "Maker", QStringLiteral("\u00B5A"), "2.0");
+    common::repositories::RegistryRepository registry(*ctx.Databases, p);
+    const auto rows = registry.findListings({}, common::repositories::RegistryOrder::Procedure);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 12u);
+    QStringList lines;
+    for (size_t i = 0; i < rows->size(); ++i) {
+        const QString line = resultLine(*rows, i);
+        EXPECT_EQ(line, resultLine((*rows)[i])) << i;
+        EXPECT_EQ(line.size(), kResultLineLength) << i;
+        lines << line;
+    }
+    const QString bar = QStringLiteral("\u00A6 ");
+    EXPECT_TRUE(lines.contains(QStringLiteral("21   ") + bar + QString(26, QLatin1Char('E')) +
+                               QStringLiteral(" > ") + bar + QString(20, QLatin1Char(' ')) + bar +
+                               QString(10, QLatin1Char(' ')) + bar + QString(10, QLatin1Char(' '))));
+    EXPECT_TRUE(lines.contains(QStringLiteral("22   ") + bar +
+                               QStringLiteral("Pr\u00FCfger\u00E4t f\u00FCr Widerst\u00E4nde  > ") + bar +
+                               QStringLiteral("\u00C5ngstr\u00F6m Messtechnik") + bar +
+                               QStringLiteral("\u00B5A-1234567") + bar + QStringLiteral("1.0/\u00D1     ")));
+}
+
 TEST_F(RegistrySearchTest, AnUnreadableRegistryIsAnErrorNotAnEmptyList) {
     ASSERT_TRUE(QFile::remove(procedures() + QStringLiteral("/Qref.MDB")));
     stenrowtest::StenrowFixture::writeFile(procedures() + QStringLiteral("/Qref.MDB"), "not a database");
