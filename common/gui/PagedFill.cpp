@@ -59,9 +59,22 @@ void PagedFill::fillPage(int count) {
     }
 }
 
+namespace {
+
+// `widget` or a window it stands in is minimised (a child window of the program's window is
+// hidden by the program when it is minimised there).
+bool minimised(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (widget->isMinimized())
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool PagedFill::eventFilter(QObject* watched, QEvent* event) {
     // Closed or hidden by the program; a window minimised goes on filling.
-    if (watched == window_ && event->type() == QEvent::Hide && !event->spontaneous())
+    if (watched == window_ && event->type() == QEvent::Hide && !event->spontaneous() && !minimised(window_))
         stop();
     return QObject::eventFilter(watched, event);
 }

@@ -434,8 +434,9 @@ TEST_F(CertificateQueries, PagesListWhatTheWholeSearchLists) {
                 takePage();
                 while (!(*pages)->finished()) {
                     const size_t had = rows.size();
-                    if ((*pages)->next(later))
+                    if ((*pages)->next(later)) {
                         EXPECT_GE(rows.size(), had + later);
+                    }
                     takePage();
                 }
                 EXPECT_FALSE((*pages)->next(later));
