@@ -5,6 +5,7 @@
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/ControlChars.h"
 
 #include <QAbstractListModel>
 #include <QFont>
@@ -107,6 +108,12 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     list_->setFont(fixed);
     layout->addWidget(list_, 1);
     fill_ = new common::gui::PagedFill(list_, this, QStringLiteral("ListForm list page"));
+    // A page that cannot be read is said as the search says its own failure; the list keeps
+    // what it has, under its caption without "still filling".
+    fill_->setFailureShown([this](const common::CaughtError& error) {
+        dialogs_.show(QStringLiteral("Problem Reading Database"),
+                      QStringLiteral("Error :") + common::CR + error.text(), common::MsgIcon::Exclamation);
+    });
     // The headings stand over the list's fixed columns; a heading wider than its column
     // keeps its whole text.
     const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0'));

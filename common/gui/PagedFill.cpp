@@ -44,8 +44,9 @@ void PagedFill::fillPage(int count) {
     // Held here: a page may start another list, or stop this one, from its window's hooks.
     const Page page = page_;
     bool more = false;
-    const bool read = common::guard(step_, [&] { more = page(count); });
-    if (!read || !more)
+    const auto read = [&] { more = page(count); };
+    const bool done = showFailure_ ? common::guard(step_, read, showFailure_) : common::guard(step_, read);
+    if (!done || !more)
         stop();
     if (afterPage_)
         afterPage_();

@@ -11,6 +11,10 @@
 class QAbstractScrollArea;
 class QWidget;
 
+namespace common {
+struct CaughtError;
+}
+
 namespace common::gui {
 
 class PagedFill : public QObject {
@@ -30,6 +34,9 @@ public:
     bool filling() const { return static_cast<bool>(page_); }
     // Lines in the first page and in each later one.
     void setPageSizes(int first, int later);
+    // Shows the error of a page that failed (after the error policy has logged it); none set,
+    // the log alone says it.
+    void setFailureShown(std::function<void(const CaughtError&)> show) { showFailure_ = std::move(show); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +49,7 @@ private:
     QString step_;
     Page page_;
     std::function<void()> afterPage_;
+    std::function<void(const CaughtError&)> showFailure_;
     int firstPage_ = 200;
     int laterPage_ = 2000;
     bool queued_ = false;
