@@ -6,6 +6,11 @@
 //                         the wide rows, read raw): its first screen comes at once, the rest
 //                         fills while it is used (the whole list, page by page, is shown
 //                         beside it, not judged)
+//   the certificate list    the certificate utility's list of every certificate opened and
+//                         its first lines shown and painted, within 0.25x the bare query of
+//                         the whole list (the certificates joined to their units, the fields
+//                         the lines show, in the list's order, read raw); the whole list,
+//                         page by page, beside it, not judged
 //   the delete's question the procedure editor's count of the units that name the chosen
 //                         procedures, within 1.5x the same count read raw
 // The CPU column gives each one's milliseconds; the waits the targets stand for are 2 s
@@ -18,12 +23,16 @@
 #include "calibration-run/run-flow/procedure/InstrumentLists.h"
 #include "calibration-run/run-flow/procedure/ProcedureChoice.h"
 #include "calibration-run/run-flow/procedure/ProcedureLoader.h"
+#include "certificate-print/forms/CertListForm.h"
+#include "certificate-print/search/CertificateSearch.h"
+#include "common/gui/LineListView.h"
 #include "common/repositories/Connections.h"
 #include "procedure-editor/library/core/ProcedureUse.h"
 #include "procedure-editor/library/core/StenrowContext.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <memory>
 #include <QListWidget>
 
 namespace {
@@ -56,6 +65,26 @@ void BM_GrownLab_BareUnitList(benchmark::State& state) {
 }
 BENCHMARK(BM_GrownLab_BareUnitList)->Unit(benchmark::kMillisecond);
 
+// A round for each iteration: `open` makes a list window and shows its first lines, painted;
+// `whole`: then the window fills the rest. The window is closed outside the timing.
+template <class Window, class Open, class Lines>
+void timeFillingList(benchmark::State& state, bool whole, int wholeLines, Open open, Lines lines) {
+    for (auto _ : state) {
+        std::unique_ptr<Window> form = open();
+        if (!form)
+            return state.SkipWithError("not opened");
+        if (whole)
+            while (form->stillFilling())
+                QCoreApplication::processEvents();
+        if (lines(*form) < (whole ? wholeLines : 20))
+            return state.SkipWithError(qPrintable(QStringLiteral("lines missing: ") + form->windowTitle()));
+        state.PauseTiming();
+        form->hide();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+
 // The list window of Show All Instruments, as the run program opens it, on its own page size.
 struct ListWindow {
     runval::RunContext program;
@@ -75,23 +104,19 @@ void showAllInstruments(benchmark::State& state, bool whole) {
     if (bench::grownLab().isEmpty())
         return state.SkipWithError("no lab");
     ListWindow lab;
-    for (auto _ : state) {
-        runval::SelProcForm form(lab.ctx, lab.dialogs, lab.choice, nullptr);
-        form.show();
-        auto pages = std::make_shared<runval::ResumeListPages>(lab.program.Databases,
-                                                               lab.program.Paths.ResultsPath, false);
-        form.showLinesInPages(runval::resumeListCaption(1),
-                              [pages](int count) { return pages->next(count); });
-        form.findChild<QListWidget*>(QStringLiteral("QList"))->repaint();
-        if (whole)
-            while (form.stillFilling())
-                QCoreApplication::processEvents();
-        if (form.lineCount() < (whole ? bench::kGrownListedUnits : 20))
-            return state.SkipWithError(qPrintable(QStringLiteral("lines missing: ") + form.windowTitle()));
-        state.PauseTiming();
-        form.hide();
-        state.ResumeTiming();
-    }
+    timeFillingList<runval::SelProcForm>(
+        state, whole, bench::kGrownListedUnits,
+        [&] {
+            auto form = std::make_unique<runval::SelProcForm>(lab.ctx, lab.dialogs, lab.choice, nullptr);
+            form->show();
+            auto pages = std::make_shared<runval::ResumeListPages>(lab.program.Databases,
+                                                                   lab.program.Paths.ResultsPath, false);
+            form->showLinesInPages(runval::resumeListCaption(1),
+                                   [pages](int count) { return pages->next(count); });
+            form->findChild<QListWidget*>(QStringLiteral("QList"))->repaint();
+            return form;
+        },
+        [](const runval::SelProcForm& form) { return form.lineCount(); });
 }
 
 void BM_GrownLab_ShowAllFirstLines(benchmark::State& state) {
@@ -103,6 +128,58 @@ void BM_GrownLab_ShowAllWholeList(benchmark::State& state) {
     showAllInstruments(state, true);
 }
 BENCHMARK(BM_GrownLab_ShowAllWholeList)->Unit(benchmark::kMillisecond);
+
+// The certificate list as it was read before, whole, in one joined query: every certificate
+// with its unit's listed fields, in the list's order.
+constexpr const char* kBareCertificateListSql =
+    "SELECT i.Inst_ID, c.Cert_No, c.Cal_Date, i.Model_no, i.Serial_no, c.NAMAS FROM Calibrations c "
+    "INNER JOIN Instruments i ON i.Inst_ID = c.Inst_ID WHERE c.Cert_No IS NOT NULL AND c.Cert_No <> '' "
+    "ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref";
+
+void BM_GrownLab_BareCertificateList(benchmark::State& state) {
+    if (bench::grownLab().isEmpty())
+        return state.SkipWithError("no lab");
+    RawLab raw;
+    for (auto _ : state)
+        if (bench::readRowsRaw(raw.handle, kBareCertificateListSql) != bench::kGrownCertificates)
+            return state.SkipWithError("rows missing");
+}
+BENCHMARK(BM_GrownLab_BareCertificateList)->Unit(benchmark::kMillisecond);
+
+// The certificate utility's search with no criterion and its list window, as the search opens
+// it: the first lines shown and painted; `whole`: then every page read and listed.
+void listEveryCertificate(benchmark::State& state, bool whole) {
+    if (bench::grownLab().isEmpty())
+        return state.SkipWithError("no lab");
+    auto connections = std::make_shared<repositories::Connections>();
+    repositories::ResultsRepository results(*connections, bench::grownLab());
+    repositories::CertificateSearchBuffers kept;
+    bench::BenchDialogs dialogs;
+    const tolmere::SearchCriteria everything;
+    timeFillingList<tolmere::CertListForm>(
+        state, whole, bench::kGrownCertificates,
+        [&]() -> std::unique_ptr<tolmere::CertListForm> {
+            auto pages = results.certificatePages(everything.toSearch(), kept, 1);
+            if (!pages)
+                return nullptr;
+            auto form = std::make_unique<tolmere::CertListForm>(dialogs, nullptr);
+            form->resize(627, 407);
+            form->show(tolmere::CertificateList(std::move(pages).value(), false), everything.captionSuffix());
+            form->list()->repaint();
+            return form;
+        },
+        [](const tolmere::CertListForm& form) { return form.count(); });
+}
+
+void BM_GrownLab_CertificateListFirstLines(benchmark::State& state) {
+    listEveryCertificate(state, false);
+}
+BENCHMARK(BM_GrownLab_CertificateListFirstLines)->Unit(benchmark::kMillisecond);
+
+void BM_GrownLab_CertificateListWhole(benchmark::State& state) {
+    listEveryCertificate(state, true);
+}
+BENCHMARK(BM_GrownLab_CertificateListWhole)->Unit(benchmark::kMillisecond);
 
 // The delete of procedures 12 and 512: the units that name them counted for its question.
 void BM_GrownLab_DeleteQuestionCount(benchmark::State& state) {
@@ -135,6 +212,7 @@ BENCHMARK(BM_GrownLab_DeleteQuestionCountRaw)->Unit(benchmark::kMillisecond);
 
 const int registeredTargets = bench::addTargets({
     {"BM_GrownLab_ShowAllFirstLines", "BM_GrownLab_BareUnitList", 0.25},
+    {"BM_GrownLab_CertificateListFirstLines", "BM_GrownLab_BareCertificateList", 0.25},
     {"BM_GrownLab_DeleteQuestionCount", "BM_GrownLab_DeleteQuestionCountRaw", 1.5},
 });
 

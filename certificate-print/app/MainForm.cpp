@@ -369,6 +369,8 @@ void MainForm::showList(const CertificateList& certificates, const QString& capt
         list_ = new CertListForm(*ctx_.dialogs, this, tableOf(ctx_, "TLeScreen 4"));
         listWindow_ = area_->addSubWindow(list_);
         listWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The caption follows the list's as it fills.
+        connect(list_, &QWidget::windowTitleChanged, listWindow_, &QWidget::setWindowTitle);
     }
     placeChild(area_, listWindow_);
     list_->show(certificates, captionSuffix);

@@ -1,9 +1,11 @@
 #include "certificate-print/forms/CertListForm.h"
 
 #include "common/gui/LineListView.h"
+#include "common/gui/PagedFill.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/ControlChars.h"
 
 #include <QAbstractListModel>
 #include <QFont>
@@ -32,16 +34,27 @@ public:
     void setCertificates(CertificateList certificates) {
         beginResetModel();
         certificates_ = std::move(certificates);
+        shown_ = static_cast<int>(certificates_.size());
         endResetModel();
     }
     const CertificateList& certificates() const { return certificates_; }
+    // The lines the search read since the list last grew, added at its end (the selection and
+    // the current line kept).
+    void grow() {
+        const int now = static_cast<int>(certificates_.size());
+        if (now <= shown_)
+            return;
+        beginInsertRows(QModelIndex(), shown_, now - 1);
+        shown_ = now;
+        endInsertRows();
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(certificates_.size());
+        return parent.isValid() ? 0 : shown_;
     }
     // As the list model's own, without asking for the counts again.
     QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override {
-        if (row < 0 || column != 0 || parent.isValid() || static_cast<size_t>(row) >= certificates_.size())
+        if (row < 0 || column != 0 || parent.isValid() || row >= shown_)
             return {};
         return createIndex(row, column);
     }
@@ -54,6 +67,7 @@ public:
 
 private:
     CertificateList certificates_;
+    int shown_ = 0; // the lines the view was told of
 };
 
 CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const common::lang::LanguageTable& t,
@@ -93,6 +107,13 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     fixed.setStyleHint(QFont::TypeWriter);
     list_->setFont(fixed);
     layout->addWidget(list_, 1);
+    fill_ = new common::gui::PagedFill(list_, this, QStringLiteral("ListForm list page"));
+    // A page that cannot be read is said as the search says its own failure; the list keeps
+    // what it has, under its caption without "still filling".
+    fill_->setFailureShown([this](const common::CaughtError& error) {
+        dialogs_.show(QStringLiteral("Problem Reading Database"),
+                      QStringLiteral("Error :") + common::CR + error.text(), common::MsgIcon::Exclamation);
+    });
     // The headings stand over the list's fixed columns; a heading wider than its column
     // keeps its whole text.
     const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0'));
@@ -129,16 +150,34 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
 
 void CertListForm::show(CertificateList certificates, const QString& captionSuffix) {
     const bool customerColumn = certificates.customerColumn();
-    setWindowTitle(caption_ + captionSuffix);
+    const QString caption = caption_ + captionSuffix;
+    setWindowTitle(caption);
     heads_[3]->setText(customerColumn ? QStringLiteral(" Customer Name") : modelHeading_);
     heads_[3]->setFixedWidth((customerColumn ? kCustomerHeadingTwips : kModelHeadingTwips) /
                              common::kTwipsPerPixel);
+    fill_->stop();
+    const std::shared_ptr<common::repositories::CertificatePages> pages = certificates.takePages();
     model_->setCertificates(std::move(certificates));
+    // A search still reading: its first page at once, the rest while the list is used.
+    if (pages && !pages->finished())
+        fill_->start([pages](int count) { return pages->next(static_cast<size_t>(count)); },
+                     [this, caption] {
+                         model_->grow();
+                         setWindowTitle(fill_->filling() ? common::gui::fillingCaption(caption) : caption);
+                     });
     // A new list starts on its first line, selected, every time it opens: the list that
     // already has the keys gets no focus to make a line current by itself.
     if (model_->rowCount() > 0)
         list_->selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::ClearAndSelect);
     QWidget::show();
+}
+
+bool CertListForm::stillFilling() const {
+    return fill_->filling();
+}
+
+void CertListForm::setPageSizes(int first, int later) {
+    fill_->setPageSizes(first, later);
 }
 
 void CertListForm::setModelHeadingWidth(int twips) {

@@ -14,7 +14,8 @@ class QPushButton;
 
 namespace common::gui {
 class LineListView;
-}
+class PagedFill;
+} // namespace common::gui
 
 namespace tolmere {
 
@@ -34,8 +35,14 @@ public:
                  const common::lang::LanguageTable& language = {}, QWidget* parent = nullptr);
 
     // Fills the list (a new search); the caption gets `captionSuffix`. Each line is made when
-    // the list shows it.
+    // the list shows it. A search still reading lists its first page at once and the rest a
+    // page at a time between the window's events, and at once when the view reaches its last
+    // lines; meanwhile the caption ends in " - still filling...". Another list shown, or the
+    // window closed, stops the reading.
     void show(CertificateList certificates, const QString& captionSuffix);
+    bool stillFilling() const;
+    // Lines in the first page and in each later one.
+    void setPageSizes(int first, int later);
     // The certificates of the selected lines, in list order.
     std::vector<CertificateEntry> selected() const;
     common::gui::LineListView* list() const { return list_; }
@@ -58,6 +65,7 @@ private:
     common::gui::LineListView* list_ = nullptr;
     class LineModel;
     LineModel* model_ = nullptr;
+    common::gui::PagedFill* fill_ = nullptr;
     QString caption_ = QStringLiteral("Certificate List");
     QString modelHeading_ = QStringLiteral(" Model Number");
     QString pleaseSelect_ = QStringLiteral("Please select certificate(s) to print.");

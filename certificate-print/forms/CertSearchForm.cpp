@@ -221,15 +221,17 @@ void CertSearchForm::search() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     find_->setText(searching_);
     find_->repaint();
-    auto rows = results_.searchCertificateListings(c.toSearch(), kept_);
+    // The first certificate found tells whether any matched; the list reads its first page at
+    // once and the rest while it is used.
+    auto pages = results_.certificatePages(c.toSearch(), kept_, 1);
     find_->setText(idleCaption_);
     QApplication::restoreOverrideCursor();
-    if (!rows) {
+    if (!pages) {
         dialogs_.show(QStringLiteral("Problem Reading Database"),
-                      QStringLiteral("Error :") + common::CR + rows.error().message, MsgIcon::Exclamation);
+                      QStringLiteral("Error :") + common::CR + pages.error().message, MsgIcon::Exclamation);
         return;
     }
-    const CertificateList certificates(std::move(rows).value(), c[Criterion::CustomerName].active);
+    const CertificateList certificates(std::move(pages).value(), c[Criterion::CustomerName].active);
     if (certificates.empty()) {
         dialogs_.show(noMatchTitle_, noMatchText_, MsgIcon::Information);
         return;

@@ -146,6 +146,13 @@ CertificateList::CertificateList(std::shared_ptr<const CertificateListings> rows
 CertificateList::CertificateList(const std::vector<CertificateListing>& rows, bool customerColumn)
     : CertificateList(CertificateListings(rows), customerColumn) {}
 
+CertificateList::CertificateList(std::shared_ptr<common::repositories::CertificatePages> pages,
+                                 bool customerColumn)
+    : pages_(std::move(pages)), customerColumn_(customerColumn) {
+    if (pages_)
+        rows_ = pages_->rows();
+}
+
 QString CertificateList::line(size_t i) const {
     return certListLine((*rows_)[i], customerColumn_);
 }

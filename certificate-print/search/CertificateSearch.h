@@ -74,6 +74,9 @@ public:
     CertificateList(std::shared_ptr<const common::repositories::CertificateListings> rows,
                     bool customerColumn);
     CertificateList(const std::vector<common::repositories::CertificateListing>& rows, bool customerColumn);
+    // The rows of a search still being read, a page at a time: the list grows as `pages`
+    // reads on (every row it reads has a certificate number).
+    CertificateList(std::shared_ptr<common::repositories::CertificatePages> pages, bool customerColumn);
 
     size_t size() const { return rows_ ? rows_->size() : 0; }
     bool empty() const { return size() == 0; }
@@ -81,8 +84,13 @@ public:
     // The line of certificate `i` (certListLine), and its keys with the line.
     QString line(size_t i) const;
     CertificateEntry entry(size_t i) const;
+    // The search reading the rest of the rows (null, or finished, once they are all read),
+    // handed to whoever reads them: the list keeps only the rows, so that the search and the
+    // file's read lock go with its reader.
+    std::shared_ptr<common::repositories::CertificatePages> takePages() { return std::move(pages_); }
 
 private:
+    std::shared_ptr<common::repositories::CertificatePages> pages_;
     std::shared_ptr<const common::repositories::CertificateListings> rows_;
     bool customerColumn_ = false;
 };

@@ -125,6 +125,9 @@ void LineListView::reset() {
 void LineListView::rowsInserted(const QModelIndex& parent, int start, int end) {
     forgetLineSize();
     QAbstractItemView::rowsInserted(parent, start, end);
+    // A list that grows while it is shown: its scroll range, and the new lines in view.
+    updateGeometries();
+    viewport()->update();
 }
 
 void LineListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

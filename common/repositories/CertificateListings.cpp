@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -402,24 +403,11 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
 
 void CertificateListings::join(db::Statement& units, db::Statement& certificates, CertificateListings& out,
                                MatchTables& tables, size_t unitsExpected) {
-    out.clear();
-    out.units_.reserveRows(unitsExpected, kUnitRowBytes);
-    // The certificates' statement runs first and holds the file's read lock while the units
-    // are read: both are read from one state of the file, as one statement would be.
-    if (!certificates.next())
-        return;
-    std::array<qsizetype, 4> lengths{};
-    while (units.next()) {
-        out.units_.makeRoom(kListingRowRoom);
-        const quint32 nulls = units.appendUtf8Columns(0, 4, out.units_.utf8, lengths.data());
-        out.units_.endRow(lengths.data(), nulls);
-    }
-    const UnitIndex index(out.units_, tables);
-    // Most units have one certificate or a few.
-    const size_t expected = out.units_.size();
-    out.certificates_.reserveRows(expected, kCertificateRowBytes);
-    out.unitOf_.reserve(expected);
-    out.certificateOf_.reserve(expected);
+    Joining(units, certificates, out, tables, unitsExpected).next(std::numeric_limits<size_t>::max());
+}
+
+// Where a join stands between its pages.
+struct CertificateListings::Joining::State {
     // Each certificate is matched to its units kAhead certificates after it is read, its
     // slot fetched meanwhile; a certificate with a Null ID joins no unit and is not kept.
     struct Pending {
@@ -428,21 +416,35 @@ void CertificateListings::join(db::Statement& units, db::Statement& certificates
         int certificate = -1;
         int likelyUnit = -1;
     };
+
+    State(db::Statement& certificateRows, CertificateListings& into, MatchTables& matchTables)
+        : certificates(certificateRows), out(into), tables(matchTables) {}
+
+    db::Statement& certificates;
+    CertificateListings& out;
+    MatchTables& tables;
+    std::optional<UnitIndex> index;
     std::array<Pending, UnitIndex::kAhead> pending;
+    std::array<qsizetype, 4> lengths{};
+    QByteArray id;
+    // The certificates read since the pending ones were last all matched.
     size_t read = 0;
     size_t firstOfCertificate = 0;
-    const auto match = [&](const Pending& p) {
-        for (int unit = index.find(p.id, p.hash); unit >= 0; unit = index.nextAlike(unit)) {
+    // The certificates' statement stands on a row not yet read.
+    bool onRow = false;
+
+    void match(const Pending& p) {
+        for (int unit = index->find(p.id, p.hash); unit >= 0; unit = index->nextAlike(unit)) {
             out.unitOf_.push_back(unit);
             out.certificateOf_.push_back(p.certificate);
             out.keepOnce(firstOfCertificate);
         }
-    };
-    QByteArray id;
-    do {
+    }
+    // The certificate the statement stands on read, and the one read kAhead before it matched.
+    void readCertificate() {
         id.resize(0);
         if (!certificates.appendUtf8(0, id))
-            continue;
+            return;
         Pending& next = pending[read % UnitIndex::kAhead];
         if (read >= UnitIndex::kAhead)
             match(next); // the certificate read kAhead before this one
@@ -453,21 +455,70 @@ void CertificateListings::join(db::Statement& units, db::Statement& certificates
         }
         if (read >= UnitIndex::kStage) {
             Pending& p = pending[(read - UnitIndex::kStage) % UnitIndex::kAhead];
-            p.likelyUnit = index.likely(p.hash);
+            p.likelyUnit = index->likely(p.hash);
             if (p.likelyUnit >= 0)
                 out.units_.prefetchRow(static_cast<size_t>(p.likelyUnit));
         }
         next.hash = hashOfUnitId(id, tables.scratch);
         std::swap(next.id, id); // the ID kept for the look-up, its old buffer read into next
         next.certificate = static_cast<int>(out.certificates_.size());
-        index.prefetch(next.hash);
+        index->prefetch(next.hash);
         out.certificates_.makeRoom(kListingRowRoom);
         const quint32 nulls = certificates.appendUtf8Columns(1, 3, out.certificates_.utf8, lengths.data());
         out.certificates_.endRow(lengths.data(), nulls);
         ++read;
-    } while (certificates.next());
-    for (size_t k = read > UnitIndex::kAhead ? read - UnitIndex::kAhead : 0; k < read; ++k)
-        match(pending[k % UnitIndex::kAhead]);
+    }
+    // Every certificate read matched, in the order read.
+    void matchPending() {
+        for (size_t k = read > UnitIndex::kAhead ? read - UnitIndex::kAhead : 0; k < read; ++k)
+            match(pending[k % UnitIndex::kAhead]);
+        read = 0;
+    }
+};
+
+CertificateListings::Joining::Joining(db::Statement& units, db::Statement& certificates,
+                                      CertificateListings& out, MatchTables& tables, size_t unitsExpected)
+    : s_(std::make_unique<State>(certificates, out, tables)) {
+    out.clear();
+    out.units_.reserveRows(unitsExpected, kUnitRowBytes);
+    // The certificates' statement runs first and holds the file's read lock while the units
+    // are read, and on until the last certificate is read: every page is read from one state
+    // of the file, as one statement would be.
+    s_->onRow = certificates.next();
+    if (!s_->onRow)
+        return;
+    while (units.next()) {
+        out.units_.makeRoom(kListingRowRoom);
+        const quint32 nulls = units.appendUtf8Columns(0, 4, out.units_.utf8, s_->lengths.data());
+        out.units_.endRow(s_->lengths.data(), nulls);
+    }
+    units.reset();
+    s_->index.emplace(out.units_, tables);
+    // Most units have one certificate or a few.
+    const size_t expected = out.units_.size();
+    out.certificates_.reserveRows(expected, kCertificateRowBytes);
+    out.unitOf_.reserve(expected);
+    out.certificateOf_.reserve(expected);
+}
+
+CertificateListings::Joining::~Joining() = default;
+
+bool CertificateListings::Joining::next(size_t count) {
+    State& s = *s_;
+    const size_t listed = s.out.size();
+    const size_t wanted = count > std::numeric_limits<size_t>::max() - listed ? count : listed + count;
+    while (s.onRow && s.out.size() < wanted) {
+        // Read on while the rows listed and those the pending certificates will give may fall
+        // short; then every pending one is matched, so that the page ends whole.
+        do {
+            s.readCertificate();
+            s.onRow = s.certificates.next();
+        } while (s.onRow && s.out.size() + std::min(s.read, UnitIndex::kAhead) < wanted);
+        s.matchPending();
+    }
+    if (!s.onRow)
+        s.certificates.reset(); // the read lock let go
+    return s.onRow;
 }
 
 } // namespace common::repositories

@@ -376,9 +376,14 @@ namespace {
 constexpr qint64 kMostUnitsReserved = 4'000'000;
 } // namespace
 
-Result<std::shared_ptr<const CertificateListings>>
-ResultsRepository::searchCertificateListings(const CertificateSearch& search,
-                                             CertificateSearchBuffers& kept) {
+struct ResultsRepository::CertificateSearchStatements {
+    db::Statement units;
+    db::Statement certificates;
+    size_t unitsExpected = 0;
+};
+
+ResultsRepository::CertificateSearchStatements
+ResultsRepository::certificateSearchStatements(const CertificateSearch& search) {
     // The certificates and their units are read apart and matched by the units' IDs in memory:
     // one look-up of a unit per certificate in the file's index costs more than reading every
     // unit once. Each criterion is a condition on its own table.
@@ -416,29 +421,75 @@ ResultsRepository::searchCertificateListings(const CertificateSearch& search,
     const QString certificateSql =
         QStringLiteral("SELECT c.Inst_ID, c.Cert_No, c.Cal_Date, c.NAMAS FROM Calibrations c") +
         certificates.where + QStringLiteral(" ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref");
+    const auto prepared = [&](const QString& sql, const Conditions& on) {
+        auto st = open().prepare(sql);
+        for (const auto& [parameter, value] : on.bound)
+            st.bind(parameter, value);
+        return st;
+    };
+    // Room for the units is made once, before they are read: the highest rowid, found in
+    // one step down the table, counts them (or a few more where some were deleted).
+    size_t unitsExpected = 0;
+    {
+        auto highest = open().prepare(QStringLiteral("SELECT max(rowid) FROM Instruments"));
+        if (highest.next())
+            unitsExpected =
+                static_cast<size_t>(std::clamp<qint64>(highest.integer(0), 0, kMostUnitsReserved));
+        highest.reset();
+    }
+    return CertificateSearchStatements{prepared(unitSql, units), prepared(certificateSql, certificates),
+                                       unitsExpected};
+}
+
+Result<std::shared_ptr<const CertificateListings>>
+ResultsRepository::searchCertificateListings(const CertificateSearch& search,
+                                             CertificateSearchBuffers& kept) {
     return guarded<std::shared_ptr<const CertificateListings>>([&] {
-        const auto prepared = [&](const QString& sql, const Conditions& on) {
-            auto st = open().prepare(sql);
-            for (const auto& [parameter, value] : on.bound)
-                st.bind(parameter, value);
-            return st;
-        };
-        // Room for the units is made once, before they are read: the highest rowid, found in
-        // one step down the table, counts them (or a few more where some were deleted).
-        size_t unitsExpected = 0;
-        {
-            auto highest = open().prepare(QStringLiteral("SELECT max(rowid) FROM Instruments"));
-            if (highest.next())
-                unitsExpected =
-                    static_cast<size_t>(std::clamp<qint64>(highest.integer(0), 0, kMostUnitsReserved));
-            highest.reset();
-        }
-        auto unitRows = prepared(unitSql, units);
-        auto certificateRows = prepared(certificateSql, certificates);
+        CertificateSearchStatements st = certificateSearchStatements(search);
         std::shared_ptr<CertificateListings> rows = kept.listings.take();
-        CertificateListings::join(unitRows, certificateRows, *rows, *kept.tables, unitsExpected);
+        CertificateListings::join(st.units, st.certificates, *rows, *kept.tables, st.unitsExpected);
         return kept.listings.handOut(std::move(rows));
     });
+}
+
+Result<std::shared_ptr<CertificatePages>> ResultsRepository::certificatePages(const CertificateSearch& search,
+                                                                              CertificateSearchBuffers& kept,
+                                                                              size_t firstPage) {
+    return guarded<std::shared_ptr<CertificatePages>>([&] {
+        CertificateSearchStatements st = certificateSearchStatements(search);
+        std::shared_ptr<CertificateListings> rows = kept.listings.take();
+        std::shared_ptr<const CertificateListings> shown = kept.listings.handOut(rows);
+        std::shared_ptr<CertificatePages> pages(
+            new CertificatePages(std::move(st.units), std::move(st.certificates), std::move(rows),
+                                 std::move(shown), st.unitsExpected));
+        pages->next(firstPage);
+        return pages;
+    });
+}
+
+CertificatePages::CertificatePages(db::Statement units, db::Statement certificates,
+                                   std::shared_ptr<CertificateListings> rows,
+                                   std::shared_ptr<const CertificateListings> shown, size_t unitsExpected)
+    : units_(std::make_unique<db::Statement>(std::move(units))),
+      certificates_(std::make_unique<db::Statement>(std::move(certificates))), rows_(std::move(rows)),
+      shown_(std::move(shown)), joining_(std::make_unique<CertificateListings::Joining>(
+                                    *units_, *certificates_, *rows_, *own_.tables, unitsExpected)) {}
+
+CertificatePages::~CertificatePages() = default;
+
+bool CertificatePages::next(size_t count) {
+    if (!joining_)
+        return false;
+    bool more = false;
+    try {
+        more = joining_->next(count);
+    } catch (...) {
+        joining_.reset();
+        throw;
+    }
+    if (!more)
+        joining_.reset();
+    return more;
 }
 
 Result<CalibrationRecord> ResultsRepository::certificate(const QString& instId, const QString& certNo) {

@@ -88,6 +88,26 @@ public:
     struct MatchTables;
     static void join(db::Statement& units, db::Statement& certificates, CertificateListings& into,
                      MatchTables& tables, size_t unitsExpected = 0);
+    // The same join read a page at a time: made, it has read the units (and stands on the
+    // first certificate); each next() lists the rows of further certificates. The rows come
+    // as join() lists them, in the same order. The statements, `into` and `tables` are the
+    // caller's and outlive it; the certificates' statement, and with it the file's read lock,
+    // is let go once the last certificate is read.
+    class Joining {
+    public:
+        Joining(db::Statement& units, db::Statement& certificates, CertificateListings& into,
+                MatchTables& tables, size_t unitsExpected = 0);
+        ~Joining();
+        Joining(const Joining&) = delete;
+        Joining& operator=(const Joining&) = delete;
+        // Lists at least `count` more rows, unless the certificates end first; false once
+        // they have. A read that fails throws DbError.
+        bool next(size_t count);
+
+    private:
+        struct State;
+        std::unique_ptr<State> s_;
+    };
     // No rows, the room kept for the next search.
     void clear();
 
@@ -126,6 +146,36 @@ struct CertificateSearchBuffers {
 
     ReusedRows<CertificateListings> listings;
     std::unique_ptr<CertificateListings::MatchTables> tables;
+};
+
+// A certificate search read a page at a time, for a list that shows its first lines at once
+// and fills the rest while it is used: the rows of searchCertificateListings(), in its order,
+// the rows handed out growing with each page. The search keeps the file's read lock from its
+// first page to its last (every page is of one state of the file), and lets it go when its
+// last page is read or it is dropped.
+class CertificatePages {
+public:
+    ~CertificatePages();
+    CertificatePages(const CertificatePages&) = delete;
+    CertificatePages& operator=(const CertificatePages&) = delete;
+    // Lists at least `count` more certificates unless the search ends first; false once it
+    // has. A read that fails throws DbError and ends the search.
+    bool next(size_t count);
+    bool finished() const { return !joining_; }
+    const std::shared_ptr<const CertificateListings>& rows() const { return shown_; }
+
+private:
+    friend class ResultsRepository;
+    CertificatePages(db::Statement units, db::Statement certificates,
+                     std::shared_ptr<CertificateListings> rows,
+                     std::shared_ptr<const CertificateListings> shown, size_t unitsExpected);
+
+    std::unique_ptr<db::Statement> units_;
+    std::unique_ptr<db::Statement> certificates_;
+    CertificateSearchBuffers own_; // its match tables
+    std::shared_ptr<CertificateListings> rows_;
+    std::shared_ptr<const CertificateListings> shown_;
+    std::unique_ptr<CertificateListings::Joining> joining_;
 };
 
 // A unit waiting in the laboratory with its latest job (its last Calibrations row by Cal_Ref).
@@ -341,6 +391,11 @@ public:
     // The same rows, read into the buffers of `kept` (a window that searches again).
     Result<std::shared_ptr<const CertificateListings>>
     searchCertificateListings(const CertificateSearch& search, CertificateSearchBuffers& kept);
+    // The same rows read a page at a time, the first `firstPage` certificates at once, into
+    // the listings of `kept` (its match tables the search's own: a later search does not
+    // disturb one still being read).
+    Result<std::shared_ptr<CertificatePages>>
+    certificatePages(const CertificateSearch& search, CertificateSearchBuffers& kept, size_t firstPage);
     // The certificate row of the unit with that number (the first by Cal_Ref). NotFound
     // "No current record." when none.
     Result<CalibrationRecord> certificate(const QString& instId, const QString& certNo);
@@ -410,6 +465,10 @@ public:
 
 private:
     db::Database& open();
+    // The statements of a certificate search: its units, its certificates, and about how
+    // many units there are.
+    struct CertificateSearchStatements;
+    CertificateSearchStatements certificateSearchStatements(const CertificateSearch& search);
     Result<QString> instIdBy(const QString& field, const QString& key);
     Connections& connections_;
     QString folder_;

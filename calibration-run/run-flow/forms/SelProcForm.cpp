@@ -11,6 +11,7 @@
 #include "calibration-run/run-flow/procedure/InstrumentLists.h"
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
 #include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "common/gui/PagedFill.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -23,9 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace runval {
@@ -138,6 +137,7 @@ void SelProcForm::buildList(QVBoxLayout* layout, const SelProcTexts& texts) {
     // One line of the one font each: the view lays out a list that grows page by page without
     // measuring every line again.
     list_->setUniformItemSizes(true);
+    fill_ = new common::gui::PagedFill(list_, this, QStringLiteral("SELPROC list page"));
     // The procedure drawn as current when the list takes the keys is the one chosen. Of the
     // units that share a serial number the engineer chooses one.
     common::gui::selectCurrentLine(
@@ -230,12 +230,6 @@ void SelProcForm::connectButtons(const Buttons& b) {
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
         common::guard(
             u"SELPROC QList", [this] { okClicked(); }, generalErrorBox(dialogs_));
-    });
-    // A list still filling gets its next page at once when the view reaches its last lines.
-    QScrollBar* bar = list_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
-        if (pages_ && value >= bar->maximum() - bar->pageStep())
-            fillPage(laterPage_);
     });
     connect(b.cancel, &QPushButton::clicked, this, [this] {
         common::guard(
@@ -341,7 +335,7 @@ QString SelProcForm::selectedLine() const {
 }
 
 void SelProcForm::showLines(const QString& caption, const QStringList& lines) {
-    stopFilling();
+    fill_->stop();
     list_->clear();
     list_->setEnabled(true);
     list_->addItems(lines);
@@ -350,39 +344,25 @@ void SelProcForm::showLines(const QString& caption, const QStringList& lines) {
 
 void SelProcForm::showLinesInPages(const QString& caption, LinePages pages) {
     showLines(caption, {});
-    pages_ = std::move(pages);
-    pagedCaption_ = caption;
-    fillPage(firstPage_);
+    fill_->start(
+        [this, pages = std::move(pages)](int count) {
+            const QStringList lines = pages(count);
+            list_->addItems(lines);
+            return lines.size() >= count;
+        },
+        [this, caption] {
+            const int listed = list_->count();
+            setWindowTitle(fill_->filling() ? fillingListCaption(caption, listed)
+                                            : listCaptionWithCount(caption, listed));
+        });
+}
+
+bool SelProcForm::stillFilling() const {
+    return fill_->filling();
 }
 
 void SelProcForm::setPageSizes(int first, int later) {
-    firstPage_ = std::max(first, 1);
-    laterPage_ = std::max(later, 1);
-}
-
-void SelProcForm::stopFilling() {
-    pages_ = nullptr;
-}
-
-void SelProcForm::fillPage(int count) {
-    if (!pages_)
-        return;
-    QStringList lines;
-    const bool read = common::guard(u"SELPROC list page", [&] { lines = pages_(count); });
-    if (!read || lines.size() < count)
-        stopFilling();
-    list_->addItems(lines);
-    const int listed = list_->count();
-    setWindowTitle(pages_ ? fillingListCaption(pagedCaption_, listed)
-                          : listCaptionWithCount(pagedCaption_, listed));
-    // The rest a page at a time, each after the events that came meanwhile.
-    if (pages_ && !pageQueued_) {
-        pageQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            pageQueued_ = false;
-            fillPage(laterPage_);
-        });
-    }
+    fill_->setPageSizes(first, later);
 }
 
 void SelProcForm::okClicked() {
@@ -450,13 +430,6 @@ void SelProcForm::cancelClicked() {
     close();
     if (afterEntryScreen)
         hooks_.procedureListCancelled();
-}
-
-void SelProcForm::hideEvent(QHideEvent* event) {
-    // Closed or hidden by the program; a window minimised goes on filling.
-    if (!event->spontaneous())
-        stopFilling();
-    QDialog::hideEvent(event);
 }
 
 void SelProcForm::keyPressEvent(QKeyEvent* event) {

@@ -17,7 +17,10 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QKeyEvent;
-class QHideEvent;
+
+namespace common::gui {
+class PagedFill;
+}
 
 namespace runval {
 
@@ -59,7 +62,7 @@ public:
     // caption says how many lines are listed, "still filling..." until the list is whole.
     // Another list shown, or the window closed, stops the filling.
     void showLinesInPages(const QString& caption, LinePages pages);
-    bool stillFilling() const { return static_cast<bool>(pages_); }
+    bool stillFilling() const;
     // Lines in the first page and in each later one.
     void setPageSizes(int first, int later);
     // The face of the repair list: its first heading the job number, Close moved to the
@@ -83,8 +86,6 @@ public:
 protected:
     // Escape is Cancel; Enter is the accepting button wherever the focus is in the list.
     void keyPressEvent(QKeyEvent* event) override;
-    // A window closed or hidden by the program stops the filling of its list.
-    void hideEvent(QHideEvent* event) override;
 
 private:
     // The window's buttons, left to right.
@@ -106,9 +107,6 @@ private:
     // The text of the line shown selected; empty when none is.
     QString selectedLine() const;
     bool chooseInstrument(const QString& line);
-    // One more page of the list being filled, and the caption after it.
-    void fillPage(int count);
-    void stopFilling();
 
     SetUpRun ctx_;
     common::DialogService& dialogs_;
@@ -119,11 +117,7 @@ private:
     bool listsInstruments_ = false;
     QListWidget* list_ = nullptr;
     QComboBox* typeCombo_ = nullptr;
-    LinePages pages_;
-    QString pagedCaption_;
-    int firstPage_ = 200;
-    int laterPage_ = 2000;
-    bool pageQueued_ = false;
+    common::gui::PagedFill* fill_ = nullptr;
 };
 
 } // namespace runval

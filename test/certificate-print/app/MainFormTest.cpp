@@ -139,6 +139,34 @@ TEST_F(TolmereWindow, TheTypeFilterAndAllCertificates) {
     EXPECT_FALSE(search->accreditedBox()->isChecked());
 }
 
+// A list longer than its first page fills in the program's window, its window's caption
+// saying so until the list is whole, minimised or not; going back to the search stops the
+// filling.
+TEST_F(TolmereWindow, ALongListFillsUnderACaptionThatSaysSo) {
+    search->findClicked();
+    CertListForm* list = window->listForm();
+    ASSERT_NE(list, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    list->setPageSizes(1, 1);
+    search->findClicked();
+    ASSERT_TRUE(list->stillFilling());
+    EXPECT_EQ(frame->windowTitle(), "Certificate List [Multi-Search] - still filling...");
+    // Minimised in the program's window, the list goes on filling.
+    frame->showMinimized();
+    EXPECT_TRUE(list->stillFilling());
+    for (int round = 0; round < 100 && list->stillFilling(); ++round)
+        QApplication::processEvents();
+    EXPECT_FALSE(list->stillFilling());
+    frame->showNormal();
+    EXPECT_EQ(frame->windowTitle(), "Certificate List [Multi-Search]");
+    EXPECT_EQ(listedKeys(), QStringList({"LONG-SYSTEM-ID-20-CH/ABCDEFGHIJKLMNOPQ[u]", "U1/1202", "U1/1201"}));
+    search->findClicked();
+    ASSERT_TRUE(list->stillFilling());
+    list->findChild<QPushButton*>(QStringLiteral("SerBut"))->click();
+    EXPECT_FALSE(list->stillFilling());
+}
+
 TEST_F(TolmereWindow, MissingTextsAndNoMatchAreSaid) {
     criterion(Criterion::SystemId, " ");
     criterion(Criterion::CustomerName, "");

@@ -342,52 +342,57 @@ TEST_F(CertificateQueries, UnitsAndCertificatesMatchAsOneJoinOfBothTablesMatches
 // A list long enough that each certificate's unit is looked up well after it is read, as in
 // a laboratory's file: IDs spelled in other letter cases, units with several certificates or
 // none, certificates of units that are gone, rows stored twice alike, Null and empty fields.
-TEST_F(CertificateQueries, ALongListMatchesAsOneJoinOfBothTablesMatchesIt) {
-    {
-        auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
-        db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        db.exec(QStringLiteral("BEGIN"));
-        for (int n = 0; n < 400; ++n) {
-            const QString id =
-                QStringLiteral("Unit-%1%2").arg(n).arg(n % 3 == 0 ? QStringLiteral("x") : QString());
-            const QVariant customer =
-                n % 7 == 0 ? QVariant() : QVariant(QStringLiteral("Customer %1").arg(n % 11));
-            schema::insertRow(
-                db, "Instruments",
-                {{"Inst_ID", id},
-                 {"Model_no", QStringLiteral("M-%1").arg(n % 13)},
-                 {"Serial_no", n % 5 == 0 ? QVariant(QString()) : QVariant(QStringLiteral("S%1").arg(n))},
-                 {"Cust_Name", customer}});
-            // None, one, two or three certificates, their IDs in other letter cases; some
-            // numbers shared by several units, one row in seven stored twice.
-            for (int ref = 1; ref <= n % 4; ++ref) {
-                const QString spelled = ref % 2 ? id.toUpper() : id.toLower();
-                const QString number = QStringLiteral("N%1").arg((n * 7 + ref) % 150);
-                const QVariant namas = n % 9 == 0 ? QVariant() : QVariant(QString(ref % 2 ? "Y" : "N"));
-                const int copies = n % 7 == 1 ? 2 : 1;
-                for (int copy = 0; copy < copies; ++copy)
-                    schema::insertRow(db, "Calibrations",
-                                      {{"Inst_ID", spelled},
-                                       {"Cal_Ref", ref + 10 * copy},
-                                       {"Cert_No", number},
-                                       {"NAMAS", namas},
-                                       {"Cal_Date", QStringLiteral("0%1/02/2024").arg(1 + ref)}});
-            }
-            if (n % 50 == 0)
-                schema::insertRow(
-                    db, "Calibrations",
-                    {{"Inst_ID", QStringLiteral("Gone-%1").arg(n)}, {"Cal_Ref", 1}, {"Cert_No", "N1"}});
+void fillLongList(const QString& folder) {
+    auto db = schema::openDatabase(folder, schema::kResultsDatabaseFile);
+    db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    db.exec(QStringLiteral("BEGIN"));
+    for (int n = 0; n < 400; ++n) {
+        const QString id =
+            QStringLiteral("Unit-%1%2").arg(n).arg(n % 3 == 0 ? QStringLiteral("x") : QString());
+        const QVariant customer =
+            n % 7 == 0 ? QVariant() : QVariant(QStringLiteral("Customer %1").arg(n % 11));
+        schema::insertRow(
+            db, "Instruments",
+            {{"Inst_ID", id},
+             {"Model_no", QStringLiteral("M-%1").arg(n % 13)},
+             {"Serial_no", n % 5 == 0 ? QVariant(QString()) : QVariant(QStringLiteral("S%1").arg(n))},
+             {"Cust_Name", customer}});
+        // None, one, two or three certificates, their IDs in other letter cases; some
+        // numbers shared by several units, one row in seven stored twice.
+        for (int ref = 1; ref <= n % 4; ++ref) {
+            const QString spelled = ref % 2 ? id.toUpper() : id.toLower();
+            const QString number = QStringLiteral("N%1").arg((n * 7 + ref) % 150);
+            const QVariant namas = n % 9 == 0 ? QVariant() : QVariant(QString(ref % 2 ? "Y" : "N"));
+            const int copies = n % 7 == 1 ? 2 : 1;
+            for (int copy = 0; copy < copies; ++copy)
+                schema::insertRow(db, "Calibrations",
+                                  {{"Inst_ID", spelled},
+                                   {"Cal_Ref", ref + 10 * copy},
+                                   {"Cert_No", number},
+                                   {"NAMAS", namas},
+                                   {"Cal_Date", QStringLiteral("0%1/02/2024").arg(1 + ref)}});
         }
-        db.exec(QStringLiteral("COMMIT"));
+        if (n % 50 == 0)
+            schema::insertRow(
+                db, "Calibrations",
+                {{"Inst_ID", QStringLiteral("Gone-%1").arg(n)}, {"Cal_Ref", 1}, {"Cert_No", "N1"}});
     }
+    db.exec(QStringLiteral("COMMIT"));
+}
+
+// The searches of the long list: every certificate, the accredited ones, a customer's.
+std::vector<std::pair<const char*, CertificateSearch>> longListSearches() {
     CertificateSearch accreditedOnly;
     accreditedOnly.standard = false;
     CertificateSearch byCustomer;
     byCustomer.customer = QStringLiteral("customer 1*");
-    const std::pair<const char*, CertificateSearch> cases[] = {
-        {"everything", {}}, {"accredited only", accreditedOnly}, {"by customer", byCustomer}};
+    return {{"everything", {}}, {"accredited only", accreditedOnly}, {"by customer", byCustomer}};
+}
+
+TEST_F(CertificateQueries, ALongListMatchesAsOneJoinOfBothTablesMatchesIt) {
+    fillLongList(dir.path());
     auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
-    for (const auto& [name, search] : cases) {
+    for (const auto& [name, search] : longListSearches()) {
         SCOPED_TRACE(name);
         const auto rows = repo().searchCertificates(search);
         ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
@@ -395,6 +400,85 @@ TEST_F(CertificateQueries, ALongListMatchesAsOneJoinOfBothTablesMatchesIt) {
         ASSERT_GT(expected.size(), 50u);
         EXPECT_EQ(described(*rows), described(expected));
     }
+}
+
+// The list read a page at a time lists what the whole search lists, in its order, whatever
+// the pages' sizes: pages end between the rows of one certificate, between a row and its copy
+// stored twice alike, and at the last row. A page lists at least what it was asked for unless
+// the search ends, and leaves the rows listed before it as they were.
+TEST_F(CertificateQueries, PagesListWhatTheWholeSearchLists) {
+    fillLongList(dir.path());
+    auto cases = longListSearches();
+    CertificateSearch nothing;
+    nothing.certNo = QStringLiteral("none");
+    cases.emplace_back("nothing found", nothing);
+    ResultsRepository results = repo();
+    for (const auto& [name, search] : cases) {
+        const auto whole = results.searchCertificates(search);
+        ASSERT_TRUE(whole.ok());
+        for (const size_t first : {1u, 13u, 100000u})
+            for (const size_t later : {1u, 64u}) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1, pages of %2 then %3").arg(name).arg(first).arg(later).toStdString());
+                CertificateSearchBuffers kept;
+                const auto pages = results.certificatePages(search, kept, first);
+                ASSERT_TRUE(pages.ok()) << pages.error().message.toStdString();
+                const CertificateListings& rows = *(*pages)->rows();
+                EXPECT_GE(rows.size(), std::min(first, whole->size()));
+                // Each page's rows as they were when it was read.
+                std::vector<CertificateListing> paged;
+                const auto takePage = [&] {
+                    for (size_t i = paged.size(); i < rows.size(); ++i)
+                        paged.push_back(rows[i]);
+                };
+                takePage();
+                while (!(*pages)->finished()) {
+                    const size_t had = rows.size();
+                    if ((*pages)->next(later)) {
+                        EXPECT_GE(rows.size(), had + later);
+                    }
+                    takePage();
+                }
+                EXPECT_FALSE((*pages)->next(later));
+                EXPECT_EQ(described(paged), described(rows.all()));
+                EXPECT_EQ(described(paged), described(*whole));
+            }
+    }
+}
+
+// A search read a page at a time holds the file's read lock while it reads, and lets it go
+// when its last page is read or it is dropped: another program then writes at once.
+TEST_F(CertificateQueries, PagesLetTheFileGoWhenReadOrDropped) {
+    fillLongList(dir.path());
+    auto writer = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+    writer.setBusyTimeout(0);
+    const auto writes = [&] {
+        writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        writer.exec(QStringLiteral("UPDATE Instruments SET Location = 'Shelf' WHERE Inst_ID = 'Unit-1'"));
+        try {
+            writer.exec(QStringLiteral("COMMIT"));
+            return true;
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.kind(), db::DbError::Kind::Busy) << e.what();
+            writer.exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+    };
+    ResultsRepository results = repo();
+    CertificateSearchBuffers kept;
+    {
+        auto pages = results.certificatePages({}, kept, 5);
+        ASSERT_TRUE(pages.ok());
+        EXPECT_FALSE(writes()); // one state of the file from the first page to the last
+        (*pages)->next(10);
+        EXPECT_FALSE(writes());
+    }
+    EXPECT_TRUE(writes()); // dropped half read
+    auto pages = results.certificatePages({}, kept, 5);
+    ASSERT_TRUE(pages.ok());
+    while ((*pages)->next(50)) {
+    }
+    EXPECT_TRUE(writes()); // read to the end
 }
 
 // IDs and numbers of every length up to two words and a byte, each also spelled with one
