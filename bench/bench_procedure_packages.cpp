@@ -4,7 +4,7 @@
 //    and under 60 s;
 //  - exporting and importing a procedure of 2,000 tests (the package with its prompt folder,
 //    the new number and registry row) against running mscompress and msexpand by hand on the
-//    same file: within 2x.
+//    same file: within 2x, the CPU time of both programs counted in each.
 #include "bench/support/BenchDialogs.h"
 #include "bench/support/BenchTargets.h"
 #include "common/db/Backup.h"
@@ -213,6 +213,7 @@ void BM_ExportAndImportOfA2000TestProcedure(benchmark::State& state) {
     context.dialogs = &dialogs;
     context.processes = &processes;
     stenrow::CreateView view;
+    const bench::ChildrenCpu children(state); // mscompress and msexpand
     for (auto _ : state) {
         state.PauseTiming();
         QDir(lab.exports).removeRecursively();
@@ -236,6 +237,7 @@ void BM_CompressAndExpandByHand(benchmark::State& state) {
     PackageLab& lab = packageLab();
     QTemporaryDir work;
     const QString copy = work.filePath(QStringLiteral("proc1.MDB"));
+    const bench::ChildrenCpu children(state);
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(copy);

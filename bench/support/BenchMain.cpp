@@ -30,7 +30,10 @@ void TargetReporter::ReportRuns(const std::vector<Run>& runs) {
             name += "/" + run.run_name.args;
         const long long round = firstRound_ + run.repetition_index;
         nextRound_ = std::max(nextRound_, round + 1);
-        timings_.push_back({name, round, run.cpu_accumulated_time / double(run.iterations)});
+        // The child programs' CPU time (ChildrenCpu), already per iteration.
+        const auto children = run.counters.find(kChildrenCpu);
+        const double childSeconds = children == run.counters.end() ? 0.0 : children->second.value;
+        timings_.push_back({name, round, run.cpu_accumulated_time / double(run.iterations) + childSeconds});
     }
 }
 
@@ -67,6 +70,10 @@ std::string escaped(const std::string& name) {
     return std::regex_replace(name, special, R"(\$&)");
 }
 
+// The settings Google Benchmark adds to a run's name after its arguments, none or several.
+constexpr const char* kRunSettings = "(/(min_time|min_warmup_time|iterations|repeats|threads):[0-9.]+s?|/"
+                                     "(process_time|real_time|manual_time))*";
+
 int mostRounds() {
     bool ok = false;
     const int asked = qEnvironmentVariableIntValue("BENCH_ROUNDS", &ok);
@@ -84,7 +91,10 @@ void judgeTargets(TargetReporter& reporter) {
         std::vector<double> ratios = reporter.ratios(target);
         if (ratios.empty())
             continue; // not run in this pass (filtered out, or skipped with an error)
-        const std::string both = "^(" + escaped(target.timed) + "|" + escaped(target.floor) + ")$";
+        // Google Benchmark names a run with its settings after the arguments
+        // ("BM_Convert/min_time:2.000", "BM_Compact/iterations:3"): the rounds run those too.
+        const std::string both =
+            "^(" + escaped(target.timed) + "|" + escaped(target.floor) + ")" + kRunSettings + "$";
         std::pair<double, double> interval = medianInterval(ratios);
         size_t judged = 0; // the next of kJudgedAfter
         while (static_cast<int>(ratios.size()) < most) {
@@ -105,9 +115,9 @@ void judgeTargets(TargetReporter& reporter) {
             interval = medianInterval(ratios);
         }
         if (!header) {
-            std::printf(
-                "\nTargets, by CPU time of the main thread (median ratio of the rounds' pairs, its 95 %% "
-                "interval, lowest and highest pair):\n");
+            std::printf("\nTargets, by CPU time of the main thread (and of the programs it waited for; "
+                        "median ratio of the rounds' pairs, its 95 %% "
+                        "interval, lowest and highest pair):\n");
             header = true;
         }
         const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());

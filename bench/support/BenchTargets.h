@@ -14,8 +14,12 @@
 //
 //   const int targets = bench::addTargets({{"BM_SearchWindow/1000", "BM_SearchWindowFloor/1000", 1.5}});
 //
+// A benchmark whose work runs partly in programs it starts and waits for counts their CPU time
+// too (ChildrenCpu, in both arms of its targets).
+//
 // BENCH_ROUNDS=<n> sets the most rounds (at least 9); BENCH_ROUNDS=0 judges the first pass alone.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +45,35 @@ inline int addTargets(std::initializer_list<Target> added) {
     targets().insert(targets().end(), added);
     return static_cast<int>(targets().size());
 }
+
+// The counter that carries the CPU time of a benchmark's child programs, per iteration.
+inline constexpr const char* kChildrenCpu = "children_cpu_s";
+
+// Counts, from its making to its end, the user and system time of the programs the benchmark
+// started and waited for (the system adds a child's times to its parent's when the parent
+// reaps it), and reports them per iteration under kChildrenCpu: the main thread's CPU time
+// alone would count only the starting and waiting of a program that does the work. Children
+// started while the timing is paused count as well: start none there.
+class ChildrenCpu {
+public:
+    explicit ChildrenCpu(benchmark::State& state) : state_(state), before_(seconds()) {}
+    ChildrenCpu(const ChildrenCpu&) = delete;
+    ChildrenCpu& operator=(const ChildrenCpu&) = delete;
+    ~ChildrenCpu() {
+        state_.counters[kChildrenCpu] =
+            benchmark::Counter(seconds() - before_, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    static double seconds() {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        return s(usage.ru_utime) + s(usage.ru_stime);
+    }
+    benchmark::State& state_;
+    double before_;
+};
 
 // The rounds after which a verdict is judged; the last is the most a target is given.
 inline constexpr int kJudgedAfter[] = {9, 17, 25, 33, 41};
