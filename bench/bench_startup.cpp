@@ -2,7 +2,6 @@
 // its results database. The specified pauses (splash, GPIB settling) run on a virtual
 // clock and are not counted. The main window is loaded, shown and painted (offscreen).
 #include "bench/support/BenchDialogs.h"
-#include "bench/support/BenchTargets.h"
 #include "bench/support/StartupFloor.h"
 #include "calibration-run/app/startup/IdentFormHost.h"
 #include "calibration-run/app/startup/MainWindowHost.h"
@@ -150,7 +149,7 @@ BENCHMARK(BM_FourDatabasesAndAPlainWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The targets above, judged by rounds of CPU time (BenchTargets.h).
-static const int registeredTargets = bench::addTargets({
-    {"BM_StartupToMainWindow", "BM_FourDatabasesAndAPlainWindow", 2},
-});
+// No target is judged here: the start-up's target holds each program against a program that
+// opens the same databases and shows a window with the same menus, tool buttons and widgets,
+// from its start to the first painting (bench_startup_paint). The plain window above leaves
+// the main window's own controls out; the pair shows where the in-process start-up's time goes.

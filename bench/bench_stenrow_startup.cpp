@@ -5,7 +5,6 @@
 // program afterwards is not counted. Held against opening the three databases it reads and
 // showing a plain window.
 #include "bench/support/BenchDialogs.h"
-#include "bench/support/BenchTargets.h"
 #include "bench/support/StartupFloor.h"
 #include "common/schema/DemoLab.h"
 #include "common/schema/Schema.h"
@@ -101,7 +100,7 @@ BENCHMARK(BM_StenrowThreeDatabasesAndAMaximisedWindow)->Unit(benchmark::kMillise
 
 } // namespace
 
-// The targets above, judged by rounds of CPU time (BenchTargets.h).
-static const int registeredTargets = bench::addTargets({
-    {"BM_StenrowStartupToMainWindow", "BM_StenrowThreeDatabasesAndAPlainWindow", 2},
-});
+// No target is judged here: the start-up's target holds each program against a program that
+// opens the same databases and shows a window with the same menus, tool buttons and widgets,
+// from its start to the first painting (bench_startup_paint). The plain window above leaves
+// the main window's own controls out; the pair shows where the in-process start-up's time goes.
