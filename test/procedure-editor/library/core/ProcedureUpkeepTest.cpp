@@ -11,9 +11,11 @@
 
 #include <csignal>
 #include <map>
+#include <poll.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -447,8 +449,16 @@ TEST_F(ProcedureUpkeep, AReaderWhileTheProcedureIsCompactedFindsItWholeEveryTime
     testsupport::makeRegisteredProcedure(procedures(), 8, {}, 200);
     const QString path = proc("proc8.MDB");
     const auto rows = procedureRows(path);
+    // The reader reads for as long as the compactions go on: until this end of the pipe is
+    // closed, and once more after.
+    int compacting[2];
+    ASSERT_EQ(::pipe(compacting), 0);
     const pid_t reader = testsupport::startChild([&] {
-        for (int i = 0; i < 200; ++i) {
+        ::close(compacting[1]);
+        int reads = 0;
+        for (bool ended = false; !ended; ++reads) {
+            pollfd end{compacting[0], POLLIN, 0};
+            ended = ::poll(&end, 1, 0) != 0;
             try {
                 if (procedureRows(path) != rows)
                     return 1;
@@ -456,14 +466,18 @@ TEST_F(ProcedureUpkeep, AReaderWhileTheProcedureIsCompactedFindsItWholeEveryTime
                 return 2; // missing or unreadable for a moment
             }
         }
-        return 0;
+        return reads > 1 ? 0 : 3; // 3: no read while a compaction ran
     });
+    ::close(compacting[0]);
+    auto endCompactions = qScopeGuard([&] { ::close(compacting[1]); });
     ASSERT_GT(reader, 0);
     for (int i = 0; i < 40; ++i) {
         auto claim = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc8"));
         ASSERT_TRUE(claim);
         ASSERT_TRUE(stenrow::CompactProcedure(*claim, procedures(), view).ok);
     }
+    endCompactions.dismiss();
+    ::close(compacting[1]);
     EXPECT_EQ(testsupport::waitForChild(reader), 0);
 }
 
