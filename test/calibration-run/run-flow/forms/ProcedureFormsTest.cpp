@@ -274,7 +274,8 @@ TEST_F(SelProcFormTest, ALongUnitListShowsItsFirstPageAndFillsTheRest) {
         EXPECT_EQ(asked, 2);
 
         // The events fill the rest; the chosen line stays chosen.
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !form.stillFilling(); }, QStringLiteral("the whole list")));
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !form.stillFilling(); }, QStringLiteral("the whole list")));
         EXPECT_EQ(form.lineCount(), 1000);
         EXPECT_TRUE(inOrder(form));
         EXPECT_EQ(list->currentRow(), 39);
