@@ -40,6 +40,9 @@ ParsedSql parsePlaceholders(const QString& sql) {
     ParsedSql out;
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    // The text is copied in runs, up to each parameter and after the last: a statement of a
+    // few hundred columns is read once, not appended character by character.
+    qsizetype copied = 0;
     out.positional.reserve(n);
     while (i < n) {
         const QChar c = sql.at(i);
@@ -66,8 +69,9 @@ ParsedSql parsePlaceholders(const QString& sql) {
                 known = known || k.compare(name, Qt::CaseInsensitive) == 0;
             if (!known)
                 out.names << name;
+            out.positional += QStringView(sql).mid(copied, i - copied);
             out.positional += QLatin1Char('?');
-            i = end;
+            i = copied = end;
             continue;
         } else if (c == QLatin1Char('?') ||
                    ((c == QLatin1Char('@') || c == QLatin1Char('$')) && i + 1 < n &&
@@ -76,9 +80,9 @@ ParsedSql parsePlaceholders(const QString& sql) {
                 DbError::Kind::Unbound,
                 QStringLiteral("Only :name parameters can be bound; found '%1' in: %2").arg(c).arg(sql));
         }
-        out.positional += QStringView(sql).mid(i, end - i);
         i = end;
     }
+    out.positional += QStringView(sql).mid(copied);
     return out;
 }
 
