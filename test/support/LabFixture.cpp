@@ -7,13 +7,13 @@
 
 #include <map>
 #include <memory>
-#include <sys/stat.h>
-#include <tuple>
-#include <unistd.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace testsupport {
 
