@@ -49,6 +49,8 @@ COMPARISONS = [
 ]
 CASE_LABEL = re.compile(r"\bcase\s+([0-9]+)\s*:")
 ENCODING_PREFIX = re.compile(r"(?<![A-Za-z0-9_])(u8|u|U|L)$")
+# Where code_and_literals has something to do: a comment, a literal or a line break may start.
+SPECIAL = re.compile(r"[/\"'\n]")
 
 
 def code_and_literals(text):
@@ -58,6 +60,14 @@ def code_and_literals(text):
     literals = []
     i, n, line = 0, len(text), 1
     while i < n:
+        # What lies before the next comment, literal or line break is kept as it stands.
+        special = SPECIAL.search(text, i)
+        if not special:
+            out.append(text[i:])
+            break
+        if special.start() > i:
+            out.append(text[i:special.start()])
+            i = special.start()
         c = text[i]
         if text.startswith("//", i):
             j = text.find("\n", i)
@@ -75,9 +85,10 @@ def code_and_literals(text):
             while j < n and text[j] != '"':
                 j += 2 if text[j] == "\\" else 1
             # An encoding prefix (u, u8, U, L) and a user-defined suffix (_s, _L1) go with it.
-            prefix = ENCODING_PREFIX.search(text, 0, i)
+            prefix = ENCODING_PREFIX.search(text, max(0, i - 2), i)
             if prefix:
-                del out[len(out) - len(prefix.group(1)):]
+                # The prefix ends the text kept just before the literal.
+                out[-1] = out[-1][:-len(prefix.group(1))]
             out.append(f" LIT{len(literals)} ")
             literals.append((line, text[i + 1:j]))
             k = j + 1

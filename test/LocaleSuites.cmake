@@ -101,6 +101,21 @@ list(APPEND TEST_LOCALE_LEAVE_OUT VirtualScripts.AnAddressThatNamesNoPortIsPasse
   PrintJobTest.EveryCustomerNameFilesInsideTheTreeOrIsRefused PrintJobTest.APrinterThatDisappearsIsToldOnceAndEndsTheJob
   PrintJobTest.ASelectionThatPrintsNothingEndsTheJobBeforeAnyPage
   PrintJobTest.TheUsersOfALabGroupWithEitherUmaskFileInTurnAndKeepEachOthersFilesWritable)
+# The run's status screen (letters and keys), the comment lines' files, the yes/no screen's keys
+# and the entry screen's customer list (names and addresses): no number or date is read, judged,
+# stored or shown in them.
+list(APPEND TEST_LOCALE_LEAVE_OUT EndOfRunWindow.TheStatusScreenByTheKeysSavesTheStatusItShowsChosen
+  EndOfRunWindow.ANewUnitsStatusScreenShowsNoStatusChosenUntilOneIs
+  EndOfRunWindow.TheCommentFilesOpenInTheTextEditorOrTheBoxSaysWhyNot
+  ScreenFormsTest.TheYesNoScreenIsAnsweredWithTheKeys EntryFixture.CustomerListPickAddAndUpdate
+  EntryFixture.AddContactKeepsNamesInAnyLanguageAndListsThemAgain EntryFixture.CustomerChoiceEdgeCases)
+# The print job's folders and files on a full disk, a footer printed as its editor wrote it, the
+# signatory kept and crossed, and the report a certificate names: files, texts and pictures only.
+list(APPEND TEST_LOCALE_LEAVE_OUT PrintJobTest.TheFolderMadeForAPdfAFullDiskRefusedIsNotLeftBehind
+  PrintJobTest.APdfOnAFullDiskSaysWhichDiskAndWhatWasLeftUnchanged PrintJobTest.TheFooterPrintsAsItsEditorWroteIt
+  PrintJobTest.ASecondPdfPrintKeepsTheSignatoryAndAsksBeforeOverwriting
+  PrintJobTest.TheFirstPdfCrossesTheSignatoryJustChosen
+  SaveTest.TheReportNameComesFromTheProcedureOrFromTheCertificateResultsAreAddedTo)
 # A locale whose short date is year first (ja_JP: "2026/03/05"), and the suites that read or
 # show a date a person types or sees in the locale's short form: they run under it too, all of
 # one test executable in one process, as "<area>:YearFirstDates@ja_JP".

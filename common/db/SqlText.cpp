@@ -17,13 +17,13 @@ bool isNameChar(QChar c) {
 }
 
 // Index just past a quoted run that starts at i with `open` and ends with `close`
-// (a doubled closing quote stands for itself).
-qsizetype skipQuoted(const QString& sql, qsizetype i, QChar close) {
-    const qsizetype n = sql.size();
+// (a doubled closing quote stands for itself). The text is read as its UTF-16 units: every
+// statement passes here, and the unoptimised builds call no function per character.
+qsizetype skipQuoted(const char16_t* sql, qsizetype n, qsizetype i, char16_t close) {
     ++i;
     while (i < n) {
-        if (sql.at(i) == close) {
-            if (close != QLatin1Char(']') && i + 1 < n && sql.at(i + 1) == close) {
+        if (sql[i] == close) {
+            if (close != u']' && i + 1 < n && sql[i + 1] == close) {
                 i += 2;
                 continue;
             }
@@ -39,23 +39,26 @@ qsizetype skipQuoted(const QString& sql, qsizetype i, QChar close) {
 ParsedSql parsePlaceholders(const QString& sql) {
     ParsedSql out;
     const qsizetype n = sql.size();
+    const auto* text = reinterpret_cast<const char16_t*>(sql.utf16());
     qsizetype i = 0;
+    // The text is copied in runs, up to each parameter and after the last: a statement of a
+    // few hundred columns is read once, not appended character by character.
+    qsizetype copied = 0;
     out.positional.reserve(n);
     while (i < n) {
-        const QChar c = sql.at(i);
+        const char16_t c = text[i];
         qsizetype end = i + 1;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            end = skipQuoted(sql, i, c);
-        } else if (c == QLatin1Char('[')) {
-            end = skipQuoted(sql, i, QLatin1Char(']'));
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            end = skipQuoted(text, n, i, c);
+        } else if (c == u'[') {
+            end = skipQuoted(text, n, i, u']');
+        } else if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {
             end = sql.indexOf(QLatin1Char('\n'), i);
             end = end < 0 ? n : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
             end = sql.indexOf(QStringLiteral("*/"), i + 2);
             end = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql.at(i + 1)) &&
-                   (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
+        } else if (c == u':' && i + 1 < n && isNameStart(sql.at(i + 1)) && (i == 0 || text[i - 1] != u':')) {
             end = i + 1;
             while (end < n && isNameChar(sql.at(end)))
                 ++end;
@@ -66,19 +69,20 @@ ParsedSql parsePlaceholders(const QString& sql) {
                 known = known || k.compare(name, Qt::CaseInsensitive) == 0;
             if (!known)
                 out.names << name;
+            out.positional += QStringView(sql).mid(copied, i - copied);
             out.positional += QLatin1Char('?');
-            i = end;
+            i = copied = end;
             continue;
-        } else if (c == QLatin1Char('?') ||
-                   ((c == QLatin1Char('@') || c == QLatin1Char('$')) && i + 1 < n &&
-                    isNameStart(sql.at(i + 1)) && (i == 0 || !isNameChar(sql.at(i - 1))))) {
-            throw DbError(
-                DbError::Kind::Unbound,
-                QStringLiteral("Only :name parameters can be bound; found '%1' in: %2").arg(c).arg(sql));
+        } else if (c == u'?' || ((c == u'@' || c == u'$') && i + 1 < n && isNameStart(sql.at(i + 1)) &&
+                                 (i == 0 || !isNameChar(sql.at(i - 1))))) {
+            throw DbError(DbError::Kind::Unbound,
+                          QStringLiteral("Only :name parameters can be bound; found '%1' in: %2")
+                              .arg(QChar(c))
+                              .arg(sql));
         }
-        out.positional += QStringView(sql).mid(i, end - i);
         i = end;
     }
+    out.positional += QStringView(sql).mid(copied);
     return out;
 }
 

@@ -24,7 +24,7 @@ PagedFill::PagedFill(QAbstractScrollArea* view, QWidget* window, QString step)
 
 void PagedFill::start(Page page, std::function<void()> afterPage) {
     stop();
-    page_ = std::move(page);
+    page_ = std::make_shared<Page>(std::move(page));
     afterPage_ = std::move(afterPage);
     fillPage(firstPage_);
 }
@@ -42,9 +42,9 @@ void PagedFill::fillPage(int count) {
     if (!page_)
         return;
     // Held here: a page may start another list, or stop this one, from its window's hooks.
-    const Page page = page_;
+    const std::shared_ptr<Page> page = page_;
     bool more = false;
-    const auto read = [&] { more = page(count); };
+    const auto read = [&] { more = (*page)(count); };
     const bool done = showFailure_ ? common::guard(step_, read, showFailure_) : common::guard(step_, read);
     if (!done || !more)
         stop();

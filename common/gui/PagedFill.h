@@ -5,6 +5,7 @@
 // window closed or hidden by the program stops the filling; minimised it goes on.
 
 #include <functional>
+#include <memory>
 #include <QObject>
 #include <QString>
 
@@ -31,7 +32,7 @@ public:
     // page, filling() telling whether more are to come.
     void start(Page page, std::function<void()> afterPage = {});
     void stop();
-    bool filling() const { return static_cast<bool>(page_); }
+    bool filling() const { return page_ != nullptr; }
     // Lines in the first page and in each later one.
     void setPageSizes(int first, int later);
     // Shows the error of a page that failed (after the error policy has logged it); none set,
@@ -47,7 +48,9 @@ private:
     QAbstractScrollArea* view_;
     QWidget* window_;
     QString step_;
-    Page page_;
+    // Shared with the call in progress, so that a page that keeps its own place in the list
+    // (a mutable lambda) goes on from it however often it is called.
+    std::shared_ptr<Page> page_;
     std::function<void()> afterPage_;
     std::function<void(const CaughtError&)> showFailure_;
     int firstPage_ = 200;

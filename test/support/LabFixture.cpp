@@ -6,10 +6,14 @@
 #include "common/schema/Schema.h"
 
 #include <map>
+#include <memory>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -31,6 +35,36 @@ LabFixture::LabFixture(const Options& options) {
     build(options);
 }
 
+namespace {
+
+// A demo lab built once in this process for one set of options, which each fixture copies.
+struct LabTemplate {
+    TempDir dir;
+    common::schema::DemoLabResult made;
+};
+
+// Copies the folder `from` into `to` (made), every entry with its own permission bits.
+bool copyTree(const QString& from, const QString& to) {
+    struct stat folder {};
+    if (::stat(QFile::encodeName(from).constData(), &folder) != 0 || !QDir().mkpath(to) ||
+        ::chmod(QFile::encodeName(to).constData(), folder.st_mode & 07777) != 0)
+        return false;
+    const QDir source(from);
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = common::files::join(to, entry.fileName());
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+        struct stat file {};
+        if (!entry.isDir() && (::stat(QFile::encodeName(entry.filePath()).constData(), &file) != 0 ||
+                               ::chmod(QFile::encodeName(target).constData(), file.st_mode & 07777) != 0))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void LabFixture::build(const Options& options) {
     common::schema::DemoLabOptions demo;
     // Dated the day the tests run: the demo's standards are current then, the standard
@@ -39,10 +73,43 @@ void LabFixture::build(const Options& options) {
     demo.withUnits = options.withUnits;
     demo.withProcedures = options.withProcedures;
     demo.withStock = options.withStock;
-    const auto made = common::schema::makeDemoLab(dir_.file(QStringLiteral("Lab")), demo);
-    tree_ = made.tree;
-    ok_ = made.outcome.ok;
-    error_ = made.outcome.message;
+    // Building the databases takes most of a small test's time: the lab is built once in the
+    // process for each set of options (and day, user and umask, which its files follow), and
+    // each fixture gets a copy, the paths its setup database and stock file hold made its own.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto key = std::make_tuple(options.withUnits, options.withProcedures, options.withStock,
+                                     demo.today.toJulianDay(), ::geteuid(), mask);
+    static std::map<decltype(key), std::unique_ptr<LabTemplate>> templates;
+    auto& made = templates[key];
+    if (!made) {
+        made = std::make_unique<LabTemplate>();
+        made->made = common::schema::makeDemoLab(made->dir.file(QStringLiteral("Lab")), demo);
+    }
+    ok_ = made->made.outcome.ok;
+    error_ = made->made.outcome.message;
+    if (!ok_)
+        return;
+    tree_ = common::schema::labTree(dir_.file(QStringLiteral("Lab")));
+    if (!copyTree(made->made.tree.root, tree_.root)) {
+        ok_ = false;
+        error_ = QStringLiteral("Cannot copy the demo lab %1 to %2").arg(made->made.tree.root, tree_.root);
+        return;
+    }
+    exec(QStringLiteral("UPDATE INITIALIZE SET DATA_PATH = :programs, RESULTS_PATH = :certificates, "
+                        "PROC_PATH = :procedures"),
+         {{QStringLiteral("programs"), tree_.programs},
+          {QStringLiteral("certificates"), tree_.certificates},
+          {QStringLiteral("procedures"), tree_.procedures}});
+    const QString stockPath = common::files::join(tree_.programs, QStringLiteral("StockPath.dat"));
+    if (QFile::exists(stockPath)) {
+        QString error;
+        if (!common::files::RecordFile(stockPath, 100)
+                 .write(common::files::join(tree_.root, QStringLiteral("Stock")), 1, &error)) {
+            ok_ = false;
+            error_ = error;
+        }
+    }
 }
 
 QString LabFixture::languages() const {

@@ -1,7 +1,8 @@
 #pragma once
 // A small laboratory folder tree for window and start-up tests: the demo lab's Programs,
 // Certificates and Procedures folders with their databases (standards in demo mode, no
-// users), built in a temporary folder that is removed afterwards. Helpers change the
+// users), in a temporary folder that is removed afterwards: a copy of one built once in the
+// process for the same options, the paths it stores made the copy's. Helpers change the
 // setup database and the files of the tree the way a test needs them.
 
 #include "common/schema/DemoLab.h"

@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <pty.h>
 #include <QFile>
 #include <QTest>
@@ -387,11 +388,15 @@ protected:
             ::close(master);
         ::close(slave);
     }
-    // Nobody reads the line: fills it from this side until it takes no more.
+    // Nobody reads the line: fills it from this side until it takes no more. The kernel moves
+    // what was written on to the far end's buffer a moment after the write, which makes room on
+    // the line again: it is topped up for as long as room comes within a tenth of a second.
     void fillTheLine() {
         ::fcntl(slave, F_SETFL, ::fcntl(slave, F_GETFL) | O_NONBLOCK);
         const QByteArray block(1024, 'x');
-        while (::write(slave, block.constData(), static_cast<size_t>(block.size())) > 0) {
+        for (pollfd room{slave, POLLOUT, 0}; ::poll(&room, 1, 100) > 0; room.revents = 0) {
+            while (::write(slave, block.constData(), static_cast<size_t>(block.size())) > 0) {
+            }
         }
     }
 

@@ -6,6 +6,7 @@
 #include "common/db/Database.h"
 #include "ExpectedErrors.h"
 #include "ScriptedDialogs.h"
+#include "Waits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -273,7 +274,8 @@ TEST_F(SelProcFormTest, ALongUnitListShowsItsFirstPageAndFillsTheRest) {
         EXPECT_EQ(asked, 2);
 
         // The events fill the rest; the chosen line stays chosen.
-        QTRY_VERIFY_WITH_TIMEOUT(!form.stillFilling(), 10000);
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !form.stillFilling(); }, QStringLiteral("the whole list")));
         EXPECT_EQ(form.lineCount(), 1000);
         EXPECT_TRUE(inOrder(form));
         EXPECT_EQ(list->currentRow(), 39);
@@ -318,7 +320,8 @@ TEST_F(SelProcFormTest, ALongUnitListShowsItsFirstPageAndFillsTheRest) {
                 throw common::db::DbError(common::db::DbError::Kind::Sql, QStringLiteral("disk gone"));
             return QStringList(count, QStringLiteral("UNIT"));
         });
-        QTRY_VERIFY_WITH_TIMEOUT(!form.stillFilling(), 10000);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !form.stillFilling(); },
+                                           QStringLiteral("the filling's end")));
         EXPECT_EQ(form.lineCount(), 5);
         EXPECT_EQ(form.windowTitle(), "Choose an instrument from the list -  5 Match(es) found");
         ASSERT_EQ(expected.reports().size(), 1u);

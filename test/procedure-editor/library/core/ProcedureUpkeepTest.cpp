@@ -11,11 +11,14 @@
 
 #include <csignal>
 #include <map>
+#include <poll.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -447,23 +450,48 @@ TEST_F(ProcedureUpkeep, AReaderWhileTheProcedureIsCompactedFindsItWholeEveryTime
     testsupport::makeRegisteredProcedure(procedures(), 8, {}, 200);
     const QString path = proc("proc8.MDB");
     const auto rows = procedureRows(path);
+    // The reader reads for as long as the compactions go on: they start once it has read the
+    // procedure a first time, and it reads until this end of `compacting` is closed, and once
+    // more after.
+    int compacting[2];
+    int reading[2];
+    ASSERT_EQ(::pipe(compacting), 0);
+    ASSERT_EQ(::pipe(reading), 0);
     const pid_t reader = testsupport::startChild([&] {
-        for (int i = 0; i < 200; ++i) {
+        ::close(compacting[1]);
+        ::close(reading[0]);
+        for (bool ended = false; !ended;) {
+            pollfd end{compacting[0], POLLIN, 0};
+            ended = ::poll(&end, 1, 0) != 0;
             try {
                 if (procedureRows(path) != rows)
                     return 1;
             } catch (const common::db::DbError&) {
                 return 2; // missing or unreadable for a moment
             }
+            if (reading[1] >= 0) {
+                const char first = 1;
+                if (::write(reading[1], &first, 1) != 1)
+                    return 3;
+                ::close(std::exchange(reading[1], -1));
+            }
         }
         return 0;
     });
+    ::close(compacting[0]);
+    ::close(reading[1]);
+    auto endCompactions = qScopeGuard([&] { ::close(compacting[1]); });
     ASSERT_GT(reader, 0);
+    char first = 0;
+    ASSERT_EQ(::read(reading[0], &first, 1), 1) << "the reader's first read";
+    ::close(reading[0]);
     for (int i = 0; i < 40; ++i) {
         auto claim = stenrow::ProcedureClaim::tryTake(procedures(), QStringLiteral("proc8"));
         ASSERT_TRUE(claim);
         ASSERT_TRUE(stenrow::CompactProcedure(*claim, procedures(), view).ok);
     }
+    endCompactions.dismiss();
+    ::close(compacting[1]);
     EXPECT_EQ(testsupport::waitForChild(reader), 0);
 }
 
