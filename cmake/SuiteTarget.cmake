@@ -31,9 +31,10 @@ function(suite_unity target)
 endfunction()
 
 # Precompiled headers, each made once and reused by many targets: suite_pch (Qt Core and the
-# standard library) by every target, suite_pch_widgets (suite_pch's headers and the most used of
-# Qt Gui and Widgets) by the targets that link Qt Widgets, and the tests' own (test/CMakeLists.txt:
-# GoogleTest and QTest as well) by the test executables. A target that does not link Qt Widgets
+# standard library) by the targets that do not link Qt Widgets, suite_pch_widgets (suite_pch's
+# headers and the most used of Qt Gui and Widgets) by those that do, the tests' own
+# (test/CMakeLists.txt: GoogleTest and QTest as well) by the test executables and the fuzz
+# targets' own (test/fuzz/CMakeLists.txt) by the fuzz targets. A target that does not link Qt Widgets
 # never gets a widget header from a precompiled header: a logic library that uses one fails to
 # compile as it would without them. GCC uses a precompiled header only where the macros and
 # code-generation options match those it was made with; -Winvalid-pch, an error under -Werror,
