@@ -9,6 +9,8 @@ namespace common::files {
 // kFullDiskRoom free, or no file left to make there. Asked after a write there failed: it
 // failed for want of room, and the user is told so rather than the system's words.
 inline constexpr qint64 kFullDiskRoom = qint64(1) << 20;
+// The file-error number a write that found the disk full is reported under.
+inline constexpr int kDiskFullError = 61;
 bool diskFull(const QString& folder);
 // What a box says of it: "The disk holding the folder "/lab/Procedures" is full: <notDone>.
 // Free some space on that disk, then try again." (without `notDone`: "... is full. Free ...").

@@ -32,7 +32,6 @@ bool faultAt(QStringView step) {
 }
 
 constexpr int kFileNotFound = 53;
-constexpr int kDiskFull = 61;
 constexpr int kPermissionDenied = 70;
 constexpr int kPathFileAccess = 75;
 
@@ -40,7 +39,7 @@ QString errorDescription(int number) {
     switch (number) {
     case kFileNotFound:
         return QStringLiteral("File not found");
-    case kDiskFull:
+    case files::kDiskFullError:
         return QStringLiteral("Disk full");
     case kPermissionDenied:
         return QStringLiteral("Permission denied");
@@ -72,7 +71,7 @@ StepFailure claimFailure(const files::LockRefusal& refusal, const QString& heldT
 // system's words.
 StepFailure failureIn(const QString& folder, StepFailure failure, bool full = false) {
     if (full || files::diskFull(folder))
-        return {kDiskFull, files::diskFullText(folder), files::diskFullCheck()};
+        return {files::kDiskFullError, files::diskFullText(folder), files::diskFullCheck()};
     return failure;
 }
 

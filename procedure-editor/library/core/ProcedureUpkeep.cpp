@@ -33,7 +33,6 @@ constexpr int kNotDatabase = 3343;
 constexpr int kLocked = 3260;
 constexpr int kCannotOpen = 3051;
 constexpr int kPathAccess = 75;
-constexpr int kDiskFull = 61;
 
 const QString kProblemTitle = QStringLiteral("Problem Encountered");
 const QString kUpdateTitle = QStringLiteral("Update Procedure");
@@ -174,7 +173,7 @@ bool writeCopy(common::db::CompactedCopy& copy, QString* error, int* number) {
     bool full = false;
     if (copy.write(error, &full))
         return true;
-    *number = full ? kDiskFull : kCannotOpen;
+    *number = full ? files::kDiskFullError : kCannotOpen;
     return false;
 }
 
@@ -202,7 +201,8 @@ void failUnchanged(UpkeepResult& result, const QString& name, const files::LockR
 // The failure of a procedure left unchanged because the disk holding `folder` had no room
 // for its compacted copy: what is to be done is said once after the failures of a run.
 void failFull(UpkeepResult& result, const QString& name, const QString& folder) {
-    result.fail(kDiskFull, leftUnchanged(name) + QStringLiteral(": ") + files::diskFullText(folder));
+    result.fail(files::kDiskFullError,
+                leftUnchanged(name) + QStringLiteral(": ") + files::diskFullText(folder));
     result.advice = files::diskFullCheck();
     result.diskFull = true;
 }
@@ -308,7 +308,7 @@ UpkeepResult compactWith(const ProcedureClaim& claim, files::FolderListing& list
     int number = kCannotOpen;
     if (!makeCopy(*mdb, newPath, &error, &number)) {
         files::removeListedFile(listing, newName);
-        if (number == kDiskFull || files::diskFull(folder))
+        if (number == files::kDiskFullError || files::diskFull(folder))
             failFull(result, name, folder);
         else
             result.fail(number, error);

@@ -10,7 +10,7 @@ namespace {
 
 using common::QueueAttributes;
 using common::QueueState;
-using Kind = common::QueueState::Kind;
+using QueueKind = common::QueueState::Kind;
 
 // The attributes of an idle queue that takes jobs, as the print system lists them, changed by
 // `changes`.
@@ -29,54 +29,54 @@ TEST(QueueStateOf, ReadsRefusalAndPauseWithTheReasonGiven) {
     struct Case {
         const char* what;
         QueueAttributes changes;
-        Kind kind;
+        QueueKind kind;
         QString reason;
     };
     const Case cases[] = {
-        {"idle", {}, Kind::Ready, {}},
-        {"printing", {{"printer-state", "4"}}, Kind::Ready, {}},
+        {"idle", {}, QueueKind::Ready, {}},
+        {"printing", {{"printer-state", "4"}}, QueueKind::Ready, {}},
         {"a message of an idle queue is no reason",
          {{"printer-state-message", "Ready to print."}},
-         Kind::Ready,
+         QueueKind::Ready,
          {}},
         {"rejecting with a reason",
          {{"printer-is-accepting-jobs", "false"}, {"printer-state-message", "Out of paper"}},
-         Kind::NotAccepting,
+         QueueKind::NotAccepting,
          "Out of paper"},
         {"rejecting in the print system's own words",
          {{"printer-is-accepting-jobs", "false"}, {"printer-state-message", "Rejecting Jobs"}},
-         Kind::NotAccepting,
+         QueueKind::NotAccepting,
          {}},
-        {"rejecting, no message", {{"printer-is-accepting-jobs", "false"}}, Kind::NotAccepting, {}},
+        {"rejecting, no message", {{"printer-is-accepting-jobs", "false"}}, QueueKind::NotAccepting, {}},
         {"paused",
          {{"printer-state", "5"}, {"printer-state-reasons", "paused"}, {"printer-state-message", "Paused"}},
-         Kind::Paused,
+         QueueKind::Paused,
          {}},
         {"paused with a reason",
          {{"printer-state", "5"},
           {"printer-state-reasons", "paused"},
           {"printer-state-message", "Toner change"}},
-         Kind::Paused,
+         QueueKind::Paused,
          "Toner change"},
-        {"stopped alone", {{"printer-state", "5"}}, Kind::Paused, {}},
+        {"stopped alone", {{"printer-state", "5"}}, QueueKind::Paused, {}},
         {"paused among other reasons",
          {{"printer-state-reasons", "media-low-warning, paused"}},
-         Kind::Paused,
+         QueueKind::Paused,
          {}},
         {"a reason that only starts like paused",
          {{"printer-state-reasons", "paused-for-cleaning-report"}},
-         Kind::Ready,
+         QueueKind::Ready,
          {}},
         {"paused and rejecting: refused",
          {{"printer-state", "5"},
           {"printer-state-reasons", "paused"},
           {"printer-is-accepting-jobs", "false"},
           {"printer-state-message", "Out of paper"}},
-         Kind::NotAccepting,
+         QueueKind::NotAccepting,
          "Out of paper"},
         {"nothing known",
          {{"printer-is-accepting-jobs", ""}, {"printer-state", ""}, {"printer-state-reasons", ""}},
-         Kind::Ready,
+         QueueKind::Ready,
          {}},
     };
     for (const Case& c : cases) {
@@ -94,15 +94,15 @@ TEST(QueueProblemText, SaysAPauseAndARefusalWithTheirReasons) {
         QString text;
     };
     const Case cases[] = {
-        {{Kind::Ready, {}}, "Lab", {}},
-        {{Kind::NotAccepting, "Out of paper"},
+        {{QueueKind::Ready, {}}, "Lab", {}},
+        {{QueueKind::NotAccepting, "Out of paper"},
          "Lab",
          "The printer 'Lab' is not accepting jobs: Out of paper."},
-        {{Kind::NotAccepting, {}}, "Lab", "The printer 'Lab' is not accepting jobs."},
-        {{Kind::Paused, {}},
+        {{QueueKind::NotAccepting, {}}, "Lab", "The printer 'Lab' is not accepting jobs."},
+        {{QueueKind::Paused, {}},
          "Lab",
          "The printer 'Lab' is paused: the print system holds the documents sent to it until it is resumed."},
-        {{Kind::Paused, "Toner change"},
+        {{QueueKind::Paused, "Toner change"},
          "",
          "The default printer is paused (Toner change): the print system holds the documents sent to it "
          "until "

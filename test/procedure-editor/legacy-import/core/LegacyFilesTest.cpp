@@ -10,6 +10,7 @@
 namespace legacy_files_test {
 
 using namespace stenrow::legacy;
+using stenrow::legacy::Field; // not the Field of another test of the same unity batch
 using stenrowtest::LegacyFolder;
 
 TEST(LegacyFiles, EveryLayoutCoversItsRecordWithoutGapsOrOverlaps) {
