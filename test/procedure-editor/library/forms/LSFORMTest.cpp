@@ -239,9 +239,9 @@ TEST_F(PackageDialog, TwoFolderNamesAlikeInTheirStartAreShownWholeAndAClickOnANa
     EXPECT_GE(form.width(), import.width() * 9 / 10);
 }
 
-// A folder made beside the list's lines while the dialog is up (another program, another
-// engineer) comes in between the line under the pointer and the chosen folder's line: the
-// line under the pointer stays where it is drawn, so
+// Folders made beside the list's lines while the dialog is up (another program, another
+// engineer) come in above the line under the pointer and between it and the chosen folder's
+// line: the line under the pointer stays where it is drawn, so
 // that a click there chooses the folder the engineer pointed at, and the click itself moves
 // the list neither down nor across. The package goes to that folder.
 TEST_F(PackageDialog, AFolderMadeWhileTheDialogIsUpMovesNoLineUnderThePointer) {
@@ -277,10 +277,23 @@ TEST_F(PackageDialog, AFolderMadeWhileTheDialogIsUpMovesNoLineUnderThePointer) {
         ASSERT_GT(across, 0) << "the list is not scrolled across";
 
         ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("/Drafts")));
+        // Asked for by its path, as the dialog asks for the folders it shows, the new folder
+        // comes in at the end of its folder's lines, and the list draws it there.
         ASSERT_TRUE(testsupport::waitUntil(
             [&] {
-                // In the list, sorted into its place between the line pointed at and the
-                // chosen folder's line.
+                const QModelIndex made = folders->index(parent + QStringLiteral("/Drafts"));
+                return made.isValid() && tree->visualRect(made).isValid();
+            },
+            QStringLiteral("the new folder in the list")));
+        tree->viewport()->repaint();
+        // The model sorts it into its place on the next change in a folder it watches: a
+        // folder made above the line pointed at, which comes in above it.
+        ASSERT_TRUE(
+            QDir().mkpath(parent + QStringLiteral("/Archive made later %1")
+                                       .arg(QLatin1String(mode == Mode::Save ? "export" : "import"))));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                // Between the line pointed at and the chosen folder's line.
                 const QModelIndex made = folders->index(parent + QStringLiteral("/Drafts"));
                 return made.isValid() && made.row() > pointed.row() && tree->visualRect(made).isValid() &&
                        tree->visualRect(made).top() < tree->visualRect(tree->currentIndex()).top();
