@@ -38,8 +38,19 @@ private:
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event;
     };
+    // An event handed on at the end of a hold, until it has reached its object: a hold that
+    // begins meanwhile holds it again (it is no longer the window system's once posted).
+    struct Replay {
+        QPointer<QObject> receiver;
+        const QEvent* event;
+    };
+    void watch(bool on);
+    void dropGone();
+
     std::vector<Held> held_;
+    std::vector<Replay> replaying_;
     int depth_ = 0;
+    bool watching_ = false;
 };
 
 } // namespace common::gui

@@ -64,6 +64,7 @@ public:
     // While an instrument wait lasts the window paints, and the operator's input waits for its end.
     void beginInstrumentWait() override { heldInput_.hold(); }
     void endInstrumentWait() override { heldInput_.release(); }
+    bool instrumentWaiting() const { return heldInput_.holding(); }
     QString windowCaption() const override;
     void setWindowCaption(const QString& caption) override;
     bool infoPanelVisible() const override;

@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <stdexcept>
+#include <utility>
 
 namespace runval {
 
@@ -490,16 +491,18 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
     const qint64 limitMs = static_cast<qint64>((replyWait + AttemptLimitSeconds) * 1000);
 
     WaitNotice notice(status_, clock_);
-    if (const std::optional<QString> polled = settleBetweenExchanges(command, exchange, &notice)) {
-        // The poll given up on before was answered meanwhile: that is this poll's answer.
-        if (exchange.afterAttempt)
-            exchange.afterAttempt(*polled);
-        notice.unsay();
-        status_.linkAnswered(comPlace(port));
-        return *polled;
-    }
+    settleBetweenExchanges(command, exchange, &notice);
     if (!port_.portOpen())
         return {};
+    if (const std::optional<PolledAnswer> polled = std::exchange(here().polled, std::nullopt);
+        polled && exchange.poll && polled->command == command) {
+        // The same poll given up on before was answered meanwhile: that is this poll's answer.
+        if (exchange.afterAttempt)
+            exchange.afterAttempt(polled->answer);
+        notice.unsay();
+        status_.linkAnswered(comPlace(port));
+        return polled->answer;
+    }
     const QByteArray wire = toWire(command + CR);
     // Every byte since the first attempt, and the reply it makes.
     QString heardBytes;
@@ -583,7 +586,7 @@ void SerialTransport::noteOwedAnswers(const QString& command, const CalibratorEx
         // Not waited for, or the instrument said nothing at all (it is off): the next exchange
         // does not wait; what has come by then is thrown away.
         for (qsizetype k = answered; k < n; ++k)
-            state.owed.push_back({latest(k), command, replyWaitMs > 0});
+            state.owed.push_back({latest(k), command, replyWaitMs > 0, exchange.poll});
         return;
     }
     // Answered after giving up attempts: the instrument was slow, or lost those attempts. It
@@ -597,7 +600,7 @@ void SerialTransport::noteOwedAnswers(const QString& command, const CalibratorEx
     for (qsizetype k = answered; k < n; ++k) {
         const qint64 due = lostOnTheLine ? answeredMs + (k - answered + 1) * pace + kPromptGraceMs
                                          : sends[static_cast<size_t>(k)] + lateness + kLateGraceMs;
-        state.owed.push_back({std::min(due, latest(k)), command, true});
+        state.owed.push_back({std::min(due, latest(k)), command, true, false});
     }
     state.waitForOwed = true;
     if (!lostOnTheLine)
@@ -607,31 +610,28 @@ void SerialTransport::noteOwedAnswers(const QString& command, const CalibratorEx
 void SerialTransport::forgetOwedAnswers(PortState& state) {
     state.owed.clear();
     state.waitForOwed = false;
+    state.polled.reset();
 }
 
-void SerialTransport::dropLateAnswers(QString& text, const QString& poll,
-                                      std::optional<QString>* pollAnswer) {
-    std::deque<OwedAnswer>& owed = here().owed;
-    while (!owed.empty()) {
+void SerialTransport::dropLateAnswers(QString& text) {
+    PortState& state = here();
+    while (!state.owed.empty()) {
         const qsizetype end = answerEnd(text);
         if (end < 0)
             return;
-        const OwedAnswer answered = owed.front();
-        owed.pop_front();
-        if (pollAnswer && !*pollAnswer && !poll.isEmpty() && !answered.waited && answered.command == poll)
-            *pollAnswer = text.left(end);
+        const OwedAnswer answered = state.owed.front();
+        state.owed.pop_front();
+        if (answered.poll)
+            state.polled = PolledAnswer{answered.command, text.left(end)};
         text.remove(0, end);
     }
 }
 
-std::optional<QString> SerialTransport::settleBetweenExchanges(const QString& command,
-                                                               const CalibratorExchange& exchange,
-                                                               WaitNotice* notice) {
+void SerialTransport::settleBetweenExchanges(const QString& command, const CalibratorExchange& exchange,
+                                             WaitNotice* notice) {
     PortState& state = here();
-    const QString poll = exchange.poll && exchange.replyWaitSeconds <= 0 ? command : QString();
-    std::optional<QString> pollAnswer;
     QString waiting = withoutExtras(fromWire(port_.input()), exchange.prompt);
-    dropLateAnswers(waiting, poll, &pollAnswer);
+    dropLateAnswers(waiting);
     // An instrument that answered after attempts were given up may answer those too.
     const qint64 since = clock_.monotonicMs();
     const auto stillOwed = [&] {
@@ -651,19 +651,21 @@ std::optional<QString> SerialTransport::settleBetweenExchanges(const QString& co
         port_.waitForInput(kCalibratorPollSeconds, false, [this] { return port_.inBufferCount() > 0; });
         clock_.processEvents();
         if (letGoIfGone() || !port_.portOpen())
-            return std::nullopt;
+            return;
         waiting = withoutExtras(waiting + fromWire(port_.input()), exchange.prompt);
-        dropLateAnswers(waiting, poll, &pollAnswer);
+        dropLateAnswers(waiting);
     }
+    // What is still owed is no longer looked for; a poll's answer stays for the next exchange.
+    std::optional<PolledAnswer> polled = std::move(state.polled);
     forgetOwedAnswers(state);
+    state.polled = std::move(polled);
     if (waiting.isEmpty())
-        return pollAnswer;
+        return;
     // Said unasked: the instrument started again.
     state.restarted = true;
     status_.setStatusText(
         QStringLiteral("The instrument on COM%1 restarted: it is set up again before its next command")
             .arg(port_.commPort()));
-    return pollAnswer;
 }
 
 void SerialTransport::startOver() {

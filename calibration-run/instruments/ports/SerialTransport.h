@@ -159,6 +159,12 @@ private:
         qint64 untilMs = 0; // looked for until then (monotonic ms)
         QString command;
         bool waited = true; // its exchange waited for answers (a poll or start command did not)
+        bool poll = false;
+    };
+    // The answer of a poll given up on that came since, for the next same poll.
+    struct PolledAnswer {
+        QString command;
+        QString answer;
     };
     // What the serial control knows of the instrument on one port, kept while it serves others.
     struct PortState {
@@ -176,6 +182,8 @@ private:
         QString openError;
         // What the status line was told of this port being closed, until it opens.
         QString closedSaid;
+        // Kept until the next exchange, which takes it when it is the same poll.
+        std::optional<PolledAnswer> polled;
     };
     // The state of the port the control is set to.
     PortState& here();
@@ -190,14 +198,13 @@ private:
     // Opens again the port of a lost device; true when the port is open.
     bool reopenIfLost();
     // Between two calibrator exchanges: throws away the answers owed (waiting for them when
-    // the last exchange said to), and notes anything else as said unasked. The reply of
-    // `command` when it is a poll whose earlier same poll was answered meanwhile.
-    std::optional<QString> settleBetweenExchanges(const QString& command, const CalibratorExchange& exchange,
-                                                  WaitNotice* notice);
+    // the last exchange said to) but a poll's, and notes anything else as said unasked.
+    // `command` is the exchange's to come (empty: none yet).
+    void settleBetweenExchanges(const QString& command, const CalibratorExchange& exchange,
+                                WaitNotice* notice);
     // Takes the answers still owed to abandoned attempts off the front of `text`, as far as
-    // it holds them; the answer of an owed `poll` is given back instead of thrown away.
-    void dropLateAnswers(QString& text, const QString& poll = {},
-                         std::optional<QString>* pollAnswer = nullptr);
+    // it holds them; the answer of a poll is kept for the next same poll.
+    void dropLateAnswers(QString& text);
     // The answers `sends` left owed after an exchange answered by `answered` of them, the
     // last at `answeredMs`.
     void noteOwedAnswers(const QString& command, const CalibratorExchange& exchange,

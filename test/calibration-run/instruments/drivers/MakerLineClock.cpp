@@ -16,6 +16,26 @@ void MakerLineClock::attach(runval::SerialControl& control, int instrumentPort,
         meter->confirmDelivery(true);
 }
 
+std::vector<std::string> MakerLineClock::sentWhileOwed() const {
+    std::vector<std::string> found;
+    std::deque<QByteArray> owed;
+    for (const Event& e : log) {
+        if (e.answered) {
+            owed.pop_front();
+            continue;
+        }
+        for (const QByteArray& earlier : owed)
+            if (earlier != e.command) {
+                found.push_back("\"" + e.command.toStdString() + "\" sent at " + std::to_string(e.ms) +
+                                " ms while the answer to \"" + earlier.toStdString() + "\" was owed");
+                break;
+            }
+        if (e.willAnswer)
+            owed.push_back(e.command);
+    }
+    return found;
+}
+
 void MakerLineClock::say(const QByteArray& bytes) {
     instrument_->send(bytes);
     settle();

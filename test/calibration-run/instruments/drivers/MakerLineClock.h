@@ -18,6 +18,7 @@
 #include <deque>
 #include <optional>
 #include <QByteArray>
+#include <string>
 #include <vector>
 
 namespace runval {
@@ -52,6 +53,9 @@ public:
     bool settled = true;
 
     int commandsReceived() const { return received_; }
+    // Each command the instrument received while it still owed an answer to another command
+    // (an answer that came then would be taken for the new command's), as a sentence.
+    std::vector<std::string> sentWhileOwed() const;
     // Says `bytes` unasked.
     void say(const QByteArray& bytes);
 

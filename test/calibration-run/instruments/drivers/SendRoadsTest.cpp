@@ -10,6 +10,7 @@
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/drivers/SafeState.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/GenFormLogic.h"
 
 #include "DriverFixture.h"
 #include "MakerLineClock.h"
@@ -243,17 +244,21 @@ Play playOf(SendRoad road) {
                     ASSERT_TRUE(l.output(l.driver(StandardRole::Tester, "8500"), "30mA"));
                 },
                 [](Line& l) {
-                    // START pressed on the tester; the screen polls until it has the trip current.
+                    // START pressed on the tester; the screen polls until it has the trip current,
+                    // a pass with the window's events between two polls.
                     l.clock.startPressedMs = l.clock.monotonicMs();
                     StandardDriver& tester = l.driver(StandardRole::Tester, "8500");
                     for (int poll = 0; poll < 300; ++poll) {
                         const Reading r = tester.takeReading();
                         if (r.taken())
                             return r.text == QStringLiteral("25");
+                        l.clock.waitWithEvents(GenFormLogic::kPassSeconds);
                     }
                     return false;
                 },
-                1500};
+                // Two polls of 0.1 s and a pass of 0.02 s make a round of 0.22 s: the answer comes
+                // in the pass after the sixth round, between two polls.
+                1530};
     case SendRoad::Reset:
         return {dcOutput, [](Line& l) {
                     StandardDrivers drivers(l.registry, l.parts);
@@ -328,21 +333,8 @@ Outcome runRoad(SendRoad road, Fault fault, bool meterBetween) {
 
     // No command goes while the instrument owes an answer to another: an answer that came
     // would be taken for the new command's.
-    std::deque<QByteArray> owed;
-    for (const drivertest::MakerLineClock::Event& e : clock.log) {
-        if (e.answered) {
-            owed.pop_front();
-            continue;
-        }
-        for (const QByteArray& earlier : owed)
-            if (earlier != e.command) {
-                ADD_FAILURE() << "\"" << e.command.toStdString() << "\" sent at " << e.ms
-                              << " ms while the answer to \"" << earlier.toStdString() << "\" was owed";
-                break;
-            }
-        if (e.willAnswer)
-            owed.push_back(e.command);
-    }
+    for (const std::string& sent : clock.sentWhileOwed())
+        ADD_FAILURE() << sent;
 
     // The window's events ran all along the road, at least once a second, and a wait that
     // lasted said on the status line what it waited for.
