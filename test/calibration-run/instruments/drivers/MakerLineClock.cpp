@@ -3,6 +3,8 @@
 #include "calibration-run/instruments/drivers/MakerDrivers.h"
 #include "calibration-run/instruments/ports/SerialControl.h"
 
+#include <utility>
+
 namespace drivertest {
 
 void MakerLineClock::attach(runval::SerialControl& control, int instrumentPort,
@@ -86,11 +88,23 @@ void MakerLineClock::beforeWait() {
 
 void MakerLineClock::afterWait() {
     bool sent = false;
+    // What follows the answers of the last wait apart from them comes now, once the program
+    // has had them.
+    for (const QByteArray& bytes : std::exchange(apart_, {})) {
+        instrument_->send(bytes);
+        sent = true;
+    }
     while (!due_.empty() && due_.front().ms <= monotonicMs()) {
-        log.push_back({due_.front().ms, due_.front().command, true, false});
-        instrument_->send(due_.front().answer + afterEachAnswer);
+        const Due due = due_.front();
         due_.pop_front();
         sent = true;
+        log.push_back({due.ms, due.command, true, false});
+        if (afterEachAnswerApart && !afterEachAnswer.isEmpty()) {
+            instrument_->send(due.answer);
+            apart_.push_back(afterEachAnswer);
+        } else {
+            instrument_->send(due.answer + afterEachAnswer);
+        }
     }
     if (sent)
         settle();

@@ -1,7 +1,8 @@
 #pragma once
 // The maker's serial instrument on the other side of a pseudo-terminal, played on the virtual
 // time of a clock: it answers each command once its lateness has passed (answers 9 s late cost
-// a test nothing), with what it may add after each answer (a prompt, XON), losing one command
+// a test nothing), with what it may add after each answer (a prompt, XON: with the answer or a
+// moment after it), losing one command
 // on the line when told, and saying a power-on banner when told. A 34401-like meter on another
 // port answers by its own peer's rules. Before each wait of the program each peer takes in what
 // the program wrote to it: the bytes written since the last wait went to the port open then.
@@ -44,6 +45,8 @@ public:
 
     qint64 lateMs = 0;
     QByteArray afterEachAnswer;
+    // What comes after each answer comes a moment later, apart from it.
+    bool afterEachAnswerApart = false;
     // The command (counted from 0 in the order received) lost on the line; -1: none.
     int lostCommand = -1;
     // When START was pressed on the tester; -1: not yet.
@@ -84,6 +87,7 @@ private:
     int received_ = 0;
     bool tripAnswered_ = false;
     std::deque<Due> due_;
+    std::vector<QByteArray> apart_;
 };
 
 } // namespace drivertest

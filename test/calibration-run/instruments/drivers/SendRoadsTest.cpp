@@ -39,8 +39,8 @@ struct FaultCase {
 const FaultCase kFaults[] = {{Fault::Late, "late answers"},
                              {Fault::Banner, "a power-on banner before the road"},
                              {Fault::Lost, "the road's first command lost on the line"},
-                             {Fault::Prompt, "a prompt after each answer"},
-                             {Fault::Xon, "XON after each answer"}};
+                             {Fault::Prompt, "a prompt a moment after each answer"},
+                             {Fault::Xon, "XON with each answer"}};
 
 // One run of a road: the instrument on COM3 (and the meter on COM4) through the program's real
 // ports and drivers, the window's events counted by a timer that ticks whenever they run.
@@ -309,8 +309,10 @@ Outcome runRoad(SendRoad road, Fault fault, bool meterBetween) {
         return out;
     if (fault == Fault::Late)
         clock.lateMs = play.lateMs;
-    if (fault == Fault::Prompt)
+    if (fault == Fault::Prompt) {
         clock.afterEachAnswer = ">";
+        clock.afterEachAnswerApart = true;
+    }
     if (fault == Fault::Xon)
         clock.afterEachAnswer = "\x11";
     play.setUp(line);
@@ -331,6 +333,9 @@ Outcome runRoad(SendRoad road, Fault fault, bool meterBetween) {
     EXPECT_TRUE(clock.settled) << "the peers did not answer in time";
     EXPECT_EQ(line.dialogs.pending(), 0U);
 
+    // The meter's port gets the meter's commands and nothing else.
+    if (meterBetween)
+        EXPECT_EQ(line.meter.received(), QByteArray("*CLS\nSYST:REM\nREAD?\n"));
     // No command goes while the instrument owes an answer to another: an answer that came
     // would be taken for the new command's.
     for (const std::string& sent : clock.sentWhileOwed())
