@@ -4,20 +4,12 @@
 // with every reading stored and no answer taken for another command; all through each wait on
 // the calibrator the window serves its events and paints, its status line saying what the run
 // waits for; and a key and a close request given during a wait reach the window only after it.
-#include "DemoRunFixture.h"
+#include "MakerCalibratorRun.h"
 
 #include "../../instruments/drivers/MakerLineClock.h"
 #include "calibration-run/core/mainwindow/IdentForm.h"
-#include "calibration-run/instruments/drivers/DriverRegistry.h"
-#include "calibration-run/instruments/ports/GpibApi.h"
-#include "calibration-run/instruments/ports/Ports.h"
-#include "calibration-run/testing/screens/DriverOutcomes.h"
-#include "common/schema/Schema.h"
-#include "PaintCounter.h"
 #include "PtyPeer.h"
-#include "TempDir.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QtTest/qtestspontaneevent.h>
@@ -27,34 +19,15 @@ using namespace runflowtest;
 
 namespace latecalibratorrun {
 
-constexpr int kPort = 3;
-
-class LateCalibratorRun : public DemoRunFixture {
+class LateCalibratorRun : public MakerCalibratorRun<drivertest::MakerLineClock> {
 protected:
-    void addServices(IdentFormHostServices& services) override {
-        services.ports = &ports;
-        services.drivers = &drivers;
-    }
     void SetUp() override {
         ASSERT_TRUE(calibrator.isOpen()) << calibrator.error().toStdString();
-        QFile map(ports_dir.file(QStringLiteral("ComPorts.ini")));
-        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-        map.write("COM" + QByteArray::number(kPort) + "=" + calibrator.devicePath().toLocal8Bit() + "\n");
-        map.close();
-        ports.configure(ports_dir.path(), 0);
+        mapPort(calibrator.devicePath());
         portsClock.attach(ports.serialControl(), kPort, calibrator);
         portsClock.lateMs = 9000;
         DemoRunFixture::SetUp();
-        calibratorModel = QStringLiteral("8405");
-        run.Roles.CalibratorModel = calibratorModel;
-        run.Roles.CalibratorComPort = kPort;
-        instruments.CalibratorDetected = true;
-        instruments.CalibratorFirmware = 6;
-        drivers.choose();
-        // The demo lab keeps no uncertainty lines for a real calibrator: each test's uncertainty
-        // is given.
-        auto procedure = common::schema::openProcedureDatabase(lab.procedures(), 1);
-        procedure.query(QStringLiteral("UPDATE TEST_INFORMATION SET Uncertainties = '0'")).exec();
+        calibratorDetected();
     }
     void TearDown() override {
         DemoRunFixture::TearDown();
@@ -63,15 +36,7 @@ protected:
     runval::IdentForm& window() { return *host->form(); }
     bool waiting() { return window().status().instrumentWaiting(); }
 
-    testsupport::TempDir ports_dir;
     testsupport::PtyPeer calibrator;
-    drivertest::MakerLineClock portsClock;
-    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{runval::QuestionsThrough(dialogs), portsClock, gpib};
-    runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::InstrumentState instruments;
-    runval::StandardDrivers drivers{registry, runval::DriverParts{ports, runval::QuestionsThrough(dialogs),
-                                                                  portsClock, run.Roles, &instruments}};
 };
 
 // Watches the window while the run goes: a timer that ticks whenever the window's events run
