@@ -73,11 +73,11 @@ QString withoutExtras(QString text, const QString& prompt) {
     return text;
 }
 
-// The instrument as the status line names it.
-QString instrumentPhrase(const CalibratorExchange& exchange, int port) {
-    const QString who = exchange.instrument.isEmpty() ? QStringLiteral("the instrument")
-                                                      : QStringLiteral("the ") + exchange.instrument;
-    return who + QStringLiteral(" on COM") + QString::number(port);
+// What an exchange waits for, as the status line says it: the port and the command first (the
+// line shows the head of a long text), then the instrument.
+QString waitText(int port, const QString& what, const CalibratorExchange& exchange) {
+    return QStringLiteral("COM%1: waiting for ").arg(port) + what + QStringLiteral(", the ") +
+           (exchange.instrument.isEmpty() ? QStringLiteral("instrument") : exchange.instrument);
 }
 
 // How many answers the text holds.
@@ -484,7 +484,6 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
     }
 
     const int port = port_.commPort();
-    const QString where = instrumentPhrase(exchange, port);
     const int attempts = exchange.attempts;
     const double replyWait = exchange.replyWaitSeconds;
     const qint64 replyWaitMs = static_cast<qint64>(replyWait * 1000);
@@ -517,9 +516,11 @@ QString SerialTransport::CalibratorCommand(const QString& command, const Calibra
         const qsizetype before = reply().size();
         port_.output(wire);
         const QString awaited =
-            QStringLiteral("Waiting for ") + where + QStringLiteral(" to answer \"") + command +
-            (attempt > 0 ? QStringLiteral("\" (attempt %1 of %2)").arg(attempt + 1).arg(attempts)
-                         : QStringLiteral("\""));
+            waitText(port,
+                     QLatin1Char('"') + command + QLatin1Char('"') +
+                         (attempt > 0 ? QStringLiteral(" (attempt %1 of %2)").arg(attempt + 1).arg(attempts)
+                                      : QString()),
+                     exchange);
         for (;;) {
             // Wait 0.1 s, or less once the acknowledged reply is in; then the window's events.
             port_.waitForInput(kCalibratorPollSeconds, false, [&] {
@@ -641,13 +642,14 @@ void SerialTransport::settleBetweenExchanges(const QString& command, const Calib
     };
     while (state.waitForOwed && stillOwed()) {
         if (notice)
-            notice->waitingFor(QStringLiteral("Waiting for the late answers of ") +
-                                   instrumentPhrase(exchange, port_.commPort()) + QStringLiteral(" to \"") +
-                                   state.owed.front().command +
-                                   (command.isEmpty() ? QStringLiteral("\"")
-                                                      : QStringLiteral("\" before sending \"") + command +
-                                                            QStringLiteral("\"")),
-                               since);
+            notice->waitingFor(
+                waitText(port_.commPort(),
+                         QStringLiteral("late answers to \"") + state.owed.front().command +
+                             QLatin1Char('"') +
+                             (command.isEmpty() ? QString()
+                                                : QStringLiteral(" before \"") + command + QLatin1Char('"')),
+                         exchange),
+                since);
         port_.waitForInput(kCalibratorPollSeconds, false, [this] { return port_.inBufferCount() > 0; });
         clock_.processEvents();
         if (letGoIfGone() || !port_.portOpen())

@@ -348,7 +348,7 @@ Outcome runRoad(SendRoad road, Fault fault, bool meterBetween) {
         EXPECT_LE(t.ms - last, 1000) << "no event served from " << last << " to " << t.ms << " ms";
         last = t.ms;
         if (t.waiting && t.waitingForMs >= 300)
-            EXPECT_TRUE(t.status.startsWith(QStringLiteral("Waiting for "))) << t.status.toStdString();
+            EXPECT_TRUE(t.status.contains(QStringLiteral(": waiting for "))) << t.status.toStdString();
     }
     EXPECT_LE(line.roadEndMs - last, 1000) << "no event served from " << last << " ms to the road's end";
     for (const Line::Wait& w : line.waits)
@@ -357,7 +357,7 @@ Outcome runRoad(SendRoad road, Fault fault, bool meterBetween) {
     if (out.roadMs > 3000) {
         bool said = false;
         for (const Line::Tick& t : line.ticks)
-            said = said || t.status.startsWith(QStringLiteral("Waiting for "));
+            said = said || t.status.contains(QStringLiteral(": waiting for "));
         EXPECT_TRUE(said) << "a road of " << out.roadMs << " ms never said what it waited for";
     }
     return out;

@@ -12,6 +12,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QtTest/qtestspontaneevent.h>
 #include <QWindow>
 
@@ -75,7 +76,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool waiting = window_.status().instrumentWaiting();
         if (watched == statusLine_ && event->type() == QEvent::Paint && waiting &&
-            window_.status().statusText().startsWith(QStringLiteral("Waiting for ")))
+            window_.status().statusText().contains(QStringLiteral(": waiting for ")))
             ++paintsWhileWaiting;
         if (watched == &window_ && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12)
@@ -88,7 +89,7 @@ private:
         const QString status = window_.status().statusText();
         ticks.push_back({clock_.monotonicMs(), status});
         if (inputGiven || !window_.status().instrumentWaiting() ||
-            !status.startsWith(QStringLiteral("Waiting for ")))
+            !status.contains(QStringLiteral(": waiting for ")))
             return;
         // The engineer presses a key and closes the window while the run waits on the calibrator,
         // as the window system delivers them (sendEvent would make them the program's own).
@@ -134,18 +135,22 @@ TEST_F(LateCalibratorRun, ReachesItsReviewWithTheWindowPaintingAndSayingWhatItAw
     qint64 last = startMs;
     qint64 longest = 0;
     QStringList said;
+    bool instrumentNamed = false;
     for (const WindowWatch::Tick& t : watch.ticks) {
         longest = std::max(longest, t.ms - last);
         last = t.ms;
-        if (t.status.startsWith(QStringLiteral("Waiting for ")) &&
-            !said.contains(t.status.section(' ', 0, 5)))
-            said << t.status.section(' ', 0, 5);
+        const QString head = t.status.section(QLatin1Char('"'), 0, 0).trimmed();
+        if (t.status.contains(QStringLiteral(": waiting for ")) && !said.contains(head))
+            said << head;
+        instrumentNamed =
+            instrumentNamed ||
+            t.status.endsWith(QStringLiteral(", the 8400/7400 Series Multi-Product Calibrator"));
     }
     EXPECT_LE(longest, 1000) << "the longest stretch without the window's events, in ms";
-    EXPECT_TRUE(said.contains(QStringLiteral("Waiting for the 8400/7400 Series Multi-Product")))
+    EXPECT_TRUE(said.contains(QStringLiteral("COM3: waiting for"))) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("COM3: waiting for late answers to")))
         << said.join(" | ").toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("Waiting for the late answers of")))
-        << said.join(" | ").toStdString();
+    EXPECT_TRUE(instrumentNamed);
     EXPECT_GT(watch.paintsWhileWaiting, 0);
 
     // The key and the close request waited for the end of the wait they came in.
@@ -153,6 +158,36 @@ TEST_F(LateCalibratorRun, ReachesItsReviewWithTheWindowPaintingAndSayingWhatItAw
     EXPECT_EQ(watch.keysDuringAWait, 0);
     EXPECT_EQ(watch.keysAfter, 1);
     EXPECT_FALSE(quitAskedDuringAWait);
+}
+
+} // namespace latecalibratorrun
+
+namespace latecalibratorrun {
+
+// The main window, and the screen as the engineer sees it, while the run waits on the calibrator's
+// late answers: a picture for people to look at.
+TEST_F(LateCalibratorRun, Screenshot) {
+    const QString target = qEnvironmentVariable("RUNVAL_LATE_CALIBRATOR_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "set RUNVAL_LATE_CALIBRATOR_SCREENSHOT to save a picture";
+    bool taken = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (taken ||
+            !window().status().statusText().startsWith(QStringLiteral("COM3: waiting for late answers")))
+            return;
+        taken = true;
+        EXPECT_TRUE(window().grab().save(target));
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(
+                QString(target).replace(QStringLiteral(".png"), QStringLiteral("-screen.png")));
+    });
+    watch.start();
+    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::Yes);
+    runToTheReview("P0000001", "1", kMultimeterReadings, [](const QString&, QWidget*) {});
+    EXPECT_TRUE(taken);
+    tests().RunResults.reset(tests().TestCount); // nothing of this run is kept
 }
 
 } // namespace latecalibratorrun
