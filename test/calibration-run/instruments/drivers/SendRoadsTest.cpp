@@ -384,8 +384,9 @@ TEST(SendRoads, EveryRoadHoldsAgainstEachFaultOfTheLineOnOneOrTwoPorts) {
                         << listed(got.road) << " | set-up " << listed(alone.setUp);
                     break;
                 case Fault::Lost:
-                    // One reply's time to find it lost, and at most one more for what it may owe.
-                    EXPECT_LE(got.roadMs, alone.roadMs + 2 * kReplyTimeMs);
+                    // One reply's time to find it lost, and well under a second more for what an
+                    // instrument that was only busy would still owe.
+                    EXPECT_LE(got.roadMs, alone.roadMs + kReplyTimeMs + 800);
                     [[fallthrough]];
                 default:
                     EXPECT_EQ(got.road, alone.road) << "nothing sent again: " << listed(got.road);
