@@ -19,6 +19,7 @@
 #include <map>
 #include <QFile>
 #include <QTimer>
+#include <stdexcept>
 #include <vector>
 
 using namespace runval;
@@ -394,6 +395,43 @@ TEST(SendRoads, EveryRoadHoldsAgainstEachFaultOfTheLineOnOneOrTwoPorts) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// An event served during a wait that asks for another exchange, or for the control on another
+// port, is refused (a fault of whoever asked) and the line is left to the exchange under way.
+TEST(SendRoads, AnExchangeAskedForDuringAWaitIsRefusedAndTheLineLeftAlone) {
+    Line line;
+    line.clock.lateMs = 3000;
+    QStringList refused;
+    QTimer intruder;
+    intruder.setInterval(0);
+    QObject::connect(&intruder, &QTimer::timeout, [&] {
+        if (line.status.waitDepth == 0 || !refused.isEmpty())
+            return;
+        for (const auto& ask : std::initializer_list<std::function<void()>>{
+                 [&] { line.ports.serial().CalibratorCommand(QStringLiteral("X")); },
+                 [&] { line.ports.serial().usePort(kMeterPort); }}) {
+            try {
+                ask();
+            } catch (const std::logic_error& e) {
+                refused << QString::fromLatin1(e.what());
+            }
+        }
+    });
+    intruder.start();
+    EXPECT_TRUE(line.output(line.driver(StandardRole::Calibrator, "8405"), "10V"));
+    intruder.stop();
+    ASSERT_EQ(refused.size(), 2) << refused.join(" | ").toStdString();
+    EXPECT_TRUE(refused[0].startsWith(
+        QStringLiteral("CalibratorCommand was asked while an exchange with COM3 waited")))
+        << refused[0].toStdString();
+    EXPECT_EQ(line.roadCommands(), (QList<QByteArray>{"R3", "O10", "S0"}));
+    EXPECT_EQ(line.meter.received(), QByteArray());
+    EXPECT_EQ(line.ports.serialControl().commPort(), kInstrumentPort);
 }
 
 } // namespace
