@@ -1,11 +1,7 @@
 #include "calibration-run/instruments/drivers/SafeState.h"
 
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
-#include "calibration-run/instruments/drivers/MakerDrivers.h"
-#include "calibration-run/instruments/drivers/SourceCommands.h"
-#include "calibration-run/instruments/drivers/SourceDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
-#include "common/files/FileLayer.h"
 
 #include <exception>
 #include <stdexcept>

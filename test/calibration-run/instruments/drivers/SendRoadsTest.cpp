@@ -335,8 +335,9 @@ Outcome runRoad(SendRoad road, Fault fault, bool meterBetween) {
     EXPECT_EQ(line.dialogs.pending(), 0U);
 
     // The meter's port gets the meter's commands and nothing else.
-    if (meterBetween)
+    if (meterBetween) {
         EXPECT_EQ(line.meter.received(), QByteArray("*CLS\nSYST:REM\nREAD?\n"));
+    }
     // No command goes while the instrument owes an answer to another: an answer that came
     // would be taken for the new command's.
     for (const std::string& sent : clock.sentWhileOwed())
@@ -348,13 +349,16 @@ Outcome runRoad(SendRoad road, Fault fault, bool meterBetween) {
     for (const Line::Tick& t : line.ticks) {
         EXPECT_LE(t.ms - last, 1000) << "no event served from " << last << " to " << t.ms << " ms";
         last = t.ms;
-        if (t.waiting && t.waitingForMs >= 300)
+        if (t.waiting && t.waitingForMs >= 300) {
             EXPECT_TRUE(t.status.contains(QStringLiteral(": waiting for "))) << t.status.toStdString();
+        }
     }
     EXPECT_LE(line.roadEndMs - last, 1000) << "no event served from " << last << " ms to the road's end";
-    for (const Line::Wait& w : line.waits)
-        if (w.endMs - w.beginMs >= 300 && w.beginMs >= line.roadStartMs)
+    for (const Line::Wait& w : line.waits) {
+        if (w.endMs - w.beginMs >= 300 && w.beginMs >= line.roadStartMs) {
             EXPECT_GT(w.ticks, 0) << "a wait of " << w.endMs - w.beginMs << " ms served no event";
+        }
+    }
     if (out.roadMs > 3000) {
         bool said = false;
         for (const Line::Tick& t : line.ticks)
