@@ -35,6 +35,7 @@ export RUNVAL_ENTRY_SCREENSHOT=$out/runval-entry.png
 export RUNVAL_PRIORITY_SCREENSHOT=$out/runval-priority.png
 export RUNVAL_PROMPT_SCREENSHOT=$out/runval-prompt.png
 export RUNVAL_MULFORM_SCREENSHOT=$out/runval-mulform.png
+export RUNVAL_LATE_CALIBRATOR_SCREENSHOT=$out/runval-late-calibrator.png
 export RUNVAL_MAIN_SCREENSHOT=$out/runval-main.png
 export RUNVAL_RUN_SCREENSHOT=$out/runval-run-menu-bar.png
 export RUNVAL_MENU_SCREENSHOT=$out/runval-file-menu.png

@@ -28,6 +28,7 @@ set(TEST_LOCALE_SUITES
   TestFormula DisplayPatterns Thermocouple SequencerTest LoadTable PassiveTable PassiveStandards
   ElectricalTestOutput ElectricalTestCalibratorReadTest MakerTransport Vezu5051 ExtControlRecordTest
   LostInstrument LostInstrumentScreens LostCalibratorRun LateCalibrator RestartedCalibrator TwoPorts
+  SendRoads LateCalibratorRun
   JobSheetRules JobFormTest EntryFixture EndOfRunWindow PricingTest JobCommentAndPrice
   # the instruments: what the drivers send over the bus, the mailbox and the serial ports, and the
   # readings, ranges and files they read; the same bytes in every locale (LocaleCommands)

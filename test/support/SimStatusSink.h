@@ -22,6 +22,18 @@ public:
         pictureHistory.push_back(open);
     }
 
+    void beginInstrumentWait() override {
+        ++waitDepth;
+        ++waitsBegun;
+        if (onWait)
+            onWait(true);
+    }
+    void endInstrumentWait() override {
+        --waitDepth;
+        if (onWait)
+            onWait(false);
+    }
+
     QString windowCaption() const override { return caption; }
     void setWindowCaption(const QString& text) override { caption = text; }
     bool infoPanelVisible() const override { return panelVisible; }
@@ -71,6 +83,10 @@ public:
     QStringList sampleHistory;
     // Called on every change of the information window's text (a test can stop a read).
     std::function<void(const QString&)> onInfoText;
+    // Instrument waits under way, and begun in all; called as each begins (true) and ends.
+    int waitDepth = 0;
+    int waitsBegun = 0;
+    std::function<void(bool begins)> onWait;
 };
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 // window lives.
 
 #include "calibration-run/instruments/ports/StatusSink.h"
+#include "common/gui/HeldInput.h"
 
 #include <functional>
 #include <QColor>
@@ -60,6 +61,10 @@ public:
     void setStatusText(const QString& text) override;
     QString statusText() const override;
     void setPortPicture(bool open) override;
+    // While an instrument wait lasts the window paints, and the operator's input waits for its end.
+    void beginInstrumentWait() override { heldInput_.hold(); }
+    void endInstrumentWait() override { heldInput_.release(); }
+    bool instrumentWaiting() const { return heldInput_.holding(); }
     QString windowCaption() const override;
     void setWindowCaption(const QString& caption) override;
     bool infoPanelVisible() const override;
@@ -93,6 +98,7 @@ private:
     QPointer<common::gui::Infoform> infoWindow_;
     QString sampleText_;
     QColor sampleColor_ = Qt::black;
+    common::gui::HeldInput heldInput_;
 };
 
 } // namespace runval

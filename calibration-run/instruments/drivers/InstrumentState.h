@@ -4,10 +4,18 @@
 // calls.
 
 #include <array>
+#include <map>
 #include <QString>
 #include <QStringList>
 
 namespace runval {
+
+// What a driver last set a serial instrument to: the commands that set it so again from its
+// power-on state, and the range among them (a multi-product calibrator's).
+struct SerialSetUp {
+    QStringList commands;
+    QString range;
+};
 
 // State that the instrument drivers keep between calls.
 struct InstrumentState {
@@ -23,6 +31,9 @@ struct InstrumentState {
     std::array<std::array<QString, 3>, 4> DpiRanges{}; // [field 1..3][range 1..2], index 0 unused
     QString CalibratorRangeCode;
     float CalibratorOutputValue = 0;
+    // The maker's serial instruments by COM port: sent again before the next command that
+    // depends on it when the instrument restarted (one instrument may serve two roles).
+    std::map<int, SerialSetUp> SerialSetUps;
     QString MeterFunctionCode;
     // The 5051 on the digital I/O card (its tables and output rows are its own).
     int Model5051Variant = 1;

@@ -17,6 +17,8 @@ const QString kElectricalPhrase = QStringLiteral("8500/7500 Electrical Test Equi
 const QString kTesterPhrase = QStringLiteral("8500 Electrical Test Equipment Calibrator");
 const QString kLastLine =
     QStringLiteral("Click RETRY to re-attempt detection, or CANCEL to abort detection.");
+// What the maker's instruments may send after an answer under remote control.
+const QString kRemotePrompt = QStringLiteral(">");
 const QString kDisplayLine1 = QStringLiteral("&21Runval Control  ");
 const QString kDisplayLine2 = QStringLiteral("&22") + QString(16, QLatin1Char(' '));
 
@@ -29,7 +31,8 @@ const std::array<MakerFamilyInfo, 3> kFamilies{{
      QStringLiteral("8400/7400 Series Calibrator Not Detected"),
      kMultiPhrase,
      kTesterPhrase,
-     QStringLiteral("8400/7400 Series RS232 socket ")},
+     QStringLiteral("8400/7400 Series RS232 socket "),
+     kRemotePrompt},
     {MakerFamily::ElectricalTest,
      QStringLiteral("8500/7500"),
      {QStringLiteral("F80"), QStringLiteral("T"), QStringLiteral("T")},
@@ -38,7 +41,8 @@ const std::array<MakerFamilyInfo, 3> kFamilies{{
      QStringLiteral("8500/7500 Calibrator Not Detected"),
      kElectricalPhrase,
      kMultiPhrase,
-     QStringLiteral("8500/7500 RS232 socket ")},
+     QStringLiteral("8500/7500 RS232 socket "),
+     kRemotePrompt},
     {MakerFamily::OscCal8600,
      QStringLiteral("8600"),
      {QStringLiteral("T")},
@@ -47,7 +51,8 @@ const std::array<MakerFamilyInfo, 3> kFamilies{{
      QStringLiteral("8600 Oscilloscope Calibrator Not Detected"),
      QStringLiteral("8600 Oscilloscope Calibrator"),
      kTesterPhrase,
-     QStringLiteral("8600 Oscilloscope Calibrator RS232 socket ")},
+     QStringLiteral("8600 Oscilloscope Calibrator RS232 socket "),
+     kRemotePrompt},
 }};
 
 // The pieces of the translated texts, with the English words they stand for where the

@@ -25,6 +25,7 @@ struct MakerFamilyInfo {
     QString expectedPhrase; // "8400/7400 Series Multi-Product Calibrator"
     QString otherPhrase;    // the family that answers with otherLength
     QString socketPhrase;   // "8400/7400 Series RS232 socket "
+    QString prompt;         // what the instrument may send after an answer (">"): no word of its own
 };
 
 const MakerFamilyInfo& makerFamily(MakerFamily family);

@@ -4,6 +4,8 @@
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/instruments/drivers/MultiProductCommands.h"
 #include "calibration-run/instruments/drivers/Readbacks.h"
+#include "calibration-run/instruments/drivers/SourceCommands.h"
+#include "calibration-run/instruments/drivers/SourceDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/helpers/SharedHelpers.h"
@@ -13,6 +15,7 @@
 #include "common/text/EngValue.h"
 
 #include <QStringList>
+#include <stdexcept>
 
 namespace runval {
 
@@ -24,6 +27,8 @@ const QString kTestCompleted = QStringLiteral("Test Completed");
 const QStringList kSingleAttempt = {"P", "F21", "F85", "F80", "A", "T", "F12", "t"};
 const QStringList kNotWaitedFor = {"P", "F80", "F21", "A"};
 const QString kStatusTable = QStringLiteral("RVScreen 13");
+// The multi-product calibrator's power mode, which stands for its range.
+const QString kPowerRange = QStringLiteral("B1");
 constexpr double kDetectionSettleSeconds = 0.5;
 
 QString retryQuestion(const char* what) {
@@ -41,13 +46,82 @@ CalibratorExchange makerExchange(const QString& command) {
     return exchange;
 }
 
+QString SendRoadName(SendRoad road) {
+    switch (road) {
+    case SendRoad::Detection:
+        return QStringLiteral("detection");
+    case SendRoad::Output:
+        return QStringLiteral("output");
+    case SendRoad::DeviationStep:
+        return QStringLiteral("deviation step");
+    case SendRoad::ScopeStep:
+        return QStringLiteral("scope step");
+    case SendRoad::Reading:
+        return QStringLiteral("reading");
+    case SendRoad::TripTest:
+        return QStringLiteral("trip test");
+    case SendRoad::Reset:
+        return QStringLiteral("reset");
+    }
+    return {};
+}
+
+bool DependsOnSetUp(SendRoad road) {
+    switch (road) {
+    case SendRoad::DeviationStep:
+    case SendRoad::ScopeStep:
+    case SendRoad::Reading:
+    case SendRoad::TripTest:
+        return true;
+    case SendRoad::Detection:
+    case SendRoad::Output:
+    case SendRoad::Reset:
+        return false;
+    }
+    return false;
+}
+
 // ---- the frame shared by the maker's instruments ----
 
 MakerSerialDriver::MakerSerialDriver(const DriverParts& parts, StandardRole role)
     : StandardDriver(parts, role) {}
 
-QString MakerSerialDriver::CalibratorCommand(const QString& command) {
-    return parts_.ports.serial().CalibratorCommand(command, exchange(command));
+CalibratorExchange MakerSerialDriver::exchangeFor(const QString& command) {
+    CalibratorExchange how = exchange(command);
+    const MakerFamilyInfo& f = makerFamily(family());
+    how.instrument = f.expectedPhrase;
+    how.prompt = f.prompt;
+    return how;
+}
+
+QString MakerSerialDriver::send(const QString& command, SendRoad road, QString* failedCommand) {
+    SerialTransport& serial = parts_.ports.serial();
+    serial.usePort(port());
+    if (road != SendRoad::Detection && serial.port().portOpen() &&
+        serial.instrumentRestarted(exchangeFor({}))) {
+        forgetSetUp();
+        if (DependsOnSetUp(road)) {
+            const SerialSetUp setUp = state().SerialSetUps[port()];
+            for (const QString& again : setUp.commands) {
+                const QString reply = serial.CalibratorCommand(again, exchangeFor(again));
+                if (exchange(again).replyWaitSeconds > 0 && !acknowledged(reply)) {
+                    if (failedCommand)
+                        *failedCommand = again;
+                    return reply;
+                }
+            }
+            setUpAgain(setUp);
+        }
+    }
+    return serial.CalibratorCommand(command, exchangeFor(command));
+}
+
+void MakerSerialDriver::keepSetUp(const QStringList& commands, const QString& range) {
+    state().SerialSetUps[port()] = SerialSetUp{commands, range};
+}
+
+void MakerSerialDriver::clearSetUp() {
+    state().SerialSetUps.erase(port());
 }
 
 StartupStatusWindow& MakerSerialDriver::statusWindow() {
@@ -63,7 +137,9 @@ void MakerSerialDriver::appendAction(const QString& text) {
     setAction(action_ + text);
 }
 
-std::optional<QString> MakerSerialDriver::identify(MakerFamily family, int port) {
+std::optional<QString> MakerSerialDriver::identify() {
+    const MakerFamily family = this->family();
+    const int port = this->port();
     const MakerFamilyInfo& f = makerFamily(family);
     StartupStatusWindow& window = statusWindow();
     const ProgramPaths paths = parts_.paths ? *parts_.paths : ProgramPaths{};
@@ -92,6 +168,9 @@ std::optional<QString> MakerSerialDriver::identify(MakerFamily family, int port)
         parts_.ports.serial().startOver();
         reply = CalibratorCommand(QStringLiteral("T"));
     }
+    // Detection sets the instrument up from its power-on state: what it said before is past.
+    parts_.ports.serial().instrumentRestarted(exchangeFor({}));
+    clearSetUp();
     window.showPortPicture(1);
     return reply;
 }
@@ -118,73 +197,74 @@ DriverOutcome MakerSerialDriver::refusal(const QString& title, const QString& te
     return DriverOutcome::refusal(title, text, common::MsgIcon::Information);
 }
 
-std::optional<DriverOutcome> MakerSerialDriver::refusedUndetected(bool detected, MakerFamily family,
-                                                                  int port) {
+std::optional<DriverOutcome> MakerSerialDriver::refusedUndetected(bool detected) {
     if (detected || parts_.ports.serial().serialDisabled())
         return std::nullopt;
-    const MakerFamilyInfo& f = makerFamily(family);
+    const MakerFamilyInfo& f = makerFamily(family());
     return refusal(f.boxTitle,
                    QStringLiteral("The ") + f.expectedPhrase + QStringLiteral(" on COM") +
-                       QString::number(port) + QStringLiteral(" was not detected when Runval started.") + CR +
-                       CR +
+                       QString::number(port()) + QStringLiteral(" was not detected when Runval started.") +
+                       CR + CR +
                        QStringLiteral("No output has been set for this test. Connect the calibrator and "
                                       "restart Runval to run it."));
 }
 
-void MakerSerialDriver::openForOutput(int port) {
+void MakerSerialDriver::openForOutput() {
     SerialTransport& serial = parts_.ports.serial();
-    serial.OpenComPort(port);
-    if (serial.port().portOpen() && serial.instrumentRestarted())
-        state().CalibratorRangeCode.clear();
+    serial.OpenComPort(port());
+    if (serial.port().portOpen() && serial.instrumentRestarted(exchangeFor({})))
+        forgetSetUp();
 }
 
-DriverOutcome MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFamily family, int port,
-                                            bool reopen) {
+DriverOutcome MakerSerialDriver::sendTokens(const QStringList& tokens, SendRoad road) {
     SerialTransport& serial = parts_.ports.serial();
-    if (reopen)
-        serial.OpenComPort(port);
-    else
-        serial.usePort(port);
-    const MakerFamilyInfo& f = makerFamily(family);
-    const QString where = f.expectedPhrase + QStringLiteral(" on COM") + QString::number(port);
+    serial.usePort(port());
+    const MakerFamilyInfo& f = makerFamily(family());
+    const QString where = f.expectedPhrase + QStringLiteral(" on COM") + QString::number(port());
     const QString title = f.name + QStringLiteral(" Calibrator Not Responding");
     // The calibrator's port let go of it during an exchange (pulled out, switched off).
     const auto lost = [&] {
-        state().CalibratorRangeCode.clear();
+        forgetSetUp();
         return refusal(title, LostCalibratorText(where, serial.lostDevice()));
     };
     if (!serial.port().portOpen() && !serial.serialDisabled()) {
         // The commands would go nowhere while the test went on as if the output were set.
         if (!serial.lostDevice().isEmpty())
             return lost();
-        parts_.ports.status().setStatusText(QStringLiteral("COM Port Closed"));
+        parts_.ports.status().showLinkProblem(comPlace(port()), QStringLiteral("COM Port Closed"));
         return refusal(title, QStringLiteral("The ") + where +
-                                  QStringLiteral(" cannot be reached: the port could not be opened.") + CR + CR +
+                                  QStringLiteral(" cannot be reached: the port could not be opened.") + CR +
+                                  CR +
                                   QStringLiteral("The output has not been set. Check the port settings, then "
                                                  "repeat the test."));
     }
     for (const QString& token : tokens) {
-        const QString reply = CalibratorCommand(token);
+        QString failed;
+        const QString reply = send(token, road, &failed);
         if (serial.serialDisabled())
             continue;
         if (!serial.lostDevice().isEmpty())
             return lost();
+        // The command answered: the token, or a command of the set-up sent again before it.
+        const QString& command = failed.isEmpty() ? token : failed;
         // Only the acknowledgement answers a command: nothing, line noise or the calibrator's
         // refusal all leave the output unset, and what follows would go to nothing.
-        if (exchange(token).replyWaitSeconds <= 0 || acknowledged(reply))
+        if (exchange(command).replyWaitSeconds <= 0 || acknowledged(reply))
             continue;
         // Each attempt adds to the reply: the calibrator's refusal is its last answer.
         const bool refusedIt = reply.endsWith(QLatin1String("*1\r\n"));
-        parts_.ports.status().showLinkProblem(comPlace(port), (refusedIt ? QStringLiteral("Command refused by the ")
-                                                                         : QStringLiteral("No reply from the ")) +
-                                                                  where);
-        state().CalibratorRangeCode.clear();
-        const QString what =
-            refusedIt ? QStringLiteral(" refused the command \"") : QStringLiteral(" did not answer the command \"");
-        return refusal(title, QStringLiteral("The ") + where + what + token + QStringLiteral("\".") + CR + CR +
-                                  QStringLiteral("The output has not been set and no further command was sent. "
-                                                 "Check the calibrator and its RS232 lead, then repeat the "
-                                                 "test."));
+        parts_.ports.status().showLinkProblem(
+            comPlace(port()),
+            (refusedIt ? QStringLiteral("Command refused by the ") : QStringLiteral("No reply from the ")) +
+                where);
+        forgetSetUp();
+        const QString what = refusedIt ? QStringLiteral(" refused the command \"")
+                                       : QStringLiteral(" did not answer the command \"");
+        return refusal(title,
+                       QStringLiteral("The ") + where + what + command + QStringLiteral("\".") + CR + CR +
+                           QStringLiteral("The output has not been set and no further command was sent. "
+                                          "Check the calibrator and its RS232 lead, then repeat the "
+                                          "test."));
     }
     return {};
 }
@@ -198,9 +278,8 @@ MakerDeviationInput MakerSerialDriver::makerDeviationInput(const DeviationReques
     return in;
 }
 
-DriverOutcome MakerSerialDriver::sendDeviation(const MakerDeviation& step, MakerFamily family, int port) {
-    DriverOutcome outcome =
-        step.token.isEmpty() ? DriverOutcome{} : sendTokens({step.token}, family, port, false);
+DriverOutcome MakerSerialDriver::sendDeviation(const MakerDeviation& step, SendRoad road) {
+    DriverOutcome outcome = step.token.isEmpty() ? DriverOutcome{} : sendTokens({step.token}, road);
     if (!step.title.isEmpty())
         outcome.notices.insert(outcome.notices.begin(),
                                DriverBox{step.title, step.message, common::MsgIcon::Information});
@@ -217,10 +296,18 @@ int MultiProductCalibratorDriver::port() const {
     return parts_.roles.CalibratorComPort;
 }
 
+void MultiProductCalibratorDriver::forgetSetUp() {
+    state().CalibratorRangeCode.clear();
+}
+
+void MultiProductCalibratorDriver::setUpAgain(const SerialSetUp& setUp) {
+    state().CalibratorRangeCode = setUp.range;
+}
+
 void MultiProductCalibratorDriver::detectFamily() {
     const MakerFamily f = family();
     const int com = port();
-    const auto reply = identify(f, com);
+    const auto reply = identify();
     if (!reply)
         return;
     InstrumentState& state = this->state();
@@ -291,12 +378,15 @@ DriverOutcome MultiProductCalibratorDriver::prepareYesNoCheck(YesNoCheck check, 
     for (const SetUp& s : setUps) {
         if (s.check != check)
             continue;
-        parts_.ports.serial().OpenComPort(port());
+        openForOutput();
         if (before) {
-            CalibratorCommand(QString::fromLatin1(s.command));
+            const QString command = QString::fromLatin1(s.command);
+            keepSetUp({command}, QString::fromLatin1(s.range));
+            send(command, SendRoad::Output);
             state().CalibratorRangeCode = QString::fromLatin1(s.range);
         } else {
-            CalibratorCommand(QStringLiteral("S1"));
+            send(QStringLiteral("S1"), SendRoad::Reset);
+            clearSetUp();
         }
     }
     return {};
@@ -308,33 +398,66 @@ DriverOutcome MultiProductCalibratorDriver::deviate(const DeviationRequest& requ
         return {};
     const MakerDeviationInput in = makerDeviationInput(request);
     if (role() == StandardRole::OscCal)
-        return sendDeviation(DeviateMultiProductScope(in), family(), port());
+        return sendDeviation(DeviateMultiProductScope(in), SendRoad::ScopeStep);
     // A source deviation goes on whatever an earlier refusal left.
-    DriverOutcome outcome = sendDeviation(DeviateMultiProduct(in), family(), port());
+    DriverOutcome outcome = sendDeviation(DeviateMultiProduct(in), SendRoad::DeviationStep);
     if (!outcome.dataInvalid)
         outcome.dataInvalid = false;
     return outcome;
 }
 
 Reading MultiProductCalibratorDriver::takeReading(const CancelToken&) {
-    parts_.ports.serial().usePort(port());
-    return ReadMultiProductInput([this](const QString& command) { return CalibratorCommand(command); },
+    return ReadMultiProductInput([this](const QString& command) { return send(command, SendRoad::Reading); },
                                  parts_.ports.status(), test().Function, test().NominalText);
 }
 
-template <typename Plan> DriverOutcome MultiProductCalibratorDriver::sendTokensFor(const Plan& plan) {
+template <typename Plan>
+DriverOutcome MultiProductCalibratorDriver::sendTokensFor(const Plan& plan, const QStringList& setUp,
+                                                          const QString& range) {
     if (plan.repaintFirst)
         repaintBeforeHighVoltage();
+    keepSetUp(setUp, range);
     // The port was opened when the output was planned.
-    return sendTokens(plan.tokens, family(), port(), false);
+    return sendTokens(plan.tokens, SendRoad::Output);
+}
+
+DriverOutcome MultiProductCalibratorDriver::makeSafe() {
+    // Nothing was set while the serial control stayed closed (detection closes it).
+    if (!parts_.ports.serialControl().portOpen())
+        return {};
+    const auto command = [&](const char* text) {
+        return !send(QString::fromLatin1(text), SendRoad::Reset).isEmpty();
+    };
+    const float firmware = state().CalibratorFirmware;
+    const CurrentTestData& test = this->test();
+    bool answered = false;
+    if (firmware > 4)
+        answered = command("S1") || answered;
+    const QString function = test.Function.trimmed();
+    if (firmware < 4 && function != QLatin1String("5") && function != QLatin1String("6") &&
+        function != QLatin1String("7"))
+        answered = command("O0") || answered;
+    if (highVoltage(test.NominalNumber, test.NominalUnit))
+        ShowHighVoltageRamp(parts_.ports.status(), parts_.clock, 0.05);
+    parts_.clock.pauseSeconds(0.5);
+    answered = command("I0") || answered;
+    // In standby nothing is to be set up again after a restart.
+    clearSetUp();
+    // In debug mode the exchanges are switched off on purpose: no answer is expected.
+    SerialTransport& serial = parts_.ports.serial();
+    if (!answered && !serial.serialDisabled() && !serial.lostDevice().isEmpty())
+        throw std::runtime_error("its connection was lost (" + serial.lostDevice().toStdString() + ")");
+    if (!answered && !serial.serialDisabled())
+        throw std::runtime_error("it did not answer its standby and input commands");
+    return {};
 }
 
 DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRequest& output,
                                                                   QString* frequencyToken) {
     InstrumentState& state = this->state();
-    if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
+    if (auto refused = refusedUndetected(detectedFlag()))
         return *refused;
-    openForOutput(port());
+    openForOutput();
     const QString& nominal = output.nominal;
     const CurrentTestData& test = this->test();
     MultiProductRequest request{nominal,
@@ -360,8 +483,11 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRe
     }
     const MultiProductPlan plan = PlanMultiProductOutput(request, value);
     state.CalibratorOutputValue = plan.outputValue;
+    // From its power-on state the instrument needs the whole output, its range included.
+    MultiProductRequest fromPowerOn = request;
+    fromPowerOn.lastRange.clear();
     DriverOutcome outcome =
-        plan.valid ? sendTokensFor(plan)
+        plan.valid ? sendTokensFor(plan, PlanMultiProductOutput(fromPowerOn, value).tokens, plan.range)
                    : refusal(kMultiProductRefusalTitle, MultiProductRefusalText(nominal, plan.reason));
     outcome.nominalNumber = plan.value;
     outcome.nominalUnit = plan.unit;
@@ -376,9 +502,9 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRe
 
 DriverOutcome MultiProductCalibratorDriver::SetMultiProductPower(const OutputRequest& output) {
     InstrumentState& state = this->state();
-    if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
+    if (auto refused = refusedUndetected(detectedFlag()))
         return *refused;
-    openForOutput(port());
+    openForOutput();
     const CurrentTestData& test = this->test();
     MultiProductPowerRequest request{
         test.NominalText,         test.Function,  test.FrequencyText,       test.NoiseText.trimmed(),
@@ -387,25 +513,31 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductPower(const OutputReq
         return output.ask && output.ask(ClampCoilTitle(), ClampCoilText(), common::MsgIcon::Exclamation);
     };
     const MultiProductPowerPlan plan = PlanMultiProductPower(request, useCoil);
-    DriverOutcome outcome =
-        plan.valid ? sendTokensFor(plan) : refusal(kMultiProductRefusalTitle, plan.refusalText);
+    // From its power-on state: into power mode, with no other mode to leave.
+    QStringList fromPowerOn = plan.tokens;
+    fromPowerOn.removeAll(QStringLiteral("A0"));
+    if (!fromPowerOn.contains(kPowerRange))
+        fromPowerOn.prepend(kPowerRange);
+    DriverOutcome outcome = plan.valid ? sendTokensFor(plan, fromPowerOn, kPowerRange)
+                                       : refusal(kMultiProductRefusalTitle, plan.refusalText);
     outcome.coilTurns = plan.coilTurns;
     if (outcome.refused())
         return outcome;
     outcome.dataInvalid = false;
-    state.CalibratorRangeCode = QStringLiteral("B1");
+    state.CalibratorRangeCode = kPowerRange;
     return outcome;
 }
 
 DriverOutcome MultiProductCalibratorDriver::SetMultiProductScope(const OutputRequest& output) {
     InstrumentState& state = this->state();
-    if (auto refused = refusedUndetected(detectedFlag(), family(), port()))
+    if (auto refused = refusedUndetected(detectedFlag()))
         return *refused;
-    openForOutput(port());
+    openForOutput();
     const CurrentTestData& test = this->test();
-    const MultiProductScopePlan plan =
-        PlanMultiProductScope({test.Function, output.screenNominal, test.GraticuleHeight, test.WaveformWord,
-                               state.CalibratorFirmware, state.CalibratorRangeCode});
+    const MultiProductScopeRequest request{
+        test.Function,     output.screenNominal,     test.GraticuleHeight,
+        test.WaveformWord, state.CalibratorFirmware, state.CalibratorRangeCode};
+    const MultiProductScopePlan plan = PlanMultiProductScope(request);
     if (!plan.valid) {
         // The scope's refusal leaves the test data flag alone (its deviations never look at
         // it); the next output sends its range again.
@@ -414,7 +546,10 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductScope(const OutputReq
                                      MultiProductRefusalText(test.NominalText, plan.reason),
                                      common::MsgIcon::Information);
     }
-    DriverOutcome outcome = sendTokens(plan.tokens, family(), port(), false);
+    MultiProductScopeRequest fromPowerOn = request;
+    fromPowerOn.lastRange.clear();
+    keepSetUp(PlanMultiProductScope(fromPowerOn).tokens, plan.range);
+    DriverOutcome outcome = sendTokens(plan.tokens, SendRoad::Output);
     if (!outcome.refused())
         state.CalibratorRangeCode = plan.range;
     return outcome;
@@ -432,9 +567,13 @@ int OscCalibrator8600Driver::port() const {
 
 // ---- 8500/7500 electrical test calibrator ----
 
+int ElectricalTestCalibratorDriver::port() const {
+    return parts_.roles.TesterComPort;
+}
+
 void ElectricalTestCalibratorDriver::DetectElectricalTestCalibrator() {
-    const int com = parts_.roles.TesterComPort;
-    const auto reply = identify(MakerFamily::ElectricalTest, com);
+    const int com = port();
+    const auto reply = identify();
     if (!reply)
         return;
     InstrumentState& state = this->state();
@@ -471,8 +610,7 @@ void ElectricalTestCalibratorDriver::DetectElectricalTestCalibrator() {
 }
 
 DriverOutcome ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QString& nominal, QString* mode) {
-    const int com = parts_.roles.TesterComPort;
-    if (auto refused = refusedUndetected(state().ElecTestCalDetected, MakerFamily::ElectricalTest, com))
+    if (auto refused = refusedUndetected(state().ElecTestCalDetected))
         return *refused;
     const CurrentTestData& test = this->test();
     StatusSink& status = parts_.ports.status();
@@ -483,7 +621,9 @@ DriverOutcome ElectricalTestCalibratorDriver::SetElectricalTestOutput(const QStr
     const ElectricalTestPlan plan = PlanElectricalTestOutput(request);
     if (!plan.caption.isEmpty())
         status.setInfoText(plan.caption);
-    DriverOutcome outcome = sendTokens(plan.tokens, MakerFamily::ElectricalTest, com);
+    openForOutput();
+    keepSetUp(plan.tokens, QString());
+    DriverOutcome outcome = sendTokens(plan.tokens, SendRoad::Output);
     state().CalibratorOutputValue = plan.outputValue;
     if (!plan.keepStatusWindow)
         statusWindow().close();
@@ -497,15 +637,28 @@ DriverOutcome ElectricalTestCalibratorDriver::deviate(const DeviationRequest& re
         return {};
     DeviationRequest step = request;
     step.scopeStep = 0;
-    return sendDeviation(DeviateElectricalTest(makerDeviationInput(step)), MakerFamily::ElectricalTest,
-                         parts_.roles.TesterComPort);
+    return sendDeviation(DeviateElectricalTest(makerDeviationInput(step)), SendRoad::DeviationStep);
 }
 
 Reading ElectricalTestCalibratorDriver::takeReading(const CancelToken&) {
-    parts_.ports.serial().usePort(parts_.roles.TesterComPort);
-    return ReadElectricalTestCalibrator([this](const QString& command) { return CalibratorCommand(command); },
+    const SendRoad road =
+        test().kind() == common::schema::TestKind::TripCurrent ? SendRoad::TripTest : SendRoad::Reading;
+    return ReadElectricalTestCalibrator([this, road](const QString& command) { return send(command, road); },
                                         parts_.ports.status(), parts_.clock, test().TestKind,
                                         state().ElecTestCalFirmware);
+}
+
+DriverOutcome ElectricalTestCalibratorDriver::makeSafe() {
+    // Nothing was set while the serial control stayed closed (detection closes it).
+    if (!parts_.ports.serialControl().portOpen())
+        return {};
+    using common::schema::TestKind;
+    const TestKind kind = test().kind();
+    if (kind == TestKind::TripCurrent || kind == TestKind::TripTime || kind == TestKind::BondCurrent)
+        send(QStringLiteral("A"), SendRoad::Reset);
+    send(QStringLiteral("F80"), SendRoad::Reset);
+    clearSetUp();
+    return {};
 }
 
 CalibratorExchange ElectricalTestCalibratorDriver::exchange(const QString& command) {
@@ -515,8 +668,10 @@ CalibratorExchange ElectricalTestCalibratorDriver::exchange(const QString& comma
     const bool bondCurrent = kind == common::schema::TestKind::BondCurrent;
     if (bondCurrent && command.startsWith(QLatin1Char('R')))
         exchange.attempts = 1;
-    if (tripCurrent && command == QLatin1String("T"))
+    if (tripCurrent && command == QLatin1String("T")) {
         exchange.replyWaitSeconds = 0.0;
+        exchange.poll = true;
+    }
     if (command == QLatin1String("T") && (tripCurrent || bondCurrent))
         exchange.afterAttempt = [this, tripCurrent](const QString& reply) {
             showProgress(tripCurrent, reply);

@@ -23,21 +23,65 @@ namespace runval {
 // attempts of 2 s.
 CalibratorExchange makerExchange(const QString& command);
 
+// The roads by which the maker's drivers send their commands. Every command of theirs goes
+// through MakerSerialDriver::send, whatever its road.
+enum class SendRoad {
+    Detection,     // start-up's identification and downloads, which set the instrument up anew
+    Output,        // an output's commands (planned with the range again after a restart)
+    DeviationStep, // one scroll step of a deviation of the source output
+    ScopeStep,     // one step up or down of an oscilloscope output, by the screen's per cent
+    Reading,       // what the instrument measures
+    TripTest,      // the electrical test calibrator's trip test, polled until it tripped
+    Reset,         // the safe state after a test
+};
+// The roads of a run's tests: every road but detection.
+inline constexpr SendRoad kRunSendRoads[] = {SendRoad::Output,  SendRoad::DeviationStep, SendRoad::ScopeStep,
+                                             SendRoad::Reading, SendRoad::TripTest,      SendRoad::Reset};
+// "output", "deviation step", ...
+QString SendRoadName(SendRoad road);
+// A command of the road needs what the instrument was last set to: after a restart that set-up
+// goes again first. An output sets it itself, a reset and detection need none.
+bool DependsOnSetUp(SendRoad road);
+
 class MakerSerialDriver : public StandardDriver {
 public:
     MakerSerialDriver(const DriverParts& parts, StandardRole role);
 
-    // Sends the command with this model's rules and returns the acknowledged reply.
-    QString CalibratorCommand(const QString& command);
+    // Sends a command of detection with this model's rules and returns the acknowledged reply.
+    QString CalibratorCommand(const QString& command) { return send(command, SendRoad::Detection); }
 
 protected:
     virtual CalibratorExchange exchange(const QString& command) { return makerExchange(command); }
+    // The instrument's family and COM port.
+    virtual MakerFamily family() const = 0;
+    virtual int port() const = 0;
+    // The instrument restarted: what the driver keeps of what it set is no longer so.
+    virtual void forgetSetUp() {}
+    // It was set up again with `setUp`.
+    virtual void setUpAgain(const SerialSetUp& setUp) { (void)setUp; }
+
+    // The one way this driver's commands reach its instrument. The serial control is switched
+    // to the instrument's port (whatever another instrument left open there) and what the
+    // instrument owes there is settled (SerialTransport::CalibratorCommand). An instrument that
+    // said something unasked since (it restarted) has lost what it was set to: before a
+    // command whose road depends on it (DependsOnSetUp) the set-up this driver last kept for
+    // the port goes again. The acknowledged reply of `command`; when a command of the set-up
+    // was not acknowledged, its reply instead, with that command in `failedCommand`, and
+    // `command` is not sent.
+    QString send(const QString& command, SendRoad road, QString* failedCommand = nullptr);
+    // The exchange of a command with the instrument's name and prompt.
+    CalibratorExchange exchangeFor(const QString& command);
+    // What the next set-up after a restart sends to the instrument's port (kept before an
+    // output's commands go, so that a restart among them sets the instrument up as intended),
+    // and the set-up's end (the safe state: nothing to set up again).
+    void keepSetUp(const QStringList& commands, const QString& range);
+    void clearSetUp();
 
     StartupStatusWindow& statusWindow();
     // The detection frame: opens the port, shows the status window and sends the family's
     // identification commands until the expected reply comes or the operator cancels
     // (nullopt, the window closed and the port left open).
-    std::optional<QString> identify(MakerFamily family, int port);
+    std::optional<QString> identify();
     // Appends to the status window's action text.
     void appendAction(const QString& text);
     void setAction(const QString& text);
@@ -50,18 +94,17 @@ protected:
     // The refusal of the current test's output (an information box; its data invalid).
     static DriverOutcome refusal(const QString& title, const QString& text);
     // Refused before anything is sent when start-up did not detect the instrument.
-    std::optional<DriverOutcome> refusedUndetected(bool detected, MakerFamily family, int port);
+    std::optional<DriverOutcome> refusedUndetected(bool detected);
     // Opens the instrument's port before an output is planned. An instrument that restarted
-    // since its last exchange has forgotten its range: the output sends it again.
-    void openForOutput(int port);
-    // Opens the port and sends the tokens in order. A command the instrument is waited for
-    // and that gets no reply at all stops the sequence: the status line names the model and
-    // port, and the output is refused with a box saying so. `reopen` false opens the port
-    // only when it is not open on `port` already (usePort: a deviation step sends at once).
-    DriverOutcome sendTokens(const QStringList& tokens, MakerFamily family, int port, bool reopen = true);
-    // One deviation step: its token when it has one, on its port (opened when another was);
-    // the step's box (information icon) when it has one comes before what the sending gave.
-    DriverOutcome sendDeviation(const MakerDeviation& step, MakerFamily family, int port);
+    // since its last exchange has forgotten its set-up: the output is planned anew.
+    void openForOutput();
+    // Sends the tokens in order on the road. A command the instrument is waited for and that
+    // gets no reply at all stops the sequence: the status line names the model and port, and
+    // the output is refused with a box saying so.
+    DriverOutcome sendTokens(const QStringList& tokens, SendRoad road);
+    // One deviation step on the road: its token when it has one; the step's box (information
+    // icon) when it has one comes before what the sending gave.
+    DriverOutcome sendDeviation(const MakerDeviation& step, SendRoad road);
     // The screen's values of a deviation step with the test's tolerance and the firmware.
     MakerDeviationInput makerDeviationInput(const DeviationRequest& request);
 
@@ -93,6 +136,10 @@ public:
     // The continuity beeper and diode test of a yes/no test, on a model whose profile sets
     // them up: before the test its range and output, after it standby.
     DriverOutcome prepareYesNoCheck(YesNoCheck check, bool before) override;
+    // Standby (by the firmware: "S1", or "O0" outside the temperature and frequency
+    // functions) and the input off ("I0"), on the instrument's port; nothing while the serial
+    // control is closed. Throws when the calibrator answered none of them.
+    DriverOutcome makeSafe() override;
 
     void DetectMultiProductCalibrator() { detectFamily(); }
     // Sets the source output for the request's nominal. `frequencyToken`, when given, takes
@@ -102,18 +149,23 @@ public:
     DriverOutcome SetMultiProductScope(const OutputRequest& request);
 
 protected:
-    virtual MakerFamily family() const { return MakerFamily::MultiProduct; }
+    MakerFamily family() const override { return MakerFamily::MultiProduct; }
     // Whether start-up detected the instrument (set by detection).
     virtual bool& detectedFlag();
     // Detection of the 8400/7400 and of the 8600: identification, firmware, the recalled
     // values (8400/7400 only), the safe output and the display text.
     void detectFamily();
     // The port of the instrument: the calibrator role's for the 8400/7400.
-    virtual int port() const;
+    int port() const override;
+    // Its range is unknown after a restart, and known again once set up again.
+    void forgetSetUp() override;
+    void setUpAgain(const SerialSetUp& setUp) override;
 
 private:
-    // Sends a valid plan's tokens, the test screen repainted first when it asks for it.
-    template <typename Plan> DriverOutcome sendTokensFor(const Plan& plan);
+    // Sends a valid plan's tokens, the test screen repainted first when it asks for it;
+    // `setUp` is what they set the instrument to from its power-on state, on `range`.
+    template <typename Plan>
+    DriverOutcome sendTokensFor(const Plan& plan, const QStringList& setUp, const QString& range);
 };
 
 // The 8600 oscilloscope calibrator: the multi-product calibrator's scope outputs on its own port.
@@ -137,7 +189,8 @@ protected:
 };
 
 // The electrical test calibrator. While the current test is a trip-current test, its trip
-// command "T" is not waited for, and the sample panel prompts "Press START on Tester..."
+// command "T" is a poll that is not waited for (its answer, when it comes after one poll, is
+// the next poll's), and the sample panel prompts "Press START on Tester..."
 // (blinking) until a reply says "Test Completed"; while it is a bond-current test, the
 // range commands ("R...") take one attempt and the panel says "Test in progress..." until
 // the reply.
@@ -160,6 +213,9 @@ public:
     // One scroll step of a deviation (DeviateElectricalTest); nothing while the test data
     // are invalid.
     DriverOutcome deviate(const DeviationRequest& request) override;
+    // Out of the trip and bond modes ("A") and the function off ("F80"), on the tester's port;
+    // nothing while the serial control is closed.
+    DriverOutcome makeSafe() override;
 
     void DetectElectricalTestCalibrator();
     // Sets the tester for the current test's kind; `mode`, when given, takes the mode token
@@ -168,6 +224,8 @@ public:
 
 protected:
     CalibratorExchange exchange(const QString& command) override;
+    MakerFamily family() const override { return MakerFamily::ElectricalTest; }
+    int port() const override;
 
 private:
     void showProgress(bool tripCurrent, const QString& reply);

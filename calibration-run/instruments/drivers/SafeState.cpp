@@ -1,11 +1,7 @@
 #include "calibration-run/instruments/drivers/SafeState.h"
 
 #include "calibration-run/instruments/drivers/DriverRegistry.h"
-#include "calibration-run/instruments/drivers/MakerDrivers.h"
-#include "calibration-run/instruments/drivers/SourceCommands.h"
-#include "calibration-run/instruments/drivers/SourceDrivers.h"
 #include "calibration-run/instruments/ports/Ports.h"
-#include "common/files/FileLayer.h"
 
 #include <exception>
 #include <stdexcept>
@@ -45,54 +41,6 @@ const SafeRole* safeRoleOf(const QString& modelCode) {
     return nullptr;
 }
 
-bool isMultiProduct(const QString& prefix) {
-    for (const char* p : {"840", "844", "845", "741", "744", "745"})
-        if (prefix == QLatin1String(p))
-            return true;
-    return false;
-}
-
-// The maker's serial calibrators, on the open port only: the multi-product calibrator to
-// standby (its firmware chooses how) and its input off, the electrical test calibrator out
-// of its trip and bond modes. Throws when the multi-product calibrator answered nothing.
-void makeMakerCalibratorSafe(const DriverParts& parts, const QString& prefix) {
-    SerialTransport& serial = parts.ports.serial();
-    if (!parts.ports.serialControl().portOpen())
-        return;
-    const auto command = [&](const char* text) {
-        const QString c = QString::fromLatin1(text);
-        return !serial.CalibratorCommand(c, makerExchange(c)).isEmpty();
-    };
-    const CurrentTestData& test = *parts.test;
-    if (prefix == QLatin1String("850")) {
-        using common::schema::TestKind;
-        const TestKind kind = test.kind();
-        if (kind == TestKind::TripCurrent || kind == TestKind::TripTime || kind == TestKind::BondCurrent)
-            command("A");
-        command("F80");
-        return;
-    }
-    const float firmware = parts.state->CalibratorFirmware;
-    bool answered = false;
-    if (firmware > 4)
-        answered = command("S1") || answered;
-    const QString function = test.Function.trimmed();
-    if (firmware < 4 && function != QLatin1String("5") && function != QLatin1String("6") &&
-        function != QLatin1String("7"))
-        answered = command("O0") || answered;
-    if (highVoltage(test.NominalNumber, test.NominalUnit))
-        ShowHighVoltageRamp(parts.ports.status(), parts.clock, 0.05);
-    parts.clock.pauseSeconds(0.5);
-    answered = command("I0") || answered;
-    // In debug mode the exchanges are switched off on purpose: no answer is expected.
-    const bool debugMode =
-        common::files::markerPresent(parts.ports.setup().ProgramsFolder, QStringLiteral("Debug Mode.dat"));
-    if (!answered && !debugMode && !serial.lostDevice().isEmpty())
-        throw std::runtime_error("its connection was lost (" + serial.lostDevice().toStdString() + ")");
-    if (!answered && !debugMode)
-        throw std::runtime_error("it did not answer its standby and input commands");
-}
-
 } // namespace
 
 std::optional<StandardRole> SafeStateRole(const QString& modelCode, const DriverParts& parts) {
@@ -119,11 +67,7 @@ std::vector<DriverBox> SetStandardsSafe(StandardDrivers& drivers, int& savedComP
         return {};
     std::vector<DriverBox> boxes;
     try {
-        const QString prefix = modelCode.left(3);
-        if (isMultiProduct(prefix) || prefix == QLatin1String("850"))
-            makeMakerCalibratorSafe(parts, prefix);
-        else
-            boxes = drivers.driver(*role).makeSafe().boxes();
+        boxes = drivers.driver(*role).makeSafe().boxes();
     } catch (const std::exception& e) {
         const SafeRole* r = safeRoleOf(modelCode);
         const QString name = r ? QString::fromLatin1(r->name) : QStringLiteral("Vezu Vuvirezivid 5051");

@@ -21,8 +21,8 @@ enum class StandardRole;
 std::optional<StandardRole> SafeStateRole(const QString& modelCode, const DriverParts& parts);
 
 // SetStandardsSafe: opens the serial port a test command saved (`savedComPort`, above 0;
-// cleared then) and makes the drivers' current test's standard safe through its driver (the
-// maker's serial calibrators by their commands here). Gives back the boxes for the operator,
+// cleared then) and makes the drivers' current test's standard safe through its driver.
+// Gives back the boxes for the operator,
 // in order: what the driver met, then "Standard Not Made Safe" naming a standard that could
 // not be made safe.
 [[nodiscard]] std::vector<DriverBox> SetStandardsSafe(StandardDrivers& drivers, int& savedComPort);

@@ -31,6 +31,14 @@ public:
     // Serial port pictures: open shows ComOImg, closed hides it over ComCImg.
     virtual void setPortPicture(bool open) = 0;
 
+    // An exchange with an instrument waits for it, serving window events meanwhile (the status
+    // line says what it waits for once the wait lasts). While a wait lasts the window holds
+    // back the operator's keys, clicks and close requests, and hands them on once it ends:
+    // none of them may start a second exchange or close the screen the exchange works for.
+    // Each begin has its end; waits may nest. The default holds nothing back.
+    virtual void beginInstrumentWait() {}
+    virtual void endInstrumentWait() {}
+
     // Main window caption and notice panel (InfoPanel).
     virtual QString windowCaption() const = 0;
     virtual void setWindowCaption(const QString& caption) = 0;
@@ -84,13 +92,30 @@ private:
 // window that shows their state.
 class StatusRelay : public StatusSink {
 public:
-    // Null: back to the quiet sink.
-    void setTarget(StatusSink* target) { target_ = target ? target : &quiet_; }
+    // Null: back to the quiet sink. The waits under way move to the new target.
+    void setTarget(StatusSink* target) {
+        StatusSink* next = target ? target : &quiet_;
+        for (int i = 0; i < waits_; ++i) {
+            target_->endInstrumentWait();
+            next->beginInstrumentWait();
+        }
+        target_ = next;
+    }
     StatusSink& target() const { return *target_; }
 
     void setStatusText(const QString& text) override { target_->setStatusText(text); }
     QString statusText() const override { return target_->statusText(); }
     void setPortPicture(bool open) override { target_->setPortPicture(open); }
+    void beginInstrumentWait() override {
+        ++waits_;
+        target_->beginInstrumentWait();
+    }
+    void endInstrumentWait() override {
+        if (waits_ == 0)
+            return;
+        --waits_;
+        target_->endInstrumentWait();
+    }
     QString windowCaption() const override { return target_->windowCaption(); }
     void setWindowCaption(const QString& caption) override { target_->setWindowCaption(caption); }
     bool infoPanelVisible() const override { return target_->infoPanelVisible(); }
@@ -109,6 +134,7 @@ public:
 private:
     QuietStatusSink quiet_;
     StatusSink* target_ = &quiet_;
+    int waits_ = 0; // instrument waits under way
 };
 
 } // namespace runval

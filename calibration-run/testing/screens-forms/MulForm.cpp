@@ -351,7 +351,12 @@ void MulForm::adjustMoved(int value) {
         return;
     const double p = logic_.look().scale().position;
     const bool up = logic_.method() == InputMethod::IncDec ? value > p : !(value < p);
+    // The step's exchange with the calibrator lets window events run: the screen may go.
+    const auto keep = keep_;
+    const QPointer<MulForm> self(this);
     logic_.adjustStep(up, parts_.coarse->isChecked());
+    if (!self || logic_.closed())
+        return;
     setCurrentLine(logic_.look().liveListLine());
     setNominal(logic_.nominalBoxText());
     parts_.apvBox->setText(logic_.appliedBoxText());

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -94,7 +95,11 @@ void ScopeForm::connectControls() {
     connect(adjust_, &QScrollBar::valueChanged, this, [this](int value) {
         if (scrollGuard_)
             return;
+        // The step's exchange with the calibrator lets window events run: the screen may go.
+        const QPointer<ScopeForm> self(this);
         logic_.adjustStep(value >= lastScroll_, coarse_->isChecked());
+        if (!self)
+            return;
         apvBox_->setText(logic_.appliedBoxText());
         setLiveLine(logic_.reading().liveListLine());
         refresh();

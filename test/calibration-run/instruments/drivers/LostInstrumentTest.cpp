@@ -361,6 +361,29 @@ TEST_F(LostInstrument, RetryAtStartUpReachesTheAdapterPluggedBack) {
     EXPECT_TRUE(received().endsWith("O10\rS0\r")) << received().toStdString();
 }
 
+// The status line says "COM Port Closed" while start-up cannot reach the calibrator, and no longer
+// once a Retry has reached it.
+TEST_F(LostInstrument, ARetryThatReachesThePortEndsComPortClosedOnTheStatusLine) {
+    plugIn([](PtyPeer& p) { MakerScript::multiProduct(p, "6.00"); });
+    instrument->pull();
+    StandardDriver& calibrator = multiProduct();
+    instruments.CalibratorDetected = false;
+    bool closedSaid = false;
+    dialogs.expectMessage(QStringLiteral("8400/7400 Series Calibrator Not Detected"),
+                          common::MsgAnswer::Retry);
+    dialogs.showAs = [&](const common::MessageRequest&, common::MsgAnswer) {
+        closedSaid = status.status == QStringLiteral("COM Port Closed");
+        plugBack();
+    };
+    calibrator.initialise();
+    dialogs.verify();
+    ASSERT_TRUE(instruments.CalibratorDetected);
+    EXPECT_TRUE(closedSaid) << "while the port could not be opened";
+    EXPECT_FALSE(status.status.contains(QStringLiteral("Closed")) ||
+                 status.status.contains(QStringLiteral("could not be opened")))
+        << status.status.toStdString();
+}
+
 // A 5500 on a line that goes while its command is being written (the line was full): the send
 // fails with the device gone, and the calibrator is said lost even though that command was its
 // only one.

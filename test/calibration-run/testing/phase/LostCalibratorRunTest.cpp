@@ -3,18 +3,12 @@
 // the second test and plugged back before the fourth. The third test's output is refused and
 // takes no reading until it is set again; the run goes on without a restart and reaches a saved
 // certificate with every test measured against its output.
-#include "DemoRunFixture.h"
+#include "MakerCalibratorRun.h"
 
-#include "calibration-run/instruments/drivers/DriverRegistry.h"
-#include "calibration-run/instruments/ports/GpibApi.h"
-#include "calibration-run/instruments/ports/Ports.h"
-#include "calibration-run/testing/screens/DriverOutcomes.h"
 #include "common/schema/Schema.h"
 #include "PluggablePeer.h"
 #include "SimMakerCalibrator.h"
-#include "TempDir.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -25,36 +19,16 @@ namespace lostcalibratorrun {
 using testsupport::MakerScript;
 using testsupport::PtyPeer;
 
-constexpr int kPort = 3;
-
-class LostCalibratorRun : public DemoRunFixture {
+class LostCalibratorRun : public MakerCalibratorRun<testsupport::PeerSettledClock> {
 protected:
-    void addServices(IdentFormHostServices& services) override {
-        services.ports = &ports;
-        services.drivers = &drivers;
-    }
     void SetUp() override {
-        QFile map(ports_dir.file(QStringLiteral("ComPorts.ini")));
-        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-        map.write("COM" + QByteArray::number(kPort) + "=" + QFile::encodeName(adapter()) + "\n");
-        map.close();
-        ports.configure(ports_dir.path(), 0);
+        mapPort(adapter());
         instrument = std::make_unique<testsupport::PluggablePeer>(
             adapter(), [](PtyPeer& p) { MakerScript::acknowledgeAll(p); });
         ASSERT_TRUE(instrument->plugged()) << instrument->error().toStdString();
         instrument->settleOn(portsClock, [this] { return ports.serialControl().bytesWritten(); });
         DemoRunFixture::SetUp();
-        // The calibrator as start-up detected it.
-        calibratorModel = QStringLiteral("8405");
-        run.Roles.CalibratorModel = calibratorModel;
-        run.Roles.CalibratorComPort = kPort;
-        instruments.CalibratorDetected = true;
-        instruments.CalibratorFirmware = 6;
-        drivers.choose();
-        // The demo lab keeps no uncertainty lines for a real calibrator: each test's uncertainty
-        // is given.
-        auto procedure = common::schema::openProcedureDatabase(lab.procedures(), 1);
-        procedure.query(QStringLiteral("UPDATE TEST_INFORMATION SET Uncertainties = '0'")).exec();
+        calibratorDetected();
     }
     void TearDown() override {
         DemoRunFixture::TearDown();
@@ -70,14 +44,6 @@ protected:
     void enter() { click(screen(), "EntBut"); }
     const runval::ResultRow& row(int r) { return tests().RunResults.row(r); }
 
-    testsupport::TempDir ports_dir;
-    testsupport::PeerSettledClock portsClock;
-    runval::GpibLibrary gpib{QStringList{QStringLiteral("/nonexistent/libgpib.so.0")}};
-    runval::Ports ports{runval::QuestionsThrough(dialogs), portsClock, gpib};
-    runval::DriverRegistry registry = runval::DriverRegistry::standard();
-    runval::InstrumentState instruments;
-    runval::StandardDrivers drivers{registry, runval::DriverParts{ports, runval::QuestionsThrough(dialogs),
-                                                                  portsClock, run.Roles, &instruments}};
     std::unique_ptr<testsupport::PluggablePeer> instrument;
 };
 
