@@ -21,6 +21,7 @@
 #include "TestListView.h"
 #include "Waits.h"
 
+#include <algorithm>
 #include <functional>
 #include <QCloseEvent>
 #include <QDir>
@@ -203,6 +204,7 @@ TEST_F(DemoRunTest, TheOutOfSpecificationQuestionOffersWhatItSaysAndDefaultsToRe
         startRun("P0000001", "1");
         ASSERT_NE(screen(), nullptr);
         EXPECT_EQ(title(), "Test 2 : DCV 1V");
+        seeScreen();
         type("1.5");
         dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
         click(screen(), "EntBut");
@@ -346,14 +348,16 @@ TEST_F(DemoRunTest, AJumpThroughTheListStoresTheOpenScreensJudgedReading) {
     EXPECT_EQ(title(), "Test 3 : DCV 10V");
 }
 
-// The engineer types the next readings at once after Enter, faster than the screens come: the
-// keys reach the window that had the keys when they were typed, the screen just closed or,
-// until the next screen has them, the main window. Each reading is taken by the screen it was
-// typed for, in order; a key typed after the last screen is refused with a beep.
-TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensAreTakenByThem) {
+// The engineer types the next reading at once after Enter, faster than the screens come: the
+// keys reach the window that had the keys when they were typed, the screen just closed or the
+// main window. The reading reaches the box of the screen that follows; its Enter, pressed
+// before that screen was seen, is refused with a beep, and the Enter pressed on the screen once
+// seen stores it.
+TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensReachThemButNotTheirEnter) {
     startRun("P0000001", "1");
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 2 : DCV 1V");
+    seeScreen();
     QPointer<QWidget> first = child<QLineEdit>(screen(), "ManEnt");
     const auto typed = [](QWidget* into, const QString& keys) {
         for (const QChar c : keys) {
@@ -364,16 +368,43 @@ TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensAreTakenByThem) {
                                         new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
         }
     };
+    const auto beeps = [this] {
+        return std::count_if(sounds.calls().begin(), sounds.calls().end(),
+                             [](const testsupport::SoundCall& c) { return c.soundFile.isEmpty(); });
+    };
     typed(first, testsupport::TypedIn(QLocale(), "1.0005\r"));
     typed(first, testsupport::TypedIn(QLocale(), "10.01\r"));
-    typed(host->form(), testsupport::TypedIn(QLocale(), "1.001\r"));
-    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return after.reviews == 1; }, "the review reached by the keys"));
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return row(2)[ResultRow::Test_Status] == "1"; }, "test 2 stored"));
+    for (int i = 0; i < 3; ++i)
+        flush();
     EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0005V");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 3 : DCV 10V");
+    EXPECT_EQ(child<QLineEdit>(screen(), "ManEnt")->text(), testsupport::TypedIn(QLocale(), "10.01"));
+    EXPECT_EQ(row(3)[ResultRow::Test_Status], "0") << "stored by an Enter typed before its screen showed";
+    EXPECT_EQ(beeps(), 1) << "the Enter refused";
+
+    // Seen, the reading is entered; the next one typed ahead into the main window, as the
+    // window manager gives it the keys while no screen has them.
+    seeScreen();
+    typed(child<QLineEdit>(screen(), "ManEnt"), "\r");
+    typed(host->form(), testsupport::TypedIn(QLocale(), "1.001\r"));
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return row(3)[ResultRow::Test_Status] == "1"; }, "test 3 stored"));
+    for (int i = 0; i < 3; ++i)
+        flush();
     EXPECT_EQ(row(3)[ResultRow::Result_Value_B], "10.010V");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+    EXPECT_EQ(child<QLineEdit>(screen(), "ManEnt")->text(), testsupport::TypedIn(QLocale(), "1.001"));
+    EXPECT_EQ(beeps(), 2);
+    EXPECT_TRUE(first.isNull()) << "the closed screens are gone once the next has the keys";
+    seeScreen();
+    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+    typed(child<QLineEdit>(screen(), "ManEnt"), "\r");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return after.reviews == 1; }, "the review reached by the keys"));
     EXPECT_EQ(row(6)[ResultRow::Result_Value_B], "1.0010V");
-    flush();
-    EXPECT_TRUE(first.isNull()) << "the closed screens are gone once the keys are given";
 }
 
 // Keys as the window system brings them: each press and release posted to the control that
@@ -441,9 +472,9 @@ QString titleOf(QWidget* s) {
 }
 
 // A run driven by the keys alone, typed faster than the screens come: each Enter stores the
-// test of the screen it was pressed on, and that one only; a screen whose result is set or
-// answered on it (deviation, stepped value, yes/no, prompt, meter read) is never passed by a key
-// typed before it showed; and a reading typed ahead still reaches the screen it was typed for.
+// test of the screen it was pressed on, and that one only; no screen is passed by a key typed
+// before it showed; and a reading typed ahead still reaches the box of the screen it was typed
+// for, to be entered there.
 struct KeyStep {
     const char* screen; // the screen the keys are typed on (its object name), once it is ready
     const char* title;  // its title ("": a screen without one)
@@ -459,16 +490,17 @@ struct RunByKeys {
     std::vector<KeyStep> steps;
     std::vector<std::pair<int, const char*>> stored; // tests stored, with the reading as stored ("": any)
     std::vector<int> notStored;
-    const char* endsOn; // the screen open at the end, "name|title" ("": the review)
+    const char* endsOn;          // the screen open at the end, "name|title" ("": the review)
+    const char* entryAtEnd = ""; // what its entry box holds then (typed in the locale's way)
 };
 
 // The engineer's hand on the keyboard: each step's keys typed on its screen once that screen is
-// open and ready, from the event loop as the program runs (a screen's loop of meter readings
-// runs the rest of the run within it).
+// open and ready and the engineer has seen it (`seen`), from the event loop as the program runs
+// (a screen's loop of meter readings runs the rest of the run within it).
 class KeyHand {
 public:
-    KeyHand(std::function<QWidget*()> screen, const std::vector<KeyStep>& steps)
-        : screen_(std::move(screen)), steps_(steps) {
+    KeyHand(std::function<QWidget*()> screen, const std::vector<KeyStep>& steps, std::function<void()> seen)
+        : screen_(std::move(screen)), steps_(steps), seen_(std::move(seen)) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] { type(); });
         timer_.start();
@@ -491,6 +523,7 @@ private:
             return;
         typedOn_ = s;
         ++next_;
+        seen_();
         QPointer<QWidget> control = s->focusWidget() ? s->focusWidget() : s;
         if (*step.whileNextIsBuilt)
             whileBuilt_ = std::make_unique<AtNextScreen>(
@@ -503,6 +536,7 @@ private:
 
     std::function<QWidget*()> screen_;
     std::vector<KeyStep> steps_;
+    std::function<void()> seen_;
     size_t next_ = 0;
     QPointer<QWidget> typedOn_;
     std::unique_ptr<AtNextScreen> whileBuilt_;
@@ -514,7 +548,7 @@ class DemoRunByKeys : public DemoRunTest, public ::testing::WithParamInterface<R
 TEST_P(DemoRunByKeys, EachEnterStoresItsOwnScreensTestOnly) {
     const RunByKeys& c = GetParam();
     changeProcedure(c.procedure, c.change);
-    KeyHand hand([this] { return screen(); }, c.steps);
+    KeyHand hand([this] { return screen(); }, c.steps, [this] { seeScreen(); });
     startRun(c.unit, c.procedure);
     const auto openNow = [this] {
         return screen() ? screen()->objectName() + "|" + titleOf(screen()) : QString();
@@ -530,9 +564,9 @@ TEST_P(DemoRunByKeys, EachEnterStoresItsOwnScreensTestOnly) {
         flush();
     if (*c.endsOn) {
         EXPECT_EQ(openNow(), QLatin1String(c.endsOn));
-        // Nothing of the keys before was replayed on it.
+        // Nothing of the keys before was replayed on it but a reading typed ahead for it.
         if (auto* entry = screen() ? screen()->findChild<QLineEdit*>("ManEnt") : nullptr) {
-            EXPECT_EQ(entry->text(), "");
+            EXPECT_EQ(entry->text(), testsupport::TypedIn(QLocale(), c.entryAtEnd));
             EXPECT_EQ(entry->placeholderText(), "");
         }
     } else {
@@ -555,15 +589,26 @@ INSTANTIATE_TEST_SUITE_P(
     EveryScreenKind, DemoRunByKeys,
     ::testing::Values(
         // Calibrator-sourced screens with typed readings: the second reading typed while its
-        // screen is built reaches it.
+        // screen is built reaches it, and is entered there by an Enter pressed on it; the Enter
+        // typed ahead with it is refused.
         RunByKeys{"TypedReadings",
                   "P0000001",
                   "1",
                   "",
                   {{"MulForm", "Test 2 : DCV 1V", "1.0005\r", "10.01\r"}},
-                  {{2, "1.0005V"}, {3, "10.010V"}},
-                  {6},
-                  "MulForm|Test 6 : ACV 1V 1kHz"},
+                  {{2, "1.0005V"}},
+                  {3, 6},
+                  "MulForm|Test 3 : DCV 10V",
+                  "10.01"},
+        RunByKeys{
+            "TypedReadingEnteredOnItsScreen",
+            "P0000001",
+            "1",
+            "",
+            {{"MulForm", "Test 2 : DCV 1V", "1.0005\r", "10.01\r"}, {"MulForm", "Test 3 : DCV 10V", "\r"}},
+            {{2, "1.0005V"}, {3, "10.010V"}},
+            {6},
+            "MulForm|Test 6 : ACV 1V 1kHz"},
         // A deviation test after a typed one: the Enter that stored the typed one, and an Enter
         // typed ahead of it, leave it waiting for its own.
         RunByKeys{"DeviateCalibrator",
@@ -613,7 +658,8 @@ INSTANTIATE_TEST_SUITE_P(
             {6},
             "MulForm|Test 6 : ACV 1V 1kHz"},
         // Meter-read screens, a yes/no answer and a value typed ahead of its screen: a second
-        // Enter typed on a meter-read screen passes nothing.
+        // Enter typed on a meter-read screen passes nothing; the value reaches its box and is
+        // entered there.
         RunByKeys{"MeterReadYesNoAndValue",
                   "P0000002",
                   "2",
@@ -621,7 +667,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"GenForm", "Test 2 : Output 5V", "\r", "\r"},
                    {"GenForm", "Test 3 : Output 12V", "\r"},
                    {"GenForm", "Test 4 : Current limit 1A", "\r"},
-                   {"YNform", "Test 7 : Display legible", "\r", "10.5\r"}},
+                   {"YNform", "Test 7 : Display legible", "\r", "10.5\r"},
+                   {"ValueForm", "Test 8 : Output ripple", "\r"}},
                   {{2, ""}, {3, ""}, {4, ""}, {7, ""}, {8, "10.5mV"}},
                   {},
                   ""}),
@@ -666,7 +713,8 @@ TEST_P(DemoRunClosedScreen, TheWindowManagersCloseAsksTheAbortQuestion) {
         const int testNumber = tests().TestNumber;
 
         // The main window's Control menu by its access key, from the screen's control with the
-        // keys.
+        // keys, once the engineer has seen the screen.
+        seeScreen();
         QWidget* control = first->focusWidget() ? first->focusWidget() : first.data();
         QTest::keyClick(control, Qt::Key_O, Qt::AltModifier);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -735,6 +783,7 @@ TEST_F(DemoRunTest, AfterARefusedAnswerTheKeysAreOnTheOtherOne) {
     auto* no = child<QPushButton>(yn, "RightButton");
     auto* yes = child<QPushButton>(yn, "LeftButton");
     no->setFocus();
+    seeScreen();
     dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
     QTest::keyClick(no, Qt::Key_Return);
     flush();
@@ -1131,8 +1180,8 @@ TEST_F(DemoRunTest, AddedAfterAdjustmentResultsKeepTheCommentsTheEngineerSaw) {
         hand.stop();
     }
     EXPECT_EQ(opened, typed);
-    EXPECT_EQ(stored(),
-              (QStringList{"Keep me", "Adjusted and tested again", "Third line", "Fourth line", "Fifth line"}));
+    EXPECT_EQ(stored(), (QStringList{"Keep me", "Adjusted and tested again", "Third line", "Fourth line",
+                                     "Fifth line"}));
     const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates/";
     const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*00001.pdf")});
     ASSERT_EQ(pdfs.size(), 1) << QDir(lab.certificates()).entryList().join(", ").toStdString();

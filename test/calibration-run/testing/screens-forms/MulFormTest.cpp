@@ -10,6 +10,7 @@
 #include "common/services/Clock.h"
 #include "NumberLocales.h"
 #include "QStringPrinter.h"
+#include "ScreenSeen.h"
 #include "ScriptedDialogs.h"
 #include "TestListView.h"
 #include "Waits.h"
@@ -81,7 +82,7 @@ protected:
         run.CurrentTest.UncertaintyText = "5mV";
         run.CurrentTest.InputMethod = "KB";
     }
-    // The screen of the current test, shown.
+    // The screen of the current test, shown and seen: its keys act.
     runval::MulForm& open(const common::lang::LanguageTable& captions = {}) {
         form.reset();
         logic = std::make_shared<runval::MulFormLogic>(run, dialogs, hooks, nullptr, &clock);
@@ -93,6 +94,7 @@ protected:
         form->setLimitTexts(run.CurrentTest.PlusLimitText, run.CurrentTest.UncertaintyText);
         form->showTest(logic->look().windowCaption(), logic->look().titleText(), list, 0);
         form->show();
+        testsupport::seen(*form, keyClock);
         return *form;
     }
     template <typename W> W* child(const char* name) {
@@ -109,6 +111,7 @@ protected:
     runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
+    common::VirtualClock keyClock;
     WindowHooks hooks;
     WindowHost host;
     std::shared_ptr<runval::MulFormLogic> logic;
