@@ -8,6 +8,7 @@
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/start/LastRunRecord.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "calibration-run/testing/screens-forms/RunScreen.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "common/canvas/CanvasFont.h"
 #include "common/files/FileLayer.h"
@@ -673,6 +674,363 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   ""}),
     [](const ::testing::TestParamInfo<RunByKeys>& info) { return std::string(info.param.name); });
+
+// ---- a key acts only on a screen the engineer has seen
+
+// The screen of each kind as the multimeter's test 3 shows it, after test 2, whose reading is
+// typed: the change of the demo procedure that makes it, and what an Enter pressed on it does.
+struct GateKind {
+    const char* change; // "SET ... WHERE TEST_NUMBER = 3"
+    bool typedReading;  // its reading is typed into its box: a reading typed ahead reaches it
+    // What an Enter pressed on it does: stores its test, passes the prompt to the test's screen,
+    // or judges the reading typed (which Next then stores).
+    enum class Enter { Stores, Passes, Judges } enter;
+    const char* storedReading = ""; // the reading stored by an Enter after "10.01" typed on it ("": any)
+    const char* loadMessage = "";   // the message the screen gives as it loads in the demo laboratory
+};
+GateKind gateKind(runval::RunScreenKind kind) {
+    using K = runval::RunScreenKind;
+    using E = GateKind::Enter;
+    switch (kind) {
+    case K::Prompt:
+        return {
+            "SET PROMPT_BEFORE_TEST = '1', BEFORE_TEST_PROMPT = 'Set the 20 V range.' WHERE TEST_NUMBER = 3",
+            false, E::Passes};
+    case K::PicturePrompt:
+        return {"SET PROMPT_BEFORE_TEST = '1', \"BEFORE_TEST_SCAN/TEXT\" = 'leads.bmp' WHERE TEST_NUMBER = 3",
+                false, E::Passes};
+    case K::CalibratorSourced:
+        return {"SET INPUT_METHOD = '2' WHERE TEST_NUMBER = 3", true, E::Stores, "10.010V"};
+    case K::CalibratorReadFromMeter:
+        return {"SET INPUT_METHOD = '3' WHERE TEST_NUMBER = 3", false, E::Stores, "10.010V"};
+    case K::Deviate:
+        return {"SET INPUT_METHOD = '1' WHERE TEST_NUMBER = 3", false, E::Stores, "10.000V"};
+    case K::IncDec:
+        return {"SET INPUT_METHOD = '4' WHERE TEST_NUMBER = 3", false, E::Stores, "10.000V"};
+    case K::MeterRead:
+        return {"SET TEST_TYPE = '3', INPUT_METHOD = '3', MinNoSamp = '2' WHERE TEST_NUMBER = 3", false,
+                E::Stores};
+    case K::Value:
+        return {"SET TEST_TYPE = '4', TEST_FUNCTION = NULL WHERE TEST_NUMBER = 3", true, E::Stores};
+    case K::YesNo:
+        return {"SET TEST_TYPE = '5', TEST_FUNCTION = NULL, TEST_VALUE = 'YES', "
+                "BEFORE_TEST_PROMPT = 'Is the display lit?' WHERE TEST_NUMBER = 3",
+                false, E::Stores};
+    case K::Scope:
+        // The demo laboratory has no oscilloscope calibrator: the screen says so and takes the
+        // readings typed.
+        return {"SET TEST_TYPE = '1', TEST_FUNCTION = '2', INPUT_METHOD = '2' WHERE TEST_NUMBER = 3", true,
+                E::Judges, "", "Oscilloscope Calibrator Not Set-up"};
+    }
+    return {};
+}
+// A key as the engineer's keyboard sends it, `atMs` after the screen that follows test 2
+// appeared. One pressed before it appeared (`atMs` below 0), while the program stored test 2
+// and built that screen, reaches the window that had the keys then, the screen just closed or
+// the main window, and comes as the screen shows.
+struct GateKey {
+    int atMs;
+    int key;
+    QString text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool repeat = false;       // repeated by the keyboard: a key held down
+    bool toMainWindow = false; // pressed before the screen showed, into the main window
+    bool enter() const { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+};
+// A way keys reach the screen. `acts`: it holds an Enter pressed, not repeated, once the screen
+// had been on view for the reaction time.
+struct GateWay {
+    std::string name;
+    std::vector<GateKey> keys;
+    bool acts = false;
+    bool readingTyped = false; // "10.01" is typed for the screen
+};
+
+// `text` typed from `atMs` on, one key every `everyMs`; '\r' is Return; keys pressed before the
+// screen showed from the `toMainFrom`-th on go into the main window.
+std::vector<GateKey> typedKeys(const QString& text, int atMs, int everyMs, int toMainFrom = 1000) {
+    std::vector<GateKey> keys;
+    const QString typed = testsupport::TypedIn(QLocale(), text);
+    for (int i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.toUpper().unicode();
+        const int at = atMs + i * everyMs;
+        keys.push_back({at, key, QString(c), Qt::NoModifier, false, at < 0 && i >= toMainFrom});
+    }
+    return keys;
+}
+
+std::vector<GateWay> gateWays() {
+    std::vector<GateWay> ways;
+    // Return held down since it stored test 2: the keyboard repeats it every 33 ms, while the next
+    // screen is built and for a second after it shows.
+    GateWay held{"ReturnHeldDown", {}, false, false};
+    for (int at = -99; at <= 1200; at += 33)
+        held.keys.push_back({at, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, true});
+    ways.push_back(held);
+    // The next reading and its Return typed ahead at 30, 60 and 150 ms a key, the screen slower
+    // to come: into the screen just closed, then into the main window.
+    for (const int every : {30, 60, 150}) {
+        ways.push_back({"TypedAheadAt" + std::to_string(every) + "ms",
+                        typedKeys("10.01\r", -6 * every, every, 3), false, true});
+    }
+    // At 60 ms a key, the screen appearing 177 ms after the Return that stored test 2: the first
+    // keys typed ahead, the rest and the Return on the screen 183 ms after it appeared.
+    ways.push_back({"TypedAt60msAsTheScreenComes", typedKeys("10.01\r", 60 - 177, 60), false, true});
+    // The reading typed on the screen as it appears, a Return 0, 50 and 150 ms after it appeared;
+    // after 400 ms, with the reading typed once seen, the engineer's own.
+    for (const int at : {0, 50, 150}) {
+        GateWay way{"ReturnAt" + std::to_string(at) + "ms", typedKeys("10.01", 0, 0), false, true};
+        way.keys.push_back({at, Qt::Key_Return, QStringLiteral("\r")});
+        ways.push_back(way);
+    }
+    GateWay seen{"ReturnAt400ms", typedKeys("10.01", 300, 0), true, true};
+    seen.keys.push_back({400, Qt::Key_Return, QStringLiteral("\r")});
+    ways.push_back(seen);
+    // The keypad's Enter.
+    GateWay keypad{"KeypadEnterAt50ms", typedKeys("10.01", 0, 0), false, true};
+    keypad.keys.push_back({50, Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier});
+    ways.push_back(keypad);
+    GateWay keypadSeen{"KeypadEnterAt400ms", typedKeys("10.01", 300, 0), true, true};
+    keypadSeen.keys.push_back({400, Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier});
+    ways.push_back(keypadSeen);
+    return ways;
+}
+
+// One key pressed into `into` as the window system hands it on: its shortcut first, then the key.
+void pressKey(QWidget* into, const GateKey& k) {
+    QKeyEvent shortcut(QEvent::ShortcutOverride, k.key, k.modifiers, k.text, k.repeat);
+    shortcut.ignore();
+    QCoreApplication::sendEvent(into, &shortcut);
+    QPointer<QWidget> still(into);
+    QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text, k.repeat);
+    QCoreApplication::sendEvent(into, &press);
+    if (!still)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text, k.repeat);
+    QCoreApplication::sendEvent(into, &release);
+}
+
+// The first screen of the run shown after `before`, and when it appeared on the run's clock.
+class NextRunScreen : public QObject {
+public:
+    NextRunScreen(const common::VirtualClock& clock) : clock_(clock) { qApp->installEventFilter(this); }
+    void after(QWidget* before) { before_ = before; }
+    runval::RunScreen* screen() const { return screen_; }
+    qint64 shownAt() const { return shownAt_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* s = qobject_cast<runval::RunScreen*>(watched);
+        if (before_ && !screen_ && event->type() == QEvent::Show && s && s != before_) {
+            screen_ = s;
+            shownAt_ = clock_.monotonicMs();
+        }
+        return false;
+    }
+
+private:
+    const common::VirtualClock& clock_;
+    QPointer<QWidget> before_;
+    QPointer<runval::RunScreen> screen_;
+    qint64 shownAt_ = -1;
+};
+
+class DemoRunKeyGate : public DemoRunTest, public ::testing::WithParamInterface<runval::RunScreenKind> {
+protected:
+    // The control with the keys: of `s` while it is shown, else wherever the keys are.
+    QWidget* keysOf(QWidget* s) {
+        QWidget* into = QApplication::focusWidget();
+        if (s && s->isVisible() && (!into || into->window() != s))
+            into = s->focusWidget() ? s->focusWidget() : s;
+        return into ? into : host->form();
+    }
+    // Whether the screen's Enter can act: its answers, or its Next after the meter's readings,
+    // enabled.
+    static bool answerable(QWidget* s) {
+        if (s->objectName() == "YNform")
+            return s->findChild<QPushButton*>("LeftButton")->isEnabled();
+        if (s->objectName() == "GenForm")
+            return s->findChild<QPushButton*>("EntBut")->isEnabled();
+        return true;
+    }
+    // From the review of a run some of whose tests were not run to its saved certificate, whose
+    // number is returned.
+    QString saveAsItStands() {
+        runval::EndOfRunPhase& end = *host->endOfRun();
+        dialogs.expectMessage("Calibration Results", common::MsgAnswer::Yes); // tests not completed
+        click(end.screens().endForm(), "OKBut");
+        if (!end.screens().saveForm())
+            return {};
+        click(end.screens().saveForm(), "OKBut");
+        click(end.screens().jobForm(), "ContBut");
+        QWidget* status = end.screens().endRunForm();
+        for (auto* option : status->findChildren<QRadioButton*>())
+            if (option->objectName().startsWith("StatSetOpt_") && option->isEnabled()) {
+                option->click();
+                break;
+            }
+        click(status, "OKBut");
+        const QString number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
+        end.saving().setPrintDialogRunner([](tolmere::PrintCertForm& form) { form.print(); });
+        click(end.screens().setCertForm(), "FinBut");
+        flush();
+        return number;
+    }
+    int beeps() const {
+        return static_cast<int>(
+            std::count_if(sounds.calls().begin(), sounds.calls().end(),
+                          [](const testsupport::SoundCall& c) { return c.soundFile.isEmpty(); }));
+    }
+};
+
+// Every screen kind of the run, by every way a key reaches it: held down, typed ahead, pressed at
+// once or after the engineer has seen the screen, Return or the keypad's Enter. Only an Enter
+// pressed, not repeated, once the screen had been on view for the reaction time stores, answers
+// or passes it; every other is refused with a beep. A reading typed ahead reaches the screen's
+// box where its reading is typed. Each deliberate Enter stores one row in the results database.
+TEST_P(DemoRunKeyGate, OnlyAnEnterPressedOnTheScreenSeenActsOnIt) {
+    const runval::RunScreenKind kind = GetParam();
+    const GateKind how = gateKind(kind);
+    recordEnd = false;
+    changeProcedure("1", how.change);
+    for (const GateWay& way : gateWays()) {
+        SCOPED_TRACE(way.name);
+        sounds.clear();
+        NextRunScreen next(clock);
+        QPointer<QWidget> closedControl;
+        size_t nextKey = 0;
+        int step = 0; // 0 test 2, 1 the keys, 2 settling, 3 checked
+        std::vector<qint64> enterOffsets;
+        QTimer hand;
+        hand.setInterval(0);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            runval::RunScreen* s = next.screen();
+            if (step == 0) {
+                // Test 2's reading typed and entered by the engineer who has seen its screen.
+                if (!screen() || !screen()->isVisible() || title() != "Test 2 : DCV 1V")
+                    return;
+                seeScreen();
+                auto* box = child<QLineEdit>(screen(), "ManEnt");
+                closedControl = box;
+                next.after(screen());
+                QTest::keyClicks(box, testsupport::TypedIn(QLocale(), "1.0005"));
+                step = 1;
+                QTest::keyClick(box, Qt::Key_Return); // the next screen is built and shown meanwhile
+                if (!next.screen()) {
+                    ADD_FAILURE() << "no screen followed test 2";
+                    step = 3;
+                    return;
+                }
+                EXPECT_EQ(next.screen()->kind(), kind) << runval::kindName(next.screen()->kind());
+                // The keys pressed while it was built come now, where they were typed; then those
+                // pressed before the engineer can have seen it, each at its moment (before the
+                // meter's readings, which let the clock run, have moved it on).
+                for (; nextKey < way.keys.size() && way.keys[nextKey].atMs < runval::kReactionMs; ++nextKey) {
+                    const GateKey& k = way.keys[nextKey];
+                    QWidget* into = nullptr;
+                    if (k.atMs < 0) {
+                        into = k.toMainWindow || !closedControl ? host->form() : closedControl.data();
+                    } else {
+                        clock.advanceMs(std::max<qint64>(0, next.shownAt() + k.atMs - clock.monotonicMs()));
+                        into = keysOf(next.screen());
+                    }
+                    if (k.enter() && !k.repeat)
+                        enterOffsets.push_back(clock.monotonicMs() - next.shownAt());
+                    pressKey(into, k);
+                }
+                return;
+            }
+            if (step == 1) {
+                if (nextKey == way.keys.size()) {
+                    step = 2;
+                    return;
+                }
+                const int at = way.keys[nextKey].atMs;
+                // The engineer's own keys, pressed once the screen was seen, come once it is ready
+                // for them (its answers, or its Next after the meter's readings, enabled); the
+                // others do not wait.
+                if (s && s->isVisible() && !way.keys[nextKey].repeat && at >= runval::kReactionMs &&
+                    !answerable(s))
+                    return;
+                const qint64 due = next.shownAt() + at;
+                if (clock.monotonicMs() < due)
+                    clock.advanceMs(due - clock.monotonicMs());
+                // The keys pressed at one moment, where the keys are.
+                for (; nextKey < way.keys.size() && way.keys[nextKey].atMs == at; ++nextKey) {
+                    const GateKey& k = way.keys[nextKey];
+                    if (k.enter() && !k.repeat)
+                        enterOffsets.push_back(clock.monotonicMs() - next.shownAt());
+                    pressKey(keysOf(s), k);
+                }
+                return;
+            }
+            if (step++ < 5)
+                return; // what the keys started comes to rest
+            step = 3;
+            hand.stop();
+            // Each Enter pressed (not repeated) came when the way says: before the reaction time, or (the
+            // engineer's own) after it.
+            for (const qint64 offset : enterOffsets)
+                EXPECT_EQ(offset >= runval::kReactionMs, way.acts) << "an Enter " << offset << " ms after";
+            EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0005V");
+            const bool passed = !s || !s->isVisible() || screen() != s;
+            if (!way.acts) {
+                EXPECT_FALSE(passed) << "the screen was passed";
+                EXPECT_EQ(row(3)[ResultRow::Test_Status], "0") << "test 3 stored";
+                EXPECT_GT(beeps(), 0) << "no key was refused";
+                if (s && how.enter == GateKind::Enter::Judges) {
+                    EXPECT_FALSE(child<QPushButton>(s, "EntBut")->isEnabled()) << "the reading judged";
+                }
+                if (s && how.typedReading && way.readingTyped) {
+                    EXPECT_EQ(child<QLineEdit>(s, "ManEnt")->text(), testsupport::TypedIn(QLocale(), "10.01"))
+                        << "the reading typed ahead is in its box";
+                }
+            } else if (how.enter == GateKind::Enter::Passes) {
+                EXPECT_TRUE(passed);
+                ASSERT_NE(screen(), nullptr);
+                EXPECT_EQ(title(), "Test 3 : DCV 10V") << "the test after its prompt";
+                EXPECT_EQ(row(3)[ResultRow::Test_Status], "0");
+            } else if (how.enter == GateKind::Enter::Judges) {
+                EXPECT_FALSE(passed);
+                EXPECT_TRUE(child<QPushButton>(s, "EntBut")->isEnabled()) << "the reading not judged";
+            } else {
+                EXPECT_EQ(row(3)[ResultRow::Test_Status], "1") << "test 3 not stored by the Enter on it";
+                if (*how.storedReading) {
+                    EXPECT_EQ(row(3)[ResultRow::Result_Value_B], QLatin1String(how.storedReading));
+                }
+            }
+            // The run ends there, to its review.
+            host->testing()->ShowTestList();
+        });
+        hand.start();
+        if (*how.loadMessage)
+            dialogs.expectMessage(QLatin1String(how.loadMessage));
+        startRun("P0000001", "1");
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return step == 3 && host->endOfRun()->screens().endForm() != nullptr; },
+            "the keys and the review"));
+        // Saved as it stands: one row stored for each Enter that stored a test.
+        const QString number = saveAsItStands();
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        auto q = db.query(
+            "SELECT Test_No, Result_Value_B FROM Results WHERE Cert_No = :cert AND Test_Status = '1' "
+            "ORDER BY Test_No");
+        q.bind(QStringLiteral("cert"), number);
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString() + "=" + q.value(1).toString();
+        QStringList expected{"2=1.0005V"};
+        if (way.acts && how.enter == GateKind::Enter::Stores)
+            expected << "3=" + row(3)[ResultRow::Result_Value_B];
+        EXPECT_EQ(stored, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreenKind, DemoRunKeyGate, ::testing::ValuesIn(runval::kRunScreenKinds),
+                         [](const ::testing::TestParamInfo<runval::RunScreenKind>& info) {
+                             return std::string(runval::kindName(info.param));
+                         });
 
 // The window manager's close on a test screen of each kind (Alt+F4, the title bar's close):
 // the abort question; after Continue Testing the same screen is there with its test, after
