@@ -12,11 +12,13 @@
 #include "certificate-print/forms/PrintCertForm.h"
 #include "common/canvas/CanvasFont.h"
 #include "common/files/FileLayer.h"
+#include "common/gui/QtDialogService.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/Schema.h"
 #include "common/settings/ProgramOptions.h"
 #include "common/text/EngValue.h"
+#include "KeyedBoxes.h"
 #include "NumberLocales.h"
 #include "TestFiles.h"
 #include "TestListView.h"
@@ -220,6 +222,44 @@ TEST_F(DemoRunTest, TheOutOfSpecificationQuestionOffersWhatItSaysAndDefaultsToRe
         host->testing()->abandon();
         flush();
     }
+}
+
+// The out-of-specification question comes up at once on the Enter that entered the reading,
+// while the engineer types on: the keys typed before it could be read (the next reading and its
+// Enter) are refused one by one with a beep and leave it up, unanswered; the engineer answers it
+// once read.
+TEST_F(DemoRunTest, KeysTypedOnMeetingTheOutOfSpecificationQuestionAreRefusedAloud) {
+    run.Options.OptFailMessage = 2;
+    common::QtDialogService realDialogs;
+    realDialogs.setParent(host->form());
+    const auto beeps = [this] {
+        return std::count_if(sounds.calls().begin(), sounds.calls().end(),
+                             [](const testsupport::SoundCall& c) { return c.soundFile.isEmpty(); });
+    };
+    bool typedOn = false;
+    testsupport::showThroughRealBoxes(dialogs, realDialogs, [&](QWidget* box) {
+        const auto before = beeps();
+        for (const QChar c : testsupport::TypedIn(QLocale(), "10.01\r")) {
+            const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.toUpper().unicode();
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::NoModifier);
+        }
+        EXPECT_TRUE(box->isVisible()) << "the question answered by a key typed before it was read";
+        EXPECT_EQ(beeps() - before, 6) << "each key refused aloud";
+        typedOn = true;
+        seeScreen(); // read: the engineer's own keys answer it
+    });
+    startRun("P0000001", "1");
+    ASSERT_NE(screen(), nullptr);
+    seeScreen();
+    type("1.5");
+    dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
+    QTest::keyClick(child<QLineEdit>(screen(), "ManEnt"), Qt::Key_Return);
+    flush();
+    EXPECT_TRUE(typedOn);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 2 : DCV 1V") << "Retry: the test stays on screen";
+    EXPECT_EQ(row(2)[ResultRow::Test_Status], "0");
 }
 
 // The main road: from the start screen through every test of the multimeter to a saved
@@ -947,11 +987,10 @@ TEST_P(DemoRunKeyGate, OnlyAnEnterPressedOnTheScreenSeenActsOnIt) {
                     return;
                 }
                 const int at = way.keys[nextKey].atMs;
-                // The engineer's own keys, pressed once the screen was seen, come once it is ready
-                // for them (its answers, or its Next after the meter's readings, enabled); the
-                // others do not wait.
-                if (s && s->isVisible() && !way.keys[nextKey].repeat && at >= runval::kReactionMs &&
-                    !answerable(s))
+                // The keys pressed once the screen could be seen come once it is ready for them
+                // (its answers, or its Next after the meter's readings, enabled): the engineer's
+                // own, and a key held down since the screen before, which the keyboard repeats on.
+                if (s && s->isVisible() && !answerable(s))
                     return;
                 const qint64 due = next.shownAt() + at;
                 if (clock.monotonicMs() < due)
@@ -982,9 +1021,12 @@ TEST_P(DemoRunKeyGate, OnlyAnEnterPressedOnTheScreenSeenActsOnIt) {
                 if (s && how.enter == GateKind::Enter::Judges) {
                     EXPECT_FALSE(child<QPushButton>(s, "EntBut")->isEnabled()) << "the reading judged";
                 }
-                if (s && how.typedReading && way.readingTyped) {
-                    EXPECT_EQ(child<QLineEdit>(s, "ManEnt")->text(), testsupport::TypedIn(QLocale(), "10.01"))
-                        << "the reading typed ahead is in its box";
+                // The reading typed ahead is in the box of a screen whose reading is typed, never in
+                // the box of one whose reading the meter makes.
+                auto* box = s ? s->findChild<QLineEdit*>("ManEnt") : nullptr;
+                if (box && box->isVisible() && way.readingTyped) {
+                    EXPECT_EQ(box->text(),
+                              how.typedReading ? testsupport::TypedIn(QLocale(), "10.01") : QString());
                 }
             } else if (how.enter == GateKind::Enter::Passes) {
                 EXPECT_TRUE(passed);

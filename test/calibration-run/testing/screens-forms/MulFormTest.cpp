@@ -208,6 +208,29 @@ TEST_F(MulFormTest, ABoxOfBlanksHoldsNoReading) {
     EXPECT_EQ(text("PerSpecPanel"), "25% of Spec.");
 }
 
+// While a reading is typed, a text that is no number (the next reading typed on after it, an
+// emptied box) is judged as no reading, never as the number it begins with: no verdict, no per
+// cent, the list's line without a reading, and nothing for a jump to another test to store.
+TEST_F(MulFormTest, ATextThatIsNoNumberIsJudgedAsNoReading) {
+    open();
+    auto* entry = child<QLineEdit>("ManEnt");
+    testsupport::TestListView list(form.get());
+    for (const char* typed : {"10.00510.01", "10.00.5", "-", ""}) {
+        SCOPED_TRACE(typed);
+        entry->setText(testsupport::TypedIn(QLocale(), "10.005"));
+        ASSERT_EQ(text("PerSpecPanel"), "25% of Spec.");
+        ASSERT_TRUE(list.text(0).contains(testsupport::Shown("10.005")));
+        entry->setText(testsupport::TypedIn(QLocale(), typed));
+        EXPECT_FALSE(logic->hasReading());
+        EXPECT_EQ(text("PerSpecPanel"), "");
+        EXPECT_FALSE(child<QLabel>("ShowStateLab")->isVisible()) << text("ShowStateLab").toStdString();
+        EXPECT_EQ(list.text(0), this->list.at(0));
+    }
+    entry->setText(testsupport::TypedIn(QLocale(), "10.01"));
+    EXPECT_TRUE(logic->hasReading());
+    EXPECT_EQ(text("PerSpecPanel"), "50% of Spec.");
+}
+
 // The 5051's operate-error watch looks at its output until it trips: Next closes and the watch
 // stops until the next test. A test on another calibrator starts no watch.
 TEST_F(MulFormTest, ATripOfThe5051ClosesNextAndEndsItsWatch) {
