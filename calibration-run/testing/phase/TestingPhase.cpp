@@ -315,9 +315,13 @@ private:
         return this->screen() == screen;
     }
     // The screen open is left for `next` (the next test or prompt, the review, the end): keys
-    // typed meanwhile are the next screen's, refused when there is none.
+    // typed meanwhile are the next screen's, refused when there is none. A question asked on the
+    // way (the next section's, a standard's) comes up as the keys of the Enter that left the
+    // screen still come: it takes keys by the screens' rule.
     void leaveFor(const std::function<void()>& next) {
         typedAhead_.hold(phase_.mainWindow_);
+        KeyGate questions(nullptr);
+        questions.useServices(services_.clock, services_.sounds);
         next();
         if (!screen())
             typedAhead_.refuse();
@@ -784,7 +788,7 @@ int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
                 QStringLiteral("Ignore to continue onto the next test.");
     // The box offers what its text says (no Ignore while Ignore is disabled), and Enter after
     // a reading tries again rather than opening the abort dialog. It comes up at once on the
-    // Enter that stored the reading, and the keys typed on for the next screen meet it: its
+    // Enter that entered the reading, and the keys typed on for the next screen meet it: its
     // keys follow the screens' rule, so that they are refused, beeping, and the box stays.
     KeyGate boxKeys(nullptr);
     boxKeys.useServices(services_.clock, services_.sounds);

@@ -63,8 +63,9 @@ void TypedAhead::give(const QKeyEvent& key) {
     if (screen_ && screen_->isVisible()) {
         screen_->takeTypedAhead(key);
     } else if (holding_) {
+        // Repeated or not as it is now, with its release just before it.
         held_.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, key.key(), key.modifiers(), key.text(),
-                                                    key.isAutoRepeat(), static_cast<quint16>(key.count())));
+                                                    repeatedKey(key), static_cast<quint16>(key.count())));
     } else {
         beepRefused(sounds_); // typed for no screen
     }

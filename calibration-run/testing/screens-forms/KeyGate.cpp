@@ -22,6 +22,17 @@ const common::Clock& systemClock() {
     return clock;
 }
 
+// The key released last in the program, and when by the window system's clock (0: a key that
+// carries no time).
+struct KeyRelease {
+    int key = 0;
+    quint64 timestamp = 0;
+};
+KeyRelease& lastRelease() {
+    static KeyRelease release;
+    return release;
+}
+
 bool textBox(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w);
@@ -51,6 +62,15 @@ bool repeatsHarmlessly(const QKeyEvent& key, const QWidget* target) {
 
 } // namespace
 
+bool repeatedKey(const QKeyEvent& key) {
+    // The X server repeats a key held down as a release and a press of one moment, which Qt
+    // marks as repeated only when both are waiting together: a press at the very moment its key
+    // was released is the keyboard's, not the engineer's.
+    const KeyRelease& last = lastRelease();
+    return key.isAutoRepeat() ||
+           (key.timestamp() != 0 && key.key() == last.key && key.timestamp() == last.timestamp);
+}
+
 bool typesText(const QKeyEvent& key) {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -77,7 +97,7 @@ void beepRefused(common::SoundService* sounds) {
 }
 
 KeyGate::KeyGate(QWidget* window, QObject* parent)
-    : QObject(parent), window_(window), adoptsNextBox_(!window), clock_(&systemClock()) {
+    : QObject(parent), window_(window), adoptsBoxes_(!window), clock_(&systemClock()) {
     qApp->installEventFilter(this);
 }
 
@@ -108,7 +128,7 @@ bool KeyGate::passes(const QKeyEvent& key, const QWidget* target) const {
         return true; // typing the reading acts on nothing, typed ahead or not
     if (!settled())
         return false;
-    return !key.isAutoRepeat() || repeatsHarmlessly(key, target);
+    return !repeatedKey(key) || repeatsHarmlessly(key, target);
 }
 
 void KeyGate::takeTypedAhead(const QKeyEvent& key) {
@@ -117,13 +137,13 @@ void KeyGate::takeTypedAhead(const QKeyEvent& key) {
         refuse(key);
         return;
     }
-    QKeyEvent press(QEvent::KeyPress, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.modifiers(), key.text(), repeatedKey(key),
                     static_cast<quint16>(key.count()));
     QCoreApplication::sendEvent(box, &press);
 }
 
 void KeyGate::refuse(const QKeyEvent& key) {
-    const bool held = key.isAutoRepeat() && key.key() == heldKey_;
+    const bool held = repeatedKey(key) && key.key() == heldKey_;
     heldKey_ = key.key();
     if (!held)
         beepRefused(sounds_);
@@ -135,26 +155,23 @@ bool KeyGate::eventFilter(QObject* watched, QEvent* event) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !w->isWindow())
             return false;
-        if (!window_ && adoptsNextBox_ && type == QEvent::Show && w->isModal()) {
-            window_ = w;
-            adoptsNextBox_ = false;
-        }
+        if (adoptsBoxes_ && type == QEvent::Show && w->isModal())
+            window_ = w; // the box that has the keys now
         if (w == window_.data())
             shownAt_ = type == QEvent::Show ? clock_->monotonicMs() : -1;
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
         return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (type == QEvent::KeyRelease) // wherever it goes: the press that follows it may be its repeat
+        lastRelease() = {key->key(), key->timestamp()};
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !window_ || widget->window() != window_.data())
         return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
     if (type == QEvent::KeyRelease) {
-        if (!key->isAutoRepeat()) {
-            if (key->key() == heldKey_)
-                heldKey_ = 0;
+        if (!key->isAutoRepeat())
             onItsWay_ = nullptr; // the press is done with
-        }
         return false;
     }
     if (type == QEvent::KeyPress && event == onItsWay_ && onItsWayAt_ &&
@@ -181,6 +198,8 @@ bool KeyGate::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::KeyPress) {
             onItsWay_ = event;
             onItsWayAt_ = widget;
+            if (!repeatedKey(*key))
+                heldKey_ = 0; // a key pressed anew
         }
         return false;
     }

@@ -32,8 +32,8 @@ inline constexpr qint64 kReactionMs = 250;
 
 class KeyGate : public QObject {
 public:
-    // Gates the keys of `window`; none: of the next modal box that opens while the gate lives
-    // (a question asked from a screen).
+    // Gates the keys of `window`; none: of each modal box that opens while the gate lives (the
+    // questions asked from a screen or on the way to the next one), the last one opened.
     explicit KeyGate(QWidget* window, QObject* parent = nullptr);
     ~KeyGate() override;
     KeyGate(const KeyGate&) = delete;
@@ -66,19 +66,22 @@ private:
     QLineEdit* readingBox() const;
 
     QPointer<QWidget> window_;
-    bool adoptsNextBox_ = false;
+    bool adoptsBoxes_ = false;
     const common::Clock* clock_;
     common::SoundService* sounds_ = nullptr;
     std::function<QLineEdit*()> readingBox_;
     std::function<void(const QKeyEvent&)> afterClose_;
     qint64 shownAt_ = -1; // on the clock's monotonic time; -1: not on view
-    int heldKey_ = 0;     // a key refused while it is held down: its repeats beep no more
+    int heldKey_ = 0;     // the key refused last: its repeats, while it is held down, beep no more
     // The key press taken last, on its way from the control that had it to the control's
     // parents (each sees it after the control is done with it).
     const QEvent* onItsWay_ = nullptr;
     QPointer<QWidget> onItsWayAt_;
 };
 
+// Whether `key` was repeated by the keyboard, the key held down: marked so by Qt, or pressed at
+// the moment the program last saw its key released (as the X server repeats a key).
+bool repeatedKey(const QKeyEvent& key);
 // Whether `key` types into a text box without acting on anything: a character (no Ctrl, Alt or
 // Meta), or a key that moves in the text or deletes from it.
 bool typesText(const QKeyEvent& key);

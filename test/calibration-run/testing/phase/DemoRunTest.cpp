@@ -224,44 +224,6 @@ TEST_F(DemoRunTest, TheOutOfSpecificationQuestionOffersWhatItSaysAndDefaultsToRe
     }
 }
 
-// The out-of-specification question comes up at once on the Enter that entered the reading,
-// while the engineer types on: the keys typed before it could be read (the next reading and its
-// Enter) are refused one by one with a beep and leave it up, unanswered; the engineer answers it
-// once read.
-TEST_F(DemoRunTest, KeysTypedOnMeetingTheOutOfSpecificationQuestionAreRefusedAloud) {
-    run.Options.OptFailMessage = 2;
-    common::QtDialogService realDialogs;
-    realDialogs.setParent(host->form());
-    const auto beeps = [this] {
-        return std::count_if(sounds.calls().begin(), sounds.calls().end(),
-                             [](const testsupport::SoundCall& c) { return c.soundFile.isEmpty(); });
-    };
-    bool typedOn = false;
-    testsupport::showThroughRealBoxes(dialogs, realDialogs, [&](QWidget* box) {
-        const auto before = beeps();
-        for (const QChar c : testsupport::TypedIn(QLocale(), "10.01\r")) {
-            const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.toUpper().unicode();
-            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::NoModifier);
-        }
-        EXPECT_TRUE(box->isVisible()) << "the question answered by a key typed before it was read";
-        EXPECT_EQ(beeps() - before, 6) << "each key refused aloud";
-        typedOn = true;
-        seeScreen(); // read: the engineer's own keys answer it
-    });
-    startRun("P0000001", "1");
-    ASSERT_NE(screen(), nullptr);
-    seeScreen();
-    type("1.5");
-    dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
-    QTest::keyClick(child<QLineEdit>(screen(), "ManEnt"), Qt::Key_Return);
-    flush();
-    EXPECT_TRUE(typedOn);
-    EXPECT_EQ(dialogs.pending(), 0u);
-    ASSERT_NE(screen(), nullptr);
-    EXPECT_EQ(title(), "Test 2 : DCV 1V") << "Retry: the test stays on screen";
-    EXPECT_EQ(row(2)[ResultRow::Test_Status], "0");
-}
-
 // The main road: from the start screen through every test of the multimeter to a saved
 // certificate, with the rows in the results database and the number in AutoNum.Txt.
 TEST_F(DemoRunTest, FromTheStartScreenToASavedCertificate) {
@@ -773,8 +735,12 @@ struct GateKey {
     int key;
     QString text;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    bool repeat = false;       // repeated by the keyboard: a key held down
+    // Repeated by the keyboard, the key held down: as the X server repeats it, a release and a
+    // press of one moment (`held`), the press marked repeated by Qt or not (`repeat`).
+    bool repeat = false;
     bool toMainWindow = false; // pressed before the screen showed, into the main window
+    bool held = false;
+    quint64 timestamp = 0; // the window system's time of the key (0: none)
     bool enter() const { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 };
 // A way keys reach the screen. `acts`: it holds an Enter pressed, not repeated, once the screen
@@ -804,9 +770,12 @@ std::vector<GateWay> gateWays() {
     std::vector<GateWay> ways;
     // Return held down since it stored test 2: the keyboard repeats it every 33 ms, while the next
     // screen is built and for a second after it shows.
+    // Qt marks some of them repeated, not all (it does when the release and the press are both
+    // waiting as it reads them).
     GateWay held{"ReturnHeldDown", {}, false, false};
-    for (int at = -99; at <= 1200; at += 33)
-        held.keys.push_back({at, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, true});
+    for (int at = -99, n = 0; at <= 1200; at += 33, ++n)
+        held.keys.push_back({at, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, n % 2 == 0, false,
+                             true, static_cast<quint64>(5000 + at)});
     ways.push_back(held);
     // The next reading and its Return typed ahead at 30, 60 and 150 ms a key, the screen slower
     // to come: into the screen just closed, then into the main window.
@@ -838,17 +807,24 @@ std::vector<GateWay> gateWays() {
 }
 
 // One key pressed into `into` as the window system hands it on: its shortcut first, then the key.
+// One key pressed into `into` as the window system hands it on: its shortcut first, then the key,
+// then its release; a key held down, its release first.
 void pressKey(QWidget* into, const GateKey& k) {
-    QKeyEvent shortcut(QEvent::ShortcutOverride, k.key, k.modifiers, k.text, k.repeat);
-    shortcut.ignore();
-    QCoreApplication::sendEvent(into, &shortcut);
     QPointer<QWidget> still(into);
-    QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text, k.repeat);
-    QCoreApplication::sendEvent(into, &press);
-    if (!still)
-        return;
-    QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text, k.repeat);
-    QCoreApplication::sendEvent(into, &release);
+    const auto send = [&](QEvent::Type type) {
+        QKeyEvent e(type, k.key, k.modifiers, k.text, k.repeat);
+        e.setTimestamp(k.timestamp);
+        if (type == QEvent::ShortcutOverride)
+            e.ignore();
+        if (still)
+            QCoreApplication::sendEvent(still, &e);
+    };
+    if (k.held)
+        send(QEvent::KeyRelease);
+    send(QEvent::ShortcutOverride);
+    send(QEvent::KeyPress);
+    if (!k.held)
+        send(QEvent::KeyRelease);
 }
 
 // The first screen of the run shown after `before`, and when it appeared on the run's clock.
@@ -975,7 +951,7 @@ TEST_P(DemoRunKeyGate, OnlyAnEnterPressedOnTheScreenSeenActsOnIt) {
                         clock.advanceMs(std::max<qint64>(0, next.shownAt() + k.atMs - clock.monotonicMs()));
                         into = keysOf(next.screen());
                     }
-                    if (k.enter() && !k.repeat)
+                    if (k.enter() && !k.repeat && !k.held)
                         enterOffsets.push_back(clock.monotonicMs() - next.shownAt());
                     pressKey(into, k);
                 }
@@ -998,7 +974,7 @@ TEST_P(DemoRunKeyGate, OnlyAnEnterPressedOnTheScreenSeenActsOnIt) {
                 // The keys pressed at one moment, where the keys are.
                 for (; nextKey < way.keys.size() && way.keys[nextKey].atMs == at; ++nextKey) {
                     const GateKey& k = way.keys[nextKey];
-                    if (k.enter() && !k.repeat)
+                    if (k.enter() && !k.repeat && !k.held)
                         enterOffsets.push_back(clock.monotonicMs() - next.shownAt());
                     pressKey(keysOf(s), k);
                 }
@@ -1073,6 +1049,102 @@ INSTANTIATE_TEST_SUITE_P(EveryScreenKind, DemoRunKeyGate, ::testing::ValuesIn(ru
                          [](const ::testing::TestParamInfo<runval::RunScreenKind>& info) {
                              return std::string(runval::kindName(info.param));
                          });
+
+// A question of the run comes up at once on the Enter that entered a reading, while the engineer
+// types on or still holds the Enter down: the keys that reach it before it could be read are
+// refused with a beep and leave it up, unanswered; the engineer answers it once read.
+TEST_F(DemoRunTest, KeysMeetingAQuestionBeforeItIsReadAreRefusedAloud) {
+    struct Case {
+        const char* name;
+        int failMessage;      // the laboratory's fail-message option
+        const char* askedOn;  // the test whose Enter asks it
+        const char* question; // its title
+        common::MsgAnswer answer;
+        std::vector<GateKey> keys; // reaching the question as it is up
+        int beeps;
+        const char* then; // the test on screen after the answer ("": the review)
+        std::vector<int> stored;
+    };
+    std::vector<GateKey> held;
+    for (int n = 0; n < 10; ++n)
+        held.push_back({0, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, n % 2 == 0, false, true,
+                        static_cast<quint64>(9000 + 33 * n)});
+    const Case cases[] = {
+        // The reading of test 2 out of specification, the next one typed on.
+        {"OutOfSpecification",
+         2,
+         "Test 2 : DCV 1V",
+         "The current test is out of specification",
+         common::MsgAnswer::Retry,
+         typedKeys("10.01\r", 0, 0),
+         6,
+         "Test 2 : DCV 1V",
+         {}},
+        // Test 6 entered with the Enter held down: the optional section's question.
+        {"TheNextSection",
+         0,
+         "Test 6 : ACV 1V 1kHz",
+         "Proceed To Resistance (optional)",
+         common::MsgAnswer::No,
+         held,
+         1,
+         "",
+         {2, 3, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sounds.clear();
+        after.reviews = 0;
+        run.Options.OptFailMessage = c.failMessage;
+        common::QtDialogService realDialogs;
+        realDialogs.setParent(host->form());
+        bool typedOn = false;
+        testsupport::showThroughRealBoxes(dialogs, realDialogs, [&](QWidget* box) {
+            for (const GateKey& k : c.keys)
+                pressKey(QApplication::focusWidget(), k);
+            EXPECT_TRUE(box->isVisible()) << "the question answered by a key that came before it was read";
+            EXPECT_EQ(std::count_if(sounds.calls().begin(), sounds.calls().end(),
+                                    [](const testsupport::SoundCall& s) { return s.soundFile.isEmpty(); }),
+                      c.beeps)
+                << "the keys refused aloud";
+            typedOn = true;
+            seeScreen(); // read: the engineer's own keys answer it
+        });
+        startRun("P0000001", "1");
+        const std::pair<const char*, const char*> readings[] = {
+            {"Test 2 : DCV 1V", c.failMessage ? "1.5" : "1.0005"},
+            {"Test 3 : DCV 10V", "10.01"},
+            {"Test 6 : ACV 1V 1kHz", "1.001"}};
+        for (const auto& [test, reading] : readings) {
+            ASSERT_NE(screen(), nullptr) << test;
+            ASSERT_EQ(title(), test);
+            seeScreen();
+            type(reading);
+            if (QLatin1String(test) == QLatin1String(c.askedOn)) {
+                dialogs.expectMessage(QLatin1String(c.question), c.answer);
+                QTest::keyClick(child<QLineEdit>(screen(), "ManEnt"), Qt::Key_Return);
+                break;
+            }
+            click(screen(), "EntBut");
+        }
+        flush();
+        EXPECT_TRUE(typedOn);
+        EXPECT_EQ(dialogs.pending(), 0u);
+        if (*c.then) {
+            ASSERT_NE(screen(), nullptr);
+            EXPECT_EQ(title(), c.then);
+        } else {
+            EXPECT_EQ(after.reviews, 1);
+        }
+        for (const int test : {2, 3, 6}) {
+            const bool stored = std::find(c.stored.begin(), c.stored.end(), test) != c.stored.end();
+            EXPECT_EQ(row(test)[ResultRow::Test_Status], stored ? "1" : "0") << "test " << test;
+        }
+        host->testing()->abandon();
+        host->testing()->closeTestScreen();
+        flush();
+    }
+}
 
 // The window manager's close on a test screen of each kind (Alt+F4, the title bar's close):
 // the abort question; after Continue Testing the same screen is there with its test, after
