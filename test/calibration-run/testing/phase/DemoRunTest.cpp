@@ -96,6 +96,12 @@ protected:
             click(screen(), "EntBut");
         }
     }
+    // The beeps of the keys refused so far.
+    int beeps() const {
+        return static_cast<int>(
+            std::count_if(sounds.calls().begin(), sounds.calls().end(),
+                          [](const testsupport::SoundCall& c) { return c.soundFile.isEmpty(); }));
+    }
     QStringList recoveryLines() {
         const auto bytes =
             common::files::readAll(runval::RecoveryFilePath(run.Paths.DataPath, setup().Unit.CurInstId));
@@ -351,6 +357,8 @@ TEST_F(DemoRunTest, AJumpThroughTheListStoresTheOpenScreensJudgedReading) {
     EXPECT_EQ(title(), "Test 3 : DCV 10V");
 }
 
+void postKeys(QWidget* into, const QString& keys);
+
 // The engineer types the next reading at once after Enter, faster than the screens come: the
 // keys reach the window that had the keys when they were typed, the screen just closed or the
 // main window. The reading reaches the box of the screen that follows; its Enter, pressed
@@ -362,21 +370,8 @@ TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensReachThemButNotTheirEnter) {
     EXPECT_EQ(title(), "Test 2 : DCV 1V");
     seeScreen();
     QPointer<QWidget> first = child<QLineEdit>(screen(), "ManEnt");
-    const auto typed = [](QWidget* into, const QString& keys) {
-        for (const QChar c : keys) {
-            const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.unicode();
-            QCoreApplication::postEvent(into,
-                                        new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-            QCoreApplication::postEvent(into,
-                                        new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
-        }
-    };
-    const auto beeps = [this] {
-        return std::count_if(sounds.calls().begin(), sounds.calls().end(),
-                             [](const testsupport::SoundCall& c) { return c.soundFile.isEmpty(); });
-    };
-    typed(first, testsupport::TypedIn(QLocale(), "1.0005\r"));
-    typed(first, testsupport::TypedIn(QLocale(), "10.01\r"));
+    postKeys(first, testsupport::TypedIn(QLocale(), "1.0005\r"));
+    postKeys(first, testsupport::TypedIn(QLocale(), "10.01\r"));
     EXPECT_TRUE(
         testsupport::waitUntil([&] { return row(2)[ResultRow::Test_Status] == "1"; }, "test 2 stored"));
     for (int i = 0; i < 3; ++i)
@@ -391,8 +386,8 @@ TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensReachThemButNotTheirEnter) {
     // Seen, the reading is entered; the next one typed ahead into the main window, as the
     // window manager gives it the keys while no screen has them.
     seeScreen();
-    typed(child<QLineEdit>(screen(), "ManEnt"), "\r");
-    typed(host->form(), testsupport::TypedIn(QLocale(), "1.001\r"));
+    postKeys(child<QLineEdit>(screen(), "ManEnt"), "\r");
+    postKeys(host->form(), testsupport::TypedIn(QLocale(), "1.001\r"));
     EXPECT_TRUE(
         testsupport::waitUntil([&] { return row(3)[ResultRow::Test_Status] == "1"; }, "test 3 stored"));
     for (int i = 0; i < 3; ++i)
@@ -405,7 +400,7 @@ TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensReachThemButNotTheirEnter) {
     EXPECT_TRUE(first.isNull()) << "the closed screens are gone once the next has the keys";
     seeScreen();
     dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
-    typed(child<QLineEdit>(screen(), "ManEnt"), "\r");
+    postKeys(child<QLineEdit>(screen(), "ManEnt"), "\r");
     EXPECT_TRUE(testsupport::waitUntil([&] { return after.reviews == 1; }, "the review reached by the keys"));
     EXPECT_EQ(row(6)[ResultRow::Result_Value_B], "1.0010V");
 }
@@ -893,11 +888,6 @@ protected:
         flush();
         return number;
     }
-    int beeps() const {
-        return static_cast<int>(
-            std::count_if(sounds.calls().begin(), sounds.calls().end(),
-                          [](const testsupport::SoundCall& c) { return c.soundFile.isEmpty(); }));
-    }
 };
 
 // Every screen kind of the run, by every way a key reaches it: held down, typed ahead, pressed at
@@ -1103,10 +1093,7 @@ TEST_F(DemoRunTest, KeysMeetingAQuestionBeforeItIsReadAreRefusedAloud) {
             for (const GateKey& k : c.keys)
                 pressKey(QApplication::focusWidget(), k);
             EXPECT_TRUE(box->isVisible()) << "the question answered by a key that came before it was read";
-            EXPECT_EQ(std::count_if(sounds.calls().begin(), sounds.calls().end(),
-                                    [](const testsupport::SoundCall& s) { return s.soundFile.isEmpty(); }),
-                      c.beeps)
-                << "the keys refused aloud";
+            EXPECT_EQ(beeps(), c.beeps) << "the keys refused aloud";
             typedOn = true;
             seeScreen(); // read: the engineer's own keys answer it
         });
