@@ -117,6 +117,13 @@ BENCHMARK(BM_FillTestList1000Rows)->Unit(benchmark::kMillisecond);
 // N = 10. A list of 10 lines leaves most of the screen's list empty, so N = 30 (every line
 // of the list drawn, as at N = 1,000) is the fair partner; the counter `lines` is the
 // number of lines the list shows.
+// The shared frame of the test screens, as a calibrator-sourced screen has it.
+class FrameOfAScreen : public runval::TestScreenBase {
+public:
+    using TestScreenBase::TestScreenBase;
+    runval::RunScreenKind kind() const override { return runval::RunScreenKind::CalibratorSourced; }
+};
+
 void BM_TestScreenOfALongRun(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const auto table = fullTable(rows);
@@ -126,7 +133,7 @@ void BM_TestScreenOfALongRun(benchmark::State& state) {
     runval::MulFormHost host;
     int lines = 0;
     for (auto _ : state) {
-        runval::TestScreenBase screen(host, QStringLiteral("MulForm"));
+        FrameOfAScreen screen(host, QStringLiteral("MulForm"));
         runList.showRun(table, sections);
         screen.showTest(QStringLiteral("Runval"), QStringLiteral("DCV"), runList, rows - 1);
         screen.show();

@@ -58,7 +58,7 @@ set(TEST_LOCALE_SUITES
   CertificateRows CertificateListLines CalLabelTest LabPrintFormTest SerialTestLabel PrintAfterSave
   Download PrintJobTest
   # a whole run, saved and printed
-  WholeDemoRun DemoRunByKeys)
+  WholeDemoRun DemoRunByKeys DemoRunKeyGate)
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
 # they run in the C locale alone.
 set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*

@@ -75,9 +75,11 @@ void answerNextBoxWithKeys(common::MsgAnswer answer, std::function<void(QWidget*
         boxUp);
 }
 
-void showThroughRealBoxes(ScriptedDialogs& script, common::DialogService& real) {
-    script.showAs = [&real](const common::MessageRequest& request, common::MsgAnswer answer) {
-        answerNextBoxWithKeys(answer);
+void showThroughRealBoxes(ScriptedDialogs& script, common::DialogService& real,
+                          std::function<void(QWidget* box)> seen) {
+    script.showAs = [&real, seen = std::move(seen)](const common::MessageRequest& request,
+                                                    common::MsgAnswer answer) {
+        answerNextBoxWithKeys(answer, seen);
         EXPECT_EQ(real.message(request), answer) << "the real box " << request.title.toStdString();
     };
 }

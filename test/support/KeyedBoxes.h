@@ -27,7 +27,8 @@ void answerNextBoxWithKeys(common::MsgAnswer answer, std::function<void(QWidget*
 void pressInNextDialog(const QString& dialogName, int key);
 
 // Each message that `script` expects is shown as `real`'s box too and answered there with
-// the keys; the box must give the scripted answer.
-void showThroughRealBoxes(ScriptedDialogs& script, common::DialogService& real);
+// the keys; the box must give the scripted answer. `seen` as for answerNextBoxWithKeys.
+void showThroughRealBoxes(ScriptedDialogs& script, common::DialogService& real,
+                          std::function<void(QWidget* box)> seen = {});
 
 } // namespace testsupport

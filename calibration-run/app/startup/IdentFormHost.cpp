@@ -123,6 +123,7 @@ TestingServices IdentFormHost::testingServices() {
     testing.drivers = services_.drivers;
     // The prompt screens' video player and 5051 flash, and the unit-sourced screen's reader.
     testing.processes = &services_.processes;
+    testing.sounds = &services_.sounds;
     testing.dio = services_.dio;
     if (services_.ports)
         testing.mailbox = &services_.ports->mailbox();

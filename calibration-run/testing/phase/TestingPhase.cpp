@@ -17,6 +17,7 @@
 #include "calibration-run/testing/phase/TypedAhead.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "calibration-run/testing/screens-forms/GenForm.h"
+#include "calibration-run/testing/screens-forms/KeyGate.h"
 #include "calibration-run/testing/screens-forms/MulForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
@@ -125,7 +126,9 @@ public:
         : phase_(phase), dialogs_(services.dialogs), calibrator_(services.calibrator),
           drivers_(services.drivers), hooks_(services.screenHooks ? services.screenHooks : &noHooks_),
           services_(services), windowRules_([this] { return static_cast<QWidget*>(phase_.mainWindow_); },
-                                            [this] { phase_.ShowAbortDialog(); }) {}
+                                            [this] { phase_.ShowAbortDialog(); }) {
+        typedAhead_.useSounds(services.sounds);
+    }
     // The program is ending: the screen goes without its after commands (the hooks may be gone).
     ~Screens() override { closeScreen(false); }
 
@@ -172,16 +175,15 @@ public:
     // goes on.
     void TestAction(const QString& code) override {
         // What the engineer types from now on is for the next screen.
-        typedAhead_.hold(phase_.mainWindow_);
-        closeScreen();
-        const TestStep step = phase_.walk_.sequencer().BeginAction(code);
-        if (step.store == TestStep::Store::Result)
-            common::guard(u"StoreTestResult", [&] { storeTestResult(step.row, currentResult()); });
-        else if (step.store == TestStep::Store::Fault)
-            common::guard(u"StoreFaultResult", [&] { storeFaultResult(step.row); });
-        phase_.walk_.sequencer().FinishAction(step);
-        if (!screen())
-            typedAhead_.refuse();
+        leaveFor([&] {
+            closeScreen();
+            const TestStep step = phase_.walk_.sequencer().BeginAction(code);
+            if (step.store == TestStep::Store::Result)
+                common::guard(u"StoreTestResult", [&] { storeTestResult(step.row, currentResult()); });
+            else if (step.store == TestStep::Store::Fault)
+                common::guard(u"StoreFaultResult", [&] { storeFaultResult(step.row); });
+            phase_.walk_.sequencer().FinishAction(step);
+        });
     }
     bool SelectListIndex(int index, QStringList& lines) override;
     int OutOfSpecPrompt(const QString& text) override;
@@ -206,7 +208,7 @@ public:
                 help->popup(QCursor::pos());
     }
 
-    QWidget* screen() const { return form_ ? static_cast<QWidget*>(form_) : other_.data(); }
+    RunScreen* screen() const { return form_ ? static_cast<RunScreen*>(form_) : other_.data(); }
     // The prompt screen before a test, when it is the one open.
     QWidget* promptScreen(WindowKind window) const {
         QWidget* open = other_.data();
@@ -302,20 +304,32 @@ private:
             return calibrator_;
         return &drivers_->driver(StandardRole::Calibrator);
     }
-    // Shows a test screen owned by the main window, over it, a little above its middle.
-    // Keys typed ahead for it are given to it when it takes a typed reading: false when they
-    // left it (an Enter stored its reading), and it is no longer the open screen.
-    bool present(QWidget* screen) {
+    // Shows a test screen owned by the main window, over it, a little above its middle, its
+    // keys timed on the run's clock. Keys typed ahead for it are given to it: false when it is
+    // no longer the open screen by then.
+    bool present(RunScreen* screen) {
+        screen->useKeyServices(services_.clock, services_.sounds);
         windowRules_.follow(screen);
         common::gui::PresentOwnedWindow(screen, phase_.mainWindow_);
-        const auto* test = qobject_cast<const TestScreenBase*>(screen);
-        typedAhead_.giveTo(screen, test && test->takesTypedReading());
+        typedAhead_.giveTo(screen, phase_.mainWindow_);
         return this->screen() == screen;
+    }
+    // The screen open is left for `next` (the next test or prompt, the review, the end): keys
+    // typed meanwhile are the next screen's, refused when there is none. A question asked on the
+    // way (the next section's, a standard's) comes up as the keys of the Enter that left the
+    // screen still come: it takes keys by the screens' rule.
+    void leaveFor(const std::function<void()>& next) {
+        typedAhead_.hold(phase_.mainWindow_);
+        KeyGate questions(nullptr);
+        questions.useServices(services_.clock, services_.sounds);
+        next();
+        if (!screen())
+            typedAhead_.refuse();
     }
     // The other screens: the window, its logic (kept alive by a running loop) and how to
     // close it and ask whether it took a reading.
     template <class Logic>
-    void adopt(QWidget* window, std::shared_ptr<Logic> logic, bool afterCommands = true) {
+    void adopt(RunScreen* window, std::shared_ptr<Logic> logic, bool afterCommands = true) {
         other_ = window;
         otherAfterCommands_ = afterCommands;
         other_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -368,7 +382,7 @@ private:
     std::shared_ptr<MulFormLogic> logic_;
     QPointer<MulForm> form_;
     const TestingServices services_;
-    QPointer<QWidget> other_;
+    QPointer<RunScreen> other_;
     std::shared_ptr<void> otherLogic_;
     std::function<void()> closeOther_;
     std::function<bool()> otherHasReading_;
@@ -671,7 +685,7 @@ void TestingPhase::Screens::ShowPicturePrompt(const QString& picture) {
     closeScreen();
     const PromptContent content = LoadPromptFile(run, picture, dialogs_, services_.processes);
     const TestKind kind = run.CurrentTest.kind();
-    auto* form = new BefTestScrn(run, content, [this, kind] { ShowTestScreen(kind); });
+    auto* form = new BefTestScrn(run, content, [this, kind] { leaveFor([&] { ShowTestScreen(kind); }); });
     other_ = form;
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     if (dio::DioCard* card = flashCard())
@@ -684,7 +698,7 @@ void TestingPhase::Screens::ShowTextPrompt(const QString& /*text*/) {
     closeScreen();
     const TestKind kind = run.CurrentTest.kind();
     auto* form = new PmtScrn(
-        run, [this, kind] { ShowTestScreen(kind); }, nullptr, &dialogs_);
+        run, [this, kind] { leaveFor([&] { ShowTestScreen(kind); }); }, nullptr, &dialogs_);
     other_ = form;
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     if (dio::DioCard* card = flashCard())
@@ -744,15 +758,14 @@ bool TestingPhase::Screens::SelectListIndex(int index, QStringList& lines) {
     if ((logic_ && logic_->hasReading()) || (otherHasReading_ && otherHasReading_()))
         storeTestResult(previous, currentResult());
     run.StopRequest = true;
-    typedAhead_.hold(phase_.mainWindow_);
-    closeScreen();
-    run.TestNumber = picked;
-    phase_.walk_.sequencer().SeekCurrentTest();
-    phase_.walk_.sequencer().SkipCalibrationTests();
-    phase_.walk_.sequencer().PromptForSection();
-    phase_.walk_.sequencer().LoadCurrentTest();
-    if (!screen())
-        typedAhead_.refuse();
+    leaveFor([&] {
+        closeScreen();
+        run.TestNumber = picked;
+        phase_.walk_.sequencer().SeekCurrentTest();
+        phase_.walk_.sequencer().SkipCalibrationTests();
+        phase_.walk_.sequencer().PromptForSection();
+        phase_.walk_.sequencer().LoadCurrentTest();
+    });
     return true;
 }
 
@@ -774,7 +787,11 @@ int TestingPhase::Screens::OutOfSpecPrompt(const QString& text) {
                 QStringLiteral("Retry to try again, or") + cr + cr +
                 QStringLiteral("Ignore to continue onto the next test.");
     // The box offers what its text says (no Ignore while Ignore is disabled), and Enter after
-    // a reading tries again rather than opening the abort dialog.
+    // a reading tries again rather than opening the abort dialog. It comes up at once on the
+    // Enter that entered the reading, and the keys typed on for the next screen meet it: its
+    // keys follow the screens' rule, so that they are refused, beeping, and the box stays.
+    KeyGate boxKeys(nullptr);
+    boxKeys.useServices(services_.clock, services_.sounds);
     const auto answer = dialogs_.show(
         QStringLiteral("The current test is out of specification"), body, common::MsgIcon::Exclamation,
         mode == 1 ? common::MsgButtons::AbortRetry : common::MsgButtons::AbortRetryIgnore, kRetryButton);

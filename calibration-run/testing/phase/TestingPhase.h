@@ -21,6 +21,7 @@ namespace common {
 class Clock;
 class DialogService;
 class ProcessService;
+class SoundService;
 } // namespace common
 
 namespace runval {
@@ -83,6 +84,8 @@ struct TestingServices {
     GpibMailbox* mailbox = nullptr;
     dio::DioCardHost* dio = nullptr;
     common::ProcessService* processes = nullptr;
+    // The beep of a key the screens refuse (none: the window system's).
+    common::SoundService* sounds = nullptr;
 };
 
 class TestingPhase : public RunCommands {

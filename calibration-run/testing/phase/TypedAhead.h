@@ -1,17 +1,14 @@
 #pragma once
-// Keys typed ahead between two test screens. The engineer types the next reading as soon as
-// Enter is pressed, while the program stores the result and builds the next screen: those keys
-// reach the window system's focus of that moment (the screen just closed, or the main window
-// until the window manager activates the new screen). They are held here and given to the
-// next screen once it is shown, in the order they were typed; when the run goes on to no
-// screen (the review, the end of the run), or to a screen that takes no typed reading (its
-// result is set or answered on it), they are refused with a beep, as is a chord (a menu's
-// access key or a shortcut of the window it reached). Nothing typed is dropped unheard.
+// Keys typed ahead of the next screen of a run. The engineer types on as soon as a screen is
+// left, while the program stores the result and builds the next screen: those keys reach the
+// window that had the keys when they were pressed, the screen just closed or the run's main
+// window, until the window manager gives the new screen the keys. They are the next screen's:
+// from the moment a screen is left until the next one has been on view for the reaction time,
+// a key reaching the main window or a closed screen goes to the next screen (held while none
+// is shown), which takes a character into its reading box and refuses anything else with a
+// beep (RunScreen). When the run goes on to no screen, the keys held are refused.
 //
-// The key that leaves a screen (the Enter that stores its reading) is that screen's alone:
-// Qt hands a key its control did not take on to the control's parents once the control is
-// done with it, by then after the next screen was built, and that rest of its way is ended here
-// instead of reaching the next screen.
+// Nothing here decides whether a key acts on a screen: that is the screen's own rule.
 
 #include <QList>
 #include <QObject>
@@ -23,7 +20,13 @@
 class QKeyEvent;
 class QWidget;
 
+namespace common {
+class SoundService;
+}
+
 namespace runval {
+
+class RunScreen;
 
 class TypedAhead : public QObject {
 public:
@@ -32,54 +35,42 @@ public:
     TypedAhead(const TypedAhead&) = delete;
     TypedAhead& operator=(const TypedAhead&) = delete;
 
+    // The sound of a key refused here (none: the window system's beep).
+    void useSounds(common::SoundService* sounds) { sounds_ = sounds; }
     // A screen is leaving its test: keys typed from now on into `mainWindow` (the run's main
-    // window; none: only closed screens are watched) or a closed screen are held for the next
-    // screen. The key being handled as it leaves goes no further.
+    // window; none: only closed screens hand keys on) are for the next screen.
     void hold(QWidget* mainWindow);
     bool holding() const { return holding_; }
-    // A closed screen whose window may still be sent keys typed for it: kept, hidden, until
-    // the next screen has the keys (then deleted), so that those keys arrive and are held.
-    // Deleted at once when nothing is held.
-    void retire(QWidget* screen);
-    // The next screen is shown. `typedReading`: it takes a reading typed on it; the keys
-    // held go to it, and so do keys that still reach the main window or a closed screen, until
-    // the window system gives it the keys. A screen without one takes only the keys pressed on
-    // it: the others are refused.
-    void giveTo(QWidget* screen, bool typedReading);
-    // The run went on to no screen: the keys held are refused (one beep) and holding ends.
+    // A closed screen, hidden: the keys that still reach it go on to the next screen, until
+    // the window system gives that one the keys (then it is deleted). Deleted at once when no
+    // screen is awaited.
+    void retire(RunScreen* screen);
+    // The next screen is shown over `mainWindow`: the keys held go to it, and, when it follows
+    // a screen left, so do the keys that reach the main window or a closed screen until it has
+    // been on view for the reaction time.
+    void giveTo(RunScreen* screen, QWidget* mainWindow);
+    // A key typed ahead: to the screen shown, held while none is, refused when none is awaited.
+    void give(const QKeyEvent& key);
+    // The run went on to no screen: the keys held are refused (one beep).
     void refuse();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A key press on its way through a window's controls: where it was seen last.
-    struct KeyOnItsWay {
-        const QEvent* event = nullptr;
-        QPointer<QWidget> at;
-    };
-    // Whether a key sent to `window` was typed for a screen: the main window, a closed screen.
-    bool typedAheadFor(const QWidget* window) const;
-    // Whether `event`, reaching `widget`, is the key that left the last screen, going on to the
-    // parents of the control that took it.
-    bool leftTheScreen(const QEvent* event, const QWidget* widget);
-    void deliver(const QKeyEvent& key);
+    // Whether a key reaching the main window now was typed for the next screen.
+    bool typingAhead() const;
+    void watch();
     void release();
 
     QPointer<QWidget> mainWindow_;
-    QPointer<QWidget> screen_;
-    bool screenTakesTyping_ = false;
-    QList<QPointer<QWidget>> retired_;
+    QPointer<RunScreen> screen_;
+    common::SoundService* sounds_ = nullptr;
+    QList<QPointer<RunScreen>> retired_;
     std::vector<std::unique_ptr<QKeyEvent>> held_;
-    // The key being given to the screen, which the filter lets pass.
-    const QEvent* giving_ = nullptr;
-    // The last key press seen on the shown screen, and the keys being handled as their
-    // screens left (a key given to a screen may leave it while the key that left the screen
-    // before is still on its way).
-    KeyOnItsWay onScreen_;
-    std::vector<KeyOnItsWay> leaving_;
     bool filtering_ = false;
     bool holding_ = false;
+    bool carrying_ = false; // the screen shown follows one left: keys typed for it may come late
 };
 
 } // namespace runval

@@ -43,6 +43,7 @@ public:
     // Adjustment Program": what they ask for runs once the reading loop has returned.
     void RunExtProg() override;
     void RunExtAdj() override;
+    RunScreenKind kind() const override { return RunScreenKind::MeterRead; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -202,8 +202,26 @@ bool MulForm::eventFilter(QObject* watched, QEvent* event) {
     return TestScreenBase::eventFilter(watched, event);
 }
 
-bool MulForm::takesTypedReading() const {
-    return logic_.method() == InputMethod::Keyboard && !parts_.manEnt->isHidden();
+RunScreenKind MulForm::kind() const {
+    switch (logic_.method()) {
+    case InputMethod::Dev:
+        return RunScreenKind::Deviate;
+    case InputMethod::IncDec:
+        return RunScreenKind::IncDec;
+    case InputMethod::Ieee:
+        return RunScreenKind::CalibratorReadFromMeter;
+    case InputMethod::Keyboard:
+        break;
+    }
+    return typedReadingBox() ? RunScreenKind::CalibratorSourced : RunScreenKind::CalibratorReadFromMeter;
+}
+
+QLineEdit* MulForm::typedReadingBox() const {
+    const MulFormLoops& loops = logic_.loops();
+    const bool programReads = loops.hasExternalProgram() && loops.externalReads();
+    const bool typed = logic_.method() == InputMethod::Keyboard && !parts_.manEnt->isHidden() &&
+                       !parts_.manEnt->isReadOnly() && !programReads;
+    return typed ? parts_.manEnt : nullptr;
 }
 
 void MulForm::RunExtProg() {
@@ -335,14 +353,29 @@ void MulForm::showReadback() {
 }
 
 void MulForm::entryChanged(const QString& text) {
-    // A text that is no reading, or would be read in part, is refused when it is entered.
-    if (!MulFormLogic::entryProcessed(text) || MulFormLogic::entryRefused(text))
+    // A text that is no reading, or would be read in part, is refused when it is entered; until
+    // then it is judged as no reading, never as the number it begins with.
+    if (text.trimmed().isEmpty() || MulFormLogic::entryRefused(text)) {
+        showNoReading();
+        return;
+    }
+    if (!MulFormLogic::entryProcessed(text))
         return;
     logic_.processReading(text);
     entBut_->setEnabled(true);
     if (!logic_.outputSet())
         return; // nothing was taken: the screen says why
     setCurrentLine(logic_.look().liveListLine());
+    refresh();
+}
+
+void MulForm::showNoReading() {
+    if (!logic_.hasReading() || !logic_.dropReading())
+        return;
+    clearLiveLine();
+    parts_.stateLab->hide();
+    parts_.perSpecPanel->clear();
+    barsFlash_->follow(false);
     refresh();
 }
 

@@ -44,7 +44,12 @@ public:
     void RunExtProg() override;
     // The external adjustment program and what follows it (the main window's F2).
     void RunExtAdj() override;
-    bool takesTypedReading() const override;
+    // Its kind by the test's input method: the reading typed, made by the meter or a program,
+    // deviated or stepped.
+    RunScreenKind kind() const override;
+    // The entry box while the unit's reading is typed in it: not for a reading the meter, the
+    // before commands or the unit's program makes, nor an output deviated or a value stepped.
+    QLineEdit* typedReadingBox() const override;
     MulFormLogic& logic() { return logic_; }
     // The owner's hold on the logic: a routine that lets window events run keeps it alive
     // while it runs, even when the screen is closed meanwhile.
@@ -79,6 +84,9 @@ private:
     void setNominal(const QString& text);
     void flashNominal();
     void entryChanged(const QString& text);
+    // The entry holds no reading (empty, or no number): the reading judged before is gone,
+    // with its verdict, its per cent and its pointer.
+    void showNoReading();
     void adjustMoved(int value);
     void refresh();
 

@@ -36,8 +36,7 @@ PromptFlashTimer::PromptFlashTimer(dio::DioCard* card, int flashByte, bool scope
 
 BefTestScrn::BefTestScrn(const TestRun& run, const PromptContent& content, std::function<void()> next,
                          QWidget* parent)
-    : QWidget(parent, Qt::Window), next_(std::move(next)) {
-    setObjectName(QStringLiteral("BefTestScrn"));
+    : RunScreen(QStringLiteral("BefTestScrn"), parent), next_(std::move(next)) {
     resize(9400 / kPromptTwipsPerPixel, 6100 / kPromptTwipsPerPixel);
     auto* title = NamedLabel("TitleBox", run.CurrentTest.Title, this);
     title->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: bold;"));
@@ -101,8 +100,7 @@ void BefTestScrn::Next() {
 }
 
 PmtScrn::PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent, common::DialogService* dialogs)
-    : QWidget(parent, Qt::Window), run_(run), next_(std::move(next)), dialogs_(dialogs) {
-    setObjectName(QStringLiteral("PmtScrn"));
+    : RunScreen(QStringLiteral("PmtScrn"), parent), run_(run), next_(std::move(next)), dialogs_(dialogs) {
     resize(9400 / kPromptTwipsPerPixel, 6100 / kPromptTwipsPerPixel);
     auto* prompt = NamedLabel("PromptBox", run.CurrentTest.BeforeTestPrompt.trimmed(), this);
     prompt->setWordWrap(true);

@@ -5,10 +5,10 @@
 // the 5051's lamps while open when the test's instrument is the 5051. The logic is PromptLogic.
 
 #include "calibration-run/context/TestRun.h"
+#include "calibration-run/testing/screens-forms/RunScreen.h"
 #include "calibration-run/testing/screens/PromptLogic.h"
 
 #include <QTimer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -34,12 +34,13 @@ private:
     QTimer timer_;
 };
 
-class BefTestScrn : public QWidget {
+class BefTestScrn : public RunScreen {
     Q_OBJECT
 public:
     // `next` opens the test screen.
     BefTestScrn(const TestRun& run, const PromptContent& content, std::function<void()> next,
                 QWidget* parent = nullptr);
+    RunScreenKind kind() const override { return RunScreenKind::PicturePrompt; }
     void startFlashing(dio::DioCard* card, int flashByte);
     void Next();
 
@@ -52,12 +53,13 @@ private:
     bool done_ = false;
 };
 
-class PmtScrn : public QWidget {
+class PmtScrn : public RunScreen {
     Q_OBJECT
 public:
     // `dialogs` tells the operator of a cold-junction temperature that is no number.
     PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent = nullptr,
             common::DialogService* dialogs = nullptr);
+    RunScreenKind kind() const override { return RunScreenKind::Prompt; }
     void startFlashing(dio::DioCard* card, int flashByte, bool scopePattern);
     void Next();
 

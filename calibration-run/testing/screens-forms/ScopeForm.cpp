@@ -158,8 +158,8 @@ void ScopeForm::showValues(int delayMs) {
         manEnt_->setFocus();
 }
 
-bool ScopeForm::takesTypedReading() const {
-    return logic_.entryShown() && !logic_.deviationMode();
+QLineEdit* ScopeForm::typedReadingBox() const {
+    return logic_.entryShown() && !logic_.deviationMode() ? manEnt_ : nullptr;
 }
 
 void ScopeForm::manualEntry() {

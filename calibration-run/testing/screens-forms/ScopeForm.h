@@ -35,7 +35,8 @@ public:
     void manualEntry();
     // Enter: the question when out of specification, then the result is stored.
     void ProcessTest();
-    bool takesTypedReading() const override;
+    RunScreenKind kind() const override { return RunScreenKind::Scope; }
+    QLineEdit* typedReadingBox() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -33,8 +33,7 @@ QString VerdictSheet(int bgr) {
 }
 
 TestScreenBase::TestScreenBase(MulFormHost& host, const QString& objectName, QWidget* parent)
-    : QWidget(parent, Qt::Window), host_(host) {
-    setObjectName(objectName);
+    : RunScreen(objectName, parent), host_(host) {
     resize(9400 / kScreenTwipsPerPixel, 6100 / kScreenTwipsPerPixel);
     titleBox_ = NamedLabel("TitleBox", QStringLiteral("Loading Test..."), this);
     titleBox_->setStyleSheet(QStringLiteral("font-weight: bold;"));

@@ -3,10 +3,10 @@
 // live line, the Fault, Restart and Next buttons, the out-of-specification question and
 // leaving the test once.
 
+#include "calibration-run/testing/screens-forms/RunScreen.h"
 #include "calibration-run/testing/screens-forms/ScreenHost.h"
 
 #include <QStringList>
-#include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
@@ -20,7 +20,7 @@ namespace runval {
 class TestListHeadings;
 class TestListModel;
 
-class TestScreenBase : public QWidget {
+class TestScreenBase : public RunScreen {
     Q_OBJECT
 public:
     TestScreenBase(MulFormHost& host, const QString& objectName, QWidget* parent = nullptr);
@@ -45,10 +45,6 @@ public:
     // overrides these; the others do nothing.
     virtual void RunExtProg() {}
     virtual void RunExtAdj() {}
-    // Whether the screen's result is a reading typed on it (keys typed ahead of the screen
-    // may be for it); a screen whose result is set or answered on it takes only the keys
-    // pressed on it.
-    virtual bool takesTypedReading() const { return false; }
     // The auto-step label ("ShowASLab") shown with `text`; a double click on it inverts the
     // run's auto-step through the host and shows the label again (`autoStepToggled`).
     void showAutoStep(const QString& text);

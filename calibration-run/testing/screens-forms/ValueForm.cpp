@@ -155,8 +155,9 @@ void ValueForm::showValues(const QString& setText, int delayMs) {
     }
 }
 
-bool ValueForm::takesTypedReading() const {
-    return !manEnt_->isHidden() && !manEnt_->isReadOnly();
+QLineEdit* ValueForm::typedReadingBox() const {
+    const bool programReads = logic_.hasControlProgram() && logic_.controlProgramReads();
+    return !manEnt_->isHidden() && !manEnt_->isReadOnly() && !programReads ? manEnt_ : nullptr;
 }
 
 void ValueForm::hideEntry() {

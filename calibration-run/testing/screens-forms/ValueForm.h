@@ -46,7 +46,9 @@ public:
     void RunExtProg() override;
     // The main window's "Run UUT Adjustment Program".
     void RunExtAdj() override;
-    bool takesTypedReading() const override;
+    RunScreenKind kind() const override { return RunScreenKind::Value; }
+    // The entry box, unless the before commands or the unit's program read the value.
+    QLineEdit* typedReadingBox() const override;
 
 protected:
     void autoStepToggled() override;

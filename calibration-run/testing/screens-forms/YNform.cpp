@@ -36,10 +36,6 @@ QString withFreeAccessKey(const QString& caption, const QString& taken) {
     return caption;
 }
 
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 } // namespace
 
 YNform::YNform(YNformLogic& logic, MulFormHost& host, ScreenHooks& hooks, QWidget* parent)
@@ -96,10 +92,6 @@ bool YNform::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        // Only a key pressed for this screen answers: an Enter held down since the screen
-        // before, which the keyboard repeats, does not.
-        if (isEnter(key) && key->isAutoRepeat())
-            return true;
         if (key->key() == Qt::Key_Escape && plain) {
             if (!key->isAutoRepeat() && !leaving())
                 host_.ShowAbortDialog();

@@ -24,10 +24,11 @@ public:
     void answer(bool left);
     // The test's external control program answers instead of the operator.
     void RunExtProg() override;
+    RunScreenKind kind() const override { return RunScreenKind::YesNo; }
 
 protected:
-    // Enter answers with the answer button that has the keys (an Enter the keyboard repeats
-    // answers nothing); Escape opens the run's abort dialog, answering nothing.
+    // Enter answers with the answer button that has the keys; Escape opens the run's abort
+    // dialog, answering nothing.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

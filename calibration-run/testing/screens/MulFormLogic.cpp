@@ -108,8 +108,7 @@ bool MulFormLogic::entryRefused(const QString& entryText) {
 bool MulFormLogic::refuseEntry(const QString& entryText) {
     if (!entryRefused(entryText))
         return false;
-    dialogs_.show(RefusedReadingTitle(), RefusedReadingText(entryText),
-                  common::MsgIcon::Exclamation);
+    dialogs_.show(RefusedReadingTitle(), RefusedReadingText(entryText), common::MsgIcon::Exclamation);
     return true;
 }
 
@@ -141,6 +140,16 @@ void MulFormLogic::processReading(const QString& entryText) {
         boxes_.number = PatternText(listText.trimmed().toDouble(), run_.ReadingPattern) + s.ReadingUnit;
     hasReading_ = true;
     judge();
+}
+
+bool MulFormLogic::dropReading() {
+    if (method_ == InputMethod::Dev || method_ == InputMethod::IncDec)
+        return false;
+    hasReading_ = false;
+    boxes_.pointerHidden = true;
+    boxes_.liveReading.clear();
+    verdict_.clear();
+    return true;
 }
 
 void MulFormLogic::takeOverload(double value) {

@@ -95,6 +95,10 @@ public:
 
     // A reading was taken or the operator adjusted: leaving the test stores its result.
     bool hasReading() const { return hasReading_; }
+    // The entry box no longer holds a reading: the typed reading taken before is gone (its
+    // pointer hidden, no live line). False, and nothing changes, for an adjusted screen, whose
+    // reading is the output it set.
+    bool dropReading();
     // The judged reading as the testing phase stores it.
     JudgedResult result() const;
     // The screen's own values: its nominal, its reading and its per-cent.

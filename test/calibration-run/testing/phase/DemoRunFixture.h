@@ -6,6 +6,7 @@
 #include "calibration-run/run-flow/forms/CalOpt1.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
+#include "calibration-run/testing/screens-forms/KeyGate.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "Waits.h"
 
@@ -133,6 +134,9 @@ protected:
         click(flow().calibrationOptions(), "EntBut");
     }
     QWidget* screen() { return host->testing()->testScreen(); }
+    // The engineer has seen the screen open now: a key pressed next is the engineer's own, not
+    // one typed for the screen before it.
+    void seeScreen() { clock.advanceMs(runval::kReactionMs); }
     // The calibrator role's model for the run.
     QString calibratorModel = QStringLiteral("DEMO");
     // From the review to the saved certificate as the engineer goes: the review, comments and

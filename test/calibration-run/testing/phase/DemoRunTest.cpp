@@ -8,19 +8,23 @@
 #include "calibration-run/end-of-run/phase/EndOfRunPhase.h"
 #include "calibration-run/run-flow/start/LastRunRecord.h"
 #include "calibration-run/testing/recovery/RecoveryFile.h"
+#include "calibration-run/testing/screens-forms/RunScreen.h"
 #include "certificate-print/forms/PrintCertForm.h"
 #include "common/canvas/CanvasFont.h"
 #include "common/files/FileLayer.h"
+#include "common/gui/QtDialogService.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/Schema.h"
 #include "common/settings/ProgramOptions.h"
 #include "common/text/EngValue.h"
+#include "KeyedBoxes.h"
 #include "NumberLocales.h"
 #include "TestFiles.h"
 #include "TestListView.h"
 #include "Waits.h"
 
+#include <algorithm>
 #include <functional>
 #include <QCloseEvent>
 #include <QDir>
@@ -91,6 +95,12 @@ protected:
                 dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
             click(screen(), "EntBut");
         }
+    }
+    // The beeps of the keys refused so far.
+    int beeps() const {
+        return static_cast<int>(
+            std::count_if(sounds.calls().begin(), sounds.calls().end(),
+                          [](const testsupport::SoundCall& c) { return c.soundFile.isEmpty(); }));
     }
     QStringList recoveryLines() {
         const auto bytes =
@@ -203,6 +213,7 @@ TEST_F(DemoRunTest, TheOutOfSpecificationQuestionOffersWhatItSaysAndDefaultsToRe
         startRun("P0000001", "1");
         ASSERT_NE(screen(), nullptr);
         EXPECT_EQ(title(), "Test 2 : DCV 1V");
+        seeScreen();
         type("1.5");
         dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
         click(screen(), "EntBut");
@@ -346,34 +357,52 @@ TEST_F(DemoRunTest, AJumpThroughTheListStoresTheOpenScreensJudgedReading) {
     EXPECT_EQ(title(), "Test 3 : DCV 10V");
 }
 
-// The engineer types the next readings at once after Enter, faster than the screens come: the
-// keys reach the window that had the keys when they were typed, the screen just closed or,
-// until the next screen has them, the main window. Each reading is taken by the screen it was
-// typed for, in order; a key typed after the last screen is refused with a beep.
-TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensAreTakenByThem) {
+void postKeys(QWidget* into, const QString& keys);
+
+// The engineer types the next reading at once after Enter, faster than the screens come: the
+// keys reach the window that had the keys when they were typed, the screen just closed or the
+// main window. The reading reaches the box of the screen that follows; its Enter, pressed
+// before that screen was seen, is refused with a beep, and the Enter pressed on the screen once
+// seen stores it.
+TEST_F(DemoRunTest, ReadingsTypedAheadOfTheirScreensReachThemButNotTheirEnter) {
     startRun("P0000001", "1");
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 2 : DCV 1V");
+    seeScreen();
     QPointer<QWidget> first = child<QLineEdit>(screen(), "ManEnt");
-    const auto typed = [](QWidget* into, const QString& keys) {
-        for (const QChar c : keys) {
-            const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.unicode();
-            QCoreApplication::postEvent(into,
-                                        new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-            QCoreApplication::postEvent(into,
-                                        new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
-        }
-    };
-    typed(first, testsupport::TypedIn(QLocale(), "1.0005\r"));
-    typed(first, testsupport::TypedIn(QLocale(), "10.01\r"));
-    typed(host->form(), testsupport::TypedIn(QLocale(), "1.001\r"));
-    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return after.reviews == 1; }, "the review reached by the keys"));
+    postKeys(first, testsupport::TypedIn(QLocale(), "1.0005\r"));
+    postKeys(first, testsupport::TypedIn(QLocale(), "10.01\r"));
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return row(2)[ResultRow::Test_Status] == "1"; }, "test 2 stored"));
+    for (int i = 0; i < 3; ++i)
+        flush();
     EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0005V");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 3 : DCV 10V");
+    EXPECT_EQ(child<QLineEdit>(screen(), "ManEnt")->text(), testsupport::TypedIn(QLocale(), "10.01"));
+    EXPECT_EQ(row(3)[ResultRow::Test_Status], "0") << "stored by an Enter typed before its screen showed";
+    EXPECT_EQ(beeps(), 1) << "the Enter refused";
+
+    // Seen, the reading is entered; the next one typed ahead into the main window, as the
+    // window manager gives it the keys while no screen has them.
+    seeScreen();
+    postKeys(child<QLineEdit>(screen(), "ManEnt"), "\r");
+    postKeys(host->form(), testsupport::TypedIn(QLocale(), "1.001\r"));
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return row(3)[ResultRow::Test_Status] == "1"; }, "test 3 stored"));
+    for (int i = 0; i < 3; ++i)
+        flush();
     EXPECT_EQ(row(3)[ResultRow::Result_Value_B], "10.010V");
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(title(), "Test 6 : ACV 1V 1kHz");
+    EXPECT_EQ(child<QLineEdit>(screen(), "ManEnt")->text(), testsupport::TypedIn(QLocale(), "1.001"));
+    EXPECT_EQ(beeps(), 2);
+    EXPECT_TRUE(first.isNull()) << "the closed screens are gone once the next has the keys";
+    seeScreen();
+    dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+    postKeys(child<QLineEdit>(screen(), "ManEnt"), "\r");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return after.reviews == 1; }, "the review reached by the keys"));
     EXPECT_EQ(row(6)[ResultRow::Result_Value_B], "1.0010V");
-    flush();
-    EXPECT_TRUE(first.isNull()) << "the closed screens are gone once the keys are given";
 }
 
 // Keys as the window system brings them: each press and release posted to the control that
@@ -441,9 +470,9 @@ QString titleOf(QWidget* s) {
 }
 
 // A run driven by the keys alone, typed faster than the screens come: each Enter stores the
-// test of the screen it was pressed on, and that one only; a screen whose result is set or
-// answered on it (deviation, stepped value, yes/no, prompt, meter read) is never passed by a key
-// typed before it showed; and a reading typed ahead still reaches the screen it was typed for.
+// test of the screen it was pressed on, and that one only; no screen is passed by a key typed
+// before it showed; and a reading typed ahead still reaches the box of the screen it was typed
+// for, to be entered there.
 struct KeyStep {
     const char* screen; // the screen the keys are typed on (its object name), once it is ready
     const char* title;  // its title ("": a screen without one)
@@ -459,16 +488,17 @@ struct RunByKeys {
     std::vector<KeyStep> steps;
     std::vector<std::pair<int, const char*>> stored; // tests stored, with the reading as stored ("": any)
     std::vector<int> notStored;
-    const char* endsOn; // the screen open at the end, "name|title" ("": the review)
+    const char* endsOn;          // the screen open at the end, "name|title" ("": the review)
+    const char* entryAtEnd = ""; // what its entry box holds then (typed in the locale's way)
 };
 
 // The engineer's hand on the keyboard: each step's keys typed on its screen once that screen is
-// open and ready, from the event loop as the program runs (a screen's loop of meter readings
-// runs the rest of the run within it).
+// open and ready and the engineer has seen it (`seen`), from the event loop as the program runs
+// (a screen's loop of meter readings runs the rest of the run within it).
 class KeyHand {
 public:
-    KeyHand(std::function<QWidget*()> screen, const std::vector<KeyStep>& steps)
-        : screen_(std::move(screen)), steps_(steps) {
+    KeyHand(std::function<QWidget*()> screen, const std::vector<KeyStep>& steps, std::function<void()> seen)
+        : screen_(std::move(screen)), steps_(steps), seen_(std::move(seen)) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] { type(); });
         timer_.start();
@@ -491,6 +521,7 @@ private:
             return;
         typedOn_ = s;
         ++next_;
+        seen_();
         QPointer<QWidget> control = s->focusWidget() ? s->focusWidget() : s;
         if (*step.whileNextIsBuilt)
             whileBuilt_ = std::make_unique<AtNextScreen>(
@@ -503,6 +534,7 @@ private:
 
     std::function<QWidget*()> screen_;
     std::vector<KeyStep> steps_;
+    std::function<void()> seen_;
     size_t next_ = 0;
     QPointer<QWidget> typedOn_;
     std::unique_ptr<AtNextScreen> whileBuilt_;
@@ -514,7 +546,7 @@ class DemoRunByKeys : public DemoRunTest, public ::testing::WithParamInterface<R
 TEST_P(DemoRunByKeys, EachEnterStoresItsOwnScreensTestOnly) {
     const RunByKeys& c = GetParam();
     changeProcedure(c.procedure, c.change);
-    KeyHand hand([this] { return screen(); }, c.steps);
+    KeyHand hand([this] { return screen(); }, c.steps, [this] { seeScreen(); });
     startRun(c.unit, c.procedure);
     const auto openNow = [this] {
         return screen() ? screen()->objectName() + "|" + titleOf(screen()) : QString();
@@ -530,9 +562,9 @@ TEST_P(DemoRunByKeys, EachEnterStoresItsOwnScreensTestOnly) {
         flush();
     if (*c.endsOn) {
         EXPECT_EQ(openNow(), QLatin1String(c.endsOn));
-        // Nothing of the keys before was replayed on it.
+        // Nothing of the keys before was replayed on it but a reading typed ahead for it.
         if (auto* entry = screen() ? screen()->findChild<QLineEdit*>("ManEnt") : nullptr) {
-            EXPECT_EQ(entry->text(), "");
+            EXPECT_EQ(entry->text(), testsupport::TypedIn(QLocale(), c.entryAtEnd));
             EXPECT_EQ(entry->placeholderText(), "");
         }
     } else {
@@ -555,15 +587,26 @@ INSTANTIATE_TEST_SUITE_P(
     EveryScreenKind, DemoRunByKeys,
     ::testing::Values(
         // Calibrator-sourced screens with typed readings: the second reading typed while its
-        // screen is built reaches it.
+        // screen is built reaches it, and is entered there by an Enter pressed on it; the Enter
+        // typed ahead with it is refused.
         RunByKeys{"TypedReadings",
                   "P0000001",
                   "1",
                   "",
                   {{"MulForm", "Test 2 : DCV 1V", "1.0005\r", "10.01\r"}},
-                  {{2, "1.0005V"}, {3, "10.010V"}},
-                  {6},
-                  "MulForm|Test 6 : ACV 1V 1kHz"},
+                  {{2, "1.0005V"}},
+                  {3, 6},
+                  "MulForm|Test 3 : DCV 10V",
+                  "10.01"},
+        RunByKeys{
+            "TypedReadingEnteredOnItsScreen",
+            "P0000001",
+            "1",
+            "",
+            {{"MulForm", "Test 2 : DCV 1V", "1.0005\r", "10.01\r"}, {"MulForm", "Test 3 : DCV 10V", "\r"}},
+            {{2, "1.0005V"}, {3, "10.010V"}},
+            {6},
+            "MulForm|Test 6 : ACV 1V 1kHz"},
         // A deviation test after a typed one: the Enter that stored the typed one, and an Enter
         // typed ahead of it, leave it waiting for its own.
         RunByKeys{"DeviateCalibrator",
@@ -613,7 +656,8 @@ INSTANTIATE_TEST_SUITE_P(
             {6},
             "MulForm|Test 6 : ACV 1V 1kHz"},
         // Meter-read screens, a yes/no answer and a value typed ahead of its screen: a second
-        // Enter typed on a meter-read screen passes nothing.
+        // Enter typed on a meter-read screen passes nothing; the value reaches its box and is
+        // entered there.
         RunByKeys{"MeterReadYesNoAndValue",
                   "P0000002",
                   "2",
@@ -621,11 +665,473 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"GenForm", "Test 2 : Output 5V", "\r", "\r"},
                    {"GenForm", "Test 3 : Output 12V", "\r"},
                    {"GenForm", "Test 4 : Current limit 1A", "\r"},
-                   {"YNform", "Test 7 : Display legible", "\r", "10.5\r"}},
+                   {"YNform", "Test 7 : Display legible", "\r", "10.5\r"},
+                   {"ValueForm", "Test 8 : Output ripple", "\r"}},
                   {{2, ""}, {3, ""}, {4, ""}, {7, ""}, {8, "10.5mV"}},
                   {},
                   ""}),
     [](const ::testing::TestParamInfo<RunByKeys>& info) { return std::string(info.param.name); });
+
+// ---- a key acts only on a screen the engineer has seen
+
+// The screen of each kind as the multimeter's test 3 shows it, after test 2, whose reading is
+// typed: the change of the demo procedure that makes it, and what an Enter pressed on it does.
+struct GateKind {
+    const char* change; // "SET ... WHERE TEST_NUMBER = 3"
+    bool typedReading;  // its reading is typed into its box: a reading typed ahead reaches it
+    // What an Enter pressed on it does: stores its test, passes the prompt to the test's screen,
+    // or judges the reading typed (which Next then stores).
+    enum class Enter { Stores, Passes, Judges } enter;
+    const char* storedReading = ""; // the reading stored by an Enter after "10.01" typed on it ("": any)
+    const char* loadMessage = "";   // the message the screen gives as it loads in the demo laboratory
+};
+GateKind gateKind(runval::RunScreenKind kind) {
+    using K = runval::RunScreenKind;
+    using E = GateKind::Enter;
+    switch (kind) {
+    case K::Prompt:
+        return {
+            "SET PROMPT_BEFORE_TEST = '1', BEFORE_TEST_PROMPT = 'Set the 20 V range.' WHERE TEST_NUMBER = 3",
+            false, E::Passes};
+    case K::PicturePrompt:
+        return {"SET PROMPT_BEFORE_TEST = '1', \"BEFORE_TEST_SCAN/TEXT\" = 'leads.bmp' WHERE TEST_NUMBER = 3",
+                false, E::Passes};
+    case K::CalibratorSourced:
+        return {"SET INPUT_METHOD = '2' WHERE TEST_NUMBER = 3", true, E::Stores, "10.010V"};
+    case K::CalibratorReadFromMeter:
+        return {"SET INPUT_METHOD = '3' WHERE TEST_NUMBER = 3", false, E::Stores, "10.010V"};
+    case K::Deviate:
+        return {"SET INPUT_METHOD = '1' WHERE TEST_NUMBER = 3", false, E::Stores, "10.000V"};
+    case K::IncDec:
+        return {"SET INPUT_METHOD = '4' WHERE TEST_NUMBER = 3", false, E::Stores, "10.000V"};
+    case K::MeterRead:
+        return {"SET TEST_TYPE = '3', INPUT_METHOD = '3', MinNoSamp = '2' WHERE TEST_NUMBER = 3", false,
+                E::Stores};
+    case K::Value:
+        return {"SET TEST_TYPE = '4', TEST_FUNCTION = NULL WHERE TEST_NUMBER = 3", true, E::Stores};
+    case K::YesNo:
+        return {"SET TEST_TYPE = '5', TEST_FUNCTION = NULL, TEST_VALUE = 'YES', "
+                "BEFORE_TEST_PROMPT = 'Is the display lit?' WHERE TEST_NUMBER = 3",
+                false, E::Stores};
+    case K::Scope:
+        // The demo laboratory has no oscilloscope calibrator: the screen says so and takes the
+        // readings typed.
+        return {"SET TEST_TYPE = '1', TEST_FUNCTION = '2', INPUT_METHOD = '2' WHERE TEST_NUMBER = 3", true,
+                E::Judges, "", "Oscilloscope Calibrator Not Set-up"};
+    }
+    return {};
+}
+// A key as the engineer's keyboard sends it, `atMs` after the screen that follows test 2
+// appeared. One pressed before it appeared (`atMs` below 0), while the program stored test 2
+// and built that screen, reaches the window that had the keys then, the screen just closed or
+// the main window, and comes as the screen shows.
+struct GateKey {
+    int atMs;
+    int key;
+    QString text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    // Repeated by the keyboard, the key held down: as the X server repeats it, a release and a
+    // press of one moment (`held`), the press marked repeated by Qt or not (`repeat`).
+    bool repeat = false;
+    bool toMainWindow = false; // pressed before the screen showed, into the main window
+    bool held = false;
+    quint64 timestamp = 0; // the window system's time of the key (0: none)
+    bool enter() const { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+};
+// A way keys reach the screen. `acts`: it holds an Enter pressed, not repeated, once the screen
+// had been on view for the reaction time.
+struct GateWay {
+    std::string name;
+    std::vector<GateKey> keys;
+    bool acts = false;
+    bool readingTyped = false; // "10.01" is typed for the screen
+};
+
+// `text` typed from `atMs` on, one key every `everyMs`; '\r' is Return; keys pressed before the
+// screen showed from the `toMainFrom`-th on go into the main window.
+std::vector<GateKey> typedKeys(const QString& text, int atMs, int everyMs, int toMainFrom = 1000) {
+    std::vector<GateKey> keys;
+    const QString typed = testsupport::TypedIn(QLocale(), text);
+    for (int i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : c.toUpper().unicode();
+        const int at = atMs + i * everyMs;
+        keys.push_back({at, key, QString(c), Qt::NoModifier, false, at < 0 && i >= toMainFrom});
+    }
+    return keys;
+}
+
+std::vector<GateWay> gateWays() {
+    std::vector<GateWay> ways;
+    // Return held down since it stored test 2: the keyboard repeats it every 33 ms, while the next
+    // screen is built and for a second after it shows.
+    // Qt marks some of them repeated, not all (it does when the release and the press are both
+    // waiting as it reads them).
+    GateWay held{"ReturnHeldDown", {}, false, false};
+    for (int at = -99, n = 0; at <= 1200; at += 33, ++n)
+        held.keys.push_back({at, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, n % 2 == 0, false,
+                             true, static_cast<quint64>(5000 + at)});
+    ways.push_back(held);
+    // The next reading and its Return typed ahead at 30, 60 and 150 ms a key, the screen slower
+    // to come: into the screen just closed, then into the main window.
+    for (const int every : {30, 60, 150}) {
+        ways.push_back({"TypedAheadAt" + std::to_string(every) + "ms",
+                        typedKeys("10.01\r", -6 * every, every, 3), false, true});
+    }
+    // At 60 ms a key, the screen appearing 177 ms after the Return that stored test 2: the first
+    // keys typed ahead, the rest and the Return on the screen 183 ms after it appeared.
+    ways.push_back({"TypedAt60msAsTheScreenComes", typedKeys("10.01\r", 60 - 177, 60), false, true});
+    // The reading typed on the screen as it appears, a Return 0, 50 and 150 ms after it appeared;
+    // after 400 ms, with the reading typed once seen, the engineer's own.
+    for (const int at : {0, 50, 150}) {
+        GateWay way{"ReturnAt" + std::to_string(at) + "ms", typedKeys("10.01", 0, 0), false, true};
+        way.keys.push_back({at, Qt::Key_Return, QStringLiteral("\r")});
+        ways.push_back(way);
+    }
+    GateWay seen{"ReturnAt400ms", typedKeys("10.01", 300, 0), true, true};
+    seen.keys.push_back({400, Qt::Key_Return, QStringLiteral("\r")});
+    ways.push_back(seen);
+    // The keypad's Enter.
+    GateWay keypad{"KeypadEnterAt50ms", typedKeys("10.01", 0, 0), false, true};
+    keypad.keys.push_back({50, Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier});
+    ways.push_back(keypad);
+    GateWay keypadSeen{"KeypadEnterAt400ms", typedKeys("10.01", 300, 0), true, true};
+    keypadSeen.keys.push_back({400, Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier});
+    ways.push_back(keypadSeen);
+    return ways;
+}
+
+// One key pressed into `into` as the window system hands it on: its shortcut first, then the key.
+// One key pressed into `into` as the window system hands it on: its shortcut first, then the key,
+// then its release; a key held down, its release first.
+void pressKey(QWidget* into, const GateKey& k) {
+    QPointer<QWidget> still(into);
+    const auto send = [&](QEvent::Type type) {
+        QKeyEvent e(type, k.key, k.modifiers, k.text, k.repeat);
+        e.setTimestamp(k.timestamp);
+        if (type == QEvent::ShortcutOverride)
+            e.ignore();
+        if (still)
+            QCoreApplication::sendEvent(still, &e);
+    };
+    if (k.held)
+        send(QEvent::KeyRelease);
+    send(QEvent::ShortcutOverride);
+    send(QEvent::KeyPress);
+    if (!k.held)
+        send(QEvent::KeyRelease);
+}
+
+// The first screen of the run shown after `before`, and when it appeared on the run's clock.
+class NextRunScreen : public QObject {
+public:
+    NextRunScreen(const common::VirtualClock& clock) : clock_(clock) { qApp->installEventFilter(this); }
+    void after(QWidget* before) { before_ = before; }
+    runval::RunScreen* screen() const { return screen_; }
+    qint64 shownAt() const { return shownAt_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* s = qobject_cast<runval::RunScreen*>(watched);
+        if (before_ && !screen_ && event->type() == QEvent::Show && s && s != before_) {
+            screen_ = s;
+            shownAt_ = clock_.monotonicMs();
+        }
+        return false;
+    }
+
+private:
+    const common::VirtualClock& clock_;
+    QPointer<QWidget> before_;
+    QPointer<runval::RunScreen> screen_;
+    qint64 shownAt_ = -1;
+};
+
+class DemoRunKeyGate : public DemoRunTest, public ::testing::WithParamInterface<runval::RunScreenKind> {
+protected:
+    // The control with the keys: of `s` while it is shown, else wherever the keys are.
+    QWidget* keysOf(QWidget* s) {
+        QWidget* into = QApplication::focusWidget();
+        if (s && s->isVisible() && (!into || into->window() != s))
+            into = s->focusWidget() ? s->focusWidget() : s;
+        return into ? into : host->form();
+    }
+    // Whether the screen's Enter can act: its answers, or its Next after the meter's readings,
+    // enabled.
+    static bool answerable(QWidget* s) {
+        if (s->objectName() == "YNform")
+            return s->findChild<QPushButton*>("LeftButton")->isEnabled();
+        if (s->objectName() == "GenForm")
+            return s->findChild<QPushButton*>("EntBut")->isEnabled();
+        return true;
+    }
+    // From the review of a run some of whose tests were not run to its saved certificate, whose
+    // number is returned.
+    QString saveAsItStands() {
+        runval::EndOfRunPhase& end = *host->endOfRun();
+        dialogs.expectMessage("Calibration Results", common::MsgAnswer::Yes); // tests not completed
+        click(end.screens().endForm(), "OKBut");
+        if (!end.screens().saveForm())
+            return {};
+        click(end.screens().saveForm(), "OKBut");
+        click(end.screens().jobForm(), "ContBut");
+        QWidget* status = end.screens().endRunForm();
+        for (auto* option : status->findChildren<QRadioButton*>())
+            if (option->objectName().startsWith("StatSetOpt_") && option->isEnabled()) {
+                option->click();
+                break;
+            }
+        click(status, "OKBut");
+        const QString number = child<QLineEdit>(end.screens().setCertForm(), "CertNoBox")->text();
+        end.saving().setPrintDialogRunner([](tolmere::PrintCertForm& form) { form.print(); });
+        click(end.screens().setCertForm(), "FinBut");
+        flush();
+        return number;
+    }
+};
+
+// Every screen kind of the run, by every way a key reaches it: held down, typed ahead, pressed at
+// once or after the engineer has seen the screen, Return or the keypad's Enter. Only an Enter
+// pressed, not repeated, once the screen had been on view for the reaction time stores, answers
+// or passes it; every other is refused with a beep. A reading typed ahead reaches the screen's
+// box where its reading is typed. Each deliberate Enter stores one row in the results database.
+TEST_P(DemoRunKeyGate, OnlyAnEnterPressedOnTheScreenSeenActsOnIt) {
+    const runval::RunScreenKind kind = GetParam();
+    const GateKind how = gateKind(kind);
+    recordEnd = false;
+    changeProcedure("1", how.change);
+    for (const GateWay& way : gateWays()) {
+        SCOPED_TRACE(way.name);
+        sounds.clear();
+        NextRunScreen next(clock);
+        QPointer<QWidget> closedControl;
+        size_t nextKey = 0;
+        int step = 0; // 0 test 2, 1 the keys, 2 settling, 3 checked
+        std::vector<qint64> enterOffsets;
+        QTimer hand;
+        hand.setInterval(0);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            runval::RunScreen* s = next.screen();
+            if (step == 0) {
+                // Test 2's reading typed and entered by the engineer who has seen its screen.
+                if (!screen() || !screen()->isVisible() || title() != "Test 2 : DCV 1V")
+                    return;
+                seeScreen();
+                auto* box = child<QLineEdit>(screen(), "ManEnt");
+                closedControl = box;
+                next.after(screen());
+                QTest::keyClicks(box, testsupport::TypedIn(QLocale(), "1.0005"));
+                step = 1;
+                QTest::keyClick(box, Qt::Key_Return); // the next screen is built and shown meanwhile
+                if (!next.screen()) {
+                    ADD_FAILURE() << "no screen followed test 2";
+                    step = 3;
+                    return;
+                }
+                EXPECT_EQ(next.screen()->kind(), kind) << runval::kindName(next.screen()->kind());
+                // The keys pressed while it was built come now, where they were typed; then those
+                // pressed before the engineer can have seen it, each at its moment (before the
+                // meter's readings, which let the clock run, have moved it on).
+                for (; nextKey < way.keys.size() && way.keys[nextKey].atMs < runval::kReactionMs; ++nextKey) {
+                    const GateKey& k = way.keys[nextKey];
+                    QWidget* into = nullptr;
+                    if (k.atMs < 0) {
+                        into = k.toMainWindow || !closedControl ? host->form() : closedControl.data();
+                    } else {
+                        clock.advanceMs(std::max<qint64>(0, next.shownAt() + k.atMs - clock.monotonicMs()));
+                        into = keysOf(next.screen());
+                    }
+                    if (k.enter() && !k.repeat && !k.held)
+                        enterOffsets.push_back(clock.monotonicMs() - next.shownAt());
+                    pressKey(into, k);
+                }
+                return;
+            }
+            if (step == 1) {
+                if (nextKey == way.keys.size()) {
+                    step = 2;
+                    return;
+                }
+                const int at = way.keys[nextKey].atMs;
+                // The keys pressed once the screen could be seen come once it is ready for them
+                // (its answers, or its Next after the meter's readings, enabled): the engineer's
+                // own, and a key held down since the screen before, which the keyboard repeats on.
+                if (s && s->isVisible() && !answerable(s))
+                    return;
+                const qint64 due = next.shownAt() + at;
+                if (clock.monotonicMs() < due)
+                    clock.advanceMs(due - clock.monotonicMs());
+                // The keys pressed at one moment, where the keys are.
+                for (; nextKey < way.keys.size() && way.keys[nextKey].atMs == at; ++nextKey) {
+                    const GateKey& k = way.keys[nextKey];
+                    if (k.enter() && !k.repeat && !k.held)
+                        enterOffsets.push_back(clock.monotonicMs() - next.shownAt());
+                    pressKey(keysOf(s), k);
+                }
+                return;
+            }
+            if (step++ < 5)
+                return; // what the keys started comes to rest
+            step = 3;
+            hand.stop();
+            // Each Enter pressed (not repeated) came when the way says: before the reaction time, or (the
+            // engineer's own) after it.
+            for (const qint64 offset : enterOffsets)
+                EXPECT_EQ(offset >= runval::kReactionMs, way.acts) << "an Enter " << offset << " ms after";
+            EXPECT_EQ(row(2)[ResultRow::Result_Value_B], "1.0005V");
+            const bool passed = !s || !s->isVisible() || screen() != s;
+            if (!way.acts) {
+                EXPECT_FALSE(passed) << "the screen was passed";
+                EXPECT_EQ(row(3)[ResultRow::Test_Status], "0") << "test 3 stored";
+                EXPECT_GT(beeps(), 0) << "no key was refused";
+                if (s && how.enter == GateKind::Enter::Judges) {
+                    EXPECT_FALSE(child<QPushButton>(s, "EntBut")->isEnabled()) << "the reading judged";
+                }
+                // The reading typed ahead is in the box of a screen whose reading is typed, never in
+                // the box of one whose reading the meter makes.
+                auto* box = s ? s->findChild<QLineEdit*>("ManEnt") : nullptr;
+                if (box && box->isVisible() && way.readingTyped) {
+                    EXPECT_EQ(box->text(),
+                              how.typedReading ? testsupport::TypedIn(QLocale(), "10.01") : QString());
+                }
+            } else if (how.enter == GateKind::Enter::Passes) {
+                EXPECT_TRUE(passed);
+                ASSERT_NE(screen(), nullptr);
+                EXPECT_EQ(title(), "Test 3 : DCV 10V") << "the test after its prompt";
+                EXPECT_EQ(row(3)[ResultRow::Test_Status], "0");
+            } else if (how.enter == GateKind::Enter::Judges) {
+                EXPECT_FALSE(passed);
+                EXPECT_TRUE(child<QPushButton>(s, "EntBut")->isEnabled()) << "the reading not judged";
+            } else {
+                EXPECT_EQ(row(3)[ResultRow::Test_Status], "1") << "test 3 not stored by the Enter on it";
+                if (*how.storedReading) {
+                    EXPECT_EQ(row(3)[ResultRow::Result_Value_B], QLatin1String(how.storedReading));
+                }
+            }
+            // The run ends there, to its review.
+            host->testing()->ShowTestList();
+        });
+        hand.start();
+        if (*how.loadMessage)
+            dialogs.expectMessage(QLatin1String(how.loadMessage));
+        startRun("P0000001", "1");
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return step == 3 && host->endOfRun()->screens().endForm() != nullptr; },
+            "the keys and the review"));
+        // Saved as it stands: one row stored for each Enter that stored a test.
+        const QString number = saveAsItStands();
+        auto db = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+        auto q = db.query(
+            "SELECT Test_No, Result_Value_B FROM Results WHERE Cert_No = :cert AND Test_Status = '1' "
+            "ORDER BY Test_No");
+        q.bind(QStringLiteral("cert"), number);
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString() + "=" + q.value(1).toString();
+        QStringList expected{"2=1.0005V"};
+        if (way.acts && how.enter == GateKind::Enter::Stores)
+            expected << "3=" + row(3)[ResultRow::Result_Value_B];
+        EXPECT_EQ(stored, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreenKind, DemoRunKeyGate, ::testing::ValuesIn(runval::kRunScreenKinds),
+                         [](const ::testing::TestParamInfo<runval::RunScreenKind>& info) {
+                             return std::string(runval::kindName(info.param));
+                         });
+
+// A question of the run comes up at once on the Enter that entered a reading, while the engineer
+// types on or still holds the Enter down: the keys that reach it before it could be read are
+// refused with a beep and leave it up, unanswered; the engineer answers it once read.
+TEST_F(DemoRunTest, KeysMeetingAQuestionBeforeItIsReadAreRefusedAloud) {
+    struct Case {
+        const char* name;
+        int failMessage;      // the laboratory's fail-message option
+        const char* askedOn;  // the test whose Enter asks it
+        const char* question; // its title
+        common::MsgAnswer answer;
+        std::vector<GateKey> keys; // reaching the question as it is up
+        int beeps;
+        const char* then; // the test on screen after the answer ("": the review)
+        std::vector<int> stored;
+    };
+    std::vector<GateKey> held;
+    for (int n = 0; n < 10; ++n)
+        held.push_back({0, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, n % 2 == 0, false, true,
+                        static_cast<quint64>(9000 + 33 * n)});
+    const Case cases[] = {
+        // The reading of test 2 out of specification, the next one typed on.
+        {"OutOfSpecification",
+         2,
+         "Test 2 : DCV 1V",
+         "The current test is out of specification",
+         common::MsgAnswer::Retry,
+         typedKeys("10.01\r", 0, 0),
+         6,
+         "Test 2 : DCV 1V",
+         {}},
+        // Test 6 entered with the Enter held down: the optional section's question.
+        {"TheNextSection",
+         0,
+         "Test 6 : ACV 1V 1kHz",
+         "Proceed To Resistance (optional)",
+         common::MsgAnswer::No,
+         held,
+         1,
+         "",
+         {2, 3, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sounds.clear();
+        after.reviews = 0;
+        run.Options.OptFailMessage = c.failMessage;
+        common::QtDialogService realDialogs;
+        realDialogs.setParent(host->form());
+        bool typedOn = false;
+        testsupport::showThroughRealBoxes(dialogs, realDialogs, [&](QWidget* box) {
+            for (const GateKey& k : c.keys)
+                pressKey(QApplication::focusWidget(), k);
+            EXPECT_TRUE(box->isVisible()) << "the question answered by a key that came before it was read";
+            EXPECT_EQ(beeps(), c.beeps) << "the keys refused aloud";
+            typedOn = true;
+            seeScreen(); // read: the engineer's own keys answer it
+        });
+        startRun("P0000001", "1");
+        const std::pair<const char*, const char*> readings[] = {
+            {"Test 2 : DCV 1V", c.failMessage ? "1.5" : "1.0005"},
+            {"Test 3 : DCV 10V", "10.01"},
+            {"Test 6 : ACV 1V 1kHz", "1.001"}};
+        for (const auto& [test, reading] : readings) {
+            ASSERT_NE(screen(), nullptr) << test;
+            ASSERT_EQ(title(), test);
+            seeScreen();
+            type(reading);
+            if (QLatin1String(test) == QLatin1String(c.askedOn)) {
+                dialogs.expectMessage(QLatin1String(c.question), c.answer);
+                QTest::keyClick(child<QLineEdit>(screen(), "ManEnt"), Qt::Key_Return);
+                break;
+            }
+            click(screen(), "EntBut");
+        }
+        flush();
+        EXPECT_TRUE(typedOn);
+        EXPECT_EQ(dialogs.pending(), 0u);
+        if (*c.then) {
+            ASSERT_NE(screen(), nullptr);
+            EXPECT_EQ(title(), c.then);
+        } else {
+            EXPECT_EQ(after.reviews, 1);
+        }
+        for (const int test : {2, 3, 6}) {
+            const bool stored = std::find(c.stored.begin(), c.stored.end(), test) != c.stored.end();
+            EXPECT_EQ(row(test)[ResultRow::Test_Status], stored ? "1" : "0") << "test " << test;
+        }
+        host->testing()->abandon();
+        host->testing()->closeTestScreen();
+        flush();
+    }
+}
 
 // The window manager's close on a test screen of each kind (Alt+F4, the title bar's close):
 // the abort question; after Continue Testing the same screen is there with its test, after
@@ -666,7 +1172,8 @@ TEST_P(DemoRunClosedScreen, TheWindowManagersCloseAsksTheAbortQuestion) {
         const int testNumber = tests().TestNumber;
 
         // The main window's Control menu by its access key, from the screen's control with the
-        // keys.
+        // keys, once the engineer has seen the screen.
+        seeScreen();
         QWidget* control = first->focusWidget() ? first->focusWidget() : first.data();
         QTest::keyClick(control, Qt::Key_O, Qt::AltModifier);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -735,6 +1242,7 @@ TEST_F(DemoRunTest, AfterARefusedAnswerTheKeysAreOnTheOtherOne) {
     auto* no = child<QPushButton>(yn, "RightButton");
     auto* yes = child<QPushButton>(yn, "LeftButton");
     no->setFocus();
+    seeScreen();
     dialogs.expectMessage("The current test is out of specification", common::MsgAnswer::Retry);
     QTest::keyClick(no, Qt::Key_Return);
     flush();
@@ -1131,8 +1639,8 @@ TEST_F(DemoRunTest, AddedAfterAdjustmentResultsKeepTheCommentsTheEngineerSaw) {
         hand.stop();
     }
     EXPECT_EQ(opened, typed);
-    EXPECT_EQ(stored(),
-              (QStringList{"Keep me", "Adjusted and tested again", "Third line", "Fourth line", "Fifth line"}));
+    EXPECT_EQ(stored(), (QStringList{"Keep me", "Adjusted and tested again", "Third line", "Fourth line",
+                                     "Fifth line"}));
     const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates/";
     const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*00001.pdf")});
     ASSERT_EQ(pdfs.size(), 1) << QDir(lab.certificates()).entryList().join(", ").toStdString();

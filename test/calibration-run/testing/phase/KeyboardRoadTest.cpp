@@ -12,6 +12,7 @@
 #include "calibration-run/run-flow/forms/ReLoadForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
+#include "calibration-run/testing/screens-forms/KeyGate.h"
 #include "common/gui/KeyboardRules.h"
 #include "common/gui/QtDialogService.h"
 #include "KeyChecks.h"
@@ -38,7 +39,8 @@ protected:
         RunFlowTest::SetUp();
         // As the program does once it has started: the boxes belong to the main window.
         realDialogs.setParent(host->form());
-        testsupport::showThroughRealBoxes(dialogs, realDialogs);
+        // The engineer reads each box before answering it.
+        testsupport::showThroughRealBoxes(dialogs, realDialogs, [this](QWidget*) { seeScreen(); });
         ASSERT_TRUE(testsupport::showActive(*host->form()));
     }
 
@@ -98,12 +100,15 @@ protected:
     }
     QLineEdit* readingBox() { return child<QLineEdit>(host->testing()->testScreen(), "ManEnt"); }
     QString testTitle() { return child<QLabel>(host->testing()->testScreen(), "TitleBox")->text(); }
-    // On a test screen: the reading typed and entered.
+    // The engineer has seen the test screen open now: the keys pressed next act on it.
+    void seeScreen() { clock.advanceMs(runval::kReactionMs); }
+    // On a test screen, once seen: the reading typed and entered.
     void enterReading(const char* test, const QString& reading) {
         QWidget* screen = host->testing()->testScreen();
         ASSERT_NE(screen, nullptr) << test;
         EXPECT_EQ(testTitle(), QString::fromLatin1(test));
         expectKeysIn(screen, "ManEnt");
+        seeScreen();
         typeText(reading);
         press(Qt::Key_Return);
     }
@@ -170,6 +175,7 @@ TEST_F(KeyboardRoad, FromTheStartScreenToASavedCertificate) {
     ASSERT_NE(screen, nullptr);
     expectKeysIn(screen, "ManEnt");
     expectOwnKeys(screen);
+    seeScreen();
     press(Qt::Key_C, Qt::AltModifier);
     press(Qt::Key_Z, Qt::AltModifier);
     EXPECT_EQ(readingBox()->text(), "");

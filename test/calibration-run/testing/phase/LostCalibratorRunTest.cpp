@@ -166,6 +166,7 @@ TEST_F(LostCalibratorRun, TheEnterThatStoredATestDoesNotAskAboutTheNextTestsRefu
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(title(), "Test 3 : DCV 10V");
     type("10.01");
+    seeScreen();
     instrument->pull();
     dialogs.expectMessage("Standard Not Made Safe")
         .expectMessage("8400/7400 Series Calibrator Not Responding");

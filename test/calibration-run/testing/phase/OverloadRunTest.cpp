@@ -139,6 +139,7 @@ TEST_F(OverloadRunTest, AnOverloadFromTheControlProgramIsStoredFailed) {
         EXPECT_TRUE(hooks.answers.empty());
         expectOverloadShownAndEntered();
         expectStoredOverload(c.value);
+        seeScreen(); // the next test's screen: the keys typed next are the engineer's
         host->testing()->abandon();
         flush();
     }
@@ -169,6 +170,7 @@ TEST_F(OverloadRunTest, AnOverloadFromTheReadbackLoopIsStoredFailed) {
         flush();
         expectStoredOverload(c.value);
         hooks.readbacks.clear();
+        seeScreen(); // the next test's screen: the keys typed next are the engineer's
         host->testing()->abandon();
         flush();
     }

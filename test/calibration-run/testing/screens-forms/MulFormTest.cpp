@@ -10,6 +10,7 @@
 #include "common/services/Clock.h"
 #include "NumberLocales.h"
 #include "QStringPrinter.h"
+#include "ScreenSeen.h"
 #include "ScriptedDialogs.h"
 #include "TestListView.h"
 #include "Waits.h"
@@ -81,7 +82,7 @@ protected:
         run.CurrentTest.UncertaintyText = "5mV";
         run.CurrentTest.InputMethod = "KB";
     }
-    // The screen of the current test, shown.
+    // The screen of the current test, shown and seen: its keys act.
     runval::MulForm& open(const common::lang::LanguageTable& captions = {}) {
         form.reset();
         logic = std::make_shared<runval::MulFormLogic>(run, dialogs, hooks, nullptr, &clock);
@@ -93,6 +94,7 @@ protected:
         form->setLimitTexts(run.CurrentTest.PlusLimitText, run.CurrentTest.UncertaintyText);
         form->showTest(logic->look().windowCaption(), logic->look().titleText(), list, 0);
         form->show();
+        testsupport::seen(*form, keyClock);
         return *form;
     }
     template <typename W> W* child(const char* name) {
@@ -109,6 +111,7 @@ protected:
     runval::TestRun run{program, program.Roles, setup};
     testsupport::ScriptedDialogs dialogs;
     common::VirtualClock clock;
+    common::VirtualClock keyClock;
     WindowHooks hooks;
     WindowHost host;
     std::shared_ptr<runval::MulFormLogic> logic;
@@ -203,6 +206,29 @@ TEST_F(MulFormTest, ABoxOfBlanksHoldsNoReading) {
     entry->setText("10.005");
     EXPECT_TRUE(logic->hasReading());
     EXPECT_EQ(text("PerSpecPanel"), "25% of Spec.");
+}
+
+// While a reading is typed, a text that is no number (the next reading typed on after it, an
+// emptied box) is judged as no reading, never as the number it begins with: no verdict, no per
+// cent, the list's line without a reading, and nothing for a jump to another test to store.
+TEST_F(MulFormTest, ATextThatIsNoNumberIsJudgedAsNoReading) {
+    open();
+    auto* entry = child<QLineEdit>("ManEnt");
+    testsupport::TestListView list(form.get());
+    for (const char* typed : {"10.00510.01", "10.00.5", "-", ""}) {
+        SCOPED_TRACE(typed);
+        entry->setText(testsupport::TypedIn(QLocale(), "10.005"));
+        ASSERT_EQ(text("PerSpecPanel"), "25% of Spec.");
+        ASSERT_TRUE(list.text(0).contains(testsupport::Shown("10.005")));
+        entry->setText(testsupport::TypedIn(QLocale(), typed));
+        EXPECT_FALSE(logic->hasReading());
+        EXPECT_EQ(text("PerSpecPanel"), "");
+        EXPECT_FALSE(child<QLabel>("ShowStateLab")->isVisible()) << text("ShowStateLab").toStdString();
+        EXPECT_EQ(list.text(0), this->list.at(0));
+    }
+    entry->setText(testsupport::TypedIn(QLocale(), "10.01"));
+    EXPECT_TRUE(logic->hasReading());
+    EXPECT_EQ(text("PerSpecPanel"), "50% of Spec.");
 }
 
 // The 5051's operate-error watch looks at its output until it trips: Next closes and the watch

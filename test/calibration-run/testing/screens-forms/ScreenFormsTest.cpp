@@ -7,6 +7,7 @@
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
+#include "calibration-run/testing/screens-forms/ScreenSeen.h"
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
 #include "calibration-run/testing/screens/CalibratorScreenFixture.h"
@@ -142,6 +143,13 @@ protected:
     runval::ScreenHooks hooks;
     RecordingHost host;
     common::VirtualClock meterClock;
+    // The engineer has seen `screen` (shown first when it is not): its keys act.
+    void seen(runval::RunScreen& screen) {
+        if (!screen.isVisible())
+            screen.show();
+        testsupport::seen(screen, keyClock);
+    }
+    common::VirtualClock keyClock;
     testsupport::DriverBench bench{dialogs, meterClock, program.Roles, &run.CurrentTest};
     testsupport::RecordingDriver meter{bench.parts, runval::StandardRole::Meter};
 };
@@ -197,21 +205,35 @@ TEST_F(ScreenFormsTest, TheYesNoScreenIsAnsweredWithTheKeys) {
         const char* name;
         const char* expected; // the test's expected answer
         std::vector<Key> keys;
-        bool repeated;       // the keys come as the keyboard repeats a key held down
-        const char* left;    // the answers' captions
+        bool repeated;    // the keys come as the keyboard repeats a key held down
+        const char* left; // the answers' captions
         const char* right;
-        const char* action;  // empty: no answer, the screen stays open
+        const char* action; // empty: no answer, the screen stays open
         const char* result;
         int aborts;
     } cases[] = {
         {"Enter on YES", "YES", {enter}, false, "&YES", "&NO", "E", "Pass", 0},
         {"Tab, Enter on NO", "NO", {tab, enter}, false, "&YES", "&NO", "E", "Pass", 0},
         {"Alt+N", "NO", {{Qt::Key_N, Qt::AltModifier}}, false, "&YES", "&NO", "E", "Pass", 0},
-        {"Alt+Y, not the answer expected", "NO", {{Qt::Key_Y, Qt::AltModifier}}, false, "&YES", "&NO", "E",
-         "Fail", 0},
+        {"Alt+Y, not the answer expected",
+         "NO",
+         {{Qt::Key_Y, Qt::AltModifier}},
+         false,
+         "&YES",
+         "&NO",
+         "E",
+         "Fail",
+         0},
         {"Alt+P", "PASS", {{Qt::Key_P, Qt::AltModifier}}, false, "&PASS", "F&AIL", "E", "Pass", 0},
-        {"Alt+A, FAIL beside Fault", "PASS", {{Qt::Key_A, Qt::AltModifier}}, false, "&PASS", "F&AIL", "E",
-         "Fail", 0},
+        {"Alt+A, FAIL beside Fault",
+         "PASS",
+         {{Qt::Key_A, Qt::AltModifier}},
+         false,
+         "&PASS",
+         "F&AIL",
+         "E",
+         "Fail",
+         0},
         {"Escape", "YES", {{Qt::Key_Escape, Qt::NoModifier}}, false, "&YES", "&NO", "", "", 1},
         {"an Enter held down", "YES", {enter, enter}, true, "&YES", "&NO", "", "", 0},
     };
@@ -232,6 +254,7 @@ TEST_F(ScreenFormsTest, TheYesNoScreenIsAnsweredWithTheKeys) {
         ASSERT_TRUE(testsupport::waitUntil([yes] { return QApplication::focusWidget() == yes; },
                                            QStringLiteral("the keys on the first answer")));
         EXPECT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange)) << "the keys framed";
+        seen(form);
         for (const auto& [key, modifiers] : c.keys) {
             if (c.repeated) {
                 // As it reaches the screen from the button with the keys, which leaves Enter.
@@ -297,6 +320,7 @@ TEST_F(ScreenFormsTest, TheManualValueScreenRefusesTextAndStoresAReading) {
     EXPECT_EQ(child<QLabel>(&form, "LoBox")->text(), "FAIL");
     EXPECT_FALSE(child<QLabel>(&form, "ZeroNegImage")->isHidden());
     auto* entry = child<QLineEdit>(&form, "ManEnt");
+    seen(form);
 
     QTest::keyClick(entry, Qt::Key_Return); // empty: nothing happens
     EXPECT_EQ(entry->placeholderText(), "<<Enter Reading>>");
@@ -359,6 +383,7 @@ TEST_F(ScreenFormsTest, TheScopeScreenTurnsATypedRiseTimeIntoABandwidth) {
     EXPECT_EQ(child<QLabel>(&form, "PromptBox")->text(), "Enter rise time in nano seconds");
     EXPECT_EQ(child<QLabel>(&form, "ActReadPanel")->text(), " BandWidth");
     auto* entry = child<QLineEdit>(&form, "ManEnt");
+    seen(form);
     entry->setText("3.5");
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(testsupport::TestListView(&form).text(0).contains(testsupport::Shown("140.000")), true)
@@ -382,6 +407,7 @@ TEST_F(ScreenFormsTest, TheScopeScreenTakesTheAppliedValueAndItsBarFollowsThePoi
     auto* applied = child<QLineEdit>(&form, "APVBox");
     EXPECT_FALSE(applied->isReadOnly());
     auto* entry = child<QLineEdit>(&form, "ManEnt");
+    seen(form);
     entry->setText("1.01ms");
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_TRUE(child<QPushButton>(&form, "EntBut")->isEnabled());
@@ -665,6 +691,7 @@ TEST_F(ScreenFormsTest, TheManualValueScreenFollowsTheAdjustmentProgram) {
         ASSERT_TRUE(logic.load());
         runval::ValueForm form(logic, host, dialogs);
         form.showValues("", 0);
+        seen(form);
         auto* entry = child<QLineEdit>(&form, "ManEnt");
         entry->setText(c.reading);
         QTest::keyClick(entry, Qt::Key_Return);
@@ -732,7 +759,7 @@ TEST_F(ScreenFormsTest, TheManualValueScreenStoresAnOverloadFailed) {
         ASSERT_TRUE(logic.load());
         runval::ValueForm form(logic, host, dialogs);
         form.showValues("", 0);
-        form.show();
+        seen(form);
         auto* entry = child<QLineEdit>(&form, "ManEnt");
         ASSERT_EQ(logic.processReading("10.05"), runval::ValueFormLogic::Entry::Taken); // a pass first
         if (typed) {
@@ -806,7 +833,7 @@ TEST_F(ScreenFormsTest, TheBarsFlashOnEachMeasuringScreenWhileTheResultIsProbabl
         logic.load();
         runval::ScopeForm form(logic, host, dialogs);
         form.showValues(0);
-        form.show();
+        seen(form);
         auto* entry = child<QLineEdit>(&form, "ManEnt");
         entry->setText("1.0022ms"); // within the uncertainty above the + limit
         QTest::keyClick(entry, Qt::Key_Return);
@@ -884,7 +911,8 @@ TEST_F(ScreenFormsTest, TheTextPromptOffersTheColdJunctionForThermocouples) {
 TEST_F(ScreenFormsTest, TheTextPromptRefusesAColdJunctionThatIsNoNumber) {
     thermocoupleTest();
     int opened = 0;
-    runval::PmtScrn form(run, [&] { ++opened; }, nullptr, &dialogs);
+    runval::PmtScrn form(
+        run, [&] { ++opened; }, nullptr, &dialogs);
     auto* box = child<QLineEdit>(&form, "CJBox");
     box->setText(testsupport::Shown("20.0") + testsupport::Shown("21.5"));
     dialogs.expectMessage(QStringLiteral("is not a temperature"));
@@ -912,11 +940,12 @@ TEST_F(ScreenFormsTest, EnterOnAPromptScreenOpensTheTest) {
     content.lines = {"Red to HI"};
     runval::BefTestScrn picture(run, content, [&] { ++opened; });
     runval::PmtScrn text(run, [&] { ++opened; });
-    const std::pair<QWidget*, const char*> screens[] = {{&picture, "OKBox"}, {&text, "ContBox"}};
+    const std::pair<runval::RunScreen*, const char*> screens[] = {{&picture, "OKBox"}, {&text, "ContBox"}};
     for (const auto& [screen, next] : screens) {
         SCOPED_TRACE(next);
         ASSERT_TRUE(testsupport::showActive(*screen));
         EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(screen, next));
+        seen(*screen);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     EXPECT_EQ(opened, 2);
@@ -976,6 +1005,7 @@ TEST_F(ScreenFormsTest, Screenshots) {
         runval::ScopeForm form(logic, host, dialogs);
         form.showTest("Oscilloscope Calibration - As Found - Procedure 1", "Test 1 : Timebase", list, 0);
         form.showValues(0);
+        seen(form);
         child<QLineEdit>(&form, "ManEnt")->setText("1.005ms");
         QTest::keyClick(child<QLineEdit>(&form, "ManEnt"), Qt::Key_Return);
         save(form, "ScopeForm");
@@ -994,6 +1024,7 @@ TEST_F(ScreenFormsTest, Screenshots) {
         runval::ScopeForm form(logic, host, dialogs);
         form.showTest("Oscilloscope Calibration - As Found - Procedure 1", "Test 2 : Rise time", list, 1);
         form.showValues(0);
+        seen(form);
         child<QLineEdit>(&form, "ManEnt")->setText("3.2");
         QTest::keyClick(child<QLineEdit>(&form, "ManEnt"), Qt::Key_Return);
         save(form, "ScopeForm-bandwidth");

@@ -6,6 +6,7 @@
 #include "calibration-run/testing/screens-forms/GenForm.h"
 #include "calibration-run/testing/screens-forms/PromptScreens.h"
 #include "calibration-run/testing/screens-forms/ScopeForm.h"
+#include "calibration-run/testing/screens-forms/ScreenSeen.h"
 #include "calibration-run/testing/screens-forms/ValueForm.h"
 #include "calibration-run/testing/screens-forms/YNform.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
@@ -177,6 +178,13 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     BudgetHooks hooks;
     QuietHost host;
+    // The engineer has seen `screen` (shown first when it is not): its keys act.
+    void seen(runval::RunScreen& screen) {
+        if (!screen.isVisible())
+            screen.show();
+        testsupport::seen(screen, keyClock);
+    }
+    common::VirtualClock keyClock;
 };
 
 TEST_F(ScreenLanguageForms, MeasuringScreensTakeTheRowsWords) {
@@ -349,6 +357,7 @@ TEST_F(ScreenLanguageForms, TheBudgetsNoiseBoxAndUncertsButton) {
         EXPECT_EQ(run.CurrentTest.UncertaintyText, "7mV");
         // The operator's own uncertainty is taken at once.
         box->clear();
+        seen(form);
         QTest::keyClicks(box, "1mV");
         EXPECT_EQ(run.CurrentTest.UncertaintyText, "1mV");
     }
@@ -377,6 +386,7 @@ TEST_F(ScreenLanguageForms, TheScalePictureFollowsTheReading) {
         ASSERT_NE(scale, nullptr);
         EXPECT_FALSE(scale->view().pointerShown) << "no reading yet";
         auto* entry = form.findChild<QLineEdit*>("ManEnt");
+        seen(form);
         entry->setText(c.typed);
         QTest::keyClick(entry, Qt::Key_Return);
         EXPECT_EQ(scale->view().pointerShown, c.pointer);
@@ -424,6 +434,7 @@ TEST_F(ScreenLanguageForms, RunningTextsInGerman) {
                   "Der aktuelle Messwert betraegt 150% der Geraetespezifikation :");
         dialogs.expectMessage("Sicherheitswarnung");
         run.StopRequest = false;
+        seen(form);
         QTest::keyClick(&form, Qt::Key_Return);
         ASSERT_FALSE(dialogs.shown().empty());
         EXPECT_EQ(dialogs.shown().back().text,
