@@ -121,12 +121,7 @@ protected:
         ASSERT_NE(entry(), nullptr);
     }
     void toTheProcedureList() {
-        child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
-        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
-        auto* type = child<QComboBox>(entry(), "CertTypeCombo");
-        type->setCurrentIndex(0);
-        emit type->activated(0);
-        click(entry(), "ContBut");
+        completeTheEntryScreen();
         ASSERT_NE(flow().procedureList(), nullptr);
     }
     void toTheFirstTest() {
@@ -160,14 +155,6 @@ protected:
         child<QRadioButton>(status, "StatSetOpt_0")->click();
         click(status, "OKBut");
     }
-    // A command of the main window, as its menu or button gives it.
-    void command(const char* name) {
-        QAction* item = host->form()->command(QString::fromLatin1(name));
-        ASSERT_NE(item, nullptr) << name;
-        ASSERT_TRUE(item->isEnabled()) << name;
-        item->trigger();
-        flush();
-    }
 
     // Where a run shows some windows: the steps from the start screen.
     struct Station {
@@ -193,7 +180,7 @@ protected:
         for (QAction* item : host->form()->menu(QStringLiteral("EditMenu"))->actions())
             if (!item->isSeparator() && !item->menu()) {
                 auto steps = test;
-                steps.push_back([this, name = item->objectName()] { command(qPrintable(name)); });
+                steps.push_back([this, name = item->objectName()] { trigger(qPrintable(name)); });
                 stations.push_back(
                     {QStringLiteral("a test and ") + item->text().remove(QLatin1Char('&')), steps});
             }
@@ -205,7 +192,7 @@ protected:
         });
         stations.push_back({"a test and its picture", picture});
         auto abort = test;
-        abort.push_back([this] { command("ControlAbortRun"); });
+        abort.push_back([this] { trigger("ControlAbortRun"); });
         stations.push_back({"the abort dialog over a test", abort, true});
         auto pause = test;
         pause.push_back([this] {

@@ -9,7 +9,6 @@
 #include "KeyChecks.h"
 #include "KeyedBoxes.h"
 
-#include <QEventLoop>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -49,13 +48,7 @@ protected:
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QPointer<QWidget> focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr) << "no control has the keys";
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&] {
-            if (focus)
-                QTest::keyClick(focus, key, modifiers);
-            loop.quit();
-        });
-        loop.exec();
+        testsupport::pressFromEventLoop(focus, key, modifiers);
         flush();
     }
     static QString focusName() {
