@@ -253,8 +253,9 @@ TEST_F(SysSetWindow, TheMainWindowsCloseAsksAnEditedWindowsOwnQuestionFirst) {
         EXPECT_FALSE(testsupport::closeAsTheWindowManager(main.get()));
         dialogs.verify();
         EXPECT_TRUE(isOpen(QLatin1String(w.name))) << "No keeps the window";
-        if (w.box)
+        if (w.box) {
             EXPECT_EQ(control<QLineEdit>(window, w.box)->text(), QStringLiteral("42"));
+        }
         EXPECT_EQ(ended.count(), 0);
 
         dialogs.expectMessage(QLatin1String(w.question), MsgAnswer::Yes);

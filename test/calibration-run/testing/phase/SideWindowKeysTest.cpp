@@ -72,7 +72,7 @@ protected:
         }
         QWidget* s = screen();
         EXPECT_NE(s, nullptr);
-        if (s)
+        if (s) {
             EXPECT_TRUE(testsupport::waitUntil(
                 [&] {
                     QWidget* focus = QApplication::focusWidget();
@@ -81,6 +81,7 @@ protected:
                 },
                 QStringLiteral("the keys in the test screen's reading")))
                 << "the keys in " << focusName().toStdString();
+        }
         return s;
     }
     // The reading of the screen's test typed where the keys are and Return: the row of the test
@@ -99,9 +100,10 @@ protected:
         if (asks)
             dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
         press(Qt::Key_Return);
-        if (asks)
+        if (asks) {
             EXPECT_TRUE(testsupport::waitUntil([&] { return dialogs.pending() == 0; },
                                                QStringLiteral("the optional section's question")));
+        }
         const ResultRow& row = tests().RunResults.row(test);
         EXPECT_EQ(row[ResultRow::Test_Status], "1") << "the reading typed next is stored, test " << test;
         // The stored text is the number with its unit ("1.0005V").
