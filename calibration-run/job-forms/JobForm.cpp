@@ -11,7 +11,6 @@
 #include "common/settings/SettingsFiles.h"
 #include "common/text/EngValue.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -23,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace runval {
@@ -414,16 +412,6 @@ void JobForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void JobForm::closeEvent(QCloseEvent* event) {
-    // The window manager's close is Escape; the window is kept for the run, never deleted by it.
-    if (!event->spontaneous()) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    QTimer::singleShot(0, this, [this] { cancel(); });
 }
 
 void JobForm::addLine(int n) {

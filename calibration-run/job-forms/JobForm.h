@@ -63,8 +63,9 @@ public:
     void refresh();
 
 protected:
+    // Escape, and so the window manager's close (common::gui::useWindowCloses), is Cancel; the
+    // window is kept for the run, never deleted by it.
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Escape and the window's close: once the engineer agrees to lose what was typed since

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tolmere {
@@ -371,6 +374,25 @@ void LabPrintForm::onCancel() {
             return;
     }
     closeWindow();
+}
+
+void LabPrintForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        common::guard(u"LabPrintForm Escape", [&] { onCancel(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LabPrintForm::closeEvent(QCloseEvent* event) {
+    // The close of OK and Cancel goes through; the window manager's asks first, once its own
+    // event is over.
+    if (!event->spontaneous()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    QTimer::singleShot(0, this, [this] { common::guard(u"LabPrintForm close", [&] { onCancel(); }); });
 }
 
 void LabPrintForm::onPrintTestLabel() {

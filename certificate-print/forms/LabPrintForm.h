@@ -16,8 +16,10 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -65,6 +67,12 @@ public:
     common::settings::LabelPrinterSettings Settings() const { return settings_; }
     // The print queue of Seiko and DYMO labels as it would be stored now.
     QString Queue() const;
+
+protected:
+    // Escape is Cancel, and so is the window manager's close (the title bar's close box): the
+    // window asks the question Cancel asks before it goes.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void printerChosen(int option);

@@ -42,6 +42,19 @@ QPointer<QWidget>& keysHolder() {
     return holder;
 }
 
+// The control that had the keys before they went into the keys holder's window.
+QPointer<QWidget>& holderBefore() {
+    static QPointer<QWidget> before;
+    return before;
+}
+
+void holdKeys(QWidget* control) {
+    QPointer<QWidget>& holder = keysHolder();
+    if (holder && control && holder->window() != control->window())
+        holderBefore() = holder;
+    holder = control;
+}
+
 // The reading given the keys back whose text stays selected until the engineer types or
 // clicks: a window manager may take the keys away and give them back more than once while the
 // windows settle, and a box losing the keys to another window can lose its selection too.
@@ -101,7 +114,7 @@ FocusReturn::~FocusReturn() {
 void giveFocusBack(QWidget* control) {
     if (!canTakeFocus(control))
         return;
-    keysHolder() = control;
+    holdKeys(control);
     ++handOvers();
     QWidget* window = control->window();
     control->setFocus(Qt::OtherFocusReason);
@@ -145,7 +158,7 @@ public:
     explicit WindowKeys(QObject* parent) : QObject(parent) {
         connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
             if (now)
-                keysHolder() = now;
+                holdKeys(now);
         });
     }
 
@@ -208,7 +221,11 @@ private:
         window->setAttribute(Qt::WA_KeyboardFocusChange);
         correction_ = {};
         forget(window);
+        // A window given the keys before it shows (a screen shown again as a window of its
+        // own) gives them back where they were before it took them.
         QWidget* control = keysHolder().data();
+        if (control && control->window() == window)
+            control = holderBefore().data();
         if (control && control->window() == window)
             control = nullptr;
         QWidget* under = control ? control->window() : QApplication::activeWindow();
@@ -234,8 +251,13 @@ private:
             }
             laterOpen = laterOpen || takesKeys(later.window.data());
         }
+        // The window had the keys, or was handed them last: a box that closed over it gave them
+        // back to it, and it goes before the window system has made it active again (a side
+        // window's "Discard Changes" answered Yes).
         QWidget* active = QApplication::activeWindow();
-        const bool hadKeys = active == window || (!active && lastActive_ == window);
+        const QWidget* handed = keysHolder().data();
+        const bool hadKeys =
+            active == window || (!active && lastActive_ == window) || (handed && handed->window() == window);
         if (!hadKeys || laterOpen || QCoreApplication::closingDown())
             return;
         QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;

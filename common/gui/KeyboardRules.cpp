@@ -118,6 +118,8 @@ protected:
             return QObject::eventFilter(watched, event);
         }
         if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+            if (enterOnNoLine(comboOfList(watched), event))
+                return true;
             const auto* key = static_cast<QKeyEvent*>(event);
             if (isAccessKeyPress(key) && childKey(watched, key, type == QEvent::KeyPress)) {
                 event->accept();

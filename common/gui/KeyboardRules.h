@@ -14,7 +14,8 @@
 // - The windows open with the focus frame shown and give the keys back as they close
 //   (returnKeysAfterWindows).
 // - Every drop-down list opens with the line Enter takes highlighted (highlightLineOnOpen):
-//   with none highlighted Qt's first Down goes to the second line.
+//   with none highlighted Qt's first Down goes to the second line. An editable box's text that
+//   no line holds opens the list on no line, and Enter keeps the text (Qt takes a line).
 
 class QWidget;
 

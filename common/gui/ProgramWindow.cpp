@@ -1,6 +1,7 @@
 #include "common/gui/ProgramWindow.h"
 
 #include "common/gui/BandedProgressBar.h"
+#include "common/gui/TypedEntries.h"
 #include "common/gui/WindowCommands.h"
 #include "common/gui/WindowFit.h"
 
@@ -157,9 +158,12 @@ void ProgramWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // The open windows' own questions first: a window holding what was typed is not thrown
+    // away without the question its Escape or Cancel asks.
     bool quit = false;
     guard(
-        objectName() + QStringLiteral(" quit question"), [&] { quit = AskQuit(); }, errorBox());
+        objectName() + QStringLiteral(" quit question"),
+        [&] { quit = mayDiscardOpenWindows(this) && AskQuit(); }, errorBox());
     if (!quit) {
         event->ignore();
         return;

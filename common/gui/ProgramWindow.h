@@ -3,7 +3,8 @@
 // utility's MainForm): a maximised frame with a tool bar of buttons, a status text and a
 // progress bar over a work area of child windows; the commands by control name; the login
 // over the window (ShowProgramLogin, with the program's own steps); and the end of the program:
-// the quit question on closing, then programEnded once.
+// on closing, the discard question of each open window that holds what was typed
+// (askBeforeDiscarding), then the quit question, then programEnded once.
 //
 // A program's window makes its menus and buttons with addAction, addMenu and addToolButton,
 // lays its tool bar out (layoutToolBar), and answers the questions only it can: its dialogs,

@@ -98,8 +98,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched == parent())
+        if (watched != parent())
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Show)
             highlightOpenedLine(box_);
+        else if (enterOnNoLine(box_, event))
+            return true;
         return QObject::eventFilter(watched, event);
     }
 
@@ -255,22 +259,60 @@ void useDialogKeys(QWidget* screen, QAbstractButton* cancel, std::function<bool(
         new DialogKeys(screen, cancel, std::move(mayCancel));
 }
 
+namespace {
+
+// The line of the value `box` shows, which Enter takes; none (-1) for an editable box's text
+// that no line holds.
+int lineEnterTakes(const QComboBox* box) {
+    if (!box || box->count() == 0)
+        return -1;
+    // The chosen entry where it is what the box shows; a form that sets the box's text
+    // (setEditText) leaves the entry chosen when the lines were added (the first) behind it.
+    const QString shown = box->currentText();
+    const int chosen = box->currentIndex();
+    if (chosen >= 0 && box->itemText(chosen) == shown)
+        return chosen;
+    if (const int holding = box->findText(shown, Qt::MatchExactly); holding >= 0)
+        return holding;
+    // A text typed or set that no line holds is kept: no line stands for it.
+    if (box->isEditable())
+        return -1;
+    return std::max(chosen, 0);
+}
+
+} // namespace
+
 void highlightOpenedLine(QComboBox* box) {
     QAbstractItemView* view = box ? box->view() : nullptr;
     QItemSelectionModel* selection = view ? view->selectionModel() : nullptr;
     if (!selection || box->count() == 0)
         return;
-    // The chosen entry where it is what the box shows; a form that sets the box's text
-    // (setEditText) leaves the entry chosen when the lines were added (the first) behind it.
-    const QString shown = box->currentText();
-    int row = box->currentIndex();
-    if (row < 0 || box->itemText(row) != shown) {
-        const int holding = box->findText(shown, Qt::MatchExactly);
-        row = holding >= 0 ? holding : std::max(row, 0);
+    const int row = lineEnterTakes(box);
+    if (row < 0) {
+        // Set through the list itself, so that the list taking the keys as it opens does not
+        // make its first line current unseen; Down then goes to the first line.
+        selection->clearSelection();
+        view->setCurrentIndex(QModelIndex());
+        return;
     }
     const QModelIndex line = box->model()->index(row, box->modelColumn(), box->rootModelIndex());
     if (line.isValid() && (view->currentIndex() != line || !selection->isSelected(line)))
         selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool enterOnNoLine(QComboBox* box, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!box || (type != QEvent::ShortcutOverride && type != QEvent::KeyPress))
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (!isEnter(key) || !box->view() || box->view()->currentIndex().isValid())
+        return false;
+    // The override taken here, the key comes as a press (the box's own list would take the
+    // override and do nothing, leaving the list open); the press shuts the list.
+    if (type == QEvent::KeyPress)
+        box->hidePopup();
+    event->accept();
+    return true;
 }
 
 QComboBox* comboOfList(const QObject* list) {

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QAbstractItemView;
 class QAction;
 class QComboBox;
+class QEvent;
 class QMenu;
 class QModelIndex;
 class QWidget;
@@ -49,12 +50,16 @@ QAction* chooseFromMenuAt(QMenu* menu, QWidget* control);
 
 // The drop-down list of `box`, however it opens (Alt+Down, F4, a click), shows highlighted the
 // line that Enter takes: the line of the value the box shows (its chosen entry, else the line
-// that holds its text, however the text was set), else its chosen entry, else its first line. Down then goes
-// to the line after the one seen, never past one unseen. The rule lives as long as the box. useKeyboardRules
-// puts it in force for every drop-down list of the program; highlightOpenedLine is the rule applied once, to
-// a list as it opens.
+// that holds its text, however the text was set). An editable box whose text no line holds opens
+// with no line highlighted, and Enter then shuts the list keeping the text; a box that cannot be
+// typed in opens on its chosen entry, else its first line. Down goes to the line after the one
+// seen (the first where none is), never past one unseen. The rule lives as long as the box.
+// useKeyboardRules puts it in force for every drop-down list of the program; highlightOpenedLine
+// is the rule applied once, to a list as it opens, and enterOnNoLine the rule of Enter, for an
+// event that reaches the box's list: true when it took the event.
 void highlightLineOnOpen(QComboBox* box);
 void highlightOpenedLine(QComboBox* box);
+bool enterOnNoLine(QComboBox* box, QEvent* event);
 // The box whose drop-down list `list` is; none for any other object.
 QComboBox* comboOfList(const QObject* list);
 

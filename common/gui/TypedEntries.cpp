@@ -10,7 +10,26 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <vector>
+
 namespace common::gui {
+
+namespace {
+
+// A window's question before its entries are thrown away, a child of the window.
+class DiscardQuestion : public QObject {
+public:
+    DiscardQuestion(QWidget* window, std::function<bool()> mayDiscard)
+        : QObject(window), window_(window), mayDiscard_(std::move(mayDiscard)) {}
+    QWidget* window() const { return window_; }
+    bool mayDiscard() const { return !mayDiscard_ || mayDiscard_(); }
+
+private:
+    QWidget* window_;
+    std::function<bool()> mayDiscard_;
+};
+
+} // namespace
 
 QStringList TypedEntries::state() const {
     QStringList entries;
@@ -53,6 +72,27 @@ bool mayDiscardEntries(const TypedEntries& entries, common::DialogService& dialo
                             QStringLiteral("The entries made on this screen will be lost.") +
                                 QStringLiteral("\r\r") + QStringLiteral("Are You Sure ?"),
                             common::MsgIcon::Exclamation, 1);
+}
+
+void askBeforeDiscarding(QWidget* window, std::function<bool()> mayDiscard) {
+    if (window)
+        new DiscardQuestion(window, std::move(mayDiscard));
+}
+
+bool mayDiscardOpenWindows(QWidget* mainWindow) {
+    if (!mainWindow)
+        return true;
+    std::vector<QPointer<QObject>> questions;
+    for (QObject* each : mainWindow->findChildren<QObject*>())
+        if (dynamic_cast<DiscardQuestion*>(each))
+            questions.emplace_back(each);
+    // A question answered may close other windows: each is asked only while it still stands.
+    for (const QPointer<QObject>& each : questions) {
+        const auto* question = dynamic_cast<const DiscardQuestion*>(each.data());
+        if (question && question->window()->isVisible() && !question->mayDiscard())
+            return false;
+    }
+    return true;
 }
 
 } // namespace common::gui

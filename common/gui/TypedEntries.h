@@ -6,6 +6,8 @@
 // (mayDiscardEntries); the screen's own leave button does what it always did.
 
 #include <QPointer>
+
+#include <functional>
 #include <QStringList>
 
 class QWidget;
@@ -34,5 +36,14 @@ private:
 // True when the screen may be thrown away: nothing changed, or the engineer agrees to lose
 // the changes ("Discard Changes", Yes and No, No the default).
 bool mayDiscardEntries(const TypedEntries& entries, common::DialogService& dialogs);
+
+// The question `window` asks before what was typed in it is thrown away (its Escape's or its
+// Cancel's "Discard Changes"): `mayDiscard` is true when nothing changed or the user agrees. It
+// lives as long as the window.
+void askBeforeDiscarding(QWidget* window, std::function<bool()> mayDiscard);
+// Asks the question of each shown window within `mainWindow` (its child windows, the windows it
+// owns) in turn: true when every one may be thrown away, false at the first that may not. A main
+// window asks it before it closes, so that its close loses nothing its windows' own keys keep.
+bool mayDiscardOpenWindows(QWidget* mainWindow);
 
 } // namespace common::gui

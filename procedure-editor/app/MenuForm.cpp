@@ -169,11 +169,12 @@ void MenuForm::buildMenus() {
     addSubMenuEntry(file, "FileAutoMenu", QStringLiteral("&Procedure Builder Wizard"));
     addSubMenuEntry(file, "ConvMenu", QStringLiteral("Convert Procedure(s)"))->setVisible(false);
     file->addSeparator();
-    // Print and Delete take a letter of their own words: R is Create's, D Edit's.
+    // Print and Delete take a letter of their own words: R is Create's, D Edit's; and not E,
+    // which reads as Edit's.
     addAction(file, "BASICPRINT", QStringLiteral("Pr&int Procedure(s)"), QKeySequence(Qt::CTRL | Qt::Key_P),
               [this] { SearchFor(Mode::Print); });
     addAction(file, "BASICCOPY", QStringLiteral("C&opy a Procedure"), {}, [this] { SearchFor(Mode::Copy); });
-    addAction(file, "BASICDELETE", QStringLiteral("D&elete Procedure(s)"), {},
+    addAction(file, "BASICDELETE", QStringLiteral("De&lete Procedure(s)"), {},
               [this] { SearchFor(Mode::Delete); });
     file->addSeparator();
     addAction(file, "BASICEXIT", QStringLiteral("E&xit"), {}, [this] { close(); });

@@ -2,6 +2,7 @@
 
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
+#include "common/gui/TypedEntries.h"
 #include "common/repositories/SetupRepository.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/SettingsWindows.h"
@@ -113,6 +114,7 @@ CertInfo::CertInfo(BramikContext& context, QWidget* parent)
     connect(ok_, &QPushButton::clicked, this, [this] { common::guard(u"EXITBUT_Click", [&] { onOk(); }); });
     connect(cancel_, &QPushButton::clicked, this,
             [this] { common::guard(u"CanBut_Click", [&] { onCancel(); }); });
+    common::gui::askBeforeDiscarding(this, [this] { return mayDiscard(); });
 }
 
 bool CertInfo::Load() {
@@ -174,13 +176,16 @@ void CertInfo::onOk() {
     CloseSettingsWindow(*this);
 }
 
+bool CertInfo::mayDiscard() {
+    return viewOnly_ ||
+           CancelMayClose(ctx_, *this, loaded_, table_,
+                          {QStringLiteral("This will discard any changes made to the certificate settings."),
+                           QStringLiteral("Discard Changes"), QStringLiteral("DiscMsg")});
+}
+
 void CertInfo::onCancel() {
-    if (!viewOnly_ &&
-        !CancelMayClose(ctx_, *this, loaded_, table_,
-                        {QStringLiteral("This will discard any changes made to the certificate settings."),
-                         QStringLiteral("Discard Changes"), QStringLiteral("DiscMsg")}))
-        return;
-    CloseSettingsWindow(*this);
+    if (mayDiscard())
+        CloseSettingsWindow(*this);
 }
 
 } // namespace bramik

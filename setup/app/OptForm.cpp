@@ -2,6 +2,7 @@
 
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
+#include "common/gui/TypedEntries.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/SettingsFiles.h"
 #include "setup/app/SettingsWindows.h"
@@ -161,6 +162,7 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
     connect(ok_, &QPushButton::clicked, this, [this] { common::guard(u"OKBut_Click", [&] { onOk(); }); });
     connect(cancel_, &QPushButton::clicked, this,
             [this] { common::guard(u"CanBut_Click", [&] { onCancel(); }); });
+    common::gui::askBeforeDiscarding(this, [this] { return mayDiscard(); });
 }
 
 void OptForm::Load() {
@@ -286,13 +288,16 @@ void OptForm::onOk() {
     CloseSettingsWindow(*this);
 }
 
+bool OptForm::mayDiscard() {
+    return viewOnly_ ||
+           CancelMayClose(ctx_, *this, loaded_, table_,
+                          {QStringLiteral("This will discard any changes made to the program options."),
+                           QStringLiteral("Discard Option Changes")});
+}
+
 void OptForm::onCancel() {
-    if (!viewOnly_ &&
-        !CancelMayClose(ctx_, *this, loaded_, table_,
-                        {QStringLiteral("This will discard any changes made to the program options."),
-                         QStringLiteral("Discard Option Changes")}))
-        return;
-    CloseSettingsWindow(*this);
+    if (mayDiscard())
+        CloseSettingsWindow(*this);
 }
 
 } // namespace bramik

@@ -33,6 +33,8 @@ private:
     void copiesChanged();
     void onOk();
     void onCancel();
+    // Cancel's question; asked too when the main window closes over the window.
+    bool mayDiscard();
 
     BramikContext& ctx_;
     common::lang::LanguageTable table_;

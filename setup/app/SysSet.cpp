@@ -3,6 +3,7 @@
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/Twips.h"
+#include "common/gui/TypedEntries.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/SettingsWindows.h"
 #include "setup/app/UserRights.h"
@@ -181,6 +182,7 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
     connect(ok_, &QPushButton::clicked, this, [this] { common::guard(u"OKBut_Click", [&] { onOk(); }); });
     connect(cancel_, &QPushButton::clicked, this,
             [this] { common::guard(u"CanBut_Click", [&] { onCancel(); }); });
+    common::gui::askBeforeDiscarding(this, [this] { return mayDiscard(); });
 }
 
 void SysSet::show(const SettingsProblem& problem) {
@@ -376,13 +378,16 @@ void SysSet::onOk() {
     CloseSettingsWindow(*this);
 }
 
+bool SysSet::mayDiscard() {
+    return viewOnly_ ||
+           CancelMayClose(ctx_, *this, loaded_, table_,
+                          {QStringLiteral("This will discard any changes made to the system settings."),
+                           QStringLiteral("Discard Changes")});
+}
+
 void SysSet::onCancel() {
-    if (!viewOnly_ &&
-        !CancelMayClose(ctx_, *this, loaded_, table_,
-                        {QStringLiteral("This will discard any changes made to the system settings."),
-                         QStringLiteral("Discard Changes")}))
-        return;
-    CloseSettingsWindow(*this);
+    if (mayDiscard())
+        CloseSettingsWindow(*this);
 }
 
 } // namespace bramik

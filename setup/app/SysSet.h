@@ -48,6 +48,8 @@ private:
     void onBrowse(PathBox box);
     void onOk();
     void onCancel();
+    // Cancel's question; asked too when the main window closes over the window.
+    bool mayDiscard();
 
     BramikContext& ctx_;
     SystemSettings settings_;

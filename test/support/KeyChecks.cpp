@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -207,38 +208,114 @@ QStringList repeatedMenuAccessKeys(QMainWindow* window) {
     return faults;
 }
 
+namespace {
+
+// The line a box's list is to open on for what the box shows: its chosen entry when that is what
+// it shows, else the line holding its text; a text no line holds gives none (-1) in a box that
+// can be typed in, the chosen entry or the first line in one that cannot.
+int expectedLine(const QComboBox* box) {
+    const QString shown = box->currentText();
+    const int chosen = box->currentIndex();
+    const int holding = box->findText(shown, Qt::MatchExactly);
+    if (chosen >= 0 && box->itemText(chosen) == shown)
+        return chosen;
+    if (holding >= 0)
+        return holding;
+    return box->isEditable() ? -1 : std::max(chosen, 0);
+}
+
+QString lineName(int row) {
+    return row < 0 ? QStringLiteral("none") : QString::number(row);
+}
+
+// Opens `box`'s list as the engineer opens it (the focus on the box, then Alt+Down); false with a
+// fault when it does not open.
+bool openList(QComboBox* box, QStringList& faults) {
+    QAbstractItemView* list = box->view();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    if (waitUntil([list] { return list->isVisible(); }, QStringLiteral("the list of ") + keyedName(box)))
+        return true;
+    faults << keyedName(box) + QStringLiteral(": the list did not open on Alt+Down");
+    return false;
+}
+
+// The line the open list of `box` shows highlighted, -1 for none; a fault when it is not `expected`.
+void checkHighlighted(QComboBox* box, int expected, QStringList& faults) {
+    QAbstractItemView* list = box->view();
+    const QModelIndex current = list->currentIndex();
+    const bool highlighted = current.isValid() && list->selectionModel()->isSelected(current);
+    const int row = highlighted ? current.row() : -1;
+    // No line current at all where none is to be: else Down would go past a line unseen.
+    if (row != expected || (expected < 0 && current.isValid()))
+        faults << QStringLiteral("%1 showing \"%2\": line %3 expected, %4 highlighted")
+                      .arg(keyedName(box), box->currentText(), lineName(expected),
+                           current.isValid() && !highlighted
+                               ? QStringLiteral("none, %1 current").arg(current.row())
+                               : lineName(row));
+}
+
+void shutList(QComboBox* box) {
+    QAbstractItemView* list = box->view();
+    if (list->isVisible())
+        box->hidePopup();
+    waitUntil([list] { return !list->isVisible(); },
+              QStringLiteral("the list of ") + keyedName(box) + QStringLiteral(" shut"));
+}
+
+// A short text for `box` that none of its lines holds.
+QString textOfNoLine(const QComboBox* box) {
+    QString text = QStringLiteral("7");
+    while (box->findText(text, Qt::MatchExactly) >= 0)
+        text += QLatin1Char('7');
+    return text;
+}
+
+// The shortest text of `box`'s lines (a box may refuse a long line typed into it).
+QString shortestLine(const QComboBox* box) {
+    QString shortest = box->itemText(0);
+    for (int row = 1; row < box->count(); ++row)
+        if (box->itemText(row).size() < shortest.size())
+            shortest = box->itemText(row);
+    return shortest;
+}
+
+} // namespace
+
 QStringList listsOpeningWithoutTheLineEnterTakes(QWidget* window) {
     QStringList faults;
     for (QComboBox* box : window->findChildren<QComboBox*>()) {
         if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
             continue;
-        // The value the box shows, however it was set: its chosen entry when that is what it
-        // shows, else the line holding its text; a text no line holds leaves the chosen entry.
-        const QString shown = box->currentText();
-        const int chosen = box->currentIndex();
-        const int holding = box->findText(shown, Qt::MatchExactly);
-        const int expected = chosen >= 0 && box->itemText(chosen) == shown ? chosen
-                             : holding >= 0                                ? holding
-                                                                           : std::max(chosen, 0);
-        QAbstractItemView* list = box->view();
-        // Opened as the engineer opens it: the focus on the box, then Alt+Down.
-        box->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
-        if (!waitUntil([list] { return list->isVisible(); },
-                       QStringLiteral("the list of ") + keyedName(box))) {
-            faults << keyedName(box) + QStringLiteral(": the list did not open on Alt+Down");
+        // The value the box shows, however it was set.
+        if (!openList(box, faults))
             continue;
+        checkHighlighted(box, expectedLine(box), faults);
+        shutList(box);
+        if (!box->isEditable())
+            continue;
+        // A text of no line, then a line's text; Enter straight after Alt+Down keeps it. The
+        // window is not told of these texts (its box and the box's text are silent meanwhile), so
+        // that what it made of the box's own text stands when that text is given back.
+        const QSignalBlocker silentBox(box);
+        const QSignalBlocker silentText(box->lineEdit());
+        const QString own = box->currentText();
+        for (const QString& given : {textOfNoLine(box), shortestLine(box)}) {
+            box->setEditText(given);
+            const QString shown = box->currentText(); // as the box keeps it (a length it cuts to)
+            if (!openList(box, faults))
+                continue;
+            checkHighlighted(box, expectedLine(box), faults);
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            if (box->view()->isVisible())
+                faults << QStringLiteral("%1 showing \"%2\": Enter left the list open")
+                              .arg(keyedName(box), shown);
+            else if (box->currentText() != shown)
+                faults << QStringLiteral("%1 showing \"%2\": Enter made it \"%3\"")
+                              .arg(keyedName(box), shown, box->currentText());
+            shutList(box);
         }
-        const QModelIndex current = list->currentIndex();
-        const bool highlighted = current.isValid() && list->selectionModel()->isSelected(current);
-        if (!highlighted || current.row() != expected)
-            faults << QStringLiteral("%1 showing \"%2\": line %3 expected, %4 highlighted")
-                          .arg(keyedName(box), shown)
-                          .arg(expected)
-                          .arg(highlighted ? QString::number(current.row()) : QStringLiteral("none"));
-        box->hidePopup();
-        waitUntil([list] { return !list->isVisible(); },
-                  QStringLiteral("the list of ") + keyedName(box) + QStringLiteral(" shut"));
+        box->setEditText(own);
     }
     return faults;
 }

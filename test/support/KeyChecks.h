@@ -47,10 +47,14 @@ QStringList buttonsWithoutAccessKey(QWidget* window);
 
 // The drop-down lists of `window` (its combo boxes shown, enabled and not empty) that do not
 // open on Alt+Down with the line of the value they show highlighted: the chosen entry where the
-// box shows it, else the line holding the box's text (set by setEditText too), else the chosen
-// entry, else the first line. Each box is given the focus, opened by its key and shut again as
-// it stands; one line each naming the box, what it shows, the line expected and the line
-// highlighted. `window` is shown and active.
+// box shows it, else the line holding the box's text (set by setEditText too); a text no line
+// holds shows no line in a box that can be typed in, and the chosen entry, else the first line,
+// in one that cannot. Each box is given the focus, opened by its key and shut again as it stands.
+// A box that can be typed in is given a text of no line, then its shortest line's text, and each
+// time Enter at once after Alt+Down must keep the text and shut the list; the box's own text is
+// given back, the window told of none of these texts. One line each naming the box, what it
+// shows, the line expected and the line highlighted, or the text Enter left. `window` is shown
+// and active.
 QStringList listsOpeningWithoutTheLineEnterTakes(QWidget* window);
 
 // Closes `window` as the window manager does (Alt+F4, the title bar's close): the close comes

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
 #include <QTest>
 #include <QTimer>
@@ -180,6 +181,16 @@ private:
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ::testing::AssertionSuccess();
+}
+
+void pressFromEventLoop(const QPointer<QWidget>& target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        if (target)
+            QTest::keyClick(target, key, modifiers);
+        loop.quit();
+    });
+    loop.exec();
 }
 
 QWidget* modalWithTheKeys() {

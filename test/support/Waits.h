@@ -34,6 +34,12 @@ inline constexpr std::chrono::milliseconds kWaitBound{30000};
 // clicks posted, so that a window they opened or closed has settled.
 ::testing::AssertionResult keyClicksDone();
 
+// Presses `key` on `target` from an event loop, as the program's keys come (a window the key
+// closes is deleted once the loop has it back, not in a box's loop the key opens); nothing when
+// `target` is gone by then.
+void pressFromEventLoop(const QPointer<QWidget>& target, Qt::Key key,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // The modal window that is up with the keys: shown, the active window, the keyboard focus in
 // it. None otherwise.
 QWidget* modalWithTheKeys();

@@ -8,6 +8,7 @@
 #include "common/files/KeptListings.h"
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/KeyboardRules.h"
+#include "common/gui/WindowCloses.h"
 #include "common/gui/WindowFit.h"
 #include "common/repositories/Connections.h"
 #include "common/services/DialogService.h"
@@ -98,6 +99,15 @@ IdentForm::IdentForm(IdentFormContext context, QWidget* parent)
     Q_ASSERT(ctx_.run && ctx_.dialogs && ctx_.clock && ctx_.processes);
     setObjectName(QStringLiteral("IdentForm"));
     common::gui::useKeyboardRules();
+    // The window manager's close of every other window of the program: what its Escape does,
+    // else, in the middle of a run, the abort question, so that the run is never left without
+    // its screen.
+    common::gui::useWindowCloses(this, [this](QWidget*) {
+        if (idle())
+            return false;
+        commands_->abortRun();
+        return true;
+    });
     setWindowTitle(kProgramName);
     setWindowIcon(programIcon());
 
@@ -328,8 +338,11 @@ void IdentForm::closeEvent(QCloseEvent* event) {
         if (texts_.row.loaded())
             if (auto translated = texts_.row.value(QStringLiteral("Quit Runval")))
                 text = *translated;
-        yes = ctx_.dialogs->message({kProgramName, text, common::MsgIcon::Question,
-                                     common::MsgButtons::YesNo}) == common::MsgAnswer::Yes;
+        // In the middle of a run (File > Exit is off then) an Enter pressed without reading
+        // keeps the program: No is the default.
+        const int defaultButton = idle() ? 0 : 1;
+        yes = ctx_.dialogs->message({kProgramName, text, common::MsgIcon::Question, common::MsgButtons::YesNo,
+                                     defaultButton}) == common::MsgAnswer::Yes;
     });
     if (!yes)
         return;

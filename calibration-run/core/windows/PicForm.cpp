@@ -4,6 +4,7 @@
 #include "calibration-run/context/TestRun.h"
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/ScreenKeys.h"
 #include "common/lang/LanguageTable.h"
 #include "common/settings/SettingsFiles.h"
 
@@ -55,6 +56,9 @@ PicForm::PicForm(const TestRun& run, QWidget* mainWindow) : QWidget(mainWindow),
     picEnt_->setObjectName(QStringLiteral("PicEnt"));
     picEnt_->setGeometry((WidthPx - 100) / 2, HeightPx - 34, 100, 28);
     connect(picEnt_, &QPushButton::clicked, this, &QWidget::close);
+    // Escape is Close, as in a dialog, and so is the window manager's close: a window beside the
+    // test, whose close leaves the test as it stands.
+    common::gui::useDialogKeys(this, picEnt_);
 
     // Load: over the middle of the main window (partly outside it when that is smaller).
     setFixedSize(WidthPx, HeightPx);

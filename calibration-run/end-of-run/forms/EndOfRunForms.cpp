@@ -5,6 +5,7 @@
 #include "common/gui/CaptionApplier.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
+#include "common/gui/WindowCloses.h"
 #include "common/services/DialogService.h"
 #include "common/settings/SettingsFiles.h"
 
@@ -20,10 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace runval {
 
@@ -56,17 +54,6 @@ bool isPlainEscape(const QKeyEvent* event) {
     return event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// A screen of the end of the run is never closed from its title bar: the close does what
-// `leave` does (the screen's way back, which closes it), once the close has been answered, so
-// that the run always has its screen.
-void leaveOnClose(QWidget* screen, QCloseEvent* event, std::function<void()> leave) {
-    if (!event->spontaneous()) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    QTimer::singleShot(0, screen, std::move(leave));
-}
 } // namespace
 
 // ---------------------------------------------------------------- SaveForm
@@ -125,6 +112,8 @@ SaveForm::SaveForm(CommentsLogic& logic, common::DialogService& dialogs, EndOfRu
         pull();
         navigator_.commentsBack();
     });
+    // The window manager's close goes back to the review as Back does.
+    common::gui::closeAs(this, [back] { back->click(); });
     connect(next, &QPushButton::clicked, this, [this] {
         pull();
         if (pricedRun_) {
@@ -255,10 +244,6 @@ void EndRunForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void EndRunForm::closeEvent(QCloseEvent* event) {
-    leaveOnClose(this, event, [this] { cancel(); });
 }
 
 void EndRunForm::cancel() {
@@ -400,10 +385,6 @@ void SetCertForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void SetCertForm::closeEvent(QCloseEvent* event) {
-    leaveOnClose(this, event, [this] { cancel(); });
 }
 
 void SetCertForm::cancel() {

@@ -79,11 +79,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Escape and the window's close: the status chosen here is given up and the run goes back
-    // as Back takes it.
+    // Escape, and so the window manager's close: the status chosen here is given up and the run
+    // goes back as Back takes it.
     void cancel();
     StatusLogic& logic_;
     EndOfRunNavigator& navigator_;
@@ -111,10 +110,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Escape and the window's close: Back, the number typed given up; nothing while saving.
+    // Escape, and so the window manager's close: Back, the number typed given up; nothing while
+    // saving.
     void cancel();
     void fillSummary();
     // The hidden panel of the save's two steps and its progress bar.

@@ -6,7 +6,6 @@
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -379,19 +378,6 @@ void EntryForm::onNext() {
         logic_.unload();
         close();
     }
-}
-
-void EntryForm::closeEvent(QCloseEvent* event) {
-    // Reopened during the tests the screen is a window of its own: closed by its title bar, it
-    // gives up its changes as Cancel does, once the engineer agrees to lose what was typed.
-    if (event->spontaneous() && !logic_.view().closed) {
-        if (!common::gui::mayDiscardEntries(typed_, logic_.dialogs())) {
-            event->ignore();
-            return;
-        }
-        common::guard(u"EntryForm close", [this] { logic_.cancel(); });
-    }
-    QWidget::closeEvent(event);
 }
 
 bool EntryForm::eventFilter(QObject* watched, QEvent* event) {

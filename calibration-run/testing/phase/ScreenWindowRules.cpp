@@ -1,13 +1,13 @@
 #include "calibration-run/testing/phase/ScreenWindowRules.h"
 
 #include "common/gui/KeyboardRules.h"
+#include "common/gui/WindowCloses.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <utility>
@@ -18,8 +18,13 @@ ScreenWindowRules::ScreenWindowRules(std::function<QWidget*()> mainWindow, std::
     : mainWindow_(mainWindow), askAbort_(std::move(askAbort)) {}
 
 void ScreenWindowRules::follow(QWidget* screen) {
-    if (screen)
-        screen->installEventFilter(this);
+    if (!screen)
+        return;
+    screen->installEventFilter(this);
+    common::gui::closeAs(screen, [this, kept = QPointer<QWidget>(screen)] {
+        if (kept && kept->isVisible() && askAbort_)
+            askAbort_();
+    });
 }
 
 bool ScreenWindowRules::openMainMenu(QWidget* mainWindow, QChar letter) {
@@ -49,20 +54,6 @@ bool ScreenWindowRules::eventFilter(QObject* watched, QEvent* event) {
     auto* screen = qobject_cast<QWidget*>(watched);
     if (!screen || !screen->isWindow())
         return false;
-    if (event->type() == QEvent::Close && event->spontaneous()) {
-        // The window manager's close: the screen stays, and the question is asked once the
-        // window system's event is over.
-        event->ignore();
-        if (!asking_) {
-            asking_ = true;
-            QTimer::singleShot(0, this, [this, kept = QPointer<QWidget>(screen)] {
-                if (kept && kept->isVisible() && askAbort_)
-                    askAbort_();
-                asking_ = false;
-            });
-        }
-        return true;
-    }
     if (event->type() == QEvent::KeyPress) {
         // An Alt+letter that reached the window itself: none of its controls answered it.
         const auto* key = static_cast<QKeyEvent*>(event);

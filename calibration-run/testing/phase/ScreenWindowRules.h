@@ -2,7 +2,7 @@
 // What a test screen's window does as a window of its own beside the run's main window:
 // - Closed by the window manager (Alt+F4, the title bar's close), it asks what the run's abort
 //   asks (go back to the test, save the results or discard them) and stays open unless the
-//   run ends: a run is never left without its screen.
+//   run ends: a run is never left without its screen (common::gui::closeAs).
 // - The main window's menus are reached from it by their access keys (Alt and the menu's
 //   underlined letter), as from the main window, when none of the screen's own controls
 //   answers the key.
@@ -35,7 +35,6 @@ protected:
 private:
     std::function<QWidget*()> mainWindow_;
     std::function<void()> askAbort_;
-    bool asking_ = false;
 };
 
 } // namespace runval

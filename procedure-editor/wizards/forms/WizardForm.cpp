@@ -112,6 +112,9 @@ WizardForm::WizardForm(StenrowContext& context, CreateView& main, wizards::Wizar
     outer->addLayout(options);
     outer->addLayout(body_, 1);
     outer->addLayout(buttons);
+    // Escape's question, asked too when the main window closes over the page.
+    common::gui::askBeforeDiscarding(
+        this, [this] { return !ctx_.dialogs || common::gui::mayDiscardEntries(typed_, *ctx_.dialogs); });
 }
 
 WizardForm::~WizardForm() = default;

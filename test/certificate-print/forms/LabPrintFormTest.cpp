@@ -4,13 +4,16 @@
 #include "../labels/RecordingLabelKits.h"
 #include "certificate-print/labels/LabelQueue.h"
 #include "certificate-print/PrintedDates.h"
+#include "KeyChecks.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "Waits.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,49 @@ TEST_F(LabPrintFormTest, SeikoTestLabelGoesToTheChosenQueue) {
                          "DeleteFont 7",
                      }));
     EXPECT_EQ(progress, (std::vector<int>{0, 20, 40, 60, 80, 100, 0}));
+}
+
+// Escape and the window manager's close (the title bar's close box) leave the window as Cancel
+// does: the question first, No keeping the window and what was chosen, Yes closing it with
+// nothing stored; viewed only, it closes without a question.
+TEST_F(LabPrintFormTest, EscapeAndTheCloseBoxAskWhatCancelAsks) {
+    enum class Leave { Escape, Close };
+    for (const Leave how : {Leave::Escape, Leave::Close}) {
+        SCOPED_TRACE(how == Leave::Escape ? "Escape" : "the window manager's close");
+        const auto leave = [how](QWidget& form) {
+            if (how == Leave::Escape) {
+                QWidget* focus = form.focusWidget();
+                QTest::keyClick(focus && form.isAncestorOf(focus) ? focus : &form, Qt::Key_Escape);
+            } else {
+                testsupport::closeAsTheWindowManager(&form);
+            }
+            QCoreApplication::processEvents();
+        };
+        tolmere::LabPrintForm form(setup());
+        form.setWindowFlag(Qt::Window);
+        form.Load();
+        ASSERT_TRUE(testsupport::showActive(form));
+        child<QAbstractButton>(form, "PrinterOpt_1")->click();
+        dialogs.expectMessage(QStringLiteral("Discard Label Settings"), common::MsgAnswer::No);
+        leave(form);
+        dialogs.verify();
+        EXPECT_TRUE(form.isVisible()) << "No keeps the window";
+        EXPECT_TRUE(child<QAbstractButton>(form, "PrinterOpt_1")->isChecked());
+        dialogs.expectMessage(QStringLiteral("Discard Label Settings"), common::MsgAnswer::Yes);
+        leave(form);
+        dialogs.verify();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(common::settings::ReadLabelPrinterSettings(dir.path()).has_value()) << "nothing stored";
+
+        auto viewed = setup();
+        viewed.ViewOnly = true;
+        tolmere::LabPrintForm view(viewed);
+        view.setWindowFlag(Qt::Window);
+        view.Load();
+        ASSERT_TRUE(testsupport::showActive(view));
+        leave(view);
+        EXPECT_FALSE(view.isVisible()) << "viewed only: no question";
+    }
 }
 
 } // namespace

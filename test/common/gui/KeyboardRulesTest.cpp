@@ -268,8 +268,9 @@ TEST(KeyboardRules, TheBoxesOwnChordsStillWork) {
 
 // Every drop-down list of the program, with no rule of its own, opens with the line Enter takes
 // highlighted: the line of the value the box shows (its chosen entry, else the line holding its
-// text however it was set), else its chosen entry, else the first. Without the rule a list with
-// nothing chosen showed no line, and its first Down took the second.
+// text however it was set); an editable box's text that no line holds shows no line, and Enter
+// keeps it; a box that cannot be typed in opens on its chosen entry, else the first. Without the
+// rule a list with nothing chosen showed no line, and its first Down took the second.
 TEST(KeyboardRules, EveryDropDownListOpensOnTheLineEnterTakes) {
     common::gui::useKeyboardRules();
     QWidget window;

@@ -286,55 +286,74 @@ TEST(ScreenKeys, TheTabOrderReadsTheRowsBesideATallControlAsOneBandAndWalksIntoA
 }
 
 // A drop-down list opened with Alt+Down shows highlighted the line Enter takes: the chosen
-// entry, else the line holding the box's text, else the first; Down goes to the next line
-// and Enter takes it. Without the rule a list with nothing chosen showed no line, and its
-// first Down took the second.
+// entry, else the line holding the box's text; an editable box's text that no line holds shows
+// no line, and a box that cannot be typed in with nothing chosen its first. Enter at once keeps
+// what the box shows; Down goes to the next line (the first where none shows) and Enter takes
+// it. Without the rule a list with nothing chosen showed no line, and its first Down took the
+// second; a typed text no line holds opened on the first line, and Enter replaced the text.
 TEST(ScreenKeys, ADropDownListOpensWithTheLineEnterTakesHighlighted) {
     const struct {
         const char* name;
         bool editable;
         int chosen;       // the box's entry before the list opens; -1 none
         const char* text; // the text of an editable box
-        int highlighted;  // the line highlighted as the list opens
+        int highlighted;  // the line highlighted as the list opens; -1 none
     } cases[] = {
         {"nothing chosen", false, -1, "", 0},
         {"an entry chosen", false, 2, "", 2},
-        {"an editable box without a text of the list", true, -1, "typed", 0},
+        {"an editable box without a text of the list", true, -1, "typed", -1},
+        {"an editable box with a text of no line over a chosen entry", true, 1, "30", -1},
         {"an editable box holding a line's text", true, -1, "Gamma", 2},
+        {"an editable box holding a line's text over another entry", true, 0, "Gamma", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int round = 0; round < 2; ++round) { // a list opened again keeps the rule
-            QWidget screen;
-            auto* box = named(&screen, "Box", new QComboBox);
-            box->setEditable(c.editable);
-            box->addItems({"Alpha", "Beta", "Gamma", "Delta"});
-            box->setCurrentIndex(c.chosen);
-            if (c.editable)
-                box->setEditText(QString::fromLatin1(c.text));
-            common::gui::highlightLineOnOpen(box);
-            auto* layout = new QVBoxLayout(&screen);
-            layout->addWidget(box);
-            ASSERT_TRUE(testsupport::showActive(screen));
-            box->setFocus();
-            for (int open = 0; open <= round; ++open) {
-                QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        for (const bool enterAtOnce : {false, true}) {
+            SCOPED_TRACE(enterAtOnce ? "Enter at once" : "Down, then Enter");
+            for (int round = 0; round < 2; ++round) { // a list opened again keeps the rule
+                QWidget screen;
+                auto* box = named(&screen, "Box", new QComboBox);
+                box->setEditable(c.editable);
+                box->addItems({"Alpha", "Beta", "Gamma", "Delta"});
+                box->setCurrentIndex(c.chosen);
+                if (c.editable)
+                    box->setEditText(QString::fromLatin1(c.text));
+                const QString shown = box->currentText();
+                common::gui::highlightLineOnOpen(box);
+                auto* layout = new QVBoxLayout(&screen);
+                layout->addWidget(box);
+                ASSERT_TRUE(testsupport::showActive(screen));
+                box->setFocus();
                 QAbstractItemView* view = box->view();
-                ASSERT_TRUE(testsupport::waitUntil([view] { return view->isVisible(); },
-                                                   QStringLiteral("the list open")));
-                EXPECT_EQ(view->currentIndex().row(), c.highlighted);
-                EXPECT_TRUE(view->selectionModel()->isSelected(view->currentIndex()));
-                if (open < round) {
-                    QTest::keyClick(view, Qt::Key_Escape);
-                    ASSERT_TRUE(testsupport::waitUntil([view] { return !view->isVisible(); },
-                                                       QStringLiteral("the list shut")));
+                for (int open = 0; open <= round; ++open) {
+                    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+                    ASSERT_TRUE(testsupport::waitUntil([view] { return view->isVisible(); },
+                                                       QStringLiteral("the list open")));
+                    if (c.highlighted < 0) {
+                        EXPECT_FALSE(view->currentIndex().isValid()) << view->currentIndex().row();
+                        EXPECT_FALSE(view->selectionModel()->hasSelection());
+                    } else {
+                        EXPECT_EQ(view->currentIndex().row(), c.highlighted);
+                        EXPECT_TRUE(view->selectionModel()->isSelected(view->currentIndex()));
+                    }
+                    if (open < round) {
+                        QTest::keyClick(view, Qt::Key_Escape);
+                        ASSERT_TRUE(testsupport::waitUntil([view] { return !view->isVisible(); },
+                                                           QStringLiteral("the list shut")));
+                    }
                 }
+                if (enterAtOnce) {
+                    QTest::keyClick(view, Qt::Key_Return);
+                    EXPECT_FALSE(view->isVisible()) << "Enter shuts the list";
+                    EXPECT_EQ(box->currentText(), c.highlighted < 0 ? shown : box->itemText(c.highlighted));
+                    EXPECT_TRUE(box->hasFocus()) << "the keys back in the box";
+                    continue;
+                }
+                QTest::keyClick(view, Qt::Key_Down);
+                EXPECT_EQ(view->currentIndex().row(), c.highlighted + 1);
+                QTest::keyClick(view, Qt::Key_Return);
+                EXPECT_EQ(box->currentText(), box->itemText(c.highlighted + 1));
             }
-            QAbstractItemView* view = box->view();
-            QTest::keyClick(view, Qt::Key_Down);
-            EXPECT_EQ(view->currentIndex().row(), c.highlighted + 1);
-            QTest::keyClick(view, Qt::Key_Return);
-            EXPECT_EQ(box->currentText(), box->itemText(c.highlighted + 1));
         }
     }
 }

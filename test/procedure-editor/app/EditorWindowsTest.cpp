@@ -340,7 +340,7 @@ TEST_F(EditorWindowsTest, ACommandChosenWhileTheSearchWaitsGivesItTheCommandsMod
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(commandsOn());
     key(Qt::Key_F, Qt::AltModifier);
-    key(Qt::Key_E);
+    key(Qt::Key_L); // De&lete Procedure(s)
     ASSERT_EQ(windows.Search(), form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Select Procedures [Delete Mode]"));
     EXPECT_FALSE(commandsOn());

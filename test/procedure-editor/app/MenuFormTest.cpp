@@ -202,7 +202,8 @@ TEST_F(MenuFormTest, WebItemsFollowTheMarkerAndImportWebIsAlwaysThere) {
 }
 
 // No menu gives an access key twice, with the web export's items shown too: the File menu's
-// Print and Delete take letters of their own words, R and D being Create's and Edit's.
+// Print and Delete take letters of their own words, R and D being Create's and Edit's, and not
+// E, which Alt+F, E pressed for Edit would take.
 TEST_F(MenuFormTest, EachMenuGivesEachAccessKeyOnce) {
     writeFile(programs() + "/WebDev.opt", "");
     start("EDDY");
@@ -223,7 +224,7 @@ TEST_F(MenuFormTest, EachMenuGivesEachAccessKeyOnce) {
     EXPECT_EQ(unkeyed, QStringList());
     EXPECT_EQ(wizards->actions().size(), 11);
     EXPECT_EQ(menu()->Command("BASICPRINT")->text(), "Pr&int Procedure(s)");
-    EXPECT_EQ(menu()->Command("BASICDELETE")->text(), "D&elete Procedure(s)");
+    EXPECT_EQ(menu()->Command("BASICDELETE")->text(), "De&lete Procedure(s)");
     QMenu* file = menu()->findChild<QMenu*>("FILEMENU");
     ASSERT_TRUE(file);
     screenshot(file, "MenuForm-file-menu.png");

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,6 +216,67 @@ TEST_F(SysSetWindow, CancelAndExitWithoutSavingLeaveEveryFileAsItWas) {
     dialogs.expectMessage(QStringLiteral("Warning  - path(s) not defined"), MsgAnswer::Yes);
     click(w, "OKBut");
     EXPECT_FALSE(isOpen("SysSet"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The main window closed by the window manager over a settings window holding changes asks that
+// window's own question first: No keeps the program and the window with what was typed, nothing
+// written; Yes goes on to the quit question. A window without changes leaves the quit question
+// alone.
+TEST_F(SysSetWindow, TheMainWindowsCloseAsksAnEditedWindowsOwnQuestionFirst) {
+    const struct {
+        const char* entry;
+        const char* name;
+        const char* box; // a text changed
+        const char* question;
+    } windows[] = {
+        {"FileSysSet", "SysSet", "testrigtext", "Discard Changes"},
+        {"FileCertInfo", "CertInfo", "labnotext", "Discard Changes"},
+        {"FileProgOpt", "OptForm", nullptr, "Discard Option Changes"},
+    };
+    const auto before = snapshot();
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        QWidget* window = open(w.entry, QLatin1String(w.name));
+        ASSERT_NE(window, nullptr);
+        QSignalSpy ended(main.get(), &bramik::MainForm::programEnded);
+        // Unchanged: only the quit question.
+        dialogs.expectMessage(QStringLiteral("Quit Application"), MsgAnswer::No);
+        EXPECT_FALSE(testsupport::closeAsTheWindowManager(main.get()));
+        dialogs.verify();
+
+        if (w.box)
+            type(window, w.box, QStringLiteral("42"));
+        else
+            click(window, "ShowWarnChk");
+        dialogs.expectMessage(QLatin1String(w.question), MsgAnswer::No);
+        EXPECT_FALSE(testsupport::closeAsTheWindowManager(main.get()));
+        dialogs.verify();
+        EXPECT_TRUE(isOpen(QLatin1String(w.name))) << "No keeps the window";
+        if (w.box) {
+            EXPECT_EQ(control<QLineEdit>(window, w.box)->text(), QStringLiteral("42"));
+        }
+        EXPECT_EQ(ended.count(), 0);
+
+        dialogs.expectMessage(QLatin1String(w.question), MsgAnswer::Yes);
+        dialogs.expectMessage(QStringLiteral("Quit Application"), MsgAnswer::No);
+        EXPECT_FALSE(testsupport::closeAsTheWindowManager(main.get()));
+        dialogs.verify();
+        EXPECT_EQ(ended.count(), 0);
+        EXPECT_EQ(snapshot(), before) << "nothing written";
+
+        dialogs.expectMessage(QLatin1String(w.question), MsgAnswer::Yes);
+        click(window, "CanBut");
+        EXPECT_FALSE(isOpen(QLatin1String(w.name)));
+    }
+    // Yes to both ends the program.
+    QWidget* window = open("FileSysSet", "SysSet");
+    type(window, "testrigtext", QStringLiteral("42"));
+    QSignalSpy ended(main.get(), &bramik::MainForm::programEnded);
+    dialogs.expectMessage(QStringLiteral("Discard Changes"), MsgAnswer::Yes);
+    dialogs.expectMessage(QStringLiteral("Quit Application"), MsgAnswer::Yes);
+    EXPECT_TRUE(testsupport::closeAsTheWindowManager(main.get()));
+    EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(snapshot(), before);
 }
 

@@ -122,13 +122,7 @@ protected:
         EXPECT_NE(entry(), nullptr);
         if (!entry())
             return nullptr;
-        child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
-        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
-        // The certificate type chosen as the operator chooses it.
-        auto* type = child<QComboBox>(entry(), "CertTypeCombo");
-        type->setCurrentIndex(0);
-        emit type->activated(0);
-        click(entry(), "ContBut");
+        completeTheEntryScreen();
         choose("3");
         flush();
         EXPECT_NE(options(), nullptr);

@@ -139,6 +139,16 @@ protected:
         QTest::keyClicks(box, key);
         click(lookup(), "NextBut");
     }
+    // The entry screen completed as the engineer completes it for a standard certificate (a
+    // 52-week interval, 21.5 degrees, the first certificate type chosen) and Next pressed.
+    void completeTheEntryScreen() {
+        child<QComboBox>(entry(), "CintervalBox")->setEditText("52");
+        child<QComboBox>(entry(), "RoomTempCombo")->setEditText("21.5");
+        auto* type = child<QComboBox>(entry(), "CertTypeCombo");
+        type->setCurrentIndex(0);
+        emit type->activated(0);
+        click(entry(), "ContBut");
+    }
     // A command of the main window's menus, as the engineer chooses it.
     void trigger(const char* name) {
         QAction* a = host->form()->command(QString::fromLatin1(name));

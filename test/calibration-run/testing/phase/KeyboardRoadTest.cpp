@@ -21,7 +21,6 @@
 #include "Waits.h"
 
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -55,13 +54,7 @@ protected:
     // The same for a key that reaches `target`: the active window itself where no control of
     // it has the keys.
     void pressIn(QPointer<QWidget> target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&] {
-            if (target)
-                QTest::keyClick(target, key, modifiers);
-            loop.quit();
-        });
-        loop.exec();
+        testsupport::pressFromEventLoop(target, key, modifiers);
         settle();
     }
     void typeText(const QString& text) {

@@ -8,14 +8,20 @@
 #include "DemoRunFixture.h"
 
 #include "common/gui/Centering.h"
+#include "common/gui/KeyboardRules.h"
+#include "common/gui/QtDialogService.h"
 #include "common/gui/Twips.h"
+#include "KeyedBoxes.h"
 #include "RequiredTools.h"
 #include "WindowManagerTools.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -261,6 +267,81 @@ TEST_F(WindowManagerRunScreens, TheWindowsOfTheEditMenuComeInFrontOfTheTestWithT
     }
     EXPECT_TRUE(setup().Unit.CurModelNo.endsWith("B2")) << setup().Unit.CurModelNo.toStdString();
     EXPECT_EQ(ending().JobComments[0], "Customer to collect");
+}
+
+// The windows of the Edit menu during the tests with something typed in them, given up with
+// Escape or with the window manager's close (Alt+F4) and Yes to the real "Discard Changes" box:
+// the keys are back in the test screen's reading, and the reading typed next with Return is
+// stored. (The box gave the keys back to the side window just before it went, and the window
+// manager then handed them to the main window.)
+TEST_F(WindowManagerRunScreens, AfterASideWindowsDiscardTheReadingTypedNextIsStored) {
+    common::QtDialogService realDialogs;
+    realDialogs.setParent(host->form());
+    testsupport::showThroughRealBoxes(dialogs, realDialogs);
+    ASSERT_NO_FATAL_FAILURE(startOnTheMainWindow());
+    QWidget* main = host->form();
+    QList<QAction*> items;
+    for (QAction* item : host->form()->menu(QStringLiteral("EditMenu"))->actions())
+        if (!item->isSeparator() && !item->menu())
+            items << item;
+    ASSERT_GE(items.size(), 2);
+    const char* readings[] = {"1.0005", "10.01", "1.001"};
+    int typed = 0;
+    for (QAction* item : items) {
+        for (const char* leave : {"Escape", "alt+F4"}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2").arg(item->objectName(), QLatin1String(leave)).toStdString());
+            if (typed == 3) { // at the review: its first test again
+                EndForm* review = host->endOfRun()->screens().endForm();
+                ASSERT_NE(review, nullptr);
+                auto* lines = child<QListWidget>(review, "TestList");
+                for (int row = 0; row < lines->count(); ++row)
+                    if (lines->item(row)->text().startsWith("2 ")) {
+                        emit lines->itemClicked(lines->item(row));
+                        break;
+                    }
+                flush();
+            }
+            QWidget* s = screen();
+            ASSERT_NE(s, nullptr);
+            auto* reading = child<QLineEdit>(s, "ManEnt");
+            ASSERT_TRUE(
+                eventually([&] { return QApplication::focusWidget() == reading && s->isActiveWindow(); }));
+            output("xdotool", {"windowactivate", QString::number(main->winId())});
+            ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == main; }));
+            output("xdotool", {"key", "--delay", "30", "alt+e",
+                               QString(common::gui::accessKey(item->text())).toLower()});
+            ASSERT_TRUE(eventually([&] {
+                QWidget* active = QApplication::activeWindow();
+                return active && active != main && active != s;
+            })) << "the side window in front with the keys";
+            const QPointer<QWidget> side = QApplication::activeWindow();
+            output("xdotool", {"key", "--delay", "30", "End"});
+            output("xdotool", {"type", "--delay", "30", "Z"});
+            dialogs.expectMessage("Discard Changes", common::MsgAnswer::Yes);
+            output("xdotool", {"key", "--delay", "30", QLatin1String(leave)});
+            EXPECT_TRUE(eventually([&] { return !side || !side->isVisible(); })) << "the side window gone";
+            EXPECT_TRUE(eventually([&] { return dialogs.pending() == 0; })) << "the Discard Changes box";
+            EXPECT_TRUE(eventually([&] {
+                return QApplication::focusWidget() == reading && s->isActiveWindow();
+            })) << "the keys after the window: "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                : "none");
+            const int test = tests().TestNumber;
+            if (typed % 3 == 2)
+                dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+            output("xdotool", {"type", "--delay", "30", QLatin1String(readings[typed % 3])});
+            output("xdotool", {"key", "--delay", "30", "Return"});
+            EXPECT_TRUE(eventually([&] {
+                return tests().RunResults.row(test)[ResultRow::Test_Status] == "1";
+            })) << "the reading typed next stored, test "
+                << test;
+            EXPECT_TRUE(tests().RunResults.row(test)[ResultRow::Result_Value_B].startsWith(
+                QLatin1String(readings[typed % 3])));
+            EXPECT_TRUE(eventually([&] { return dialogs.pending() == 0; }));
+            ++typed;
+        }
+    }
 }
 
 } // namespace runscreenplacement

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -230,6 +231,38 @@ TEST_F(WizardPagesTest, EscapeOnAPageHoldingWhatWasTypedAsksFirst) {
             EXPECT_TRUE(commandsOn());
         }
     }
+}
+
+// The main window closed by the window manager over a page holding what was typed asks the
+// page's own question first: No keeps the program and the page with its entries; Yes goes on to
+// the quit question. A page as it opened leaves the quit question alone.
+TEST_F(WizardPagesTest, TheMainWindowsCloseAsksAFilledPagesQuestionFirst) {
+    windows.ShowWizard(Wizard::Meter);
+    auto* page = openPage<stenrow::WizardForm>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(testsupport::showActive(*menu()));
+    QSignalSpy ended(menu(), &stenrow::MenuForm::programEnded);
+    dialogs.expectMessage("Stenrow", MsgAnswer::No);
+    EXPECT_FALSE(testsupport::closeAsTheWindowManager(menu()));
+    dialogs.verify();
+
+    type(page, "MODTEXT", "M-100");
+    dialogs.expectMessage("Discard Changes", MsgAnswer::No);
+    EXPECT_FALSE(testsupport::closeAsTheWindowManager(menu()));
+    dialogs.verify();
+    ASSERT_EQ(menu()->MdiArea()->subWindowList().size(), 1) << "No keeps the page";
+    EXPECT_EQ(child<QLineEdit>(page, "MODTEXT")->text(), "M-100");
+
+    dialogs.expectMessage("Discard Changes", MsgAnswer::Yes);
+    dialogs.expectMessage("Stenrow", MsgAnswer::No);
+    EXPECT_FALSE(testsupport::closeAsTheWindowManager(menu()));
+    dialogs.verify();
+    EXPECT_EQ(ended.size(), 0);
+
+    dialogs.expectMessage("Discard Changes", MsgAnswer::Yes);
+    dialogs.expectMessage("Stenrow", MsgAnswer::Yes);
+    EXPECT_TRUE(testsupport::closeAsTheWindowManager(menu()));
+    EXPECT_EQ(ended.size(), 1);
 }
 
 TEST_F(WizardPagesTest, TheScopeListsAreFilledOnceAndTheSpanChosenIsBuilt) {
