@@ -58,7 +58,16 @@ Database& Connections::use(Entry& entry, const QString& path, Database::Mode mod
     entry.path = path;
     entry.db.emplace(Database::open(path, mode)); // never creates a file
     ++opened_;
+    if (busyTimeoutMs_ != db::kDefaultBusyTimeoutMs)
+        entry.db->setBusyTimeout(busyTimeoutMs_);
     return *entry.db;
+}
+
+void Connections::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    for (const auto& entry : std::as_const(entries_))
+        if (entry->db && entry->db->isOpen())
+            entry->db->setBusyTimeout(milliseconds);
 }
 
 Database& Connections::open(const QString& folder, const QString& fileName, Database::Mode mode) {

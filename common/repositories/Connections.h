@@ -43,6 +43,9 @@ public:
 
     // How many times a file was opened (tests and benchmarks: a lookup must not reopen).
     int opened() const { return opened_; }
+    // How long the connections wait for another program's lock before DbError::Busy, those
+    // open now and those opened later (db::kDefaultBusyTimeoutMs unless set).
+    void setBusyTimeout(int milliseconds);
 
 private:
     struct Entry;
@@ -59,6 +62,7 @@ private:
     };
     LastAsked last_;
     int opened_ = 0;
+    int busyTimeoutMs_ = db::kDefaultBusyTimeoutMs;
 };
 
 } // namespace common::repositories

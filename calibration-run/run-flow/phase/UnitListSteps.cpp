@@ -78,9 +78,7 @@ void UnitListSteps::ListRepairInstruments(int searchKind, const QString& text) {
         ResultsRepository(*basics_.run.Program.Databases, basics_.run.Program.Paths.ResultsPath)
             .repairUnits(static_cast<RepairSearchField>(kind), text);
     if (!units) {
-        basics_.services.dialogs.show(QStringLiteral("Problem Detected During instrument List Generation"),
-                                      QStringLiteral("Runval has detected the following error :") + CR + CR +
-                                          units.error().message,
+        basics_.services.dialogs.show(unitListErrorTitle(), unitListErrorText(units.error().message),
                                       common::MsgIcon::Information);
         return;
     }
