@@ -5,6 +5,8 @@
 #include "common/schema/Schema.h"
 
 #include <algorithm>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 namespace common::repositories {
@@ -15,8 +17,45 @@ using db::DbError;
 ResultsRepository::ResultsRepository(Connections& connections, QString folder, Database::Mode mode)
     : connections_(connections), folder_(std::move(folder)), mode_(mode) {}
 
+namespace {
+
+// How long the making of the indexes waits for another program's lock before it is put off:
+// a program's first look at the file is not kept waiting by another bench's long write.
+constexpr int kIndexWaitMs = 250;
+
+// The file and its folder (for the journal) may be written by this user.
+bool writable(const QString& path) {
+    const QFileInfo file(path);
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+// The upkeep of the results database in every program, whatever the mode of its connection:
+// the search indexes an older file lacks are made by the first program that may write the file
+// (through a short write connection of its own), so that its searches, and those of every bench
+// after, read them. Without them the searches read the same rows more slowly: a file this user
+// may only read is left as it is without a word, and one that another program holds is tried
+// again later (Connections::kUpkeepRetryMs).
+bool addMissingIndexesOnce(Database& connection, const QString& path) {
+    try {
+        if (!schema::resultsIndexesMissing(connection) || !writable(path))
+            return true;
+        Database writer = db::openSharedOnEngine(path);
+        writer.setBusyTimeout(kIndexWaitMs);
+        schema::addMissingResultsIndexes(writer);
+    } catch (const DbError& e) {
+        if (e.kind() == DbError::Kind::Busy)
+            return false;
+        // The searches go on without the indexes; the next start tries again.
+        qWarning("The search indexes of %s were not added: %s",
+                 qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(e.message()));
+    }
+    return true;
+}
+
+} // namespace
+
 Database& ResultsRepository::open() {
-    return connections_.open(folder_, schema::kResultsDatabaseFile, mode_);
+    return connections_.open(folder_, schema::kResultsDatabaseFile, mode_, &addMissingIndexesOnce);
 }
 
 Status ResultsRepository::check() {

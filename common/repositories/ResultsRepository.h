@@ -348,10 +348,12 @@ public:
                       db::Database::Mode mode = db::Database::Mode::ReadWrite);
 
     // Opens the database: NotFound (fileMissing) when there is none, DatabaseError when it
-    // cannot be read.
+    // cannot be read. The first open of the program's connection to the file, in either mode,
+    // also makes the search indexes an older file lacks when this user may write the file;
+    // one that another program holds is made at an open a minute later.
     Status check();
-    // Adds the search indexes that an older file lacks (schema::addMissingResultsIndexes): a
-    // program that writes to the database calls it once at its start.
+    // Adds the search indexes that an older file lacks (schema::addMissingResultsIndexes) now,
+    // through this repository's connection: DatabaseError when it may not write the file.
     Status addMissingIndexes();
 
     // ---- Instruments ----

@@ -201,20 +201,25 @@ TEST_F(CertificateQueries, ACertificateStoredTwiceAlikeIsListedOnceInEitherFile)
     EXPECT_EQ(listed(), expected);
 }
 
-TEST_F(CertificateQueries, AnOlderFileGetsTheListIndexFromAWriterOnly) {
+TEST_F(CertificateQueries, AnOlderFileGetsTheListIndexFromTheFirstProgramThatMayWriteIt) {
+    const QStringList before = found({});
+    connections.closeAll();
     {
         auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
         ASSERT_TRUE(hasListIndex(db)); // a new file has it
         dropListIndex(db);
     }
-    const QStringList before = found({});
 
-    // A reader cannot add it, says so, and still searches.
+    // A reader's own connection cannot add it, and says so.
+    {
+        db::Database plain = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        db::Database reading = db::Database::open(plain.path(), db::Database::Mode::ReadOnly);
+        EXPECT_THROW(schema::addMissingResultsIndexes(reading), db::DbError);
+    }
+    // The program that reads it read-only and may write the file makes it when it opens it,
+    // and searches as before.
     ResultsRepository reader(connections, dir.path(), db::Database::Mode::ReadOnly);
-    EXPECT_TRUE(reader.addMissingIndexes().databaseError());
-    EXPECT_EQ(found({}), before);
-
-    ASSERT_TRUE(repo().addMissingIndexes().ok());
+    ASSERT_TRUE(reader.check().ok());
     auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
     EXPECT_TRUE(hasListIndex(db));
     // Newest number first, as the list reads it.
