@@ -15,6 +15,7 @@
 #include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
+#include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/text/EngValue.h"
 
@@ -354,8 +355,10 @@ TEST_F(ProcedureFlowTest, AfterAdjustmentResultsWithAnotherModelsProcedureAreAdd
 
 // Every road that opens the procedure a unit's number names asks the same question once that
 // number names another model's procedure: the list after the entry screen, the After Adjustment
-// lookup and the recall of a certificate. Cancel leaves the procedure closed and the unit's
-// number as the run's procedure, on the road's own screen.
+// lookup and the recall of a certificate (asked for by its number, chosen from the list of
+// units to resume, or a recovery's). Cancel leaves the procedure closed and the unit's number
+// as the run's procedure, on the road's own screen: the recall's is the screen it was asked
+// from, never an empty main window.
 TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherModelsProcedure) {
     giveTheClampMetersNumberToACopyOfTheSupply();
     storeClampMeterCertificate();
@@ -364,6 +367,7 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
         const char* answers;
         std::function<void()> open;
         std::function<bool()> stayed;
+        bool setUpKept = true; // the run's set-up stays (the recall's roads begin anew)
     } roads[] = {
         {"the procedure list",
          "No : calibrate with procedure PROC3 all the same\rCancel : choose another procedure",
@@ -385,7 +389,44 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
              flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-3"));
              flush();
          },
-         [this] { return flow().recallForm() == nullptr && entry() == nullptr; }},
+         [this] {
+             return flow().recallForm() == nullptr && entry() == nullptr && lookup() != nullptr &&
+                    lookup()->isVisible();
+         },
+         false},
+        {"the list of units to resume",
+         "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
+         [this] {
+             setup().EntryMode = QStringLiteral("ResumeCal");
+             flow().unitLists().ListInstrumentsForResume(1);
+             ASSERT_NE(list(), nullptr);
+             for (int i = 0; i < lines()->count(); ++i)
+                 if (lines()->item(i)->text().startsWith("P0000003"))
+                     lines()->setCurrentRow(i);
+             click(list(), "SERRESACCBUT");
+             flush();
+         },
+         [this] {
+             return flow().recallForm() == nullptr && list() != nullptr && list()->isVisible() &&
+                    list()->listsInstruments() &&
+                    list()->windowTitle().startsWith("Choose an instrument from the list -  ");
+         },
+         false},
+        {"a recovery",
+         "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
+         [this] {
+             RunResultsTable table;
+             table.reset(1);
+             ASSERT_FALSE(WriteRecoveryFile(run.Paths.DataPath, QStringLiteral("P0000003"), table, 1));
+             flow().unitLists().RecoverCalibration(QStringLiteral("P0000003"));
+             flush();
+         },
+         [this] {
+             // Given up: its file is not read into the next run.
+             return flow().recallForm() == nullptr && entry() == nullptr && lookup() != nullptr &&
+                    lookup()->isVisible() && setup().Unit.RecoverInstId.isEmpty();
+         },
+         false},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
@@ -394,7 +435,8 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
         EXPECT_EQ(dialogs.last().text, anotherModelQuestion(road.answers));
         EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::YesNoCancel);
         EXPECT_TRUE(road.stayed());
-        EXPECT_EQ(setup().ProcName, "PROC3") << "the unit's number";
+        if (road.setUpKept)
+            EXPECT_EQ(setup().ProcName, "PROC3") << "the unit's number";
         EXPECT_FALSE(setup().ProcDb);
         EXPECT_EQ(traceUnc.shown, 0);
         dialogs.verify();
