@@ -188,19 +188,28 @@ void BM_GrownLab_CertificateListWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_GrownLab_CertificateListWhole)->Unit(benchmark::kMillisecond);
 
+// The question of the delete of procedures 12 and 512, asked in `ctx`: the units that name them
+// counted. False, the benchmark skipped, when the count is not the lab's.
+bool askDeleteQuestion(stenrow::StenrowContext& ctx, benchmark::State& state) {
+    const stenrow::ProcedureUse use = stenrow::unitsUsingProcedures(ctx);
+    const QString text = stenrow::procedureUseText(use, {12, 512}, 17);
+    if (!text.contains(QStringLiteral("proc12  200 units"))) {
+        state.SkipWithError(qPrintable(text));
+        return false;
+    }
+    benchmark::DoNotOptimize(text);
+    return true;
+}
+
 // The delete of procedures 12 and 512: the units that name them counted for its question.
 void BM_GrownLab_DeleteQuestionCount(benchmark::State& state) {
     if (bench::grownLab().isEmpty())
         return state.SkipWithError("no lab");
     stenrow::StenrowContext ctx;
     ctx.Paths.ResultsPath = bench::grownLab();
-    for (auto _ : state) {
-        const stenrow::ProcedureUse use = stenrow::unitsUsingProcedures(ctx);
-        const QString text = stenrow::procedureUseText(use, {12, 512}, 17);
-        if (!text.contains(QStringLiteral("proc12  200 units")))
-            return state.SkipWithError(qPrintable(text));
-        benchmark::DoNotOptimize(text);
-    }
+    for (auto _ : state)
+        if (!askDeleteQuestion(ctx, state))
+            return;
 }
 BENCHMARK(BM_GrownLab_DeleteQuestionCount)->Unit(benchmark::kMillisecond);
 
@@ -234,13 +243,10 @@ void BM_GrownLab_DeleteQuestionOnAnOlderFile(benchmark::State& state) {
         if (sqlite3_exec(bench::rawHandle(older), kDropLaterIndexes, nullptr, nullptr, nullptr) != SQLITE_OK)
             return state.SkipWithError("the indexes stay");
         state.ResumeTiming();
-        stenrow::StenrowContext ctx;
+        stenrow::StenrowContext ctx; // a program started anew
         ctx.Paths.ResultsPath = unindexedLab();
-        const stenrow::ProcedureUse use = stenrow::unitsUsingProcedures(ctx);
-        const QString text = stenrow::procedureUseText(use, {12, 512}, 17);
-        if (!text.contains(QStringLiteral("proc12  200 units")))
-            return state.SkipWithError(qPrintable(text));
-        benchmark::DoNotOptimize(text);
+        if (!askDeleteQuestion(ctx, state))
+            return;
     }
 }
 BENCHMARK(BM_GrownLab_DeleteQuestionOnAnOlderFile)->Unit(benchmark::kMillisecond);

@@ -42,6 +42,15 @@ protected:
     SelProcForm* list() { return flow().procedureList(); }
     CalOpt1* options() { return flow().calibrationOptions(); }
     QListWidget* lines() { return child<QListWidget>(list(), "QList"); }
+    // The list of units to resume (every unit with a calibration), `id`'s line selected.
+    void selectUnitToResume(const char* id) {
+        setup().EntryMode = QStringLiteral("ResumeCal");
+        flow().unitLists().ListInstrumentsForResume(1);
+        ASSERT_NE(list(), nullptr);
+        for (int i = 0; i < lines()->count(); ++i)
+            if (lines()->item(i)->text().startsWith(QLatin1String(id)))
+                lines()->setCurrentRow(i);
+    }
 
     // The clamp meter's checks are yes/no tests: each opens the yes/no screen, is answered
     // YES and the walk goes on; its optional section is declined.
@@ -397,12 +406,7 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
         {"the list of units to resume",
          "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
          [this] {
-             setup().EntryMode = QStringLiteral("ResumeCal");
-             flow().unitLists().ListInstrumentsForResume(1);
-             ASSERT_NE(list(), nullptr);
-             for (int i = 0; i < lines()->count(); ++i)
-                 if (lines()->item(i)->text().startsWith("P0000003"))
-                     lines()->setCurrentRow(i);
+             selectUnitToResume("P0000003");
              click(list(), "SERRESACCBUT");
              flush();
          },
@@ -495,12 +499,7 @@ TEST_F(ProcedureFlowTest, ARecallWithAReusedNumberRecallsWithTheProcedureOfTheUn
 
     // Chosen from the list of units to resume, the unit's list gives way to its model's
     // procedures once the list has closed.
-    setup().EntryMode = QStringLiteral("ResumeCal");
-    flow().unitLists().ListInstrumentsForResume(1);
-    ASSERT_NE(list(), nullptr);
-    for (int i = 0; i < lines()->count(); ++i)
-        if (lines()->item(i)->text().startsWith("P0000003"))
-            lines()->setCurrentRow(i);
+    selectUnitToResume("P0000003");
     ASSERT_TRUE(lines()->currentItem() && lines()->currentItem()->text().startsWith("P0000003"));
     dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Yes);
     click(list(), "SERRESACCBUT");
