@@ -256,52 +256,56 @@ const Disturbance kDisturbances[] = {
      }},
 };
 
+// One list of `kind` opened on a laboratory of its own and disturbed by `d` after its first
+// page; an assertion that fails ends this row alone.
+void fillAndDisturb(PagedList kind, const Disturbance& d) {
+    ListLab lab;
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<FillingList> list = openedWindow(kind, lab, dialogs);
+    std::optional<testsupport::ExpectedErrors> failed;
+    QString captionAtTheBox;
+    if (d.box) {
+        failed.emplace(common::gui::pagedListStep(kind));
+        dialogs.expectMessage(list->failureTitle());
+        dialogs.onMessage = [&](const testsupport::ShownPrompt&) {
+            captionAtTheBox = list->window().windowTitle();
+        };
+    }
+    list->open();
+    ASSERT_EQ(list->state(), FillState::Filling);
+    ASSERT_GE(list->count(), kPage);
+    ASSERT_LT(list->count(), kUnits);
+    ASSERT_TRUE(d.happen(*list, lab));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->state() != FillState::Filling; },
+                                       QStringLiteral("the filling's end")));
+    const QString caption = list->window().windowTitle();
+    if (d.whole) {
+        EXPECT_EQ(list->state(), FillState::Whole);
+        EXPECT_EQ(list->count(), kUnits);
+        EXPECT_EQ(caption, list->caption(FillState::Whole));
+    } else {
+        const FillState part = d.box ? FillState::Failed : FillState::Stopped;
+        EXPECT_EQ(list->state(), part);
+        EXPECT_LT(list->count(), kUnits);
+        EXPECT_EQ(caption, list->caption(part));
+        EXPECT_NE(caption, list->caption(FillState::Whole));
+    }
+    if (d.box) {
+        EXPECT_EQ(captionAtTheBox, caption) << "the caption says it is a part before the box says why";
+        EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("in use by another program")) ||
+                    dialogs.last().text.contains(QStringLiteral("no such table")))
+            << dialogs.last().text.toStdString();
+    }
+    dialogs.verify();
+    list->window().showNormal();
+}
+
 TEST(PagedLists, AListDisturbedWhileItFillsIsWholeOrSaysItIsAPart) {
-    for (const PagedList kind : common::gui::kPagedLists) {
+    for (const PagedList kind : common::gui::kPagedLists)
         for (const Disturbance& d : kDisturbances) {
             SCOPED_TRACE(common::gui::pagedListStep(kind).toStdString() + ": " + d.what);
-            ListLab lab;
-            testsupport::ScriptedDialogs dialogs;
-            std::unique_ptr<FillingList> list = openedWindow(kind, lab, dialogs);
-            std::optional<testsupport::ExpectedErrors> failed;
-            QString captionAtTheBox;
-            if (d.box) {
-                failed.emplace(common::gui::pagedListStep(kind));
-                dialogs.expectMessage(list->failureTitle());
-                dialogs.onMessage = [&](const testsupport::ShownPrompt&) {
-                    captionAtTheBox = list->window().windowTitle();
-                };
-            }
-            list->open();
-            ASSERT_EQ(list->state(), FillState::Filling);
-            ASSERT_GE(list->count(), kPage);
-            ASSERT_LT(list->count(), kUnits);
-            ASSERT_TRUE(d.happen(*list, lab));
-            ASSERT_TRUE(testsupport::waitUntil([&] { return list->state() != FillState::Filling; },
-                                               QStringLiteral("the filling's end")));
-            const QString caption = list->window().windowTitle();
-            if (d.whole) {
-                EXPECT_EQ(list->state(), FillState::Whole);
-                EXPECT_EQ(list->count(), kUnits);
-                EXPECT_EQ(caption, list->caption(FillState::Whole));
-            } else {
-                const FillState part = d.box ? FillState::Failed : FillState::Stopped;
-                EXPECT_EQ(list->state(), part);
-                EXPECT_LT(list->count(), kUnits);
-                EXPECT_EQ(caption, list->caption(part));
-                EXPECT_NE(caption, list->caption(FillState::Whole));
-            }
-            if (d.box) {
-                EXPECT_EQ(captionAtTheBox, caption)
-                    << "the caption says it is a part before the box says why";
-                EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("in use by another program")) ||
-                            dialogs.last().text.contains(QStringLiteral("no such table")))
-                    << dialogs.last().text.toStdString();
-            }
-            dialogs.verify();
-            list->window().showNormal();
+            fillAndDisturb(kind, d);
         }
-    }
 }
 
 } // namespace

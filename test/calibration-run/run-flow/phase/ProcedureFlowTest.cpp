@@ -376,7 +376,9 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
         const char* answers;
         std::function<void()> open;
         std::function<bool()> stayed;
-        bool setUpKept = true; // the run's set-up stays (the recall's roads begin anew)
+        bool setUpKept = true;       // the run's set-up stays (the recall's roads begin anew)
+        const char* asked = nullptr; // the input box that asks for what the road opens, and the answer
+        const char* answer = nullptr;
     } roads[] = {
         {"the procedure list",
          "No : calibrate with procedure PROC3 all the same\rCancel : choose another procedure",
@@ -395,14 +397,17 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
         {"the recall",
          "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
          [this] {
-             flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-3"));
+             // Asked for as File > Recall a Certificate asks, which closes the start screen first.
+             run.Options.OptRecallEnabled = 1;
+             run.CurrentUserLevel = QStringLiteral("ENGINEER");
+             host->form()->commands().RecallCert();
              flush();
          },
          [this] {
              return flow().recallForm() == nullptr && entry() == nullptr && lookup() != nullptr &&
                     lookup()->isVisible();
          },
-         false},
+         false, "Recall An Existing Certificate", "C-3"},
         {"the list of units to resume",
          "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
          [this] {
@@ -422,7 +427,7 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
              RunResultsTable table;
              table.reset(1);
              ASSERT_FALSE(WriteRecoveryFile(run.Paths.DataPath, QStringLiteral("P0000003"), table, 1));
-             flow().unitLists().RecoverCalibration(QStringLiteral("P0000003"));
+             host->form()->commands().recover();
              flush();
          },
          [this] {
@@ -430,10 +435,12 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
              return flow().recallForm() == nullptr && entry() == nullptr && lookup() != nullptr &&
                     lookup()->isVisible() && setup().Unit.RecoverInstId.isEmpty();
          },
-         false},
+         false, "Please enter a system ID :", "P0000003"},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
+        if (road.asked)
+            dialogs.expectInput(QString::fromLatin1(road.asked), QString::fromLatin1(road.answer));
         dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Cancel);
         road.open();
         EXPECT_EQ(dialogs.last().text, anotherModelQuestion(road.answers));
