@@ -12,21 +12,27 @@
 #include "certificate-print/forms/CertListForm.h"
 #include "common/db/Database.h"
 #include "common/gui/PagedFill.h"
+#include "common/gui/QtDialogService.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "ExpectedErrors.h"
 #include "LabFixture.h"
+#include "RequiredTools.h"
 #include "ScriptedDialogs.h"
-#include "Waits.h"
+#include "WindowChecks.h"
+#include "WindowManagerTools.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QStandardPaths>
 #include <QtTest/qtestspontaneevent.h>
+#include <QWindow>
 
 namespace {
 
@@ -84,9 +90,8 @@ public:
     virtual QString caption(FillState state) const = 0;
     // The title of the box of a page that could not be read.
     virtual QString failureTitle() const = 0;
-    // The program's connections, and the mode its list reads the results database in.
+    // The program's connections.
     virtual Connections& connections() = 0;
-    virtual common::db::Database::Mode mode() const = 0;
 };
 
 // The certificate utility's list of every certificate, as its search opens it.
@@ -113,7 +118,6 @@ public:
     }
     QString failureTitle() const override { return QStringLiteral("Problem Reading Database"); }
     Connections& connections() override { return connections_; }
-    common::db::Database::Mode mode() const override { return common::db::Database::Mode::ReadOnly; }
 
 private:
     Connections connections_;
@@ -122,22 +126,31 @@ private:
     tolmere::CertListForm form_;
 };
 
+// The run of the program whose list is shown: Show All Instruments on the laboratory, set before
+// the list window is made (it takes the face of a list of units from it).
+struct ShowAllInstruments {
+    explicit ShowAllInstruments(const ListLab& lab) {
+        program.Paths.ResultsPath = lab.folder();
+        program.Databases->setBusyTimeout(kBusyMs);
+        setup.EntryMode = QStringLiteral("InstSearch");
+    }
+    runval::RunContext program;
+    runval::RunSetup setup;
+};
+
 // The run program's list of every unit with a calibration (Show All Instruments).
-class UnitListWindow : public FillingList {
+class UnitListWindow : private ShowAllInstruments, public FillingList {
 public:
     UnitListWindow(const ListLab& lab, common::DialogService& dialogs)
-        : loader_(ctx_, dialogs), choice_(ctx_, dialogs, loader_, nullptr),
+        : ShowAllInstruments(lab), loader_(ctx_, dialogs), choice_(ctx_, dialogs, loader_, nullptr),
           form_(ctx_, dialogs, choice_, nullptr) {
-        program_.Paths.ResultsPath = lab.folder();
-        program_.Databases->setBusyTimeout(kBusyMs);
-        setup_.EntryMode = QStringLiteral("InstSearch");
         form_.setPageSizes(kPage, kPage);
     }
     QWidget& window() override { return form_; }
     void open() override {
         form_.show();
         auto pages =
-            std::make_shared<runval::ResumeListPages>(program_.Databases, program_.Paths.ResultsPath, false);
+            std::make_shared<runval::ResumeListPages>(program.Databases, program.Paths.ResultsPath, false);
         form_.showLinesInPages(runval::resumeListCaption(1),
                                [pages](int count) { return pages->next(count); });
     }
@@ -149,13 +162,10 @@ public:
                                         state);
     }
     QString failureTitle() const override { return runval::unitListErrorTitle(); }
-    Connections& connections() override { return *program_.Databases; }
-    common::db::Database::Mode mode() const override { return common::db::Database::Mode::ReadWrite; }
+    Connections& connections() override { return *program.Databases; }
 
 private:
-    runval::RunContext program_;
-    runval::RunSetup setup_;
-    runval::SetUpRun ctx_{program_, setup_};
+    runval::SetUpRun ctx_{program, setup};
     runval::ProcedureLoader loader_;
     runval::ProcedureChoice choice_;
     runval::SelProcForm form_;
@@ -306,6 +316,100 @@ TEST(PagedLists, AListDisturbedWhileItFillsIsWholeOrSaysItIsAPart) {
             SCOPED_TRACE(common::gui::pagedListStep(kind).toStdString() + ": " + d.what);
             fillAndDisturb(kind, d);
         }
+}
+
+// ---- Under a window manager ----------------------------------------------------------------
+
+using testsupport::eventually;
+using testsupport::output;
+
+class WindowManagerPagedLists : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display with a window manager (under-window-manager.sh)";
+        SUITE_SKIP_WITHOUT(QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is not installed");
+    }
+    static bool exposed(QWidget& window) {
+        return window.windowHandle() && window.windowHandle()->isExposed();
+    }
+};
+
+// Each paged list hidden by the window manager while it fills, a page a line: minimised, or
+// left behind on another desktop. It fills on, and shows its whole under its whole caption
+// when it is seen again.
+TEST_F(WindowManagerPagedLists, AListTheWindowManagerHidesFillsOnToItsWhole) {
+    for (const PagedList kind : common::gui::kPagedLists)
+        for (const bool minimised : {true, false}) {
+            SCOPED_TRACE(common::gui::pagedListStep(kind).toStdString() +
+                         (minimised ? ": minimised" : ": another desktop shown"));
+            ListLab lab;
+            testsupport::ScriptedDialogs dialogs;
+            std::unique_ptr<FillingList> list = openedWindow(kind, lab, dialogs);
+            QWidget& window = list->window();
+            window.resize(700, 400);
+            window.show();
+            ASSERT_TRUE(eventually([&] { return exposed(window); }));
+            list->open();
+            ASSERT_EQ(list->state(), FillState::Filling);
+            // No event runs while the window manager is asked: the list is still filling when
+            // the window goes.
+            const QString id = QString::number(window.winId());
+            if (minimised)
+                output("xdotool", {"windowminimize", "--sync", id});
+            else
+                output("xdotool", {"set_desktop", "1"});
+            bool hiddenWhileFilling = false;
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    hiddenWhileFilling =
+                        hiddenWhileFilling || (!exposed(window) && list->state() == FillState::Filling);
+                    return list->state() != FillState::Filling;
+                },
+                QStringLiteral("the filling's end")));
+            EXPECT_TRUE(hiddenWhileFilling) << "the window was hidden while its list filled";
+            if (minimised)
+                output("xdotool", {"windowactivate", "--sync", id});
+            else
+                output("xdotool", {"set_desktop", "0"});
+            ASSERT_TRUE(eventually([&] { return exposed(window); }));
+            EXPECT_EQ(list->state(), FillState::Whole);
+            EXPECT_EQ(list->count(), kUnits);
+            EXPECT_EQ(window.windowTitle(), list->caption(FillState::Whole));
+        }
+}
+
+// Pictures of each paged list cut by a page that failed (scripts/screenshots.sh): with the
+// program's box over it, then as it stays.
+TEST_F(WindowManagerPagedLists, Screenshot) {
+    if (qEnvironmentVariable("SUITE_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "set SUITE_SCREENSHOT_DIR to a folder to save pictures";
+    for (const PagedList kind : common::gui::kPagedLists) {
+        SCOPED_TRACE(common::gui::pagedListStep(kind).toStdString());
+        const QString name = kind == PagedList::CertificateList ? QStringLiteral("tolmere-list")
+                                                                : QStringLiteral("runval-unit-list");
+        const testsupport::ExpectedErrors failed(common::gui::pagedListStep(kind));
+        ListLab lab;
+        common::QtDialogService boxes;
+        std::unique_ptr<FillingList> list = openedWindow(kind, lab, boxes);
+        QWidget& window = list->window();
+        window.resize(700, 400);
+        window.show();
+        ASSERT_TRUE(eventually([&] { return exposed(window); }));
+        boxes.setParent(&window);
+        list->open();
+        auto bench = lab.otherBench();
+        ASSERT_TRUE(
+            otherBenchCould(bench, QStringLiteral("ALTER TABLE Calibrations RENAME TO Calibrations_Gone")));
+        testsupport::whenModalUp(QStringLiteral("the box of the page that failed"), [&](QWidget* box) {
+            testsupport::savePicture(box, name + QStringLiteral("-failed-page-box"));
+            box->close();
+        });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return list->state() == FillState::Failed; },
+                                           QStringLiteral("the failed page")));
+        EXPECT_EQ(window.windowTitle(), list->caption(FillState::Failed));
+        testsupport::savePicture(&window, name + QStringLiteral("-failed-page"));
+    }
 }
 
 } // namespace
