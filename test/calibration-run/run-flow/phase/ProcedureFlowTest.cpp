@@ -446,8 +446,9 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
         EXPECT_EQ(dialogs.last().text, anotherModelQuestion(road.answers));
         EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::YesNoCancel);
         EXPECT_TRUE(road.stayed());
-        if (road.setUpKept)
+        if (road.setUpKept) {
             EXPECT_EQ(setup().ProcName, "PROC3") << "the unit's number";
+        }
         EXPECT_FALSE(setup().ProcDb);
         EXPECT_EQ(traceUnc.shown, 0);
         dialogs.verify();
