@@ -25,6 +25,7 @@ QString pagedListStep(PagedList list) {
 PagedFill::PagedFill(QAbstractScrollArea* view, QWidget* window, PagedList list, FailureShown showFailure)
     : QObject(window), view_(view), window_(window), windowClass_(window->metaObject()), list_(list),
       showFailure_(std::move(showFailure)) {
+    Q_ASSERT_X(showFailure_, "PagedFill", "a paged list shows a page that fails");
     window_->installEventFilter(this);
     // A list still filling gets its next page at once when the view reaches its last lines.
     QScrollBar* bar = view_->verticalScrollBar();
