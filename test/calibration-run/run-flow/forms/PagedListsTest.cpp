@@ -48,8 +48,8 @@ constexpr int kPage = 20;
 // How long the lists' connections wait for a lock here (the programs wait 5 s).
 constexpr int kBusyMs = 200;
 
-// A laboratory whose results database holds kUnits units, U0001 ..., each with certificate
-// C00001 ...
+// A laboratory whose results database holds kUnits units, U0001 ..., each with one certificate,
+// C00010 ... (its number and a 0).
 class ListLab {
 public:
     ListLab() : lab_(testsupport::LabFixture::Options{false, false}) {
