@@ -12,7 +12,10 @@
 //                         the lines show, in the list's order, read raw); the whole list,
 //                         page by page, beside it, not judged
 //   the delete's question the procedure editor's count of the units that name the chosen
-//                         procedures, within 1.5x the same count read raw
+//                         procedures, within 1.5x the same count read raw; and the first
+//                         question on a file an older release left without the units' newer
+//                         indexes (the program makes them as it opens the file, then counts),
+//                         within 1.5x the engine making them and counting, raw
 // The CPU column gives each one's milliseconds; the waits the targets stand for are 2 s
 // (the list's first lines) and 1 s (the question).
 #include "bench/support/BenchDialogs.h"
@@ -31,9 +34,13 @@
 #include "procedure-editor/library/core/StenrowContext.h"
 
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
 #include <memory>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 
@@ -181,21 +188,93 @@ void BM_GrownLab_CertificateListWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_GrownLab_CertificateListWhole)->Unit(benchmark::kMillisecond);
 
+// The question of the delete of procedures 12 and 512, asked in `ctx`: the units that name them
+// counted. False, the benchmark skipped, when the count is not the lab's.
+bool askDeleteQuestion(stenrow::StenrowContext& ctx, benchmark::State& state) {
+    const stenrow::ProcedureUse use = stenrow::unitsUsingProcedures(ctx);
+    const QString text = stenrow::procedureUseText(use, {12, 512}, 17);
+    if (!text.contains(QStringLiteral("proc12  200 units"))) {
+        state.SkipWithError(qPrintable(text));
+        return false;
+    }
+    benchmark::DoNotOptimize(text);
+    return true;
+}
+
 // The delete of procedures 12 and 512: the units that name them counted for its question.
 void BM_GrownLab_DeleteQuestionCount(benchmark::State& state) {
     if (bench::grownLab().isEmpty())
         return state.SkipWithError("no lab");
     stenrow::StenrowContext ctx;
     ctx.Paths.ResultsPath = bench::grownLab();
-    for (auto _ : state) {
-        const stenrow::ProcedureUse use = stenrow::unitsUsingProcedures(ctx);
-        const QString text = stenrow::procedureUseText(use, {12, 512}, 17);
-        if (!text.contains(QStringLiteral("proc12  200 units")))
-            return state.SkipWithError(qPrintable(text));
-        benchmark::DoNotOptimize(text);
-    }
+    for (auto _ : state)
+        if (!askDeleteQuestion(ctx, state))
+            return;
 }
 BENCHMARK(BM_GrownLab_DeleteQuestionCount)->Unit(benchmark::kMillisecond);
+
+// A copy of the grown laboratory as a program of an older release left it: without the indexes
+// a later release adds (Instruments_Unit_List, Instruments_Procedure). Made once; empty when it
+// could not be.
+QString unindexedLab() {
+    static QTemporaryDir dir;
+    static const QString folder = [] {
+        if (!dir.isValid() || bench::grownLab().isEmpty() ||
+            !QFile::copy(QDir(bench::grownLab()).filePath(schema::kResultsDatabaseFile),
+                         QDir(dir.path()).filePath(schema::kResultsDatabaseFile)))
+            return QString();
+        return dir.path();
+    }();
+    return folder;
+}
+
+constexpr const char* kDropLaterIndexes = "DROP INDEX IF EXISTS \"Instruments.Instruments_Unit_List\"; "
+                                          "DROP INDEX IF EXISTS \"Instruments.Instruments_Procedure\"";
+
+// The same question on that file, the first this release asks: the program, which may write
+// the file, makes the indexes as it opens it, then counts from the one of the procedures. The
+// indexes are dropped again between the rounds, outside the timing.
+void BM_GrownLab_DeleteQuestionOnAnOlderFile(benchmark::State& state) {
+    if (unindexedLab().isEmpty())
+        return state.SkipWithError("no lab");
+    auto older = db::Database::open(QDir(unindexedLab()).filePath(schema::kResultsDatabaseFile));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (sqlite3_exec(bench::rawHandle(older), kDropLaterIndexes, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return state.SkipWithError("the indexes stay");
+        state.ResumeTiming();
+        stenrow::StenrowContext ctx; // a program started anew
+        ctx.Paths.ResultsPath = unindexedLab();
+        if (!askDeleteQuestion(ctx, state))
+            return;
+    }
+}
+BENCHMARK(BM_GrownLab_DeleteQuestionOnAnOlderFile)->Unit(benchmark::kMillisecond);
+
+// Its floor: the engine's own making of the two indexes and the count read raw, on an open
+// connection.
+void BM_GrownLab_DeleteQuestionOnAnOlderFileRaw(benchmark::State& state) {
+    if (unindexedLab().isEmpty())
+        return state.SkipWithError("no lab");
+    auto older = db::Database::open(QDir(unindexedLab()).filePath(schema::kResultsDatabaseFile));
+    sqlite3* handle = bench::rawHandle(older);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (sqlite3_exec(handle, kDropLaterIndexes, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return state.SkipWithError("the indexes stay");
+        state.ResumeTiming();
+        if (sqlite3_exec(
+                handle,
+                "CREATE INDEX \"Instruments.Instruments_Unit_List\" ON Instruments (Inst_ID, Status, "
+                "Manufacturer, Model_no, Serial_no); CREATE INDEX \"Instruments.Instruments_Procedure\" "
+                "ON Instruments (Procedure)",
+                nullptr, nullptr, nullptr) != SQLITE_OK ||
+            bench::readRowsRaw(handle, "SELECT Procedure, count(*) FROM Instruments WHERE Procedure IS NOT "
+                                       "NULL GROUP BY Procedure") < 1000)
+            return state.SkipWithError("not made");
+    }
+}
+BENCHMARK(BM_GrownLab_DeleteQuestionOnAnOlderFileRaw)->Unit(benchmark::kMillisecond);
 
 // The floor: the same count of every procedure name read raw, on an open connection.
 void BM_GrownLab_DeleteQuestionCountRaw(benchmark::State& state) {
@@ -214,6 +293,7 @@ const int registeredTargets = bench::addTargets({
     {"BM_GrownLab_ShowAllFirstLines", "BM_GrownLab_BareUnitList", 0.25},
     {"BM_GrownLab_CertificateListFirstLines", "BM_GrownLab_BareCertificateList", 0.25},
     {"BM_GrownLab_DeleteQuestionCount", "BM_GrownLab_DeleteQuestionCountRaw", 1.5},
+    {"BM_GrownLab_DeleteQuestionOnAnOlderFile", "BM_GrownLab_DeleteQuestionOnAnOlderFileRaw", 1.5},
 });
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
-#include "common/text/ControlChars.h"
 
 #include <QAbstractListModel>
 #include <QFont>
@@ -107,13 +106,13 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
     fixed.setStyleHint(QFont::TypeWriter);
     list_->setFont(fixed);
     layout->addWidget(list_, 1);
-    fill_ = new common::gui::PagedFill(list_, this, QStringLiteral("ListForm list page"));
-    // A page that cannot be read is said as the search says its own failure; the list keeps
-    // what it has, under its caption without "still filling".
-    fill_->setFailureShown([this](const common::CaughtError& error) {
-        dialogs_.show(QStringLiteral("Problem Reading Database"),
-                      QStringLiteral("Error :") + common::CR + error.text(), common::MsgIcon::Exclamation);
-    });
+    // A page that cannot be read is said as an error while the search's rows are read; the list
+    // keeps what it has, under a caption that says it is a part.
+    fill_ = new common::gui::PagedFill(
+        list_, this, common::gui::PagedList::CertificateList, [this](const common::CaughtError& error) {
+            dialogs_.show(QStringLiteral("Problem Reading Database"),
+                          QStringLiteral("Error : ") + error.text(), common::MsgIcon::Exclamation);
+        });
     // The headings stand over the list's fixed columns; a heading wider than its column
     // keeps its whole text.
     const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0'));
@@ -151,19 +150,21 @@ CertListForm::CertListForm(common::DialogService& dialogs, Hooks* hooks, const c
 void CertListForm::show(CertificateList certificates, const QString& captionSuffix) {
     const bool customerColumn = certificates.customerColumn();
     const QString caption = caption_ + captionSuffix;
+    // The list shown before stops first (its caption told so), then this one takes the caption.
+    fill_->stop();
     setWindowTitle(caption);
     heads_[3]->setText(customerColumn ? QStringLiteral(" Customer Name") : modelHeading_);
     heads_[3]->setFixedWidth((customerColumn ? kCustomerHeadingTwips : kModelHeadingTwips) /
                              common::kTwipsPerPixel);
-    fill_->stop();
     const std::shared_ptr<common::repositories::CertificatePages> pages = certificates.takePages();
     model_->setCertificates(std::move(certificates));
-    // A search still reading: its first page at once, the rest while the list is used.
+    // A search still reading: its first page at once, the rest while the list is used; the
+    // caption says whether the list is whole, still filling or a part.
     if (pages && !pages->finished())
         fill_->start([pages](int count) { return pages->next(static_cast<size_t>(count)); },
-                     [this, caption] {
+                     [this, caption](common::gui::FillState state) {
                          model_->grow();
-                         setWindowTitle(fill_->filling() ? common::gui::fillingCaption(caption) : caption);
+                         setWindowTitle(common::gui::fillCaption(caption, state));
                      });
     // A new list starts on its first line, selected, every time it opens: the list that
     // already has the keys gets no focus to make a line current by itself.
@@ -174,6 +175,10 @@ void CertListForm::show(CertificateList certificates, const QString& captionSuff
 
 bool CertListForm::stillFilling() const {
     return fill_->filling();
+}
+
+common::gui::FillState CertListForm::fillState() const {
+    return fill_->state();
 }
 
 void CertListForm::setPageSizes(int first, int later) {

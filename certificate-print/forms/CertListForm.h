@@ -15,6 +15,7 @@ class QPushButton;
 namespace common::gui {
 class LineListView;
 class PagedFill;
+enum class FillState;
 } // namespace common::gui
 
 namespace tolmere {
@@ -38,9 +39,12 @@ public:
     // the list shows it. A search still reading lists its first page at once and the rest a
     // page at a time between the window's events, and at once when the view reaches its last
     // lines; meanwhile the caption ends in " - still filling...". Another list shown, or the
-    // window closed, stops the reading.
+    // window closed or hidden by the program, stops the reading; a page that cannot be read
+    // ends it with a box. A list left a part says so in its caption (common::gui::fillCaption);
+    // minimised it fills on.
     void show(CertificateList certificates, const QString& captionSuffix);
     bool stillFilling() const;
+    common::gui::FillState fillState() const;
     // Lines in the first page and in each later one.
     void setPageSizes(int first, int later);
     // The certificates of the selected lines, in list order.

@@ -403,7 +403,8 @@ CertificateListings CertificateListings::joined(db::Statement& units, db::Statem
 
 void CertificateListings::join(db::Statement& units, db::Statement& certificates, CertificateListings& out,
                                MatchTables& tables, size_t unitsExpected) {
-    Joining(units, certificates, out, tables, unitsExpected).next(std::numeric_limits<size_t>::max());
+    Joining(units, certificates, out, tables, unitsExpected)
+        .next(certificates, std::numeric_limits<size_t>::max());
 }
 
 // Where a join stands between its pages.
@@ -417,10 +418,8 @@ struct CertificateListings::Joining::State {
         int likelyUnit = -1;
     };
 
-    State(db::Statement& certificateRows, CertificateListings& into, MatchTables& matchTables)
-        : certificates(certificateRows), out(into), tables(matchTables) {}
+    State(CertificateListings& into, MatchTables& matchTables) : out(into), tables(matchTables) {}
 
-    db::Statement& certificates;
     CertificateListings& out;
     MatchTables& tables;
     std::optional<UnitIndex> index;
@@ -430,7 +429,8 @@ struct CertificateListings::Joining::State {
     // The certificates read since the pending ones were last all matched.
     size_t read = 0;
     size_t firstOfCertificate = 0;
-    // The certificates' statement stands on a row not yet read.
+    // The statement of the first page, stepped to its first row when the join was made.
+    bool firstPage = true;
     bool onRow = false;
 
     void match(const Pending& p) {
@@ -440,8 +440,8 @@ struct CertificateListings::Joining::State {
             out.keepOnce(firstOfCertificate);
         }
     }
-    // The certificate the statement stands on read, and the one read kAhead before it matched.
-    void readCertificate() {
+    // The certificate `certificates` stands on read, and the one read kAhead before it matched.
+    void readCertificate(const db::Statement& certificates) {
         id.resize(0);
         if (!certificates.appendUtf8(0, id))
             return;
@@ -478,12 +478,11 @@ struct CertificateListings::Joining::State {
 
 CertificateListings::Joining::Joining(db::Statement& units, db::Statement& certificates,
                                       CertificateListings& out, MatchTables& tables, size_t unitsExpected)
-    : s_(std::make_unique<State>(certificates, out, tables)) {
+    : s_(std::make_unique<State>(out, tables)) {
     out.clear();
     out.units_.reserveRows(unitsExpected, kUnitRowBytes);
     // The certificates' statement runs first and holds the file's read lock while the units
-    // are read, and on until the last certificate is read: every page is read from one state
-    // of the file, as one statement would be.
+    // are read: the units and the first page are read from one state of the file.
     s_->onRow = certificates.next();
     if (!s_->onRow)
         return;
@@ -503,21 +502,24 @@ CertificateListings::Joining::Joining(db::Statement& units, db::Statement& certi
 
 CertificateListings::Joining::~Joining() = default;
 
-bool CertificateListings::Joining::next(size_t count) {
+bool CertificateListings::Joining::next(db::Statement& certificates, size_t count) {
     State& s = *s_;
+    if (!s.firstPage)
+        s.onRow = s.index && certificates.next();
+    s.firstPage = false;
     const size_t listed = s.out.size();
     const size_t wanted = count > std::numeric_limits<size_t>::max() - listed ? count : listed + count;
     while (s.onRow && s.out.size() < wanted) {
         // Read on while the rows listed and those the pending certificates will give may fall
         // short; then every pending one is matched, so that the page ends whole.
         do {
-            s.readCertificate();
-            s.onRow = s.certificates.next();
+            s.readCertificate(certificates);
+            s.onRow = certificates.next();
         } while (s.onRow && s.out.size() + std::min(s.read, UnitIndex::kAhead) < wanted);
         s.matchPending();
     }
     if (!s.onRow)
-        s.certificates.reset(); // the read lock let go
+        certificates.reset(); // the read lock let go
     return s.onRow;
 }
 

@@ -1,7 +1,9 @@
 #include "common/repositories/Connections.h"
 
 #include "common/files/FileLayer.h"
+#include "common/services/Clock.h"
 
+#include <limits>
 #include <optional>
 #include <QDir>
 #include <QFileInfo>
@@ -14,9 +16,19 @@ using db::DbError;
 struct Connections::Entry {
     QString path; // the file as found when opened
     std::optional<Database> db;
+    // The upkeep of the connection open: done, or when it was last put off.
+    bool upkept = false;
+    qint64 upkeepTriedMs = std::numeric_limits<qint64>::min();
 };
 
-Connections::Connections() = default;
+namespace {
+const SystemClock& systemClock() {
+    static const SystemClock clock;
+    return clock;
+}
+} // namespace
+
+Connections::Connections() : clock_(&systemClock()) {}
 Connections::~Connections() {
     closeAll();
 }
@@ -55,13 +67,41 @@ bool Connections::usable(const Entry& entry, Database::Mode mode) {
 
 Database& Connections::use(Entry& entry, const QString& path, Database::Mode mode) {
     entry.db.reset();
+    // A file found elsewhere is looked at anew; the same one opened again (a read-only
+    // connection is while another program writes) keeps what its upkeep did or put off.
+    if (entry.path != path) {
+        entry.upkept = false;
+        entry.upkeepTriedMs = std::numeric_limits<qint64>::min();
+    }
     entry.path = path;
     entry.db.emplace(Database::open(path, mode)); // never creates a file
     ++opened_;
+    if (busyTimeoutMs_ != db::kDefaultBusyTimeoutMs)
+        entry.db->setBusyTimeout(busyTimeoutMs_);
     return *entry.db;
 }
 
-Database& Connections::open(const QString& folder, const QString& fileName, Database::Mode mode) {
+void Connections::setBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    for (const auto& entry : std::as_const(entries_))
+        if (entry->db && entry->db->isOpen())
+            entry->db->setBusyTimeout(milliseconds);
+}
+
+Database& Connections::upkept(Entry& entry, Upkeep upkeep) {
+    if (upkeep && !entry.upkept) {
+        const qint64 now = clock_->monotonicMs();
+        if (entry.upkeepTriedMs == std::numeric_limits<qint64>::min() ||
+            now - entry.upkeepTriedMs >= kUpkeepRetryMs) {
+            entry.upkeepTriedMs = now;
+            entry.upkept = upkeep(*entry.db, entry.path);
+        }
+    }
+    return *entry.db;
+}
+
+Database& Connections::open(const QString& folder, const QString& fileName, Database::Mode mode,
+                            Upkeep upkeep) {
     if (!last_.entry || last_.mode != mode || last_.folder != folder || last_.fileName != fileName) {
         const QString key = keyOf(folder + QLatin1Char('|') + fileName.toLower(), mode);
         auto& slot = entries_[key];
@@ -71,13 +111,14 @@ Database& Connections::open(const QString& folder, const QString& fileName, Data
     }
     Entry& entry = *last_.entry;
     if (usable(entry, mode))
-        return *entry.db;
+        return upkept(entry, upkeep);
     entry.db.reset();
     const QString where = files::fromStoredPath(folder);
     const auto found = files::resolve(where, fileName);
     if (!found)
         throw missing(files::join(where, fileName));
-    return use(entry, *found, mode);
+    use(entry, *found, mode);
+    return upkept(entry, upkeep);
 }
 
 Database& Connections::openPath(const QString& path, Database::Mode mode) {

@@ -20,6 +20,10 @@
 #include <QHash>
 #include <QString>
 
+namespace common {
+class Clock;
+}
+
 namespace common::repositories {
 
 class Connections {
@@ -29,11 +33,20 @@ public:
     Connections(const Connections&) = delete;
     Connections& operator=(const Connections&) = delete;
 
+    // What a file's repository makes of the file once in the program, whatever the mode of
+    // its connection (an older file's missing indexes): run with the connection and the
+    // file's path at the first open of each connection to it; true when done (or nothing to
+    // do), false when put off (another program held the file).
+    using Upkeep = bool (*)(db::Database& connection, const QString& path);
+    // How long a put-off upkeep waits before a later open tries it again.
+    static constexpr qint64 kUpkeepRetryMs = 60'000;
+
     // The open connection to `fileName` in `folder` (a stored path: backslashes and a drive
     // letter are read as README says; the name is found without regard to case). Throws
-    // db::DbError: Missing when there is no such file, NotSqlite, Sql.
+    // db::DbError: Missing when there is no such file, NotSqlite, Sql. `upkeep` (none: no
+    // upkeep) runs as Upkeep says; one put off runs again at an open kUpkeepRetryMs later.
     db::Database& open(const QString& folder, const QString& fileName,
-                       db::Database::Mode mode = db::Database::Mode::ReadWrite);
+                       db::Database::Mode mode = db::Database::Mode::ReadWrite, Upkeep upkeep = nullptr);
     // The same for a file path found already (a procedure file).
     db::Database& openPath(const QString& path, db::Database::Mode mode = db::Database::Mode::ReadWrite);
 
@@ -43,11 +56,19 @@ public:
 
     // How many times a file was opened (tests and benchmarks: a lookup must not reopen).
     int opened() const { return opened_; }
+    // How long the connections wait for another program's lock before DbError::Busy, those
+    // open now and those opened later (db::kDefaultBusyTimeoutMs unless set).
+    void setBusyTimeout(int milliseconds);
+    // The clock a put-off upkeep's wait is measured on (the system's unless set; it outlives
+    // this object).
+    void setClock(const Clock& clock) { clock_ = &clock; }
 
 private:
     struct Entry;
     static bool usable(const Entry& entry, db::Database::Mode mode);
     db::Database& use(Entry& entry, const QString& path, db::Database::Mode mode);
+    // `entry`'s connection, its upkeep run first when it is due.
+    db::Database& upkept(Entry& entry, Upkeep upkeep);
     QHash<QString, std::shared_ptr<Entry>> entries_;
     // The file asked for last, and its entry: a burst of look-ups on one file finds its
     // connection without making its key again.
@@ -59,6 +80,8 @@ private:
     };
     LastAsked last_;
     int opened_ = 0;
+    int busyTimeoutMs_ = db::kDefaultBusyTimeoutMs;
+    const Clock* clock_;
 };
 
 } // namespace common::repositories

@@ -5,6 +5,8 @@
 #include "common/schema/Schema.h"
 
 #include <algorithm>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 namespace common::repositories {
@@ -15,8 +17,45 @@ using db::DbError;
 ResultsRepository::ResultsRepository(Connections& connections, QString folder, Database::Mode mode)
     : connections_(connections), folder_(std::move(folder)), mode_(mode) {}
 
+namespace {
+
+// How long the making of the indexes waits for another program's lock before it is put off:
+// a program's first look at the file is not kept waiting by another bench's long write.
+constexpr int kIndexWaitMs = 250;
+
+// The file and its folder (for the journal) may be written by this user.
+bool writable(const QString& path) {
+    const QFileInfo file(path);
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+// The upkeep of the results database in every program, whatever the mode of its connection:
+// the search indexes an older file lacks are made by the first program that may write the file
+// (through a short write connection of its own), so that its searches, and those of every bench
+// after, read them. Without them the searches read the same rows more slowly: a file this user
+// may only read is left as it is without a word, and one that another program holds is tried
+// again later (Connections::kUpkeepRetryMs).
+bool addMissingIndexesOnce(Database& connection, const QString& path) {
+    try {
+        if (!schema::resultsIndexesMissing(connection) || !writable(path))
+            return true;
+        Database writer = db::openSharedOnEngine(path);
+        writer.setBusyTimeout(kIndexWaitMs);
+        schema::addMissingResultsIndexes(writer);
+    } catch (const DbError& e) {
+        if (e.kind() == DbError::Kind::Busy)
+            return false;
+        // The searches go on without the indexes; the next start tries again.
+        qWarning("The search indexes of %s were not added: %s",
+                 qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(e.message()));
+    }
+    return true;
+}
+
+} // namespace
+
 Database& ResultsRepository::open() {
-    return connections_.open(folder_, schema::kResultsDatabaseFile, mode_);
+    return connections_.open(folder_, schema::kResultsDatabaseFile, mode_, &addMissingIndexesOnce);
 }
 
 Status ResultsRepository::check() {
@@ -376,25 +415,57 @@ namespace {
 constexpr qint64 kMostUnitsReserved = 4'000'000;
 } // namespace
 
-struct ResultsRepository::CertificateSearchStatements {
-    db::Statement units;
-    db::Statement certificates;
-    size_t unitsExpected = 0;
-};
-
-ResultsRepository::CertificateSearchStatements
-ResultsRepository::certificateSearchStatements(const CertificateSearch& search) {
-    // The certificates and their units are read apart and matched by the units' IDs in memory:
-    // one look-up of a unit per certificate in the file's index costs more than reading every
-    // unit once. Each criterion is a condition on its own table.
+// A certificate search as its statements are made on a connection: its units, and its
+// certificates in the list's order from the first or from a place in that order.
+struct detail::CertificateQuery {
     struct Conditions {
         QString where;
         std::vector<std::pair<QString, QString>> bound;
     };
+    QString unitSql;
     Conditions units;
-    Conditions certificates{QStringLiteral(" WHERE c.Cert_No IS NOT NULL AND c.Cert_No <> ''"), {}};
+    QString certificateSql;     // from the first certificate
+    QString certificateFromSql; // from :fromCert, :fromInst, :fromRef on
+    Conditions certificates;
+
+    static db::Statement prepared(db::Database& db, const QString& sql, const Conditions& on) {
+        auto st = db.prepare(sql);
+        for (const auto& [parameter, value] : on.bound)
+            st.bind(parameter, value);
+        return st;
+    }
+    db::Statement unitStatement(db::Database& db) const { return prepared(db, unitSql, units); }
+    db::Statement certificateStatement(db::Database& db, const CertificatePlace* from = nullptr) const {
+        if (!from)
+            return prepared(db, certificateSql, certificates);
+        auto st = prepared(db, certificateFromSql, certificates);
+        st.bind(QStringLiteral("fromCert"), from->certNo);
+        st.bind(QStringLiteral("fromInst"), from->instId);
+        st.bind(QStringLiteral("fromRef"), from->calRef);
+        return st;
+    }
+    // About how many units there are, for the room made before they are read: the highest
+    // rowid, found in one step down the table, counts them (or a few more where some were
+    // deleted).
+    static size_t unitsExpected(db::Database& db) {
+        auto highest = db.prepare(QStringLiteral("SELECT max(rowid) FROM Instruments"));
+        size_t expected = 0;
+        if (highest.next())
+            expected = static_cast<size_t>(std::clamp<qint64>(highest.integer(0), 0, kMostUnitsReserved));
+        highest.reset();
+        return expected;
+    }
+};
+
+detail::CertificateQuery ResultsRepository::certificateQuery(const CertificateSearch& search) {
+    // The certificates and their units are read apart and matched by the units' IDs in memory:
+    // one look-up of a unit per certificate in the file's index costs more than reading every
+    // unit once. Each criterion is a condition on its own table.
+    detail::CertificateQuery q;
+    q.certificates.where = QStringLiteral(" WHERE c.Cert_No IS NOT NULL AND c.Cert_No <> ''");
     int parameters = 0;
-    const auto criterion = [&](Conditions& on, const std::optional<QString>& typed, const char* field) {
+    const auto criterion = [&](detail::CertificateQuery::Conditions& on, const std::optional<QString>& typed,
+                               const char* field) {
         if (!typed)
             return;
         const QString parameter = QStringLiteral("p%1").arg(parameters++);
@@ -402,52 +473,45 @@ ResultsRepository::certificateSearchStatements(const CertificateSearch& search) 
         on.where += (on.where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + c.sql;
         on.bound.emplace_back(parameter, c.value);
     };
-    criterion(units, search.instId, "i.Inst_ID");
-    criterion(certificates, search.certNo, "c.Cert_No");
+    criterion(q.units, search.instId, "i.Inst_ID");
+    criterion(q.certificates, search.certNo, "c.Cert_No");
     // Dates as stored whatever form an older bench wrote them in ("18/12/26" beside "18/12/2026").
-    criterion(certificates, search.calDate, "StoredDateOf(c.Cal_Date)");
-    criterion(units, search.modelNo, "i.Model_no");
-    criterion(units, search.serialNo, "i.Serial_no");
-    criterion(units, search.customer, "i.Cust_Name");
+    criterion(q.certificates, search.calDate, "StoredDateOf(c.Cal_Date)");
+    criterion(q.units, search.modelNo, "i.Model_no");
+    criterion(q.units, search.serialNo, "i.Serial_no");
+    criterion(q.units, search.customer, "i.Cust_Name");
     if (search.accredited && !search.standard)
-        certificates.where += QStringLiteral(" AND c.NAMAS = 'Y'");
+        q.certificates.where += QStringLiteral(" AND c.NAMAS = 'Y'");
     else if (search.standard && !search.accredited)
-        certificates.where += QStringLiteral(" AND c.NAMAS <> 'Y'");
+        q.certificates.where += QStringLiteral(" AND c.NAMAS <> 'Y'");
     // The units from the index Instruments_Certificate_List and the certificates in the order
-    // of the index Calibrations_Certificate_List: no sort, no wide rows.
-    const QString unitSql = QStringLiteral("SELECT i.Inst_ID, i.Model_no, i.Serial_no, ") +
-                            (search.customerNames ? QStringLiteral("i.Cust_Name") : QStringLiteral("NULL")) +
-                            QStringLiteral(" FROM Instruments i") + units.where;
-    const QString certificateSql =
-        QStringLiteral("SELECT c.Inst_ID, c.Cert_No, c.Cal_Date, c.NAMAS FROM Calibrations c") +
-        certificates.where + QStringLiteral(" ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref");
-    const auto prepared = [&](const QString& sql, const Conditions& on) {
-        auto st = open().prepare(sql);
-        for (const auto& [parameter, value] : on.bound)
-            st.bind(parameter, value);
-        return st;
-    };
-    // Room for the units is made once, before they are read: the highest rowid, found in
-    // one step down the table, counts them (or a few more where some were deleted).
-    size_t unitsExpected = 0;
-    {
-        auto highest = open().prepare(QStringLiteral("SELECT max(rowid) FROM Instruments"));
-        if (highest.next())
-            unitsExpected =
-                static_cast<size_t>(std::clamp<qint64>(highest.integer(0), 0, kMostUnitsReserved));
-        highest.reset();
-    }
-    return CertificateSearchStatements{prepared(unitSql, units), prepared(certificateSql, certificates),
-                                       unitsExpected};
+    // of the index Calibrations_Certificate_List: no sort, no wide rows. A later page starts at
+    // its place in that order, found by the index's first field, which it then reads on from.
+    q.unitSql = QStringLiteral("SELECT i.Inst_ID, i.Model_no, i.Serial_no, ") +
+                (search.customerNames ? QStringLiteral("i.Cust_Name") : QStringLiteral("NULL")) +
+                QStringLiteral(" FROM Instruments i") + q.units.where;
+    const QString select =
+        QStringLiteral("SELECT c.Inst_ID, c.Cert_No, c.Cal_Date, c.NAMAS, c.Cal_Ref FROM Calibrations c");
+    const QString order = QStringLiteral(" ORDER BY c.Cert_No DESC, c.Inst_ID, c.Cal_Ref");
+    q.certificateSql = select + q.certificates.where + order;
+    q.certificateFromSql = select + q.certificates.where +
+                           QStringLiteral(" AND c.Cert_No <= :fromCert AND (c.Cert_No < :fromCert OR "
+                                          "(c.Inst_ID, c.Cal_Ref) >= (:fromInst, :fromRef))") +
+                           order;
+    return q;
 }
 
 Result<std::shared_ptr<const CertificateListings>>
 ResultsRepository::searchCertificateListings(const CertificateSearch& search,
                                              CertificateSearchBuffers& kept) {
     return guarded<std::shared_ptr<const CertificateListings>>([&] {
-        CertificateSearchStatements st = certificateSearchStatements(search);
+        const detail::CertificateQuery q = certificateQuery(search);
+        Database& db = open();
+        const size_t unitsExpected = detail::CertificateQuery::unitsExpected(db);
+        db::Statement units = q.unitStatement(db);
+        db::Statement certificates = q.certificateStatement(db);
         std::shared_ptr<CertificateListings> rows = kept.listings.take();
-        CertificateListings::join(st.units, st.certificates, *rows, *kept.tables, st.unitsExpected);
+        CertificateListings::join(units, certificates, *rows, *kept.tables, unitsExpected);
         return kept.listings.handOut(std::move(rows));
     });
 }
@@ -456,40 +520,66 @@ Result<std::shared_ptr<CertificatePages>> ResultsRepository::certificatePages(co
                                                                               CertificateSearchBuffers& kept,
                                                                               size_t firstPage) {
     return guarded<std::shared_ptr<CertificatePages>>([&] {
-        CertificateSearchStatements st = certificateSearchStatements(search);
+        auto query = std::make_unique<detail::CertificateQuery>(certificateQuery(search));
         std::shared_ptr<CertificateListings> rows = kept.listings.take();
         std::shared_ptr<const CertificateListings> shown = kept.listings.handOut(rows);
         std::shared_ptr<CertificatePages> pages(
-            new CertificatePages(std::move(st.units), std::move(st.certificates), std::move(rows),
-                                 std::move(shown), st.unitsExpected));
-        pages->next(firstPage);
+            new CertificatePages(*this, std::move(query), std::move(rows), std::move(shown)));
+        pages->first(firstPage);
         return pages;
     });
 }
 
-CertificatePages::CertificatePages(db::Statement units, db::Statement certificates,
+CertificatePages::CertificatePages(const ResultsRepository& results,
+                                   std::unique_ptr<detail::CertificateQuery> query,
                                    std::shared_ptr<CertificateListings> rows,
-                                   std::shared_ptr<const CertificateListings> shown, size_t unitsExpected)
-    : units_(std::make_unique<db::Statement>(std::move(units))),
-      certificates_(std::make_unique<db::Statement>(std::move(certificates))), rows_(std::move(rows)),
-      shown_(std::move(shown)), joining_(std::make_unique<CertificateListings::Joining>(
-                                    *units_, *certificates_, *rows_, *own_.tables, unitsExpected)) {}
+                                   std::shared_ptr<const CertificateListings> shown)
+    : results_(std::make_unique<ResultsRepository>(results)), query_(std::move(query)),
+      rows_(std::move(rows)), shown_(std::move(shown)) {}
 
 CertificatePages::~CertificatePages() = default;
 
-bool CertificatePages::next(size_t count) {
-    if (!joining_)
-        return false;
+void CertificatePages::first(size_t count) {
+    Database& db = results_->open();
+    const size_t unitsExpected = detail::CertificateQuery::unitsExpected(db);
+    db::Statement units = query_->unitStatement(db);
+    db::Statement certificates = query_->certificateStatement(db);
+    joining_ = std::make_unique<CertificateListings::Joining>(units, certificates, *rows_, *own_.tables,
+                                                              unitsExpected);
+    read(certificates, count);
+}
+
+bool CertificatePages::read(db::Statement& certificates, size_t count) {
     bool more = false;
     try {
-        more = joining_->next(count);
+        more = joining_->next(certificates, count);
     } catch (...) {
         joining_.reset();
         throw;
     }
-    if (!more)
+    if (!more) {
         joining_.reset();
-    return more;
+        return false;
+    }
+    // The certificate the statement stands on starts the next page; the statement is reset
+    // when its handle goes, and with it the file's read lock.
+    from_ = CertificatePlace{certificates.text(1), certificates.text(0), certificates.integer(4)};
+    certificates.reset();
+    return true;
+}
+
+bool CertificatePages::next(size_t count) {
+    if (!joining_)
+        return false;
+    std::optional<db::Statement> certificates;
+    try {
+        // The connection as it is now: opened again since the last page, if need be.
+        certificates.emplace(query_->certificateStatement(results_->open(), &from_));
+    } catch (...) {
+        joining_.reset();
+        throw;
+    }
+    return read(*certificates, count);
 }
 
 Result<CalibrationRecord> ResultsRepository::certificate(const QString& instId, const QString& certNo) {

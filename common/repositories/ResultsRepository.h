@@ -88,11 +88,10 @@ public:
     struct MatchTables;
     static void join(db::Statement& units, db::Statement& certificates, CertificateListings& into,
                      MatchTables& tables, size_t unitsExpected = 0);
-    // The same join read a page at a time: made, it has read the units (and stands on the
-    // first certificate); each next() lists the rows of further certificates. The rows come
-    // as join() lists them, in the same order. The statements, `into` and `tables` are the
-    // caller's and outlive it; the certificates' statement, and with it the file's read lock,
-    // is let go once the last certificate is read.
+    // The same join read a page at a time, each page from a statement of its own: made, it
+    // has stepped `certificates` to its first row and read the units meanwhile (one state of
+    // the file); each next() lists the rows of further certificates. The rows come as join()
+    // lists them, in the same order. `into` and `tables` are the caller's and outlive it.
     class Joining {
     public:
         Joining(db::Statement& units, db::Statement& certificates, CertificateListings& into,
@@ -100,9 +99,13 @@ public:
         ~Joining();
         Joining(const Joining&) = delete;
         Joining& operator=(const Joining&) = delete;
-        // Lists at least `count` more rows, unless the certificates end first; false once
-        // they have. A read that fails throws DbError.
-        bool next(size_t count);
+        // Lists at least `count` more rows from `certificates`, unless they end first: false
+        // once they have (the statement is then reset). True: the statement stands on the
+        // first certificate not listed, where the next page starts; the caller reads its
+        // place and resets it. The first call reads the statement the join was made with; a
+        // later one a statement of the certificates from that place on, not yet run. A read
+        // that fails throws DbError.
+        bool next(db::Statement& certificates, size_t count);
 
     private:
         struct State;
@@ -148,11 +151,28 @@ struct CertificateSearchBuffers {
     std::unique_ptr<CertificateListings::MatchTables> tables;
 };
 
+class ResultsRepository;
+namespace detail {
+struct CertificateQuery;
+}
+
+// Where a page of a certificate search starts: the first certificate it has not read, by the
+// list's order (Cert_No descending, then Inst_ID and Cal_Ref).
+struct CertificatePlace {
+    QString certNo;
+    QString instId;
+    qint64 calRef = 0;
+};
+
 // A certificate search read a page at a time, for a list that shows its first lines at once
 // and fills the rest while it is used: the rows of searchCertificateListings(), in its order,
-// the rows handed out growing with each page. The search keeps the file's read lock from its
-// first page to its last (every page is of one state of the file), and lets it go when its
-// last page is read or it is dropped.
+// the rows handed out growing with each page. The units and the first page are read from one
+// state of the file; each later page is a read of its own on the repository's connection as it
+// is then, from the place where the last page ended: no statement stays open and no lock is
+// held between pages, so that other programs may write meanwhile, and the program may open
+// its connections again (a read-only one does while another program writes), without cutting
+// the list. A certificate written meanwhile is listed when it comes after that place and its
+// unit was read with the first page.
 class CertificatePages {
 public:
     ~CertificatePages();
@@ -166,16 +186,22 @@ public:
 
 private:
     friend class ResultsRepository;
-    CertificatePages(db::Statement units, db::Statement certificates,
+    // The search of `query` on the file of `results` (whose connections outlive it).
+    CertificatePages(const ResultsRepository& results, std::unique_ptr<detail::CertificateQuery> query,
                      std::shared_ptr<CertificateListings> rows,
-                     std::shared_ptr<const CertificateListings> shown, size_t unitsExpected);
+                     std::shared_ptr<const CertificateListings> shown);
+    // The units and the first `count` certificates.
+    void first(size_t count);
+    // Lists from `certificates` (see Joining::next) and keeps where the next page starts.
+    bool read(db::Statement& certificates, size_t count);
 
-    std::unique_ptr<db::Statement> units_;
-    std::unique_ptr<db::Statement> certificates_;
+    std::unique_ptr<ResultsRepository> results_;
+    std::unique_ptr<detail::CertificateQuery> query_;
     CertificateSearchBuffers own_; // its match tables
     std::shared_ptr<CertificateListings> rows_;
     std::shared_ptr<const CertificateListings> shown_;
     std::unique_ptr<CertificateListings::Joining> joining_;
+    CertificatePlace from_;
 };
 
 // A unit waiting in the laboratory with its latest job (its last Calibrations row by Cal_Ref).
@@ -322,10 +348,12 @@ public:
                       db::Database::Mode mode = db::Database::Mode::ReadWrite);
 
     // Opens the database: NotFound (fileMissing) when there is none, DatabaseError when it
-    // cannot be read.
+    // cannot be read. The first open of the program's connection to the file, in either mode,
+    // also makes the search indexes an older file lacks when this user may write the file;
+    // one that another program holds is made at an open a minute later.
     Status check();
-    // Adds the search indexes that an older file lacks (schema::addMissingResultsIndexes): a
-    // program that writes to the database calls it once at its start.
+    // Adds the search indexes that an older file lacks (schema::addMissingResultsIndexes) now,
+    // through this repository's connection: DatabaseError when it may not write the file.
     Status addMissingIndexes();
 
     // ---- Instruments ----
@@ -464,11 +492,10 @@ public:
     const QString& folder() const { return folder_; }
 
 private:
+    friend class CertificatePages;
     db::Database& open();
-    // The statements of a certificate search: its units, its certificates, and about how
-    // many units there are.
-    struct CertificateSearchStatements;
-    CertificateSearchStatements certificateSearchStatements(const CertificateSearch& search);
+    // The statements of a certificate search, made on a connection.
+    static detail::CertificateQuery certificateQuery(const CertificateSearch& search);
     Result<QString> instIdBy(const QString& field, const QString& key);
     Connections& connections_;
     QString folder_;

@@ -334,19 +334,35 @@ std::vector<TableDef> resultsDatabaseTables() {
     return {instrumentsTable(), calibrationsTable(), resultsTable(), additionalDataTable()};
 }
 
-void addMissingResultsIndexes(db::Database& db) {
-    // Called at every start: one look at the file's index names, and the definitions made once.
+namespace {
+
+// Each index of the results tables that `db` lacks (those not unique: a unique one could refuse
+// the rows an older file holds), with its table; one look at the file's index names, and the
+// definitions made once.
+std::vector<std::pair<const TableDef*, const IndexDef*>> missingResultsIndexes(db::Database& db) {
     static const std::vector<TableDef> tables = resultsDatabaseTables();
     QSet<QString> present;
     auto names = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
     while (names.next())
         present.insert(names.text(0).toLower());
+    std::vector<std::pair<const TableDef*, const IndexDef*>> missing;
     for (const TableDef& t : tables)
         for (const IndexDef& ix : t.indexes)
-            // A unique one could refuse the rows an older file holds.
             if (!ix.unique && !present.contains((t.name + QLatin1Char('.') + ix.name).toLower()) &&
                 db.hasTable(t.name))
-                db.addIndex(t, ix);
+                missing.emplace_back(&t, &ix);
+    return missing;
+}
+
+} // namespace
+
+bool resultsIndexesMissing(db::Database& db) {
+    return !missingResultsIndexes(db).empty();
+}
+
+void addMissingResultsIndexes(db::Database& db) {
+    for (const auto& [table, index] : missingResultsIndexes(db))
+        db.addIndex(*table, *index);
 }
 
 // ---------------------------------------------------------------- stock catalogue

@@ -47,6 +47,9 @@ std::vector<db::TableDef> resultsDatabaseTables();
 // readers are quicker with them and read the same rows. Throws db::DbError (a file opened
 // read-only, or locked by a writer).
 void addMissingResultsIndexes(db::Database& db);
+// True when the file lacks one of those indexes (a look at its index names, on a connection
+// of either mode). Throws db::DbError.
+bool resultsIndexesMissing(db::Database& db);
 
 // Parts lines and service lines of an `Additional Data` row.
 inline constexpr int kAdditionalPartsLines = 10;

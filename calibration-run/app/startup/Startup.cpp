@@ -373,13 +373,9 @@ bool Startup::openResultsDatabase() {
         if (run_.Paths.ResultsPath.isEmpty())
             throw common::db::DbError(common::db::DbError::Kind::Missing, QStringLiteral("File not found"));
         common::repositories::ResultsRepository results(*run_.Databases, run_.Paths.ResultsPath);
+        // Opened, a file made before an index was added gets it (ResultsRepository::check).
         if (const auto opened = results.check(); !opened)
             throw opened.error().toDbError();
-        // A file made before an index was added gets it; without one the searches read the
-        // same rows, only more slowly, so a file that is busy or read-only is left as it is.
-        if (const auto indexed = results.addMissingIndexes(); !indexed)
-            qWarning("The search indexes of %s were not added: %s", qUtf8Printable(run_.Paths.ResultsPath),
-                     qUtf8Printable(indexed.error().message));
         progress_.log(QStringLiteral("Certificates found O.K.") + kLineEnd);
     });
     if (!error)

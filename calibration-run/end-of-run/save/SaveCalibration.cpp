@@ -7,9 +7,11 @@
 #include "calibration-run/instruments/drivers/InstrumentState.h"
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
+#include "common/files/FileLayer.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/repositories/SetupRepository.h"
+#include "common/schema/Schema.h"
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/LastCalData.h"
@@ -17,6 +19,7 @@
 #include "common/text/EngValue.h"
 #include "common/text/StoredText.h"
 
+#include <QDir>
 #include <QLocale>
 
 namespace runval {
@@ -112,6 +115,24 @@ bool CalibrationSave::numberRefused(const QString& title, const QString& text) {
     return true;
 }
 
+SaveOutcome CalibrationSave::notSaved(const common::repositories::Error& error) {
+    hooks_.setBusy(false);
+    hooks_.hidePanel();
+    // The save is one transaction and the run stays where it is: another program that held the
+    // file past the wait left nothing saved, and Finish saves again.
+    QString description = error.message;
+    if (error.dbKind == common::db::DbError::Kind::Busy)
+        description =
+            QStringLiteral("%1 is in use by another program: nothing was saved. Click Finish to try again.")
+                .arg(QDir::toNativeSeparators(common::files::resolve(run_.Program.Paths.ResultsPath,
+                                                                     common::schema::kResultsDatabaseFile)
+                                                  .value_or(run_.Program.Paths.ResultsPath)));
+    dialogs_.show(kSaveErrorTitle,
+                  QStringLiteral("The following error was encountered while saving :") + kCR + description,
+                  common::MsgIcon::Exclamation);
+    return SaveOutcome::NotSaved;
+}
+
 SaveOutcome CalibrationSave::SaveCalibration(const QString& numberBox, bool boxEnabled) {
     const SaveOutcome outcome = save(numberBox, boxEnabled);
     returnCalibratorToLocal(run_, instruments_, hooks_, QStringLiteral("S1/O0/R1/l"));
@@ -126,15 +147,8 @@ std::optional<SaveOutcome> CalibrationSave::checkTypedNumber(common::repositorie
         return SaveOutcome::NumberRefused;
     }
     const auto exists = results.certNoExists(number);
-    if (!exists) {
-        hooks_.setBusy(false);
-        hooks_.hidePanel();
-        dialogs_.show(kSaveErrorTitle,
-                      QStringLiteral("The following error was encountered while saving :") + kCR +
-                          exists.error().message,
-                      common::MsgIcon::Exclamation);
-        return SaveOutcome::NotSaved;
-    }
+    if (!exists)
+        return notSaved(exists.error());
     if (exists.value()) {
         numberRefused(
             QStringLiteral("Certificate Number Exists"),
@@ -185,19 +199,13 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
     // not fit is known before anything is stored.
     const SaveSources sources = loadSources();
     auto certificate = buildCertificateSave(run_, sources);
-    const auto fail = [&](const QString& description) {
+    const auto fail = [&](const common::repositories::Error& error) {
         run_.Ending.CertNo = previousNumber;
-        hooks_.setBusy(false);
-        hooks_.hidePanel();
-        dialogs_.show(kSaveErrorTitle,
-                      QStringLiteral("The following error was encountered while saving :") + kCR +
-                          description,
-                      common::MsgIcon::Exclamation);
-        return SaveOutcome::NotSaved;
+        return notSaved(error);
     };
     const auto misfits = results.misfits(certificate);
     if (!misfits)
-        return fail(misfits.error().message);
+        return fail(misfits.error());
     if (!misfits->empty()) {
         QStringList lines;
         for (const auto& m : *misfits)
@@ -228,7 +236,7 @@ SaveOutcome CalibrationSave::save(const QString& numberBox, bool boxEnabled) {
             numberRefused(QStringLiteral("Certificate Number Exists"), saved.error().message);
             return SaveOutcome::NumberRefused;
         }
-        return fail(saved.error().message);
+        return fail(saved.error());
     }
     finishAfterCommit();
     return SaveOutcome::Saved;

@@ -102,6 +102,9 @@ private:
     std::optional<SaveOutcome> checkTypedNumber(common::repositories::ResultsRepository& results,
                                                 const QString& number);
     bool numberRefused(const QString& title, const QString& text);
+    // A save that stored nothing: the box with the error's description (a file another program
+    // held longer than the save waits is said as such), the panel gone.
+    SaveOutcome notSaved(const common::repositories::Error& error);
     // After the commit: the numbering files, LastCalData.Txt and the procedure stamp. A
     // failure is reported; the certificate stays saved.
     void updateFilesAfterCommit();

@@ -137,7 +137,13 @@ void SelProcForm::buildList(QVBoxLayout* layout, const SelProcTexts& texts) {
     // One line of the one font each: the view lays out a list that grows page by page without
     // measuring every line again.
     list_->setUniformItemSizes(true);
-    fill_ = new common::gui::PagedFill(list_, this, QStringLiteral("SELPROC list page"));
+    // A page of a unit list that cannot be read is said as the unit lists say their failures;
+    // the list keeps what it has, under a caption that says it is a part.
+    fill_ = new common::gui::PagedFill(
+        list_, this, common::gui::PagedList::UnitList, [this](const common::CaughtError& error) {
+            dialogs_.show(unitListErrorTitle(), unitListErrorText(error.text()),
+                          common::MsgIcon::Information);
+        });
     // The procedure drawn as current when the list takes the keys is the one chosen. Of the
     // units that share a serial number the engineer chooses one.
     common::gui::selectCurrentLine(
@@ -350,15 +356,17 @@ void SelProcForm::showLinesInPages(const QString& caption, LinePages pages) {
             list_->addItems(lines);
             return lines.size() >= count;
         },
-        [this, caption] {
-            const int listed = list_->count();
-            setWindowTitle(fill_->filling() ? fillingListCaption(caption, listed)
-                                            : listCaptionWithCount(caption, listed));
+        [this, caption](common::gui::FillState state) {
+            setWindowTitle(common::gui::fillCaption(listCaptionWithCount(caption, list_->count()), state));
         });
 }
 
 bool SelProcForm::stillFilling() const {
     return fill_->filling();
+}
+
+common::gui::FillState SelProcForm::fillState() const {
+    return fill_->state();
 }
 
 void SelProcForm::setPageSizes(int first, int later) {

@@ -20,7 +20,8 @@ class QKeyEvent;
 
 namespace common::gui {
 class PagedFill;
-}
+enum class FillState;
+} // namespace common::gui
 
 namespace runval {
 
@@ -60,9 +61,12 @@ public:
     // Fills the list from `pages`: the first page at once, the rest a page at a time between
     // the window's events, and at once when the view is scrolled to its last lines. The
     // caption says how many lines are listed, "still filling..." until the list is whole.
-    // Another list shown, or the window closed, stops the filling.
+    // Another list shown, or the window closed or hidden by the program, stops the filling; a
+    // page that cannot be read ends it with a box. A list left a part says so in its caption
+    // (common::gui::fillCaption); minimised it fills on.
     void showLinesInPages(const QString& caption, LinePages pages);
     bool stillFilling() const;
+    common::gui::FillState fillState() const;
     // Lines in the first page and in each later one.
     void setPageSizes(int first, int later);
     // The face of the repair list: its first heading the job number, Close moved to the

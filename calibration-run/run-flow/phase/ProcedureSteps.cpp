@@ -186,8 +186,11 @@ SelProcForm& ProcedureSteps::openProcedureList() {
                                      basics_.screenParent());
         list->setAttribute(Qt::WA_DeleteOnClose);
         // However the list closes (a choice, Cancel, Escape, its title bar, its caller), a
-        // search made over an entry screen ends with it.
-        QObject::connect(list, &QDialog::finished, basics_.later.get(), [this] {
+        // search made over an entry screen ends with it, and the list, which deletes itself, is
+        // not opened again: a list asked for meanwhile is a new one.
+        QObject::connect(list, &QDialog::finished, basics_.later.get(), [this, list] {
+            if (procList_ == list)
+                procList_.clear();
             recallMode_.reset();
             searchEnded();
         });

@@ -61,6 +61,7 @@ void UnitListSteps::repairChosen() {
 }
 
 void UnitListSteps::ListInstrumentsForResume(int listKind) {
+    resumeListKind_ = listKind;
     const QString caption = resumeListCaption(listKind);
     SelProcForm& list = routes_.openProcedureList();
     list.showLines(caption, {});
@@ -78,9 +79,7 @@ void UnitListSteps::ListRepairInstruments(int searchKind, const QString& text) {
         ResultsRepository(*basics_.run.Program.Databases, basics_.run.Program.Paths.ResultsPath)
             .repairUnits(static_cast<RepairSearchField>(kind), text);
     if (!units) {
-        basics_.services.dialogs.show(QStringLiteral("Problem Detected During instrument List Generation"),
-                                      QStringLiteral("Runval has detected the following error :") + CR + CR +
-                                          units.error().message,
+        basics_.services.dialogs.show(unitListErrorTitle(), unitListErrorText(units.error().message),
                                       common::MsgIcon::Information);
         return;
     }
@@ -104,6 +103,9 @@ void UnitListSteps::ListRepairInstruments(int searchKind, const QString& text) {
 }
 
 void UnitListSteps::LocateItem(const QString& mode, const QString& key) {
+    // A certificate to resume comes from the list of units to resume, or from a recovery.
+    if (road_ != RecallRoad::Recovery)
+        road_ = mode == QLatin1String("ResumeCal") ? RecallRoad::ResumeList : RecallRoad::Menu;
     basics_.run.Setup.EntryMode = mode;
     basics_.run.Setup.Unit.CurCertNo = key;
     ResDbase resdbase(basics_.run, basics_.services.dialogs);
@@ -163,9 +165,23 @@ bool UnitListSteps::RecallCalibrationResults() {
                            [this, model = check.unitModel] { routes_.searchForRecall(model); });
         return false;
     }
-    if (check.choice != AnotherModelChoice::GoOn)
+    if (check.choice != AnotherModelChoice::GoOn) {
+        // Once the window that asked for the recall (a list of units to resume) has closed.
+        QTimer::singleShot(0, basics_.later.get(), [this, road = road_] { backFromRecall(road); });
         return false;
+    }
     return recallWithOpenProcedure();
+}
+
+void UnitListSteps::backFromRecall(RecallRoad road) {
+    if (road == RecallRoad::ResumeList) {
+        ListInstrumentsForResume(resumeListKind_);
+        return;
+    }
+    // A recovery given up leaves no file to be read into the next run.
+    if (road == RecallRoad::Recovery)
+        basics_.run.Setup.Unit.RecoverInstId.clear();
+    routes_.ShowStartScreen();
 }
 
 bool UnitListSteps::recallWithOpenProcedure() {
@@ -261,7 +277,9 @@ void UnitListSteps::RecoverCalibration(const QString& instrumentId) {
     basics_.run.Setup.Unit.CurInstId = instrumentId;
     basics_.run.Setup.EntryMode = QStringLiteral("ResumeCal");
     basics_.run.Setup.Unit.RecoverInstId = instrumentId;
+    road_ = RecallRoad::Recovery;
     LocateItem(QStringLiteral("ResumeCal"), certificate);
+    road_ = RecallRoad::Menu;
 }
 
 RecForm* UnitListSteps::recallForm() const {

@@ -43,7 +43,9 @@ public:
     // Reopens the procedure and the results of CurCertNo for CurInstId and shows RecForm;
     // true when the recall was refused (the procedure no longer fits the certificate). A
     // procedure for another model than the unit's is used only once the engineer says so, or
-    // the procedures of the unit's model are listed for the recall.
+    // the procedures of the unit's model are listed for the recall; Cancel there goes back
+    // where the recall came from: the list of units to resume it was chosen on, or the start
+    // screen (File > Recall a Certificate, a recovery, which is then given up).
     bool RecallCalibrationResults();
     // The same with the procedure open and its model checked (chosen from that list).
     bool recallWithOpenProcedure();
@@ -53,9 +55,13 @@ public:
 
 private:
     class RecallHooks;
+    // Where a recall came from.
+    enum class RecallRoad { Menu, ResumeList, Recovery };
 
     void showRecallForm();
     void closeRecallForm();
+    // Back on the road's own screen, the recall given up.
+    void backFromRecall(RecallRoad road);
 
     SetUpRoutes& routes_;
     SetUpBasics& basics_;
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<RecallOptions> recallOptions_;
     QPointer<RecForm> recForm_;
     std::function<void()> openRepairJobSheet_;
+    RecallRoad road_ = RecallRoad::Menu;
+    int resumeListKind_ = 2; // the list of units to resume shown last
 };
 
 } // namespace runval

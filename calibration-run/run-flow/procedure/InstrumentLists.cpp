@@ -1,6 +1,7 @@
 #include "calibration-run/run-flow/procedure/InstrumentLists.h"
 
 #include "calibration-run/run-flow/procedure/ProcedureSearch.h"
+#include "common/text/ControlChars.h"
 
 #include <algorithm>
 
@@ -82,6 +83,15 @@ QString listCaptionWithCount(const QString& caption, int count) {
 
 QString fillingListCaption(const QString& caption, int count) {
     return listCaptionWithCount(caption, count) + QStringLiteral(" - still filling...");
+}
+
+QString unitListErrorTitle() {
+    return QStringLiteral("Problem Detected During instrument List Generation");
+}
+
+QString unitListErrorText(const QString& description) {
+    return QStringLiteral("Runval has detected the following error :") + common::CR + common::CR +
+           description;
 }
 
 QString repairNotFoundQuestion(int searchKind, const QString& text) {

@@ -53,6 +53,10 @@ QString resumeListCaption(int listKind);
 QString listCaptionWithCount(const QString& caption, int count);
 // The same while the list is still being filled: " - still filling..." after the count.
 QString fillingListCaption(const QString& caption, int count);
+// The box of a unit list that could not be read (the repair search's, a page of a long list):
+// "Runval has detected the following error :", two line breaks and `description`.
+QString unitListErrorTitle();
+QString unitListErrorText(const QString& description);
 
 // The repair search's question when nothing matched `text` (search kinds 1 to 3), asking
 // whether to list every unit; the box when no unit at all is found.

@@ -3,6 +3,8 @@
 #include "common/repositories/ResultsRepository.h"
 #include "RepoFixture.h"
 
+#include <algorithm>
+
 using namespace repotest;
 using namespace common::repositories;
 
@@ -199,20 +201,25 @@ TEST_F(CertificateQueries, ACertificateStoredTwiceAlikeIsListedOnceInEitherFile)
     EXPECT_EQ(listed(), expected);
 }
 
-TEST_F(CertificateQueries, AnOlderFileGetsTheListIndexFromAWriterOnly) {
+TEST_F(CertificateQueries, AnOlderFileGetsTheListIndexFromTheFirstProgramThatMayWriteIt) {
+    const QStringList before = found({});
+    connections.closeAll();
     {
         auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
         ASSERT_TRUE(hasListIndex(db)); // a new file has it
         dropListIndex(db);
     }
-    const QStringList before = found({});
 
-    // A reader cannot add it, says so, and still searches.
+    // A reader's own connection cannot add it, and says so.
+    {
+        db::Database plain = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
+        db::Database reading = db::Database::open(plain.path(), db::Database::Mode::ReadOnly);
+        EXPECT_THROW(schema::addMissingResultsIndexes(reading), db::DbError);
+    }
+    // The program that reads it read-only and may write the file makes it when it opens it,
+    // and searches as before.
     ResultsRepository reader(connections, dir.path(), db::Database::Mode::ReadOnly);
-    EXPECT_TRUE(reader.addMissingIndexes().databaseError());
-    EXPECT_EQ(found({}), before);
-
-    ASSERT_TRUE(repo().addMissingIndexes().ok());
+    ASSERT_TRUE(reader.check().ok());
     auto db = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
     EXPECT_TRUE(hasListIndex(db));
     // Newest number first, as the list reads it.
@@ -446,15 +453,17 @@ TEST_F(CertificateQueries, PagesListWhatTheWholeSearchLists) {
     }
 }
 
-// A search read a page at a time holds the file's read lock while it reads, and lets it go
-// when its last page is read or it is dropped: another program then writes at once.
-TEST_F(CertificateQueries, PagesLetTheFileGoWhenReadOrDropped) {
+// A search read a page at a time holds the file's read lock only while a page is read: another
+// program writes at once between two pages, while it is dropped half read, and after its last
+// page. Each page reads the file as it is then: a certificate written meanwhile is listed when
+// its place comes after the page reached (none before it, none twice).
+TEST_F(CertificateQueries, PagesHoldNoLockBetweenThemNorAfterTheLast) {
     fillLongList(dir.path());
     auto writer = schema::openDatabase(dir.path(), schema::kResultsDatabaseFile);
     writer.setBusyTimeout(0);
-    const auto writes = [&] {
+    const auto writes = [&](const QString& sql) {
         writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        writer.exec(QStringLiteral("UPDATE Instruments SET Location = 'Shelf' WHERE Inst_ID = 'Unit-1'"));
+        writer.exec(sql);
         try {
             writer.exec(QStringLiteral("COMMIT"));
             return true;
@@ -464,21 +473,42 @@ TEST_F(CertificateQueries, PagesLetTheFileGoWhenReadOrDropped) {
             return false;
         }
     };
+    const auto certificate = [](int ref, const QString& number) {
+        return QStringLiteral(
+                   "INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, NAMAS) VALUES ('Unit-2', %1, "
+                   "'%2', 'Y')")
+            .arg(ref)
+            .arg(number);
+    };
+    const QString moved =
+        QStringLiteral("UPDATE Instruments SET Location = 'Shelf' WHERE Inst_ID = 'Unit-1'");
     ResultsRepository results = repo();
     CertificateSearchBuffers kept;
     {
         auto pages = results.certificatePages({}, kept, 5);
         ASSERT_TRUE(pages.ok());
-        EXPECT_FALSE(writes()); // one state of the file from the first page to the last
+        EXPECT_TRUE(writes(moved)) << "between the first page and the next";
         (*pages)->next(10);
-        EXPECT_FALSE(writes());
+        EXPECT_TRUE(writes(moved)) << "between two pages";
+        // The list runs from "N99" down: "N999" comes before the place reached, "N0" after it.
+        EXPECT_TRUE(writes(certificate(90, QStringLiteral("N999"))));
+        EXPECT_TRUE(writes(certificate(91, QStringLiteral("N0"))));
+        while ((*pages)->next(50)) {
+        }
+        EXPECT_TRUE(writes(moved)) << "after the last page, the list still held";
+        std::vector<QString> listed;
+        for (const CertificateListing& row : (*pages)->rows()->all())
+            if (row.Inst_ID == QLatin1String("Unit-2"))
+                listed.push_back(row.Cert_No);
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), QStringLiteral("N0")), 1);
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), QStringLiteral("N999")), 0);
     }
-    EXPECT_TRUE(writes()); // dropped half read
-    auto pages = results.certificatePages({}, kept, 5);
-    ASSERT_TRUE(pages.ok());
-    while ((*pages)->next(50)) {
+    {
+        auto pages = results.certificatePages({}, kept, 5);
+        ASSERT_TRUE(pages.ok());
+        (*pages)->next(10);
     }
-    EXPECT_TRUE(writes()); // read to the end
+    EXPECT_TRUE(writes(moved)) << "dropped half read";
 }
 
 // IDs and numbers of every length up to two words and a byte, each also spelled with one

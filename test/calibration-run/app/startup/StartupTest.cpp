@@ -1,6 +1,7 @@
 // Start-up of Runval on small lab trees: the splash log, each failure that ends the
 // program with its box, the GPIB start and the standards' initialisation, the user
 // database and the hand-over to the main window.
+#include "OrdinaryUser.h"
 #include "PaintCounter.h"
 #include "StartupHarness.h"
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStringList>
 
@@ -248,6 +250,36 @@ TEST(StartupTest, AnOlderResultsDatabaseGetsTheCertificateListIndex) {
     ASSERT_EQ(h.start(), Startup::Result::Ready);
     EXPECT_EQ(listIndexes(), 1);
     EXPECT_TRUE(h.dialogs.shown().empty());
+}
+
+// The same file in a certificates folder this user may only read: the program starts and reads
+// it without the index, and logs no failed save.
+TEST(StartupTest, AnOlderResultsDatabaseThisUserMayOnlyReadStartsWithoutAWord) {
+    StartupHarness h;
+    ASSERT_TRUE(h.lab.ok());
+    {
+        auto db = common::schema::openDatabase(h.lab.certificates(), common::schema::kResultsDatabaseFile);
+        db.exec("DROP INDEX \"Calibrations.Calibrations_Certificate_List\"");
+    }
+    testsupport::OrdinaryUser user({QFileInfo(h.lab.root()).absolutePath()});
+    SKIP_UNLESS_ORDINARY_USER(user);
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto listable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const QString file = *common::files::resolve(h.lab.certificates(), common::schema::kResultsDatabaseFile);
+    ASSERT_TRUE(QFile::setPermissions(file, readable));
+    ASSERT_TRUE(QFile::setPermissions(h.lab.certificates(), listable));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    const auto started = h.start();
+    qInstallMessageHandler(before);
+    ASSERT_TRUE(QFile::setPermissions(h.lab.certificates(), listable | QFileDevice::WriteOwner));
+    EXPECT_EQ(started, Startup::Result::Ready);
+    for (const QString& line : std::as_const(logged))
+        EXPECT_FALSE(line.contains("could not be changed") || line.contains("Nothing was saved") ||
+                     line.contains("index", Qt::CaseInsensitive))
+            << line.toStdString();
 }
 
 TEST(StartupTest, ASetupDatabaseWithoutPathsShowsTheGeneralErrorAndGoesOnUntilTheResultsCheck) {

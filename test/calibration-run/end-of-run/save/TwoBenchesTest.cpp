@@ -241,6 +241,31 @@ TEST_F(SaveTest, ASaveWaitsForAnotherBenchsLongSave) {
     EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = 'TWO-BENCH-1'").toInt(), 1);
 }
 
+// Another bench keeps the file longer than the save waits for it: the box says that nothing was
+// saved and that Finish tries again, nothing is stored, and Finish, once the file is free, saves.
+TEST_F(SaveTest, ASaveThatWaitedInVainSaysNothingWasSavedAndFinishSaves) {
+    run.Program.Databases->setBusyTimeout(100); // the programs wait 5 s
+    // The program's connection is open already (its opening waits as the engine does).
+    ASSERT_TRUE(
+        common::repositories::ResultsRepository(*run.Program.Databases, lab.certificates()).check().ok());
+    const QString before = counts();
+    auto otherBench = common::schema::openDatabase(lab.certificates(), common::schema::kResultsDatabaseFile);
+    otherBench.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    dialogs.expectMessage(kSaveErrorTitle);
+    EXPECT_EQ(save(QStringLiteral("TWO-BENCH-2")), SaveOutcome::NotSaved);
+    EXPECT_EQ(
+        dialogs.last().text,
+        QStringLiteral("The following error was encountered while saving :\r%1 is in use by another program: "
+                       "nothing was saved. Click Finish to try again.")
+            .arg(QDir::toNativeSeparators(
+                *common::files::resolve(lab.certificates(), common::schema::kResultsDatabaseFile))));
+    otherBench.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(counts(), before);
+    EXPECT_FALSE(hooks.busy);
+    EXPECT_EQ(save(QStringLiteral("TWO-BENCH-2")), SaveOutcome::Saved);
+    EXPECT_EQ(results("SELECT count(*) FROM Calibrations WHERE Cert_No = 'TWO-BENCH-2'").toInt(), 1);
+}
+
 TEST_F(SaveTest, TwoBenchesSavingAtOnceNeverShareANumberOrLoseAField) {
     const int rounds = testsupport::stressIterations(4);
     const QByteArray idField = file("AutoNum.Txt").left(20);

@@ -308,10 +308,16 @@ TEST_F(SelProcFormTest, ALongUnitListShowsItsFirstPageAndFillsTheRest) {
         EXPECT_EQ(asked, 1);
         EXPECT_FALSE(form.stillFilling());
         EXPECT_EQ(form.lineCount(), hidden ? 10 : 1);
+        EXPECT_EQ(
+            form.windowTitle(),
+            hidden ? "Choose an instrument from the list -  10 Match(es) found - part only, reading stopped"
+                   : "Other");
     }
-    // A page that cannot be read ends the filling with what is listed.
+    // A page that cannot be read ends the filling with what is listed, under a caption that says
+    // it is a part, and a box says why.
     {
         testsupport::ExpectedErrors expected(QStringLiteral("SELPROC list page"));
+        dialogs.expectMessage("Problem Detected During instrument List Generation");
         runval::SelProcForm form(p.ctx, dialogs, choice, {});
         form.setPageSizes(5, 5);
         int calls = 0;
@@ -323,7 +329,9 @@ TEST_F(SelProcFormTest, ALongUnitListShowsItsFirstPageAndFillsTheRest) {
         ASSERT_TRUE(testsupport::waitUntil([&] { return !form.stillFilling(); },
                                            QStringLiteral("the filling's end")));
         EXPECT_EQ(form.lineCount(), 5);
-        EXPECT_EQ(form.windowTitle(), "Choose an instrument from the list -  5 Match(es) found");
+        EXPECT_EQ(form.windowTitle(),
+                  "Choose an instrument from the list -  5 Match(es) found - part only, reading failed");
+        EXPECT_EQ(dialogs.last().text, "Runval has detected the following error :\r\rdisk gone");
         ASSERT_EQ(expected.reports().size(), 1u);
         EXPECT_TRUE(expected.reports().front().text().contains(QStringLiteral("disk gone")));
     }

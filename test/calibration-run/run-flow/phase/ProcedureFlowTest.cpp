@@ -15,6 +15,7 @@
 #include "calibration-run/run-flow/forms/RecForm.h"
 #include "calibration-run/run-flow/forms/SelProcForm.h"
 #include "calibration-run/testing/phase/TestingPhase.h"
+#include "calibration-run/testing/recovery/RecoveryFile.h"
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/text/EngValue.h"
 
@@ -41,6 +42,15 @@ protected:
     SelProcForm* list() { return flow().procedureList(); }
     CalOpt1* options() { return flow().calibrationOptions(); }
     QListWidget* lines() { return child<QListWidget>(list(), "QList"); }
+    // The list of units to resume (every unit with a calibration), `id`'s line selected.
+    void selectUnitToResume(const char* id) {
+        setup().EntryMode = QStringLiteral("ResumeCal");
+        flow().unitLists().ListInstrumentsForResume(1);
+        ASSERT_NE(list(), nullptr);
+        for (int i = 0; i < lines()->count(); ++i)
+            if (lines()->item(i)->text().startsWith(QLatin1String(id)))
+                lines()->setCurrentRow(i);
+    }
 
     // The clamp meter's checks are yes/no tests: each opens the yes/no screen, is answered
     // YES and the walk goes on; its optional section is declined.
@@ -348,8 +358,10 @@ TEST_F(ProcedureFlowTest, AfterAdjustmentResultsWithAnotherModelsProcedureAreAdd
 
 // Every road that opens the procedure a unit's number names asks the same question once that
 // number names another model's procedure: the list after the entry screen, the After Adjustment
-// lookup and the recall of a certificate. Cancel leaves the procedure closed and the unit's
-// number as the run's procedure, on the road's own screen.
+// lookup and the recall of a certificate (asked for by its number, chosen from the list of
+// units to resume, or a recovery's). Cancel leaves the procedure closed and the unit's number
+// as the run's procedure, on the road's own screen: the recall's is the screen it was asked
+// from, never an empty main window.
 TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherModelsProcedure) {
     giveTheClampMetersNumberToACopyOfTheSupply();
     storeClampMeterCertificate();
@@ -358,6 +370,9 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
         const char* answers;
         std::function<void()> open;
         std::function<bool()> stayed;
+        bool setUpKept = true;       // the run's set-up stays (the recall's roads begin anew)
+        const char* asked = nullptr; // the input box that asks for what the road opens, and the answer
+        const char* answer = nullptr;
     } roads[] = {
         {"the procedure list",
          "No : calibrate with procedure PROC3 all the same\rCancel : choose another procedure",
@@ -376,19 +391,58 @@ TEST_F(ProcedureFlowTest, EveryRoadToAUnitsReusedNumberAsksWhetherToUseAnotherMo
         {"the recall",
          "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
          [this] {
-             flow().LocateItem(QStringLiteral("Recall"), QStringLiteral("C-3"));
+             // Asked for as File > Recall a Certificate asks, which closes the start screen first.
+             run.Options.OptRecallEnabled = 1;
+             run.CurrentUserLevel = QStringLiteral("ENGINEER");
+             host->form()->commands().RecallCert();
              flush();
          },
-         [this] { return flow().recallForm() == nullptr && entry() == nullptr; }},
+         [this] {
+             return flow().recallForm() == nullptr && entry() == nullptr && lookup() != nullptr &&
+                    lookup()->isVisible();
+         },
+         false, "Recall An Existing Certificate", "C-3"},
+        {"the list of units to resume",
+         "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
+         [this] {
+             selectUnitToResume("P0000003");
+             click(list(), "SERRESACCBUT");
+             flush();
+         },
+         [this] {
+             return flow().recallForm() == nullptr && list() != nullptr && list()->isVisible() &&
+                    list()->listsInstruments() &&
+                    list()->windowTitle().startsWith("Choose an instrument from the list -  ");
+         },
+         false},
+        {"a recovery",
+         "No : recall the results with procedure PROC3 all the same\rCancel : recall no results",
+         [this] {
+             RunResultsTable table;
+             table.reset(1);
+             ASSERT_FALSE(WriteRecoveryFile(run.Paths.DataPath, QStringLiteral("P0000003"), table, 1));
+             host->form()->commands().recover();
+             flush();
+         },
+         [this] {
+             // Given up: its file is not read into the next run.
+             return flow().recallForm() == nullptr && entry() == nullptr && lookup() != nullptr &&
+                    lookup()->isVisible() && setup().Unit.RecoverInstId.isEmpty();
+         },
+         false, "Please enter a system ID :", "P0000003"},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
+        if (road.asked)
+            dialogs.expectInput(QString::fromLatin1(road.asked), QString::fromLatin1(road.answer));
         dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Cancel);
         road.open();
         EXPECT_EQ(dialogs.last().text, anotherModelQuestion(road.answers));
         EXPECT_EQ(dialogs.last().buttons, common::MsgButtons::YesNoCancel);
         EXPECT_TRUE(road.stayed());
-        EXPECT_EQ(setup().ProcName, "PROC3") << "the unit's number";
+        if (road.setUpKept) {
+            EXPECT_EQ(setup().ProcName, "PROC3") << "the unit's number";
+        }
         EXPECT_FALSE(setup().ProcDb);
         EXPECT_EQ(traceUnc.shown, 0);
         dialogs.verify();
@@ -447,12 +501,7 @@ TEST_F(ProcedureFlowTest, ARecallWithAReusedNumberRecallsWithTheProcedureOfTheUn
 
     // Chosen from the list of units to resume, the unit's list gives way to its model's
     // procedures once the list has closed.
-    setup().EntryMode = QStringLiteral("ResumeCal");
-    flow().unitLists().ListInstrumentsForResume(1);
-    ASSERT_NE(list(), nullptr);
-    for (int i = 0; i < lines()->count(); ++i)
-        if (lines()->item(i)->text().startsWith("P0000003"))
-            lines()->setCurrentRow(i);
+    selectUnitToResume("P0000003");
     ASSERT_TRUE(lines()->currentItem() && lines()->currentItem()->text().startsWith("P0000003"));
     dialogs.expectMessage("Procedure For Another Model", common::MsgAnswer::Yes);
     click(list(), "SERRESACCBUT");
