@@ -277,7 +277,7 @@ TEST_F(WindowManagerRunScreens, TheWindowsOfTheEditMenuComeInFrontOfTheTestWithT
 TEST_F(WindowManagerRunScreens, AfterASideWindowsDiscardTheReadingTypedNextIsStored) {
     common::QtDialogService realDialogs;
     realDialogs.setParent(host->form());
-    testsupport::showThroughRealBoxes(dialogs, realDialogs);
+    testsupport::showThroughRealBoxes(dialogs, realDialogs, [this](QWidget*) { seeScreen(); });
     ASSERT_NO_FATAL_FAILURE(startOnTheMainWindow());
     QWidget* main = host->form();
     QList<QAction*> items;
@@ -304,6 +304,7 @@ TEST_F(WindowManagerRunScreens, AfterASideWindowsDiscardTheReadingTypedNextIsSto
             }
             QWidget* s = screen();
             ASSERT_NE(s, nullptr);
+            seeScreen(); // keys meant for the screen shown
             auto* reading = child<QLineEdit>(s, "ManEnt");
             ASSERT_TRUE(
                 eventually([&] { return QApplication::focusWidget() == reading && s->isActiveWindow(); }));
@@ -330,6 +331,7 @@ TEST_F(WindowManagerRunScreens, AfterASideWindowsDiscardTheReadingTypedNextIsSto
             const int test = tests().TestNumber;
             if (typed % 3 == 2)
                 dialogs.expectMessage("Proceed To Resistance (optional)", common::MsgAnswer::No);
+            seeScreen(); // the engineer has read the screen before typing on it
             output("xdotool", {"type", "--delay", "30", QLatin1String(readings[typed % 3])});
             output("xdotool", {"key", "--delay", "30", "Return"});
             EXPECT_TRUE(eventually([&] {

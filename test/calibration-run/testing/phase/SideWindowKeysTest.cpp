@@ -40,7 +40,7 @@ protected:
         DemoRunFixture::SetUp();
         // As the program does once it has started: the boxes belong to the main window.
         realDialogs.setParent(host->form());
-        testsupport::showThroughRealBoxes(dialogs, realDialogs);
+        testsupport::showThroughRealBoxes(dialogs, realDialogs, [this](QWidget*) { seeScreen(); });
         ASSERT_TRUE(testsupport::showActive(*host->form()));
     }
 
@@ -94,6 +94,7 @@ protected:
             if (title.section(" : ", 1) == QLatin1String(name))
                 reading = QLatin1String(typed);
         ASSERT_FALSE(reading.isEmpty()) << title.toStdString();
+        seeScreen(); // the engineer has read the screen before typing on it
         QTest::keyClicks(QApplication::focusWidget(), reading);
         // The optional resistance section follows the a.c. test: skipped.
         const bool asks = title.endsWith("ACV 1V 1kHz");
