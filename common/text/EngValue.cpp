@@ -959,6 +959,12 @@ QString FormatNumber(double value, const QString& pattern, const QLocale& locale
     return toQString(out);
 }
 
+double Significant15(double value) {
+    if (!std::isfinite(value))
+        return value;
+    return toDouble(fromDouble(value));
+}
+
 double RoundHalfAway(double value, int decimals) {
     if (!std::isfinite(value))
         return value;

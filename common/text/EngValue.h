@@ -93,6 +93,10 @@ QString FittedValueText(const QString& valueText, int width, const QLocale& loca
 QString FormatNumber(double value, const QString& pattern, const QLocale& locale = QLocale());
 // Rounding half away from zero to `decimals` (for shown values).
 double RoundHalfAway(double value, int decimals);
+// The value to 15 significant digits, as a double holds a number written with them: what a
+// product of a number and a prefix or scale factor keeps, without the digits the binary
+// arithmetic adds (1000.000000 × 0.001 gives 1, not 1.0000000000000002).
+double Significant15(double value);
 // Banker's rounding (half to even) to `decimals` (for stored values).
 double RoundHalfEven(double value, int decimals);
 // Single-precision step: the value as a 32-bit float, widened back.
