@@ -1,6 +1,7 @@
 #include "common/settings/ComPortMap.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/NumberReading.h"
 
 namespace common::settings {
 
@@ -43,19 +44,12 @@ std::optional<int> comPortNumber(const QString& text) {
     const qsizetype at = text.indexOf(QLatin1String("COM"), 0, Qt::CaseInsensitive);
     if (at < 0)
         return std::nullopt;
-    qsizetype i = at + 3;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    int value = 0;
-    int digits = 0;
-    while (i < text.size() && text.at(i).isDigit() && digits < 4) {
-        value = value * 10 + text.at(i).digitValue();
-        ++i;
-        ++digits;
-    }
-    if (digits == 0)
+    // The number after "COM", whatever follows it ("COM3:"): a whole number, without a sign.
+    const text::NumberReading read = text::ReadStoredNumber(QStringView(text).mid(at + 3));
+    const std::optional<int> port = read.truncated<int>({0, 9999});
+    if (!port || *port != read.value || !read.number.front().isDigit())
         return std::nullopt;
-    return value;
+    return port;
 }
 
 } // namespace common::settings

@@ -57,8 +57,14 @@ public:
     void loadPrompts(const ProcedureRecord& rec);
     // The nominal as number and unit, kept in the current test.
     NominalValue loadNominalValue();
+    // One box naming the test's stored numbers that could not be read whole, if any
+    // (CurrentTestData::UnreadableNumbers).
+    void tellUnreadableNumbers();
 
 private:
+    // A stored number of the test in its one form (ReadStoredNumber); one that cannot be read
+    // whole comes back as stored and is kept in the current test's UnreadableNumbers.
+    QString storedNumber(TestField field, const QString& text);
     void readDecimals(const ProcedureRecord& rec);
     // The whole number of a decimal-places field within `range`; none, said once per field in a
     // box naming the test and the field, when it holds none (the member keeps its value).
