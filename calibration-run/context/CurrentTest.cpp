@@ -1,5 +1,6 @@
 #include "calibration-run/context/CurrentTest.h"
 
+#include "common/text/EngValue.h"
 #include "common/text/NumberReading.h"
 
 namespace runval {
@@ -10,7 +11,7 @@ TestLimits TestLimitsOf(const QString& plusLimitText, const QString& minusLimitT
     TestLimits limits;
     limits.UpperTolerance = upper.scaled();
     limits.LowerTolerance = lower.scaled();
-    limits.ToleranceUnit = upper.whole() ? upper.unit() : QString();
+    limits.ToleranceUnit = upper.whole() ? upper.unit() : common::text::UnitOf(plusLimitText);
     return limits;
 }
 

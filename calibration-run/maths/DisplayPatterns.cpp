@@ -73,9 +73,7 @@ NominalDisplay FormatNominalForScreen(const QString& nominalText, const QString&
                                       const QString& valuePattern) {
     using namespace common::text;
     NominalDisplay d;
-    d.screenNominalValue = ReadStoredNumber(nominalText).scaled(CapitalK::Kilo);
-    if (std::fabs(d.screenNominalValue) > 1e38)
-        d.screenNominalValue = 0;
+    d.screenNominalValue = StoredValueOf(nominalText);
     d.screenUnitScale = PrefixScale(screenNominalUnit);
     QString number = QString::number(d.screenNominalValue / d.screenUnitScale, 'g', 15);
     d.text = FormatLocal(number, valuePattern).trimmed() + screenNominalUnit;

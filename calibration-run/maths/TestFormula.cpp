@@ -13,12 +13,7 @@ namespace {
 using common::text::ReadStoredNumber;
 using common::text::RoundHalfEven;
 
-// A stored value text in the unit without its prefix, "K" a prefix too; 0 above 1e38, as the
-// value texts are read.
-double valueOf(const QString& valueText) {
-    const double value = ReadStoredNumber(valueText).scaled(common::text::CapitalK::Kilo);
-    return std::fabs(value) > 1e38 ? 0 : value;
-}
+using common::text::StoredValueOf;
 
 bool isOperator(QChar c) {
     return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('/') ||
@@ -135,7 +130,13 @@ private:
             return op.sign * namedByNext(k);
         if (name.startsWith(QLatin1Char('E')))
             return op.sign * standardValue(name.mid(1));
-        return ReadStoredNumber(operands_[k]).value;
+        // A number of the formula, read whole as a stored number ("1,5" an older decimal comma);
+        // one that cannot be read whole is named and counts as 0.
+        const common::text::NumberReading number = ReadStoredNumber(operands_[k]);
+        if (number.refused())
+            warn(QStringLiteral("Invalid Number In Formula"),
+                 number.refusal() + QStringLiteral(" Please check the formula using Stenrow."));
+        return number.value;
     }
 
     // The record number n as a row of the results table, 0 when there is no such record.
@@ -169,7 +170,7 @@ private:
         const double slot = std::nearbyint(ReadStoredNumber(numberText).value);
         if (!(slot >= 0 && slot <= 32767))
             return 0;
-        return valueOf(ctx_.standardValueText(static_cast<int>(slot)));
+        return StoredValueOf(ctx_.standardValueText(static_cast<int>(slot)));
     }
 
     // "N": the value the next operand names: E<n> a standard, X the input, anything
@@ -193,7 +194,7 @@ private:
                 warnTestNumber(n);
             return 0;
         }
-        return next.sign * valueOf(ctx_.runResults().cell(record, readingColumn()));
+        return next.sign * StoredValueOf(ctx_.runResults().cell(record, readingColumn()));
     }
 
     void warnTestNumber(double n) {

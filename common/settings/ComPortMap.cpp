@@ -44,12 +44,16 @@ std::optional<int> comPortNumber(const QString& text) {
     const qsizetype at = text.indexOf(QLatin1String("COM"), 0, Qt::CaseInsensitive);
     if (at < 0)
         return std::nullopt;
-    // The number after "COM", whatever follows it ("COM3:"): a whole number, without a sign.
-    const text::NumberReading read = text::ReadStoredNumber(QStringView(text).mid(at + 3));
-    const std::optional<int> port = read.truncated<int>({0, 9999});
-    if (!port || *port != read.value || !read.number.front().isDigit())
-        return std::nullopt;
-    return port;
+    // The digits after "COM" (blanks before them skipped) are the port's number; what follows
+    // them is not the port's ("COM3:", "COM5 9600").
+    qsizetype from = at + 3;
+    while (from < text.size() && text.at(from) == QLatin1Char(' '))
+        ++from;
+    qsizetype to = from;
+    while (to < text.size() && to - from < 4 && text.at(to) >= QLatin1Char('0') &&
+           text.at(to) <= QLatin1Char('9'))
+        ++to;
+    return text::StoredWholeNumber(QStringView(text).mid(from, to - from));
 }
 
 } // namespace common::settings

@@ -35,9 +35,9 @@ private:
     QMap<int, QString> devices_;
 };
 
-// The port number of an address text such as "COM2", "com10" or " COM 12": the whole number
-// that follows "COM" (so COM10 to COM12 reach ports 10 to 12), read as a stored number is read.
-// nullopt when the text holds no "COM" followed by a whole number of up to four digits.
+// The port number of an address text such as "COM2", "com10" or " COM 12": all the digits
+// that follow "COM", up to four (so COM10 to COM12 reach ports 10 to 12). nullopt when the
+// text holds no "COM" followed by digits.
 std::optional<int> comPortNumber(const QString& text);
 
 } // namespace common::settings

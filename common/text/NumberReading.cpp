@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -336,6 +337,13 @@ double NumberReading::valueForCheck() const {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
+double NumberReading::largestOrValue() const {
+    const double size = valueForCheck();
+    if (std::isinf(size))
+        return std::copysign(std::numeric_limits<double>::max(), size);
+    return whole() ? value : 0;
+}
+
 QString NumberReading::refusal() const {
     const QString quoted = QLatin1Char('"') + text + QLatin1Char('"');
     if (kind == Kind::None)
@@ -387,6 +395,11 @@ NumberReading ReadStoredNumber(QStringView stored, AfterNumber after) {
     if (s.digits.isEmpty())
         return s.foreign ? reading::refusedFor(out, NumberReading::Why::Digits) : out;
     return reading::finish(out, out.text, s, reading::storedLayout(s), after);
+}
+
+double StoredValueOf(QStringView valueText) {
+    const NumberReading read = ReadStoredNumber(valueText);
+    return std::fabs(read.value) > 1e38 ? 0 : read.scaled(CapitalK::Kilo);
 }
 
 std::optional<qint64> StoredDigits(QByteArrayView utf8) {

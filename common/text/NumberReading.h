@@ -132,6 +132,10 @@ struct NumberReading {
     // field reads), an infinity of its sign for a number past a double's range ("Overflow"), NaN
     // for any other text that cannot be read whole ("Type mismatch").
     double valueForCheck() const;
+    // The value, but for a number past a double's range the largest double of its sign (for a
+    // caller that tells an overload by its size, as meters write one); 0 for a text without a
+    // number or one refused for any other reason.
+    double largestOrValue() const;
     // Why the text is no number, naming it: `"abc" is not a number.`, `"1,00.5" is not one
     // number.`, `"1,000.5" is not a number as this desktop writes one: type it as 1234,5 or
     // 1.234,5.`, `"١٢" holds digits other than 0 to 9.`, `"1E400" is too large a number.`,
@@ -167,6 +171,12 @@ NumberReading ReadTypedNumber(const QString& typed, AfterNumber after, const QLo
 //   and "&O17" (768 and 15), with its digits of that base;
 // - anything else refuses the text ("1,00.5V", "1.2.3V", "1 5V").
 NumberReading ReadStoredNumber(QStringView stored, AfterNumber after = AfterNumber::Unit);
+
+// The value of a stored value text in the unit without its prefix, its first letter "K" a prefix
+// too ("10mV" gives 0.01, "1,5kV" 1500, "10K" 10000), to 15 significant digits: 0 for a number
+// above 1e38 (a figure no value holds), for a text without a number and for one that cannot be
+// read whole.
+double StoredValueOf(QStringView valueText);
 
 // A stored whole number alone (a code, a count, a slot, a line number):
 // ReadStoredNumber(text, AfterNumber::Nothing).wholeNumber<T>() ("21", " 21 ", "21.0" give 21;

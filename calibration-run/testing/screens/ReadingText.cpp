@@ -25,6 +25,12 @@ bool negative(const QString& text) {
     return !text.isEmpty() && (text[0] == u'-' || text[0] == QChar(0x2212) || text[0] == QChar(0xFF0D));
 }
 
+// The number of a reading text, one past any double the largest of its sign; 0 for a text that
+// holds none or cannot be read whole.
+double readingNumber(const QString& readingText) {
+    return text::ReadStoredNumber(readingText).largestOrValue();
+}
+
 // The scientific form of a general number in the system's decimal sign ("9.9E+37").
 QString largeValueText(double value) {
     return text::FormatNumber(value, QStringLiteral("General Number"));
@@ -66,15 +72,14 @@ std::optional<QString> TypedReadingText(const QString& typed, const QLocale& loc
 }
 
 double ValueOfText(const QString& valueText) {
-    const double value = text::ReadStoredNumber(valueText).scaled(text::CapitalK::Kilo);
-    return std::fabs(value) > 1e38 ? 0 : value;
+    return text::StoredValueOf(valueText);
 }
 
 double ReadingValueOfText(const QString& readingText) {
     // The value texts give 0 for a number above 1e38; its own number is the overload.
-    const text::NumberReading read = text::ReadStoredNumber(readingText);
-    if (std::fabs(read.value) > 1e38)
-        return read.value;
+    const double number = readingNumber(readingText);
+    if (std::fabs(number) > 1e38)
+        return number;
     return ValueOfText(readingText);
 }
 
@@ -86,7 +91,7 @@ QString PatternText(double value, const QString& pattern) {
 }
 
 QString PatternTextOf(const QString& numberText, const QString& pattern) {
-    const double value = text::ReadStoredNumber(numberText).value;
+    const double value = readingNumber(numberText);
     if (overloadSize(value))
         return largeValueText(value);
     return text::FormatLocal(numberText, pattern, QLocale()).trimmed();

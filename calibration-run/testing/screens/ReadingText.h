@@ -44,7 +44,7 @@ QString RefusedReadingText(const QString& entryText);
 double ValueOfText(const QString& valueText);
 // The number of a reading text with its unit prefix, as ValueOfText, except that a number above
 // 1e38 keeps its size and sign: an overload is never read as 0. Always finite (a number past
-// the largest double is the overload: the screens read such a text through ReadingNumberText
+// the largest double is read as that; the screens read such a text through ReadingNumberText
 // first).
 double ReadingValueOfText(const QString& readingText);
 

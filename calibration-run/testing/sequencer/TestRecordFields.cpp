@@ -72,7 +72,9 @@ std::optional<int> TestRecordFields::decimalsOf(const ProcedureRecord& rec, Test
     // A text that is no whole number ("abc", "nan", "0x10", "5abc", "2.5") is named as one out of
     // range is, never read as the number it begins with or as 0.
     const common::text::NumberReading read = ReadStoredNumber(text, common::text::AfterNumber::Nothing);
-    const double value = read.whole() && std::trunc(read.value) == read.value ? read.value : std::nan("");
+    const double size =
+        read.kind == common::text::NumberReading::Kind::None ? std::nan("") : read.valueForCheck();
+    const double value = std::isfinite(size) && std::trunc(size) != size ? std::nan("") : size;
     if (const auto places = common::text::checkedInteger<int>(value, range))
         return places;
     if (std::find(refused_.begin(), refused_.end(), field) != refused_.end())
@@ -92,16 +94,29 @@ std::optional<int> TestRecordFields::decimalsOf(const ProcedureRecord& rec, Test
     return std::nullopt;
 }
 
-QString TestRecordFields::storedNumber(TestField field, const QString& text) {
-    const common::text::NumberReading read = ReadStoredNumber(text);
-    if (read.whole())
-        return read.stored();
-    if (read.refused()) {
-        const QString named = testFieldName(field) + QStringLiteral(" = \"") + read.text + QLatin1Char('"');
-        if (!run_.CurrentTest.UnreadableNumbers.contains(named))
-            run_.CurrentTest.UnreadableNumbers << named;
+std::span<const TestField> TestRecordFields::storedNumberFields() {
+    static constexpr TestField fields[] = {
+        TestField::TestValue, TestField::TolerancePlus,  TestField::OutputTo5051,   TestField::Uncertainties,
+        TestField::Frequency, TestField::PercentReading, TestField::GraticuleHeight};
+    return fields;
+}
+
+ProcedureRecord TestRecordFields::withStoredNumbersRead(const ProcedureRecord& rec,
+                                                        const RecordCodes& codes) {
+    ProcedureRecord read = rec;
+    for (const TestField field : storedNumberFields()) {
+        // The output to the 5051 holds the lower tolerance of a value test alone.
+        if (field == TestField::OutputTo5051 && codes.kind != TestKind::Value)
+            continue;
+        const common::text::NumberReading number = ReadStoredNumber(rec[field]);
+        if (number.whole()) {
+            read[field] = number.stored();
+        } else if (number.refused()) {
+            run_.CurrentTest.UnreadableNumbers
+                << testFieldName(field) + QStringLiteral(" = \"") + number.text + QLatin1Char('"');
+        }
     }
-    return text;
+    return read;
 }
 
 void TestRecordFields::tellUnreadableNumbers() {
@@ -146,7 +161,6 @@ void TestRecordFields::loadNominal(const ProcedureRecord& rec, const RecordCodes
     // "1.000,5V", read whole); one that cannot be read whole stays as stored, for the output to
     // refuse, and is named.
     setIfGiven(t.NominalText, rec, TestField::TestValue);
-    t.NominalText = storedNumber(TestField::TestValue, t.NominalText);
 
     // 7. Passive standards.
     QString standardValue = QStringLiteral("*");
@@ -184,21 +198,16 @@ void TestRecordFields::loadSettings(const ProcedureRecord& rec, const RecordCode
     if (const auto m = common::schema::inputMethodFromCode(rec[TestField::InputMethod].trimmed()))
         t.InputMethod = common::schema::runMode(*m);
     setIfGiven(t.FrequencyText, rec, TestField::Frequency);
-    t.FrequencyText = storedNumber(TestField::Frequency, t.FrequencyText);
-    if (!window_.checked(RunMenuItem::ResetUncertainties)) {
+    if (!window_.checked(RunMenuItem::ResetUncertainties))
         setIfGiven(t.UncertaintyText, rec, TestField::Uncertainties);
-        t.UncertaintyText = storedNumber(TestField::Uncertainties, t.UncertaintyText);
-    }
     if (!rec[TestField::Waveform].trimmed().isEmpty())
         loadWaveform(recordShortValue(rec[TestField::Waveform], -1), codes);
     setIfGiven(t.MeterRange, rec, TestField::MeterRange);
     setIfGiven(t.GraticuleHeight, rec, TestField::GraticuleHeight);
     setIfGiven(t.PlusLimitText, rec, TestField::TolerancePlus);
-    t.PlusLimitText = storedNumber(TestField::TolerancePlus, t.PlusLimitText);
     setIfGiven(t.InstRange, rec, TestField::InstRange);
     t.CalInstrumentFlag = rec[TestField::CalInstrument].trimmed() == QLatin1String("Y");
     setIfGiven(t.PercentReadingText, rec, TestField::PercentReading);
-    t.PercentReadingText = storedNumber(TestField::PercentReading, t.PercentReadingText);
     readDecimals(rec);
     {
         const QString delay = rec[TestField::DelayBeforeMeasurement].trimmed();
@@ -252,7 +261,7 @@ void TestRecordFields::loadLimits(const ProcedureRecord& rec, const RecordCodes&
     auto& t = run_.CurrentTest;
     t.MinusLimitText = t.PlusLimitText;
     if (codes.kind == TestKind::Value && !rec[TestField::OutputTo5051].trimmed().isEmpty())
-        t.MinusLimitText = storedNumber(TestField::OutputTo5051, rec[TestField::OutputTo5051]);
+        t.MinusLimitText = rec[TestField::OutputTo5051];
     if (codes.kind != TestKind::Harnlode)
         return;
     common::guard(u"Harnlode nominal", [&] {

@@ -464,15 +464,18 @@ void TestSequencer::LoadCurrentTest() {
 void TestSequencer::loadOnce() {
     // 1. Reset.
     resetCurrentTest();
-    const ProcedureRecord* rec = records_.current();
-    if (!rec)
+    const ProcedureRecord* stored = records_.current();
+    if (!stored)
         return; // past the end: no screen opens
     TestRecordFields fields(run_, *s_.window, s_.instruments, *s_.dialogs);
     RecordCodes codes;
-    codes.type = rec->code(TestField::TestType).toUpper();
+    codes.type = stored->code(TestField::TestType).toUpper();
     codes.testType = testTypeFromCode(codes.type);
-    codes.function = rec->code(TestField::TestFunction);
+    codes.function = stored->code(TestField::TestFunction);
     codes.kind = TestKindFor(codes.type, codes.function, run_.Roles.OscCalModel);
+    // The stored numbers the test is judged by, in their one form.
+    const ProcedureRecord read = fields.withStoredNumbersRead(*stored, codes);
+    const ProcedureRecord* rec = &read;
     // 2. and 3. Title, function and kind; an editable comment line is edited now.
     loadTitleAndKind(*rec, codes);
     // 4. Standard slot and model code.

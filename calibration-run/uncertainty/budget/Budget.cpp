@@ -32,8 +32,10 @@ const QString kDash = QStringLiteral("---");
 const QString kRoot3 = QStringLiteral("\u00d63");
 const QString kRoot2 = QStringLiteral("\u00d62");
 
+// A figure of a table or template; one past any double is the largest of its sign, which the
+// budget refuses as an overflow.
 double number(const QString& t) {
-    return common::text::ReadStoredNumber(t).value;
+    return common::text::ReadStoredNumber(t).largestOrValue();
 }
 
 bool budgetType(const QString& type) {

@@ -41,8 +41,7 @@ QString displayForm(double x, double y, const QString& unit, PrefixRule& rule) {
 }
 
 double engValue(const QString& text) {
-    const double value = common::text::ReadStoredNumber(text).scaled(common::text::CapitalK::Kilo);
-    return std::fabs(value) > 1e38 ? 0 : value;
+    return common::text::StoredValueOf(text);
 }
 
 QString FormatUncertainty(const QString& text) {

@@ -172,8 +172,10 @@ TEST_F(DbTest, ValReadsAStoredNumberWholeOrGivesZero) {
         {"-1e999", 0},
         {"1e-999", 0},
         {"12345", 12345},
-        {"\xef\xbc\x91\xef\xbc\x92", 12},
-        {"\xe2\x88\x925", -5},
+        {"\uFF11\uFF12", 12},
+        {"\u2212"
+         "5",
+         -5},
     };
     for (const auto& c : cases) {
         Query q = db->query(QStringLiteral("SELECT Val(:t)"));
