@@ -4,9 +4,11 @@
 // A form the locale writes is read whole as its number (and reaches the instrument and the run in
 // its one form); any other is refused with a word that names it, never read up to a sign and cut.
 #include "calibration-run/context/CurrentTest.h"
+#include "calibration-run/job/JobLines.h"
 #include "calibration-run/run-flow/start/EntryChecks.h"
 #include "calibration-run/testing/screens/MulFormLogic.h"
 #include "calibration-run/testing/screens/PromptLogic.h"
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 #include "common/text/EngValue.h"
@@ -149,6 +151,67 @@ protected:
         EXPECT_EQ(bus.writes(22), std::vector<QByteArray>{sent});
     }
 
+    // The calibrator-sourced screen's applied value, typed with its unit: the test's nominal in its
+    // one form (what "set the output again" sends), or refused naming it, the nominal as it was.
+    void appliedValueBox(const QString& typed, bool read, const QString& number, double value) {
+        setThousandVoltTest("Dorvanex");
+        runval::MulFormLogic logic(run, dialogs, hooks, nullptr);
+        ASSERT_TRUE(logic.load());
+        const QString loaded = run.CurrentTest.NominalText;
+        logic.editApplied(typed + QStringLiteral("mV"));
+        if (read) {
+            EXPECT_EQ(logic.typedBoxRefusal(), QString());
+            EXPECT_EQ(run.CurrentTest.NominalText, number + QStringLiteral("mV"));
+            EXPECT_DOUBLE_EQ(run.CurrentTest.NominalNumber, value / 1000);
+        } else {
+            EXPECT_TRUE(logic.typedBoxRefusal().contains(typed.trimmed())) << logic.typedBoxRefusal().toStdString();
+            EXPECT_EQ(run.CurrentTest.NominalText, loaded);
+            dialogs.expectMessage(runval::RefusedReadingTitle());
+            EXPECT_EQ(logic.refuseTypedBoxes(), runval::MulFormLogic::TypedBox::Applied);
+            dialogs.verify();
+        }
+    }
+
+    // Its uncertainty box: the uncertainty kept in its one form and stored so, or refused naming
+    // it, no uncertainty kept.
+    void uncertaintyBox(const QString& typed, bool read, const QString& number) {
+        setThousandVoltTest("Dorvanex");
+        run.CurrentTest.UncertaintyText = QStringLiteral("1V");
+        runval::MulFormLogic logic(run, dialogs, hooks, nullptr);
+        ASSERT_TRUE(logic.load());
+        logic.editUncertainty(typed + QStringLiteral("uV"));
+        if (read) {
+            EXPECT_EQ(logic.typedBoxRefusal(), QString());
+            EXPECT_EQ(run.CurrentTest.UncertaintyText, number + QStringLiteral("uV"));
+            EXPECT_EQ(logic.result().uncertainty, number + QStringLiteral("uV"));
+        } else {
+            EXPECT_TRUE(logic.typedBoxRefusal().contains(typed.trimmed())) << logic.typedBoxRefusal().toStdString();
+            EXPECT_EQ(run.CurrentTest.UncertaintyText, QString());
+            dialogs.expectMessage(runval::RefusedReadingTitle());
+            EXPECT_EQ(logic.refuseTypedBoxes(), runval::MulFormLogic::TypedBox::Uncertainty);
+            dialogs.verify();
+        }
+    }
+
+    // The job sheet's quantity and price.
+    void jobSheet(const QString& typed, bool read, const QString& number) {
+        runval::JobLines lines(dialogs);
+        if (read) {
+            EXPECT_TRUE(lines.setQuantity(1, typed));
+            EXPECT_TRUE(lines.setPrice(2, typed));
+            // A negative quantity changes nothing.
+            EXPECT_EQ(lines.line(1).quantity, number.startsWith(u'-') ? QString() : number);
+            EXPECT_EQ(lines.line(2).price, number);
+        } else {
+            dialogs.expectMessage(QStringLiteral("Quantity Not Valid"));
+            dialogs.expectMessage(QStringLiteral("Price Not Valid"));
+            EXPECT_FALSE(lines.setQuantity(1, typed));
+            EXPECT_FALSE(lines.setPrice(2, typed));
+            dialogs.verify();
+            EXPECT_TRUE(dialogs.last().text.contains(typed));
+        }
+    }
+
     runval::ScreenHooks hooks;
 };
 
@@ -179,6 +242,46 @@ TEST_F(TypedNumberPlaces, EachFormIsReadWholeOrRefusedWithAWordInEveryLocale) {
                 SCOPED_TRACE("USERIP");
                 userInput(form, read);
             }
+            {
+                SCOPED_TRACE("the applied-value box");
+                appliedValueBox(form.text, read, form.number, form.value);
+            }
+            {
+                SCOPED_TRACE("the uncertainty box");
+                uncertaintyBox(form.text, read, form.number);
+            }
+            {
+                SCOPED_TRACE("the job sheet's quantity and price");
+                jobSheet(form.text, read, form.number);
+            }
+        }
+    }
+}
+
+// A "." or "," alone that the locale groups with: the thousand the locale writes in every box of a
+// person's own number (the applied value, the uncertainty, the job sheet, the room conditions,
+// USERIP), and 1 on the reading screens, which take it as a meter's display shows it and show the
+// number they read before it is stored.
+TEST_F(TypedNumberPlaces, ALoneGroupSignIsTheLocalesThousandExceptInAReading) {
+    for (const QString& name : testsupport::TypingLocaleNames()) {
+        const QLocale locale = testsupport::TypingLocale(name);
+        testsupport::InLocale desktop(locale);
+        for (const testsupport::LoneSignForm& form : testsupport::LoneSignForms()) {
+            SCOPED_TRACE(name.toStdString() + ": " + form.text.toStdString());
+            const bool thousand = form.groupsIn.contains(name);
+            const QString number = thousand ? QStringLiteral("1000") : QStringLiteral("1.000");
+            appliedValueBox(form.text, true, number, thousand ? 1000 : 1);
+            uncertaintyBox(form.text, true, number);
+            jobSheet(form.text, true, number);
+            EXPECT_EQ(runval::StoredCondition(form.text, locale), number);
+            // The reading screens: 1, shown as such before it is stored.
+            setThousandVoltTest("Dorvanex");
+            run.ReadingPattern = QStringLiteral("0.000");
+            runval::MulFormLogic logic(run, dialogs, hooks, nullptr);
+            ASSERT_TRUE(logic.load());
+            logic.processReading(form.text);
+            EXPECT_EQ(logic.numberBoxText(), locale.toString(1.0, 'f', 3) + QStringLiteral("V"));
+            EXPECT_EQ(logic.result().reading, 1);
         }
     }
 }
