@@ -115,8 +115,9 @@ Scan scan(QStringView t) {
     if (s.digits.isEmpty())
         return s;
     // A "." or "," after the last digit with none after it: a decimal sign with no decimals
-    // ("5." and "5.V"), when the signs before it allow one (decided when the number is read).
-    if (i < n && partsOrGroups(signOf(t[i]))) {
+    // ("5." and "5.V"), when it is the number's only sign ("1.234," is no number: a reply's
+    // "1.234,OK" never 1234).
+    if (i < n && s.signs.empty() && partsOrGroups(signOf(t[i]))) {
         s.signs.push_back({s.digits.size(), signOf(t[i])});
         ++i;
     }

@@ -40,6 +40,7 @@ struct TypedForm {
     QString number = QStringLiteral("1000.5");
 };
 
+// The forms of 1000.5 by grouping and decimal sign, a text typed twice and one that is no number.
 inline std::vector<TypedForm> TypedForms() {
     const QStringList all = TypingLocaleNames();
     const QStringList commaGrouping{QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("ja_JP")};
@@ -48,37 +49,49 @@ inline std::vector<TypedForm> TypedForms() {
         {"plain, a point", QStringLiteral("1000.5"), all},
         {"plain, a comma", QStringLiteral("1000,5"), all},
         {"grouped with commas", QStringLiteral("1,000.5"), commaGrouping},
-        {"grouped with points",
-         QStringLiteral("1.000,5"),
-         {QStringLiteral("de_DE"), QStringLiteral("pt_BR")}},
+        {"grouped with points", QStringLiteral("1.000,5"), {QStringLiteral("de_DE"), QStringLiteral("pt_BR")}},
         {"apostrophe", QStringLiteral("1'000.5"), {QStringLiteral("de_CH")}},
         {"right single quotation mark", QStringLiteral("1\u2019000.5"), {QStringLiteral("de_CH")}},
         {"no-break space", QStringLiteral("1\u00A0000,5"), blankGrouping},
         {"narrow no-break space", QStringLiteral("1\u202F000,5"), blankGrouping},
         {"blank", QStringLiteral("1 000,5"), blankGrouping},
-        {"negative, grouped with commas", QStringLiteral("-1,000.5"), commaGrouping, false, -1000.5,
-         QStringLiteral("-1000.5")},
-        {"negative, grouped with points",
-         QStringLiteral("-1.000,5"),
-         {QStringLiteral("de_DE"), QStringLiteral("pt_BR")},
-         false,
-         -1000.5,
-         QStringLiteral("-1000.5")},
-        {"minus sign U+2212", QStringLiteral("\u22121000.5"), all, false, -1000.5, QStringLiteral("-1000.5")},
-        {"minus sign U+2212, grouped with a blank", QStringLiteral("\u22121\u00A0000,5"), blankGrouping,
-         false, -1000.5, QStringLiteral("-1000.5")},
-        {"full-width digits", QStringLiteral("\uFF11\uFF10\uFF10\uFF10\uFF0E\uFF15"), all},
-        {"full-width digits, grouped", QStringLiteral("\uFF11\uFF0C\uFF10\uFF10\uFF10\uFF0E\uFF15"),
-         commaGrouping},
-        {"exponent", QStringLiteral("1.0005E3"), all, false, 1000.5, QStringLiteral("1.0005E3")},
-        {"exponent, a comma", QStringLiteral("1,0005e3"), all, false, 1000.5, QStringLiteral("1.0005E3")},
         {"typed twice", QStringLiteral("1000.51000.5"), {}},
         {"typed twice, comma", QStringLiteral("1000,51000,5"), {}},
+        {"no number", QStringLiteral("abc"), {}, true},
+    };
+}
+
+// The further forms a person types: both signs, the minus sign U+2212 pasted from a document,
+// full-width digits from an input method, an exponent, a number past any double (401 digits,
+// or by its exponent) and digits of another script.
+inline std::vector<TypedForm> MoreTypedForms() {
+    const QStringList all = TypingLocaleNames();
+    const QStringList commaGrouping{QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("ja_JP")};
+    const QStringList blankGrouping{QStringLiteral("fr_FR"), QStringLiteral("sv_SE")};
+    return {
+        {"negative, grouped with commas", QStringLiteral("-1,000.5"), commaGrouping, false, -1000.5,
+         QStringLiteral("-1000.5")},
+        {"negative, grouped with points", QStringLiteral("-1.000,5"), {QStringLiteral("de_DE"), QStringLiteral("pt_BR")},
+         false, -1000.5, QStringLiteral("-1000.5")},
+        {"minus sign U+2212", QStringLiteral("\u22121000.5"), all, false, -1000.5, QStringLiteral("-1000.5")},
+        {"minus sign U+2212, grouped with a blank", QStringLiteral("\u22121\u00A0000,5"), blankGrouping, false,
+         -1000.5, QStringLiteral("-1000.5")},
+        {"full-width digits", QStringLiteral("\uFF11\uFF10\uFF10\uFF10\uFF0E\uFF15"), all},
+        {"full-width digits, grouped", QStringLiteral("\uFF11\uFF0C\uFF10\uFF10\uFF10\uFF0E\uFF15"), commaGrouping},
+        {"exponent", QStringLiteral("1.0005E3"), all, false, 1000.5, QStringLiteral("1.0005E3")},
+        {"exponent, a comma", QStringLiteral("1,0005e3"), all, false, 1000.5, QStringLiteral("1.0005E3")},
         {"401 digits", QStringLiteral("1") + QString(400, u'0'), {}},
         {"past a double by its exponent", QStringLiteral("1E400"), {}},
         {"Arabic-Indic digits", QStringLiteral("\u0661\u0660\u0660\u0660\u066B\u0665"), {}},
-        {"no number", QStringLiteral("abc"), {}, true},
     };
+}
+
+// Every form above.
+inline std::vector<TypedForm> EveryTypedForm() {
+    std::vector<TypedForm> forms = TypedForms();
+    for (TypedForm& f : MoreTypedForms())
+        forms.push_back(std::move(f));
+    return forms;
 }
 
 // A "." or "," alone that the locale groups with, three digits after it: 1000 where the locale
