@@ -161,7 +161,7 @@ TEST(NumberReading, AStoredNumberIsReadWholeOrRefused) {
         {text8("1,0000.5V"), nullptr, ""},
         {text8("1 5V"), nullptr, ""},
         {text8("1.2.3V"), nullptr, ""},
-        {text8("1.234,OK"), nullptr, ""}, // never 1234 before a separator
+        {text8("1.234,OK"), nullptr, ""},     // never 1234 before a separator
         {text8("1,000'000.5V"), nullptr, ""}, // one kind of sign groups a number
         {text8("١٠V"), nullptr, ""},
         {text8("1E400V"), nullptr, ""},

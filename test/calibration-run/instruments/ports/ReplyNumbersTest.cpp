@@ -14,11 +14,11 @@ TEST(ReplyNumbers, TheNumberAtTheStartOfAReply) {
         std::optional<double> number;
     } cases[] = {
         {"+1.00023E+00", 1.00023},
-        {"  -2.5VDC", -2.5},        // its unit after it
-        {"1.5,OK", 1.5},            // a separator after it
-        {"+1.0E+0,+2.0E+0", 1.0},   // the first of two values
-        {"1,5", 1.5},               // an instrument that answers with a decimal comma
-        {"9.9E+37", 9.9e37},        // a meter's overload keeps its size
+        {"  -2.5VDC", -2.5},      // its unit after it
+        {"1.5,OK", 1.5},          // a separator after it
+        {"+1.0E+0,+2.0E+0", 1.0}, // the first of two values
+        {"1,5", 1.5},             // an instrument that answers with a decimal comma
+        {"9.9E+37", 9.9e37},      // a meter's overload keeps its size
         {"1e400", std::numeric_limits<double>::max()},
         {"-1e400", -std::numeric_limits<double>::max()},
         {"1e-400", 0.0},
