@@ -43,6 +43,8 @@ echo "== model code check"
 python3 scripts/check-model-codes.py
 echo "== instrument box check"
 python3 scripts/check-instrument-boxes.py
+echo "== number reader check"
+python3 scripts/check-number-readers.py
 
 if [ "${SUITE_SKIP_SANITIZE:-0}" = "1" ]; then
   echo "== normal build"

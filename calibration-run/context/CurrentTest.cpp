@@ -1,20 +1,20 @@
 #include "calibration-run/context/CurrentTest.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
 namespace runval {
 
 TestLimits TestLimitsOf(const QString& plusLimitText, const QString& minusLimitText) {
+    const common::text::NumberReading upper = common::text::ReadStoredNumber(plusLimitText);
+    const common::text::NumberReading lower = common::text::ReadStoredNumber(minusLimitText);
     TestLimits limits;
-    limits.UpperTolerance = common::text::ParseEngValue(plusLimitText, limits.ToleranceUnit);
-    QString lowerUnit;
-    limits.LowerTolerance = common::text::ParseEngValue(minusLimitText, lowerUnit);
-    if (!std::isfinite(limits.UpperTolerance))
-        limits.UpperTolerance = 0;
-    if (!std::isfinite(limits.LowerTolerance))
-        limits.LowerTolerance = 0;
+    // A prefix that takes a tolerance past any double gives none.
+    limits.UpperTolerance = std::isfinite(upper.scaled()) ? upper.scaled() : 0;
+    limits.LowerTolerance = std::isfinite(lower.scaled()) ? lower.scaled() : 0;
+    limits.ToleranceUnit = upper.whole() ? upper.unit() : common::text::UnitOf(plusLimitText);
     return limits;
 }
 

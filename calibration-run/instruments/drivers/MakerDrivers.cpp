@@ -13,6 +13,7 @@
 #include "common/text/CheckedNumbers.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <QStringList>
 #include <stdexcept>
@@ -356,8 +357,7 @@ DriverOutcome MultiProductCalibratorDriver::setOutput(const OutputRequest& reque
     if (role() == StandardRole::OscCal)
         return SetMultiProductScope(request);
     // A function code no whole number can hold is refused by the source output's plan.
-    const int function =
-        common::text::checkedInteger<int>(common::text::LeadingNumberValue(test().Function)).value_or(0);
+    const int function = common::text::ReadStoredNumber(test().Function).truncated<int>().value_or(0);
     if (function >= 24 && function <= 27)
         return SetMultiProductPower(request);
     return SetMultiProductOutput(request);
@@ -471,7 +471,7 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRe
                                 output.coldJunction.automatic};
     // The test's formula scales the value sent (a formula of the reading, "N=...", does not).
     QString unit;
-    double value = common::text::ParseEngValue(nominal, unit);
+    double value = common::text::ReadStoredNumber(nominal).scaled(unit);
     const QString formulation = test.Formulation.trimmed();
     if (!formulation.isEmpty() && !formulation.contains(QLatin1String("N="))) {
         if (!output.formula)
