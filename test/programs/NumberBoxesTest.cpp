@@ -5,10 +5,22 @@
 // box takes the number the text holds, the same in every box, or refuses it naming the text.
 #include "NumberBoxTable.h"
 #include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
 
+#include "../certificate-print/CertificateFixture.h"
 #include "../setup/app/DemoLabBramik.h"
 
+#include "certificate-print/app/MainForm.h"
+#include "certificate-print/app/TolmereContext.h"
+#include "certificate-print/forms/CertListForm.h"
+#include "certificate-print/forms/CertSearchForm.h"
+#include "certificate-print/forms/LabPrintForm.h"
+#include "certificate-print/forms/LogoForm.h"
+#include "certificate-print/forms/PrintCertForm.h"
 #include "common/settings/LabPaths.h"
+#include "display-vadod/app/VadodForm.h"
+#include "display-vadod/app/VadodMod.h"
 #include "setup/app/LABFORM.h"
 #include "setup/app/MainForm.h"
 #include "setup/app/SettingsWindowHooks.h"
@@ -17,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -57,15 +70,72 @@ void walkBramik(Found& found) {
             // The uncertainty lines of the register's first standard.
             window->findChild<QListWidget*>(QStringLiteral("INSTLIST"))->setCurrentRow(0);
             window->findChild<QPushButton*>(QStringLiteral("UncertBut"))->click();
-            found.visit(main.findChild<bramik::LABFORM*>(QStringLiteral("LABFORM")), QStringLiteral("Bramik LABFORM"));
+            found.visit(main.findChild<bramik::LABFORM*>(QStringLiteral("LABFORM")),
+                        QStringLiteral("Bramik LABFORM"));
         }
     }
     lab.dialogs.verify();
 }
 
+// Tolmere: its main window, the certificate search and list, the print dialog over a certificate
+// found, the logo positions and the label printer's set-up.
+void walkTolmere(Found& found) {
+    // The certificate tests' results database, outside a test of their own.
+    struct Results : certtest::CertificateFixture {
+        void TestBody() override {}
+    } lab;
+    lab.SetUp();
+    lab.unit("U1", {{"Model_no", "87V"}, {"Serial_no", "SN1"}, {"Cust_Name", "Acme"}});
+    lab.certificate("U1", 1, "1201", {{"NAMAS", "Y"}, {"Cal_Date", "01/02/2024"}});
+    lab.result("U1", "1201", 1, {{"Result_Value_B", "1.0"}});
+    testsupport::ScriptedDialogs dialogs;
+    tolmere::TolmereContext context;
+    context.paths.ResultsPath = lab.dir.path();
+    context.paths.DataPath = lab.dir.path();
+    context.dialogs = &dialogs;
+    tolmere::MainForm window(context);
+    window.setPrintDialogRunner([&found](tolmere::PrintCertForm& form) {
+        found.visit(&form, QStringLiteral("Tolmere PrintCertForm"));
+    });
+    window.show();
+    window.searchCertificates();
+    tolmere::CertSearchForm* search = window.searchForm();
+    ASSERT_NE(search, nullptr);
+    found.visit(search, QStringLiteral("Tolmere CertSearchForm"));
+    search->toggleCriterion(tolmere::Criterion::CertNumber);
+    search->textBox(tolmere::Criterion::CertNumber)->setText(QStringLiteral("1201"));
+    search->findClicked();
+    ASSERT_NE(window.listForm(), nullptr);
+    found.visit(window.listForm(), QStringLiteral("Tolmere CertListForm"));
+    window.listForm()->selectLine(0);
+    window.printCertificates();
+    found.visit(&window, QStringLiteral("Tolmere"));
+    for (const tolmere::LogoKind kind :
+         {tolmere::LogoKind::Cover, tolmere::LogoKind::Accredited, tolmere::LogoKind::Conformance}) {
+        tolmere::LogoForm logo(context.paths.DataPath, kind, dialogs);
+        found.visit(&logo, QStringLiteral("Tolmere LogoForm"));
+    }
+    window.configureLabelPrinter();
+    found.visit(window.findChild<tolmere::LabPrintForm*>(), QStringLiteral("Tolmere LabPrintForm"));
+    dialogs.verify();
+}
+
+// Runval-Zuriv: its one window, every panel of it.
+void walkZuriv(Found& found) {
+    testsupport::TempDir dir;
+    zuriv::VadodMod mod{dir.path()};
+    testsupport::ScriptedDialogs dialogs;
+    zuriv::VadodForm form(mod, dialogs, zuriv::PrinterList{{QStringLiteral("Office Laser")}, QString()});
+    form.show();
+    found.visit(&form, QStringLiteral("Runval-Zuriv"));
+    dialogs.verify();
+}
+
 TEST(NumberBoxes, EveryBoxOfEveryProgramTakesTheNumberItsTextHoldsOrRefusesItNamingIt) {
     Found found;
     walkBramik(found);
+    walkTolmere(found);
+    walkZuriv(found);
     // The windows walked, each with its number boxes counted, for the failure's reader.
     SCOPED_TRACE(found.windows.join(QStringLiteral(", ")).toStdString());
     EXPECT_EQ(found.unmarked.size(), 0) << "boxes marked neither as number boxes nor as text boxes:\n"
