@@ -1,20 +1,17 @@
 #include "calibration-run/context/CurrentTest.h"
 
 #include "common/text/EngValue.h"
-
-#include <cmath>
+#include "common/text/NumberReading.h"
 
 namespace runval {
 
 TestLimits TestLimitsOf(const QString& plusLimitText, const QString& minusLimitText) {
+    const common::text::NumberReading upper = common::text::ReadStoredNumber(plusLimitText);
+    const common::text::NumberReading lower = common::text::ReadStoredNumber(minusLimitText);
     TestLimits limits;
-    limits.UpperTolerance = common::text::ParseEngValue(plusLimitText, limits.ToleranceUnit);
-    QString lowerUnit;
-    limits.LowerTolerance = common::text::ParseEngValue(minusLimitText, lowerUnit);
-    if (!std::isfinite(limits.UpperTolerance))
-        limits.UpperTolerance = 0;
-    if (!std::isfinite(limits.LowerTolerance))
-        limits.LowerTolerance = 0;
+    limits.UpperTolerance = upper.scaled();
+    limits.LowerTolerance = lower.scaled();
+    limits.ToleranceUnit = upper.whole() ? upper.unit() : common::text::UnitOf(plusLimitText);
     return limits;
 }
 

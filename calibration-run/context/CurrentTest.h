@@ -4,11 +4,13 @@
 #include "common/schema/TestCodes.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace runval {
 
-// A test's tolerances as numbers, read once from its limit texts when the test is loaded (0
-// for a text without a number), with the unit of the upper one.
+// A test's tolerances as numbers in the unit without its prefix, read once from its limit texts
+// when the test is loaded (ReadStoredNumber: read whole; 0 for a text without a number or one that
+// cannot be read whole, which the loader names), with the unit of the upper one.
 struct TestLimits {
     double UpperTolerance = 0;
     double LowerTolerance = 0;
@@ -62,6 +64,10 @@ struct CurrentTestData {
     int MeterDigits = 6;        // resolution digits of the reference meter
     QString PercentReadingText; // the test's per-cent-of-reading text (%Reading)
     TestLimits Limits;          // PlusLimitText and MinusLimitText as numbers, set by the loader
+    // The stored numbers of the test the run judges by (its value, tolerances and uncertainty)
+    // that could not be read whole, each as `FIELD = "text"`: the loader names them, and the
+    // test's result is stored as a fault, judged by no number.
+    QStringList UnreadableNumbers;
 
     // The kind that TestKind names (None for " " and any text that is no kind's word).
     common::schema::TestKind kind() const { return common::schema::testKindFromWord(TestKind); }

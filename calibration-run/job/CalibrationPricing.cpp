@@ -8,6 +8,7 @@
 #include "common/repositories/ResultsRepository.h"
 #include "common/services/DialogService.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "common/text/StoredText.h"
 
 #include <cmath>
@@ -39,7 +40,7 @@ int surchargePercent(const QString& resultsPath) {
     const QStringList items = common::files::listItems(common::text::readText(*bytes));
     if (items.isEmpty())
         return 0;
-    return static_cast<int>(std::lround(common::text::LeadingNumberValue(items.front())));
+    return static_cast<int>(std::lround(common::text::ReadStoredNumber(items.front()).value));
 }
 
 CalibrationPricing::CalibrationPricing(EndingRun run, common::DialogService& dialogs, PricingHooks& hooks)
@@ -225,7 +226,7 @@ void CalibrationPricing::fastTurnaround(StockRepository& stock, const QString& c
             showError(fast.error().message);
         return;
     }
-    const double cost = jobNumber(calCost).value_or(0) / 100.0 * percent;
+    const double cost = storedJobValue(calCost) / 100.0 * percent;
     const auto orNull = [](const Text& t) { return t ? QVariant(*t) : QVariant(); };
     const FieldValues line{
         {QStringLiteral("SCount_3"), QStringLiteral("1")},

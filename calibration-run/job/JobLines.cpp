@@ -2,6 +2,7 @@
 
 #include "common/services/DialogService.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <limits>
@@ -39,18 +40,19 @@ QString jobPriceText(double value) {
 }
 
 std::optional<double> jobNumber(const QString& text, const QLocale& locale) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0.0;
-    // A number past any double is read as the largest: no amount a box can mean.
-    const auto v = common::text::ExactNumberValue(common::text::UngroupedNumberText(t, locale));
-    if (!v || !(std::fabs(*v) < std::numeric_limits<double>::max()))
-        return std::nullopt;
-    return v;
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(text, common::text::AfterNumber::Nothing, locale);
+    return read.whole() ? std::optional<double>(read.value) : std::nullopt;
 }
 
 QString storedJobNumber(const QString& text, const QLocale& locale) {
-    return common::text::StoredNumberText(common::text::UngroupedNumberText(text.trimmed(), locale));
+    return common::text::ReadTypedNumber(text, common::text::AfterNumber::Nothing, locale).stored();
+}
+
+double storedJobValue(const QString& stored) {
+    return common::text::ReadStoredNumber(stored, common::text::AfterNumber::Nothing).value;
 }
 
 QVariant jobFieldValue(const QString& text) {
@@ -105,7 +107,7 @@ bool JobLines::setQuantity(int n, const QString& text) {
 void JobLines::setDescription(int n, const QString& text) {
     JobLine& l = lines_[static_cast<size_t>(n - 1)];
     l.description = text.left(kJobDescriptionLength);
-    if (jobNumber(l.quantity).value_or(0) == 0 && !l.description.isEmpty()) {
+    if (storedJobValue(l.quantity) == 0 && !l.description.isEmpty()) {
         l.quantity = QStringLiteral("1");
         CalcTotalCost();
     }
@@ -129,8 +131,7 @@ void JobLines::CalcTotalCost() {
     using common::text::ToSingle;
     const auto amount = [this](int n) {
         const JobLine& l = line(n);
-        return ToSingle(ToSingle(jobNumber(l.quantity).value_or(0)) *
-                        ToSingle(jobNumber(l.price).value_or(0)));
+        return ToSingle(ToSingle(storedJobValue(l.quantity)) * ToSingle(storedJobValue(l.price)));
     };
     double parts = 0;
     for (int n = 1; n <= kJobPartsLines; ++n)

@@ -36,12 +36,16 @@ QString jobLineField(int line, const QString& kind);
 QString formatJobTotal(double value);
 // A unit price as stored ("#####0.00", the decimal sign ".").
 QString jobPriceText(double value);
-// The number in a quantity or price box, typed or stored: empty text counts 0; nullopt when the
-// text is not one number (its decimal sign "." or ",", the locale's digit grouping allowed).
+// The number typed in a quantity or price box in `locale` (ReadTypedNumber, the number alone):
+// empty text counts 0; nullopt when the text is not one number of the locale.
 std::optional<double> jobNumber(const QString& text, const QLocale& locale = QLocale());
-// A quantity or price typed in `locale` as stored: trimmed, without its grouping, its decimal
-// sign ".". Stored lines hold this form; the job sheet shows them in the locale's sign.
+// A quantity or price typed in `locale` as stored: its number in the one form ("1234.5" for
+// "1.234,5" in German); a text that is no number trimmed, as typed (refused before it is kept).
+// Stored lines hold this form; the job sheet shows them in the locale's sign.
 QString storedJobNumber(const QString& text, const QLocale& locale = QLocale());
+// The number of a stored quantity or price (ReadStoredNumber): 0 for an empty field or one that
+// holds no number read whole.
+double storedJobValue(const QString& stored);
 // A job field as stored: null for an empty text.
 QVariant jobFieldValue(const QString& text);
 

@@ -9,6 +9,7 @@
 #include "common/services/ProcessService.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,8 @@ void JobSheet::activate() {
     // The job's rows are found by Cal_Ref: one that no whole number can hold leaves the sheet
     // with the comments only, writing nothing to another job's rows.
     const QString calRefText = row->Cal_Ref.value_or(QString()).trimmed();
-    const auto calRef = common::text::checkedInteger<int>(common::text::LeadingNumberValue(calRefText));
+    const auto calRef =
+        common::text::checkedInteger<int>(common::text::ReadStoredNumber(calRefText).valueForCheck());
     if (!calRef) {
         showError(
             common::text::unusableNumberText(QStringLiteral("the calibration record of unit ") + instId_,

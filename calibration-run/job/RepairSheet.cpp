@@ -7,6 +7,7 @@
 #include "common/services/DialogService.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 namespace runval {
 
@@ -92,7 +93,7 @@ namespace {
 // whole number can hold it.
 std::optional<int> repairCalRef(const common::repositories::CalibrationRecord& job) {
     return common::text::checkedInteger<int>(
-        common::text::LeadingNumberValue(job.Cal_Ref.value_or(QString()).trimmed()));
+        common::text::ReadStoredNumber(job.Cal_Ref.value_or(QString())).valueForCheck());
 }
 
 QString unusableCalRef(const common::repositories::CalibrationRecord& job) {

@@ -1,6 +1,7 @@
 #include "AccuracyLimits.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace runval {
 namespace {
 
 using common::text::FormatLocal;
-using common::text::ValComma;
 
 struct Split {
     QStringView number;
@@ -95,7 +95,12 @@ public:
         const auto text = field(name, value);
         if (!text)
             return -1;
-        const double v = std::nearbyint(ValComma(*text)); // halves to even
+        const double v =
+            std::nearbyint(common::text::ReadStoredNumber(*text).valueForCheck()); // halves to even
+        if (std::isnan(v)) {
+            report(13, QStringLiteral("Type mismatch"));
+            return -1;
+        }
         if (!std::isfinite(v) || v < -32768 || v > 32767) {
             report(6, QStringLiteral("Overflow"));
             return -1;
@@ -203,7 +208,7 @@ AccuracyLimit CalcAccuracyLimits(const AccuracyInputs& in, common::DialogService
         nominalText.chop(1);
     const Split nominal = splitUnit(
         nominalText, [](QChar c) { return !isDigit(c) && c != QLatin1Char(',') && c != QLatin1Char('.'); });
-    const double nominalNumber = ValComma(nominal.number);
+    const double nominalNumber = common::text::ReadStoredNumber(nominal.number).value;
     const double nominalMultiplier = unitMultiplier(nominal.unit);
 
     // 2. Zero and range terms.
@@ -213,7 +218,7 @@ AccuracyLimit CalcAccuracyLimits(const AccuracyInputs& in, common::DialogService
         if (!text)
             return 0.0;
         const Split s = splitUnit(*text, [](QChar c) { return !isDigit(c); });
-        number = ValComma(s.number);
+        number = common::text::ReadStoredNumber(s.number).value;
         return term(number, unitMultiplier(s.unit));
     };
     double zeroNumber = 0;
@@ -243,8 +248,7 @@ AccuracyLimit CalcAccuracyLimits(const AccuracyInputs& in, common::DialogService
         const auto text = steps.field(name, value);
         if (!text)
             return 0.0;
-        const double v = ValComma(*text);
-        return std::isfinite(v) ? v : 0.0;
+        return common::text::ReadStoredNumber(*text).value;
     };
     const double r = percent("%Reading", in.percentReading);
     const double s = percent("%Full_Scale", in.percentFullScale);

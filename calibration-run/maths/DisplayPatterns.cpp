@@ -1,8 +1,10 @@
 #include "DisplayPatterns.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
+#include <cmath>
 
 namespace runval {
 
@@ -71,7 +73,7 @@ NominalDisplay FormatNominalForScreen(const QString& nominalText, const QString&
                                       const QString& valuePattern) {
     using namespace common::text;
     NominalDisplay d;
-    d.screenNominalValue = ValComma(EngValueText(nominalText));
+    d.screenNominalValue = StoredValueOf(nominalText);
     d.screenUnitScale = PrefixScale(screenNominalUnit);
     QString number = QString::number(d.screenNominalValue / d.screenUnitScale, 'g', 15);
     d.text = FormatLocal(number, valuePattern).trimmed() + screenNominalUnit;

@@ -1,6 +1,7 @@
 #include "Temperature.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <array>
@@ -105,8 +106,10 @@ QString ThermocoupleCompensation(const QString& functionCode, double temperature
 QString ThermocoupleCompensation(const QString& functionCode, double temperature,
                                  const QString& coldJunctionText, bool& coldJunctionOutOfRange) {
     // The temperature as the operator typed it, with either decimal sign ("21,5" or "21.5").
-    double cj = common::text::ValComma(coldJunctionText);
-    coldJunctionOutOfRange = !(cj >= -20 && cj <= 50);
+    // One that cannot be read whole is no temperature in range.
+    const common::text::NumberReading read = common::text::ReadStoredNumber(coldJunctionText);
+    double cj = read.value;
+    coldJunctionOutOfRange = read.refused() || !(cj >= -20 && cj <= 50);
     if (coldJunctionOutOfRange)
         cj = 0;
     const ThermocoupleType type = ThermocoupleTypeFor(functionCode);

@@ -1,6 +1,7 @@
 #include "TestFormula.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <QVarLengthArray>
@@ -9,11 +10,10 @@ namespace runval {
 
 namespace {
 
-using common::text::EngValueText;
-using common::text::LeadingNumberValue;
-using common::text::ParseEngValue;
+using common::text::ReadStoredNumber;
 using common::text::RoundHalfEven;
-using common::text::ValComma;
+
+using common::text::StoredValueOf;
 
 bool isOperator(QChar c) {
     return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('/') ||
@@ -98,13 +98,17 @@ private:
             return op.sign * x_;
         if (name == QLatin1String("CF"))
             // The register holds a number in the locale's form when a script wrote it.
-            return op.sign * ValComma(ctx_.scriptCf());
+            return op.sign *
+                   (ctx_.scriptCfInLocale()
+                        ? common::text::ReadTypedNumber(ctx_.scriptCf(), common::text::AfterNumber::Unit)
+                        : ReadStoredNumber(ctx_.scriptCf()))
+                       .value;
         if (name == QLatin1String("READ"))
             return op.sign * ctx_.readingValue();
         if (name == QLatin1String("NOM"))
             return op.sign * ctx_.screenNominalValue();
         if (name.startsWith(QLatin1Char('T'))) {
-            const double n = LeadingNumberValue(name.mid(1));
+            const double n = ReadStoredNumber(name.mid(1)).value;
             const int record = recordIndex(n);
             if (record == 0) {
                 warnTestNumber(n);
@@ -126,7 +130,13 @@ private:
             return op.sign * namedByNext(k);
         if (name.startsWith(QLatin1Char('E')))
             return op.sign * standardValue(name.mid(1));
-        return LeadingNumberValue(operands_[k]);
+        // A number of the formula, read whole as a stored number ("1,5" an older decimal comma);
+        // one that cannot be read whole is named and counts as 0.
+        const common::text::NumberReading number = ReadStoredNumber(operands_[k]);
+        if (number.refused())
+            warn(QStringLiteral("Invalid Number In Formula"),
+                 number.refusal() + QStringLiteral(" Please check the formula using Stenrow."));
+        return number.value;
     }
 
     // The record number n as a row of the results table, 0 when there is no such record.
@@ -143,8 +153,7 @@ private:
     }
 
     double storedReading(int record) const {
-        QString unit;
-        return ParseEngValue(ctx_.runResults().cell(record, readingColumn()), unit);
+        return ReadStoredNumber(ctx_.runResults().cell(record, readingColumn())).scaled();
     }
 
     double zeroResistance() const {
@@ -154,14 +163,14 @@ private:
         const QString text = ctx_.passiveStandard(entry);
         if (text.isEmpty())
             return 0;
-        return RoundHalfEven(LeadingNumberValue(text) / 1e8, 6);
+        return RoundHalfEven(ReadStoredNumber(text).value / 1e8, 6);
     }
 
     double standardValue(QStringView numberText) {
-        const double slot = std::nearbyint(LeadingNumberValue(numberText));
+        const double slot = std::nearbyint(ReadStoredNumber(numberText).value);
         if (!(slot >= 0 && slot <= 32767))
             return 0;
-        return ValComma(EngValueText(ctx_.standardValueText(static_cast<int>(slot))));
+        return StoredValueOf(ctx_.standardValueText(static_cast<int>(slot)));
     }
 
     // "N": the value the next operand names: E<n> a standard, X the input, anything
@@ -177,7 +186,7 @@ private:
             return next.sign * standardValue(next.name.mid(1));
         if (first == QLatin1Char('X'))
             return next.sign * x_;
-        const double n = LeadingNumberValue(next.name.mid(1));
+        const double n = ReadStoredNumber(next.name.mid(1)).value;
         const int record = recordIndex(n);
         if (record == 0) {
             // A T operand reports itself when it is converted in turn.
@@ -185,7 +194,7 @@ private:
                 warnTestNumber(n);
             return 0;
         }
-        return next.sign * ValComma(EngValueText(ctx_.runResults().cell(record, readingColumn())));
+        return next.sign * StoredValueOf(ctx_.runResults().cell(record, readingColumn()));
     }
 
     void warnTestNumber(double n) {

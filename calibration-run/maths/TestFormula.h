@@ -21,7 +21,10 @@ public:
     virtual int calSection() const = 0;  // CalSection
     virtual const ResultsCells& runResults() const = 0;
 
-    virtual QString scriptCf() const = 0;                 // the scripts' CF register
+    virtual QString scriptCf() const = 0; // the scripts' CF register
+    // Whether the CF register holds a number in the locale's form (written by CALC, TRIM or
+    // FORMAT): read then as a typed number of the locale, else as it came (a stored number).
+    virtual bool scriptCfInLocale() const { return false; }
     virtual double readingValue() const = 0;              // ReadingValue, base units
     virtual double screenNominalValue() const = 0;        // ScreenNominalValue, base units
     virtual QString passiveStandard(int entry) const = 0; // PassiveStandards entry; "" = not read

@@ -205,7 +205,8 @@ private:
 
     // `inLocale` follows the register: set once a number is written into it in the locale's form.
     void calculate(QString& reg, bool& inLocale, const QString& formula) {
-        auto value = scripts::registerNumber(reg);
+        auto value = scripts::registerNumber(reg, inLocale ? scripts::RegisterForm::InLocale
+                                                           : scripts::RegisterForm::AsItCame);
         if (!value)
             return; // a register that is no number stays as it is
         int error = 0;
@@ -218,7 +219,9 @@ private:
 
     void format(QString& reg, bool& inLocale, const QString& pattern) {
         bool wroteNumber = false;
-        reg = scripts::formattedRegister(reg, pattern, QLocale(), &wroteNumber);
+        reg = scripts::formattedRegister(
+            reg, pattern, inLocale ? scripts::RegisterForm::InLocale : scripts::RegisterForm::AsItCame,
+            QLocale(), &wroteNumber);
         inLocale = inLocale || wroteNumber;
     }
 
@@ -231,7 +234,10 @@ private:
             return;
         }
         bool wroteNumber = false;
-        reg = scripts::trimmedRegister(reg, counts->first, counts->second, QLocale(), &wroteNumber);
+        reg = scripts::trimmedRegister(reg, counts->first, counts->second,
+                                       inLocale ? scripts::RegisterForm::InLocale
+                                                : scripts::RegisterForm::AsItCame,
+                                       QLocale(), &wroteNumber);
         inLocale = inLocale || wroteNumber;
     }
 

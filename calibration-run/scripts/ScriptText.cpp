@@ -1,7 +1,7 @@
 #include "calibration-run/scripts/ScriptText.h"
 
 #include "common/text/EngValue.h"
-#include "common/text/LocaleNumber.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
 #include <cmath>
@@ -75,8 +75,7 @@ QString trimBlanks(QStringView text) {
 }
 
 double numberValue(QStringView text) {
-    const double value = common::text::LeadingNumberValue(text);
-    return std::isfinite(value) ? value : 0.0;
+    return common::text::ReadStoredNumber(text).value;
 }
 
 int wholeNumber(QStringView text) {
@@ -105,8 +104,9 @@ std::optional<std::pair<int, int>> numberPair(QStringView parameters) {
 }
 
 QString instrumentRegister(const QString& value, const QLocale& locale) {
-    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(value, locale);
-    return read.whole() ? read.number + read.rest : value;
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(value, common::text::AfterNumber::Unit, locale);
+    return read.whole() ? read.stored() : value;
 }
 
 QString substituteMarker(const QString& command, const QString& cf, const QString& ui, const QDateTime& now) {
@@ -136,15 +136,18 @@ QString substituteMarker(const QString& command, const QString& cf, const QStrin
     return command;
 }
 
-std::optional<double> registerNumber(const QString& value, const QLocale& locale) {
-    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(value, locale);
-    if (!read.onlyNumber() || !std::isfinite(read.value))
+std::optional<double> registerNumber(const QString& value, RegisterForm form, const QLocale& locale) {
+    const common::text::NumberReading read =
+        form == RegisterForm::InLocale
+            ? common::text::ReadTypedNumber(value, common::text::AfterNumber::Nothing, locale)
+            : common::text::ReadStoredNumber(value, common::text::AfterNumber::Nothing);
+    if (!read.onlyNumber())
         return std::nullopt;
     return read.value;
 }
 
 bool refusedNumber(const QString& typed, const QLocale& locale) {
-    return common::text::ReadLocaleNumber(typed, locale).kind == common::text::LocaleNumber::Kind::Refused;
+    return common::text::ReadTypedNumber(typed, common::text::AfterNumber::Unit, locale).refused();
 }
 
 QString refusedInputText(const QString& typed) {
@@ -161,8 +164,8 @@ QString registerText(double value, const QLocale& locale) {
     return plain.toString(value, 'g', 15);
 }
 
-QString trimmedRegister(const QString& value, int leading, int trailing, const QLocale& locale,
-                        bool* wroteNumber) {
+QString trimmedRegister(const QString& value, int leading, int trailing, RegisterForm form,
+                        const QLocale& locale, bool* wroteNumber) {
     QString text = value;
     if (leading > 0) {
         if (leading > text.size())
@@ -174,7 +177,7 @@ QString trimmedRegister(const QString& value, int leading, int trailing, const Q
             return text;
         text.chop(trailing);
     }
-    const auto number = registerNumber(text, locale);
+    const auto number = registerNumber(text, form, locale);
     if (wroteNumber)
         *wroteNumber = number.has_value();
     return number ? common::text::FormatNumber(*number, kTrimPattern, locale) : text;
@@ -188,9 +191,9 @@ QString extractedRegister(const QString& value, int start, int length) {
     return value.mid(start - 1, length);
 }
 
-QString formattedRegister(const QString& value, const QString& pattern, const QLocale& locale,
-                          bool* wroteNumber) {
-    const auto number = registerNumber(value, locale);
+QString formattedRegister(const QString& value, const QString& pattern, RegisterForm form,
+                          const QLocale& locale, bool* wroteNumber) {
+    const auto number = registerNumber(value, form, locale);
     if (wroteNumber)
         *wroteNumber = number.has_value();
     return number ? common::text::FormatNumber(*number, pattern, locale) : value;
@@ -198,8 +201,7 @@ QString formattedRegister(const QString& value, const QString& pattern, const QL
 
 std::pair<QString, QString> a01050Commands(const QString& ui, const QLocale& locale) {
     // The number the operator typed, read whole in the locale it was typed in (0 for none).
-    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(ui, locale);
-    const double typed = read.whole() && std::isfinite(read.value) ? read.value : 0.0;
+    const double typed = common::text::ReadTypedNumber(ui, common::text::AfterNumber::Unit, locale).value;
     const QString digits = registerText(typed, QLocale::c()) + QStringLiteral("00001");
     const double s = numberValue(digits);
     const double hi = std::trunc(s / 65536.0);

@@ -57,9 +57,10 @@ private:
 
 // Leading and trailing blanks removed (blanks only, as script texts are trimmed).
 QString trimBlanks(QStringView text);
-// The leading number of a text (0 when there is none).
+// The number of a script's text (a parameter, an address), read as a stored number is read
+// (ReadStoredNumber, a unit after it): 0 when it holds none or one that cannot be read whole.
 double numberValue(QStringView text);
-// The leading number rounded to a whole number, halves to even, held within an int.
+// That number rounded to a whole number, halves to even, held within an int.
 int wholeNumber(QStringView text);
 
 // DELAY n[,caption]: the seconds (from the line's seventh character up to the comma,
@@ -79,11 +80,18 @@ std::optional<std::pair<int, int>> numberPair(QStringView parameters);
 // occurrence; later markers stay as written. Dates go out as "dd/mm/yy" whatever the locale:
 // they are bytes to an instrument.
 QString substituteMarker(const QString& command, const QString& cf, const QString& ui, const QDateTime& now);
+// The form a register's number is in: as it came (an instrument's reply, a script's text: read as
+// a stored number, "." or "," alone its decimal sign) or the locale's (written by CALC, TRIM or
+// FORMAT, or typed by the operator at USERIP: read as a typed number of the locale, its
+// grouping included; ScriptRegisters marks it).
+enum class RegisterForm { AsItCame, InLocale };
+
 // A register that holds a number written in the locale's form (by CALC, TRIM or FORMAT, or typed
-// by the operator at USERIP) as a command gives it to an instrument: read as ReadLocaleNumber
-// reads it and written with a decimal point and no grouping, whatever the locale ("12,5" gives
-// "12.5", "1.234,5" in German "1234.5", "1,234.5" in English "1234.5", "1,5V" "1.5V"); a text
-// that does not begin with a number of the locale stays as it is.
+// by the operator at USERIP) as a command gives it to an instrument: read as ReadTypedNumber
+// reads it in the locale and written with a decimal point and no grouping, whatever the locale
+// ("12,5" gives "12.5", "1.234,5" and "1.234" in German "1234.5" and "1234", "1,234.5" in English
+// "1234.5", "1,5V" "1.5V"); a text that does not begin with a number of the locale stays as it
+// is.
 QString instrumentRegister(const QString& value, const QLocale& locale = QLocale());
 
 // TRIM Leading,Trailing on a register: the counts dropped from each end, then the rest
@@ -91,19 +99,22 @@ QString instrumentRegister(const QString& value, const QLocale& locale = QLocale
 // beyond the text stops the edit there (the text keeps what it had before that step); a
 // rest that is no number stays as it is. `wroteNumber`, when given, says whether a number was
 // written.
-QString trimmedRegister(const QString& value, int leading, int trailing, const QLocale& locale = QLocale(),
+QString trimmedRegister(const QString& value, int leading, int trailing,
+                        RegisterForm form = RegisterForm::AsItCame, const QLocale& locale = QLocale(),
                         bool* wroteNumber = nullptr);
 // EXTRACT Start,Length: Length characters from Start (from 1). A Start below 1 or a
 // negative Length leaves the text unchanged; a Start beyond its end gives "".
 QString extractedRegister(const QString& value, int start, int length);
-// The register read as a number in the locale's form and written with the pattern
+// The register read as a number in its form and written with the pattern
 // ("0" a digit always, "#" a digit when significant, "." the decimal sign); a text that is
 // no number stays unchanged. `wroteNumber`, when given, says whether a number was written.
-QString formattedRegister(const QString& value, const QString& pattern, const QLocale& locale = QLocale(),
+QString formattedRegister(const QString& value, const QString& pattern,
+                          RegisterForm form = RegisterForm::AsItCame, const QLocale& locale = QLocale(),
                           bool* wroteNumber = nullptr);
-// A register read as one number in the locale's form (ReadLocaleNumber: "." or "," alone is the
-// decimal sign, the locale's grouping read), nullopt when it is none or more than a number.
-std::optional<double> registerNumber(const QString& value, const QLocale& locale = QLocale());
+// A register read as one number in its form (see RegisterForm), nullopt when it is none or more
+// than a number.
+std::optional<double> registerNumber(const QString& value, RegisterForm form = RegisterForm::AsItCame,
+                                     const QLocale& locale = QLocale());
 // True when a typed text begins with digits and signs that are no number of the locale
 // ("1'000.5" in German, "21.521.5"): read up to a sign it would be a part of what was typed.
 bool refusedNumber(const QString& typed, const QLocale& locale = QLocale());

@@ -3,8 +3,10 @@
 #include "common/db/DbInternal.h"
 #include "common/files/SharedModes.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/CheckedNumbers.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <QDate>
@@ -487,6 +489,30 @@ QVariant Database::scalar(const QString& sql) {
     return r ? r->value(0) : QVariant();
 }
 
+namespace {
+// A value SQLite holds as a whole number: an integer, or a real without a fraction.
+std::optional<qint64> wholeValue(const QVariant& v) {
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return v.toLongLong();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        return std::trunc(d) == d ? common::text::checkedInteger<qint64>(d) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
+qint64 Database::scalarInteger(const QString& sql) {
+    Query q = query(sql);
+    const std::optional<Row> r = q.first();
+    return r ? wholeValue(r->value(0)).value_or(0) : 0;
+}
+
 Transaction Database::transaction() {
     if (!d)
         throw DbError(DbError::Kind::Sql, QStringLiteral("The database is closed."));
@@ -537,6 +563,10 @@ QVariant Row::value(int index) const {
 QString Row::text(const QString& field) const {
     const QVariant v = value(field);
     return v.isNull() ? QString() : v.toString();
+}
+
+std::optional<qint64> Row::integer(const QString& field) const {
+    return wholeValue(value(field));
 }
 bool Row::isNull(const QString& field) const {
     return value(field).isNull();

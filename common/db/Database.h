@@ -2,9 +2,10 @@
 // The database layer: every database of the suite is an SQLite file reached through
 // this class, which gives the behaviour the programs rely on from the Access engine:
 // table and field names in any case, text compared without regard to case (NOCASE
-// columns), typed wildcard patterns, a Val() SQL function, declared text widths
-// enforced, Null stored for empty texts where a field allows no zero-length text,
-// bound parameters checked, transactions.
+// columns), typed wildcard patterns, a Val() SQL function (a number its value, a text read as
+// common::text::ReadStoredNumber reads a stored number, 0 for one that holds none or cannot
+// be read whole, Null for Null), declared text widths enforced, Null stored for empty texts
+// where a field allows no zero-length text, bound parameters checked, transactions.
 //
 // Errors are thrown as DbError; callers that show their own box catch it.
 
@@ -156,6 +157,8 @@ public:
     void exec(const QString& sql);
     // Shorthand: runs a parameterless query and returns the first column of its first row.
     QVariant scalar(const QString& sql);
+    // The same, for a query of one whole number (a COUNT): 0 when its first column holds none.
+    qint64 scalarInteger(const QString& sql);
 
     void createTable(const TableDef& table);
     // Adds a declared index of `table` that the file lacks (an older file); one it has is left
@@ -227,6 +230,10 @@ public:
     QVariant value(const QString& field) const;
     QVariant value(int index) const;
     QString text(const QString& field) const; // Null and absent give ""
+    // A field SQLite holds as a whole number (an integer, or a real without a fraction); nullopt
+    // for Null, an absent field and any other value, a text among them (read a stored text with
+    // common::text::ReadStoredNumber).
+    std::optional<qint64> integer(const QString& field) const;
     bool isNull(const QString& field) const;
     bool has(const QString& field) const;
     const QStringList& names() const { return names_; }
@@ -326,9 +333,9 @@ PatternCondition likeCondition(const QString& field, const QString& parameter, c
 // any form a program wrote it (ReadWrittenDate); a text that is no date as it is, Null as Null. A
 // search by a date pattern matches them, whoever wrote the dates.
 
-// The number-reading rule of Val(): leading blanks skipped, optional sign, digits with at
-// most one ".", optional exponent (E or D); stops at the first other character; no number gives 0.
-// The SQL function Val(x) of every connection uses it (Null gives Null).
+// Retired: a text's leading number, read up to the first character that cannot continue it. Its
+// last callers (in the programs whose numbers move to common::text's two readers on their own
+// branch) go with that move; scripts/check-number-readers.py refuses any new one.
 double val(QStringView text);
 
 QString toString(FieldType type);

@@ -1,8 +1,9 @@
-// The SQL functions of every connection (Val, REGEXP), the number-reading rule and the
+// The SQL functions of every connection (Val, REGEXP, StoredDateOf, WrittenDateOf) and the
 // translation of typed wildcard patterns.
 
 #include "common/db/DbInternal.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <charconv>
@@ -179,8 +180,15 @@ void valFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     case SQLITE_FLOAT:
         sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
         return;
-    default:
-        sqlite3_result_double(ctx, val(argText(argv[0])));
+    default: {
+        // A text of digits alone, as the programs write a number, straight from its bytes; any
+        // other as a stored number is read: whole, or 0 when it is none.
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const QByteArrayView utf8(bytes, bytes ? sqlite3_value_bytes(argv[0]) : 0);
+        const std::optional<qint64> digits = common::text::StoredDigits(utf8);
+        sqlite3_result_double(ctx, digits ? static_cast<double>(*digits)
+                                          : common::text::ReadStoredNumber(QString::fromUtf8(utf8)).value);
+    }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "common/reports/ReportDefinition.h"
 
+#include "common/text/NumberReading.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -42,9 +44,10 @@ FieldRef fieldRef(const QString& text) {
 }
 
 double number(const QString& text, const QString& what) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || v <= 0 || v > 1000)
+    const common::text::NumberReading read =
+        common::text::ReadStoredNumber(text, common::text::AfterNumber::Nothing);
+    const double v = read.value;
+    if (!read.whole() || v <= 0 || v > 1000)
         throw LineError{
             QStringLiteral("%1 \"%2\" is not a positive number of millimetres").arg(what, text.trimmed())};
     return v;

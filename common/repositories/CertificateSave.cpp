@@ -3,6 +3,7 @@
 #include "common/db/Statement.h"
 #include "common/repositories/ResultsRepository.h"
 #include "common/schema/Schema.h"
+#include "common/text/NumberReading.h"
 
 #include <optional>
 #include <QHash>
@@ -213,9 +214,10 @@ Result<std::vector<FieldMisfit>> ResultsRepository::misfits(const CertificateSav
                 if (field->type == db::FieldType::Text && field->width > 0 && text.size() > field->width) {
                     out.push_back({table, v.field, text, field->width});
                 } else if (isWholeNumberField(field->type)) {
-                    bool ok = false;
-                    text.trimmed().toLongLong(&ok);
-                    if (!ok)
+                    // A whole number in its one form: the field keeps the text as it is.
+                    const common::text::NumberReading read =
+                        common::text::ReadStoredNumber(text, common::text::AfterNumber::Nothing);
+                    if (!read.wholeNumber<qint64>() || read.number != text.trimmed())
                         out.push_back({table, v.field, text, 0});
                 }
             }

@@ -4,6 +4,7 @@
 #include "common/db/Statement.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/FormulaTestRefs.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <limits>
@@ -83,13 +84,14 @@ public:
             const Text& value = number && i == numberMember_ ? *number : record.*members[i];
             QVariant bound(QMetaType::fromType<QString>());
             if (value && integer) {
-                bool ok = false;
-                const int n = value->trimmed().toInt(&ok);
-                if (!ok)
+                const std::optional<int> n =
+                    common::text::ReadStoredNumber(*value, common::text::AfterNumber::Nothing)
+                        .wholeNumber<int>();
+                if (!n)
                     return Error::refused(
                         names[i],
                         QStringLiteral("'%1' is not a whole number for %2.").arg(*value, QString(names[i])));
-                bound = n;
+                bound = *n;
             } else if (value) {
                 bound = *value;
             }

@@ -115,8 +115,21 @@ FindQuery findQuery(const RegistryCriteria& criteria, RegistryOrder order) {
     patternOn("MANUFACTURER", criteria.manufacturer);
     patternOn("DESCRIPTION", criteria.description);
     patternOn("MODEL", criteria.model);
-    // The date created or edited as stored whatever form its writer's locale gave it.
-    patternOn("WrittenDateOf(IDNUMBER)", criteria.idNumber);
+    // The date created or edited as stored whatever form its writer's locale gave it, or as
+    // written for one whose order cannot be known.
+    if (criteria.idNumber) {
+        const QString stored = QStringLiteral("p%1").arg(bound.size());
+        const auto asStored = db::likeCondition(QStringLiteral("WrittenDateOf(IDNUMBER)"), stored, *criteria.idNumber);
+        bound.emplace_back(stored, asStored.value);
+        QString condition = asStored.sql;
+        if (criteria.idNumberAsTyped) {
+            const QString typed = QStringLiteral("p%1").arg(bound.size());
+            const auto asWritten = db::likeCondition(QStringLiteral("IDNUMBER"), typed, *criteria.idNumberAsTyped);
+            bound.emplace_back(typed, asWritten.value);
+            condition = QLatin1Char('(') + condition + QStringLiteral(" OR ") + asWritten.sql + QLatin1Char(')');
+        }
+        conditions << condition;
+    }
     static const QString suffix = QStringLiteral("UPPER(SUBSTR(TRIM(VERSION), -2))");
     if (criteria.accredited && !criteria.standard)
         conditions << QStringLiteral("(VERSION IS NOT NULL AND ") + suffix + QStringLiteral(" = '/N')");

@@ -40,7 +40,12 @@ struct RegistryCriteria {
     std::optional<QString> manufacturer;
     std::optional<QString> description;
     std::optional<QString> model;
-    std::optional<QString> idNumber; // IDNUMBER: date created or edited
+    // IDNUMBER, the date created or edited: a pattern in the stored form of dates, matched against
+    // each row's date as stored whatever form its writer gave it (the SQL function WrittenDateOf).
+    std::optional<QString> idNumber;
+    // The date as the user typed it, matched too against the date as written: a row whose date's
+    // order cannot be known ("12/5/2026" from a US desk) is kept as written and found so.
+    std::optional<QString> idNumberAsTyped;
     // Which procedures: accredited (trimmed VERSION ending "/N") and standard (any other
     // VERSION). A Null VERSION is neither; both ticks take every row, Null or not.
     bool accredited = true;

@@ -121,7 +121,7 @@ Result<int> ResultsRepository::incrementCertCount(const QString& instId) {
             st.bind(QStringLiteral("id"), instId).exec();
             if (!st.next())
                 return Error::noCurrentRecord();
-            count = st.isNull(0) ? 1 : static_cast<int>(st.value(0).toInt()) + 1;
+            count = st.isNull(0) ? 1 : static_cast<int>(st.integer(0)) + 1;
             st.reset();
         }
         auto update = db.prepare(QStringLiteral("UPDATE Instruments SET No_Certs = :n WHERE Inst_ID = :id"));

@@ -3,6 +3,7 @@
 #include "common/db/Statement.h"
 #include "common/schema/Schema.h"
 #include "common/text/CheckedNumbers.h"
+#include "common/text/NumberReading.h"
 
 namespace common::repositories {
 
@@ -35,9 +36,9 @@ QVariant nullWhenEmpty(const Text& value) {
 } // namespace
 
 int StatementLine::number() const {
-    bool ok = false;
-    const int n = LINE_NO.toInt(&ok);
-    return ok ? n : 0;
+    return common::text::ReadStoredNumber(LINE_NO, common::text::AfterNumber::Nothing)
+        .wholeNumber<int>()
+        .value_or(0);
 }
 
 StandardUncertRepository::StandardUncertRepository(Connections& connections, QString programsFolder)
@@ -101,7 +102,7 @@ Result<StatementLine> StandardUncertRepository::addLine() {
                 const QString lastNo = last.text(0).trimmed();
                 last.reset();
                 // A last number with no line number after it gives no next line: nothing is added.
-                const auto number = common::text::checkedInteger<int>(db::val(lastNo), kLinesWithANext);
+                const auto number = common::text::ReadStoredNumber(lastNo).truncated<int>(kLinesWithANext);
                 if (!number)
                     return Error::refused(
                         QStringLiteral("LINE_NO"),
@@ -145,7 +146,7 @@ QString StandardUncertRepository::LookupUncertLine(const QString& description) {
         if (!st.next())
             return noLineCode();
         // A line number no line code can hold names no line.
-        const auto number = common::text::checkedInteger<int>(db::val(st.text(0).trimmed()), kLineNumbers);
+        const auto number = common::text::ReadStoredNumber(st.text(0)).truncated<int>(kLineNumbers);
         st.reset();
         return number ? lineCode(*number) : noLineCode();
     });

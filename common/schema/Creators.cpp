@@ -4,6 +4,7 @@
 #include "common/db/Statement.h"
 #include "common/files/FileLayer.h"
 #include "common/text/FieldText.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -151,10 +152,7 @@ QString temporaryName(const QString& folder, const QString& fileName) {
 int numberValue(const QVariant& value) {
     if (value.isNull())
         return 0;
-    const double v = db::val(value.toString());
-    if (v < 1 || v > kMaxProcedureNumber)
-        return 0;
-    return static_cast<int>(v);
+    return text::ReadStoredNumber(value.toString()).truncated<int>({1, kMaxProcedureNumber}).value_or(0);
 }
 
 // The numbers the registry's rows hold, by number (a row of a blank or non-numeric number holds
@@ -171,7 +169,7 @@ struct RegisteredNumbers {
 
 // The number of each registry row, as numberValue() reads it (0 for a blank or non-numeric
 // one), `visit`ed in stored order. A number written as the programs write it (digits alone) is
-// read from its bytes; any other text as Val() reads it.
+// read from its bytes; any other text as numberValue() reads it.
 void forEachRegisteredNumber(db::Database& registry, const std::function<void(int)>& visit) {
     auto rows = registry.prepare(QStringLiteral("SELECT %1 FROM %2")
                                      .arg(quoteName(QStringLiteral("PROCEDURE")), quoteName(kRegistryTable)));
@@ -182,13 +180,8 @@ void forEachRegisteredNumber(db::Database& registry, const std::function<void(in
             visit(0);
             continue;
         }
-        int number = 0;
-        bool digits = !text.isEmpty() && text.size() <= 5;
-        for (const char c : std::as_const(text)) {
-            digits = digits && c >= '0' && c <= '9';
-            number = number * 10 + (c - '0');
-        }
-        visit(digits ? (number >= 1 && number <= kMaxProcedureNumber ? number : 0)
+        const std::optional<qint64> digits = common::text::StoredDigits(text);
+        visit(digits ? (*digits >= 1 && *digits <= kMaxProcedureNumber ? static_cast<int>(*digits) : 0)
                      : numberValue(QString::fromUtf8(text)));
     }
 }

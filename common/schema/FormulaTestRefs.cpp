@@ -1,5 +1,7 @@
 #include "common/schema/FormulaTestRefs.h"
 
+#include "common/text/NumberReading.h"
+
 namespace common::schema {
 
 namespace {
@@ -18,10 +20,11 @@ template <class OnRef> void forEachRef(const QString& formula, OnRef&& onRef) {
         qsizetype end = i + 1;
         while (end < n && isDigit(formula[end]))
             ++end;
-        bool ok = false;
-        const int number = QStringView(formula).mid(i + 1, end - i - 1).toInt(&ok);
-        if (ok)
-            onRef(i, end, number);
+        const std::optional<int> number =
+            text::ReadStoredNumber(QStringView(formula).mid(i + 1, end - i - 1), text::AfterNumber::Nothing)
+                .wholeNumber<int>();
+        if (number)
+            onRef(i, end, *number);
         i = end - 1;
     }
 }

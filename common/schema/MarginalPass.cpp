@@ -1,34 +1,19 @@
 #include "common/schema/MarginalPass.h"
 
-#include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
 namespace common::schema {
 
-namespace {
-
-// The text begins with a number as LeadingNumberValue reads it: a sign, then a digit or a
-// decimal point and a digit.
-bool beginsWithNumber(const QString& text) {
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    if (i < text.size() && text[i] == QLatin1Char('.'))
-        ++i;
-    return i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
-}
-
-} // namespace
-
 std::optional<int> marginalPassLimit(const std::optional<QString>& stored) {
-    const QString text = stored.value_or(QString()).trimmed();
-    if (!beginsWithNumber(text))
+    const text::NumberReading read = text::ReadStoredNumber(stored.value_or(QString()));
+    if (read.kind == text::NumberReading::Kind::None)
         return std::nullopt;
-    const double value = text::LeadingNumberValue(text);
-    if (!(value >= 0 && value <= 100)) // a number past any double too
+    // A number that cannot be read whole, or lies outside 0 to 100, sets no band.
+    if (!read.whole() || !(read.value >= 0 && read.value <= 100))
         return kNoMarginalBand;
-    return static_cast<int>(std::nearbyint(value));
+    return static_cast<int>(std::nearbyint(read.value));
 }
 
 int marginalPassInForce(const std::optional<QString>& stored) {

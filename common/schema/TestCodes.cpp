@@ -1,8 +1,7 @@
 #include "common/schema/TestCodes.h"
 
-#include "common/db/Database.h"
+#include "common/text/NumberReading.h"
 
-#include <charconv>
 #include <initializer_list>
 
 namespace common::schema {
@@ -23,14 +22,7 @@ constexpr const char* kTypeNames[kTestTypeCount] = {"Oscilloscope",
                                                     "Pressure"};
 
 std::optional<int> smallNumber(const QString& text) {
-    const QByteArray latin = text.trimmed().toLatin1();
-    if (latin.isEmpty())
-        return std::nullopt;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
-    if (ec != std::errc() || end != latin.constData() + latin.size())
-        return std::nullopt;
-    return value;
+    return text::ReadStoredNumber(text, text::AfterNumber::Nothing).wholeNumber<int>();
 }
 
 QString pick(int index, std::initializer_list<const char*> names) {
@@ -253,7 +245,7 @@ bool promptsBeforeTest(const QString& promptBeforeTest) {
 Delay classifyDelay(const QString& text) {
     const QString t = text.trimmed();
     Delay d;
-    d.number = db::val(t);
+    d.number = text::ReadStoredNumber(t).value;
     if (t.contains(QLatin1Char('A')))
         d.kind = DelayKind::Automatic;
     else if (t.contains(QLatin1Char('%')))
@@ -268,7 +260,7 @@ Delay classifyDelay(const QString& text) {
 // ---- standards ----
 
 int standardSlot(const QString& toleranceMinusValue, const QString& testType) {
-    const double n = db::val(toleranceMinusValue.trimmed());
+    const double n = text::ReadStoredNumber(toleranceMinusValue).value;
     if (n >= 1)
         return static_cast<int>(n);
     const auto type = testTypeFromCode(testType);

@@ -1,5 +1,7 @@
 #include "common/schema/UncertaintySelection.h"
 
+#include "common/text/NumberReading.h"
+
 #include <QVariant>
 
 namespace common::schema {
@@ -48,10 +50,10 @@ StatementLines decodeUncertState(const QString& state) {
         const QString group = state.mid(4 * i, 4).trimmed();
         if (group.isEmpty())
             continue;
-        bool ok = false;
-        const int value = group.toInt(&ok);
-        if (ok && value >= 0)
-            lines[static_cast<std::size_t>(i)] = QString::number(value);
+        const std::optional<int> value =
+            text::ReadStoredNumber(group, text::AfterNumber::Nothing).wholeNumber<int>({0, 9999});
+        if (value)
+            lines[static_cast<std::size_t>(i)] = QString::number(*value);
     }
     return lines;
 }
@@ -63,11 +65,9 @@ StatementLines decodeSelectionCode(const QString& code) {
 QString encodeUncertState(const StatementLines& lines) {
     QString state;
     for (const QString& line : lines) {
-        bool ok = false;
-        const int value = line.toInt(&ok);
-        state += (ok && value >= 0 && value <= 9999)
-                     ? QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'))
-                     : QStringLiteral("----");
+        const std::optional<int> value =
+            text::ReadStoredNumber(line, text::AfterNumber::Nothing).wholeNumber<int>({0, 9999});
+        state += value ? QStringLiteral("%1").arg(*value, 4, 10, QLatin1Char('0')) : QStringLiteral("----");
     }
     return state;
 }

@@ -1,6 +1,7 @@
 #include "common/settings/ComPortMap.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/NumberReading.h"
 
 namespace common::settings {
 
@@ -43,19 +44,16 @@ std::optional<int> comPortNumber(const QString& text) {
     const qsizetype at = text.indexOf(QLatin1String("COM"), 0, Qt::CaseInsensitive);
     if (at < 0)
         return std::nullopt;
-    qsizetype i = at + 3;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    int value = 0;
-    int digits = 0;
-    while (i < text.size() && text.at(i).isDigit() && digits < 4) {
-        value = value * 10 + text.at(i).digitValue();
-        ++i;
-        ++digits;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    return value;
+    // The digits after "COM" (blanks before them skipped) are the port's number; what follows
+    // them is not the port's ("COM3:", "COM5 9600").
+    qsizetype from = at + 3;
+    while (from < text.size() && text.at(from) == QLatin1Char(' '))
+        ++from;
+    qsizetype to = from;
+    while (to < text.size() && to - from < 4 && text.at(to) >= QLatin1Char('0') &&
+           text.at(to) <= QLatin1Char('9'))
+        ++to;
+    return text::StoredWholeNumber(QStringView(text).mid(from, to - from));
 }
 
 } // namespace common::settings

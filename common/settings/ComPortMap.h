@@ -35,8 +35,8 @@ private:
     QMap<int, QString> devices_;
 };
 
-// The port number of an address text such as "COM2", "com10" or " COM 12": all the
-// digits that follow "COM" (so COM10 to COM12 reach ports 10 to 12). nullopt when the
+// The port number of an address text such as "COM2", "com10" or " COM 12": all the digits
+// that follow "COM", up to four (so COM10 to COM12 reach ports 10 to 12). nullopt when the
 // text holds no "COM" followed by digits.
 std::optional<int> comPortNumber(const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "common/files/FileLayer.h"
 #include "common/settings/SettingsFiles.h"
+#include "common/text/NumberReading.h"
 
 namespace common::settings {
 
@@ -11,26 +12,17 @@ std::int16_t digitAt(const QString& record, qsizetype position) {
     const qsizetype i = position - 1;
     if (i < 0 || i >= record.size())
         return 0;
-    const QChar c = record[i];
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? static_cast<std::int16_t>(c.unicode() - '0')
-                                                            : 0;
+    return text::ReadStoredNumber(QStringView(record).mid(i, 1), text::AfterNumber::Nothing)
+        .wholeNumber<std::int16_t>({0, 9})
+        .value_or(0);
 }
 
-// Characters 10 and 11 as one number: leading blanks skipped, then the digits up to the
-// first other character ("1 " is 1, " 1" is 1, "10" is 10, "-1" and "a1" are 0).
+// Characters 10 and 11 as one number, blanks around it ("1 " is 1, " 1" is 1, "10" is 10, "-1",
+// "a1" and "1a" are 0).
 std::int16_t copiesAt(const QString& record) {
-    const QString field = record.mid(9, 2);
-    qsizetype i = 0;
-    while (i < field.size() && field[i] == QLatin1Char(' '))
-        ++i;
-    std::int16_t value = 0;
-    for (; i < field.size(); ++i) {
-        const QChar c = field[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        value = static_cast<std::int16_t>(value * 10 + (c.unicode() - '0'));
-    }
-    return value;
+    return text::ReadStoredNumber(QStringView(record).mid(9, 2), text::AfterNumber::Nothing)
+        .wholeNumber<std::int16_t>({0, 99})
+        .value_or(0);
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "common/files/FileLayer.h"
 #include "common/files/RecordFields.h"
 #include "common/services/DialogService.h"
+#include "common/text/NumberReading.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <charconv>
 #include <string>
 
 namespace common::settings {
@@ -72,53 +72,6 @@ bool writeQuotedLine(const QString& folder, const QString& name, const QString& 
         return refuse(error, QStringLiteral("The text may not hold a double quote: ") + text);
     const QByteArray bytes = '"' + text::storedBytes(text) + "\"\r\n";
     return files::writeAtomically(files::resolveForWrite(folder, name), bytes, error);
-}
-
-// Number at the start of a text: blanks, sign, digits, "." and an exponent (E or D).
-double leadingNumber(const QString& text) {
-    std::string s;
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    auto at = [&](qsizetype k) { return k < text.size() ? text[k].unicode() : char16_t(0); };
-    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    if (at(i) == u'+' || at(i) == u'-')
-        s += static_cast<char>(at(i++));
-    bool digits = false;
-    while (isDigit(at(i))) {
-        s += static_cast<char>(at(i++));
-        digits = true;
-    }
-    if (at(i) == u'.') {
-        s += '.';
-        ++i;
-        while (isDigit(at(i))) {
-            s += static_cast<char>(at(i++));
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    const char16_t e = at(i);
-    if (e == u'E' || e == u'e' || e == u'D' || e == u'd') {
-        qsizetype k = i + 1;
-        std::string exponent = "e";
-        if (at(k) == u'+' || at(k) == u'-')
-            exponent += static_cast<char>(at(k++));
-        if (isDigit(at(k))) {
-            while (isDigit(at(k)))
-                exponent += static_cast<char>(at(k++));
-            s += exponent;
-        }
-    }
-    const char* begin = s.data();
-    if (*begin == '+')
-        ++begin;
-    double value = 0.0;
-    const auto result = std::from_chars(begin, s.data() + s.size(), value);
-    if (result.ec != std::errc())
-        return 0.0;
-    return value;
 }
 
 } // namespace
@@ -288,7 +241,7 @@ bool BPUncOn(const QString& dataPath) {
 
 double ReadAutoUnc(const QString& dataPath) {
     const auto item = firstItemOf(dataPath, AutoUncFile);
-    return item ? leadingNumber(*item) : 0.0;
+    return item ? text::ReadStoredNumber(*item).value : 0.0;
 }
 
 std::optional<QString> BackgroundPicturePath(const QString& folder) {

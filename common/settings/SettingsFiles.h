@@ -109,8 +109,9 @@ bool Rs232ViewOn(const QString& dataPath);    // RS232View.dat
 bool UncWriteModeOn(const QString& dataPath); // UncWriteMode.dat
 bool LockEnvOn(const QString& dataPath);      // LockEnv.dat
 bool BPUncOn(const QString& dataPath);        // BPUnc.dat
-// AutoUnc.dat: the number at the start of the first item of the first line ("." decimal
-// sign whatever the locale); 0 when the file is missing or holds no number.
+// AutoUnc.dat: the number of the first item of the first line, read as a stored number
+// (ReadStoredNumber: "1.5" and an older "1,5" alike, a unit after it allowed); 0 when the file is
+// missing or holds no number that can be read whole.
 double ReadAutoUnc(const QString& dataPath);
 // Background.jpg of the folder, when present.
 std::optional<QString> BackgroundPicturePath(const QString& folder);

@@ -1,6 +1,7 @@
 #include "common/text/EngValue.h"
 
 #include "common/text/LocaleNumber.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <array>
@@ -1126,7 +1127,8 @@ QDate ReadWrittenDate(const QString& text) {
     // by a number above 12.
     static const QRegularExpression slashedShortYear(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/\\d{2}$"));
     if (const QRegularExpressionMatch m = slashedShortYear.match(t); m.hasMatch()) {
-        const int first = m.captured(1).toInt(), second = m.captured(2).toInt();
+        const int first = StoredWholeNumber(m.capturedView(1)).value_or(0);
+        const int second = StoredWholeNumber(m.capturedView(2)).value_or(0);
         if (first > 12)
             return numericDate(t, {'d', 'M', 'y'}, u"/");
         if (second > 12)
@@ -1139,6 +1141,15 @@ QDate ReadWrittenDate(const QString& text) {
         QStringLiteral("^(\\d{1,2})/(1[3-9]|2\\d|3[01])/\\d{4}$"));
     if (slashedMonthFirst.match(t).hasMatch())
         return numericDate(t, {'M', 'd', 'y'}, u"/");
+    // A slashed four-digit year with a day or month of one digit is no stored form (which writes
+    // "dd/MM/yyyy"): a month-first locale wrote "12/5/2026" for 5 December, a day-first one
+    // "5/12/2026" for the same day. Day first when the first number is above 12; else its order
+    // cannot be known, and the date is kept as written.
+    static const QRegularExpression slashedUnpadded(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/\\d{4}$"));
+    if (const QRegularExpressionMatch m = slashedUnpadded.match(t);
+        m.hasMatch() && (m.capturedLength(1) == 1 || m.capturedLength(2) == 1) &&
+        StoredWholeNumber(m.capturedView(1)).value_or(0) <= 12)
+        return QDate();
     if (const QDate stored = ReadStoredDate(t); stored.isValid())
         return stored;
     // Year first, the year in four digits.

@@ -126,8 +126,11 @@ QString StoredDate(const QDate& date);
 // with dots or a four-digit year ("17.12.26", "17/12/2026"), a year-first one ("2026-12-17",
 // "2026/12/17"), the C locale's spelled month ("17 Dec 2026"), and a slashed two-digit year
 // whose day or month is above 12 ("12/17/26" is month first, "17/12/26" day first), or a slashed
-// four-digit year that is a date month first alone ("12/17/2026"). Invalid for anything else,
-// "3/5/26" among them: 3 May or 5 March.
+// four-digit year that is a date month first alone ("12/17/2026"); a slashed four-digit year
+// with a one-digit day or month is no stored form ("dd/MM/yyyy"): day first when its first number
+// is above 12 ("17/5/2026"), else its order cannot be known ("12/5/2026": 5 December as a US desk
+// wrote it, or 12 May). Invalid for anything else, "3/5/26" and "12/5/2026" among them: such a
+// date is kept and shown as written, and found by its written form.
 QDate ReadWrittenDate(const QString& text);
 // A date typed in the locale's short form, written in its stored form; a text that is no date
 // stays as typed (trimmed). ShownDate is the way back: a stored date in the locale's short form.

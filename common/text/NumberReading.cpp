@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -283,6 +285,38 @@ NumberReading finish(NumberReading out, QStringView t, const Scan& s, const Layo
     return out;
 }
 
+// "&H300", "&O17": a whole number in hexadecimal or octal.
+NumberReading baseNumber(NumberReading out, AfterNumber after) {
+    const int base = out.text[1].toUpper() == u'H' ? 16 : 8;
+    qsizetype i = 2;
+    quint64 value = 0;
+    bool tooLarge = false;
+    for (; i < out.text.size(); ++i) {
+        const char16_t c = asciiOf(out.text[i]);
+        const int digit = c >= u'0' && c <= u'9'                 ? c - u'0'
+                          : base == 16 && c >= u'A' && c <= u'F' ? c - u'A' + 10
+                          : base == 16 && c >= u'a' && c <= u'f' ? c - u'a' + 10
+                                                                 : -1;
+        if (digit < 0 || digit >= base)
+            break;
+        tooLarge =
+            tooLarge || value > (std::numeric_limits<quint64>::max() - static_cast<quint64>(digit)) / base;
+        value = value * static_cast<quint64>(base) + static_cast<quint64>(digit);
+    }
+    if (i == 2)
+        return out;
+    if (tooLarge)
+        return refusedFor(out, NumberReading::Why::TooLarge);
+    const QString rest = out.text.mid(i);
+    if (after == AfterNumber::Nothing && !rest.isEmpty())
+        return refusedFor(out, NumberReading::Why::Follows);
+    out.kind = NumberReading::Kind::Whole;
+    out.number = QString::number(value);
+    out.value = static_cast<double>(value);
+    out.rest = rest;
+    return out;
+}
+
 } // namespace reading
 } // namespace
 
@@ -291,6 +325,23 @@ double NumberReading::scaled(CapitalK k) const {
         return 0;
     const QString u = unit();
     return Significant15(value * (k == CapitalK::Kilo ? PrefixFactor(u) : PrefixScale(u)));
+}
+
+double NumberReading::valueForCheck() const {
+    if (kind != Kind::Refused)
+        return value;
+    if (why == Why::TooLarge) {
+        const bool negative = !text.isEmpty() && reading::asciiOf(text[0]) == u'-';
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+double NumberReading::largestOrValue() const {
+    const double size = valueForCheck();
+    if (std::isinf(size))
+        return std::copysign(std::numeric_limits<double>::max(), size);
+    return whole() ? value : 0;
 }
 
 QString NumberReading::refusal() const {
@@ -337,10 +388,30 @@ NumberReading ReadTypedNumber(const QString& typed, AfterNumber after, const QLo
 NumberReading ReadStoredNumber(QStringView stored, AfterNumber after) {
     NumberReading out;
     out.text = stored.trimmed().toString();
+    if (out.text.size() > 1 && out.text[0] == u'&' &&
+        (out.text[1].toUpper() == u'H' || out.text[1].toUpper() == u'O'))
+        return reading::baseNumber(out, after);
     const reading::Scan s = reading::scan(out.text);
     if (s.digits.isEmpty())
         return s.foreign ? reading::refusedFor(out, NumberReading::Why::Digits) : out;
     return reading::finish(out, out.text, s, reading::storedLayout(s), after);
+}
+
+double StoredValueOf(QStringView valueText) {
+    const NumberReading read = ReadStoredNumber(valueText);
+    return std::fabs(read.value) > 1e38 ? 0 : read.scaled(CapitalK::Kilo);
+}
+
+std::optional<qint64> StoredDigits(QByteArrayView utf8) {
+    if (utf8.isEmpty() || utf8.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char c : utf8) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 } // namespace common::text

@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <optional>
+#include <QByteArrayView>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -98,6 +99,12 @@ struct NumberReading {
     // The value in the unit without its prefix letter ("10mV" gives 0.01, "1.5kV" 1500), to 15
     // significant digits so that the prefix adds no digit nobody wrote; 0 unless Whole.
     double scaled(CapitalK k = CapitalK::Unit) const;
+    // The same, with the unit (with its prefix letter, unit()) written to `unit`: empty unless
+    // Whole.
+    double scaled(QString& unit, CapitalK k = CapitalK::Unit) const {
+        unit = this->unit();
+        return scaled(k);
+    }
     // The number as a whole number of T when it is one, nothing follows it and it lies within
     // T (and `range` where given); nullopt otherwise ("21" gives 21, "21.0" 21, "21.5" and "21x"
     // nothing).
@@ -111,6 +118,24 @@ struct NumberReading {
             return std::nullopt;
         return checkedInteger<T>(value, range);
     }
+    // The number truncated toward zero, as a cast takes it (checkedInteger), when it is read whole
+    // and lies within T (and `range`), whatever follows it ("12.7" and "12 weeks" give 12);
+    // nullopt otherwise.
+    template <class T> std::optional<T> truncated() const {
+        return whole() ? checkedInteger<T>(value) : std::nullopt;
+    }
+    template <class T> std::optional<T> truncated(WholeRange<T> range) const {
+        return whole() ? checkedInteger<T>(value, range) : std::nullopt;
+    }
+    // The value for a check that names a field holding no usable number (checkedInteger,
+    // wholeNumberError): the value when read whole, 0 for a text without a number (as an empty
+    // field reads), an infinity of its sign for a number past a double's range ("Overflow"), NaN
+    // for any other text that cannot be read whole ("Type mismatch").
+    double valueForCheck() const;
+    // The value, but for a number past a double's range the largest double of its sign (for a
+    // caller that tells an overload by its size, as meters write one); 0 for a text without a
+    // number or one refused for any other reason.
+    double largestOrValue() const;
     // Why the text is no number, naming it: `"abc" is not a number.`, `"1,00.5" is not one
     // number.`, `"1,000.5" is not a number as this desktop writes one: type it as 1234,5 or
     // 1.234,5.`, `"١٢" holds digits other than 0 to 9.`, `"1E400" is too large a number.`,
@@ -142,7 +167,30 @@ NumberReading ReadTypedNumber(const QString& typed, AfterNumber after, const QLo
 //   in threes ("1,000.5V", "1.000,5V", "1'000.5V" give 1000.5);
 // - a number grouped by one kind of sign alone has no decimal sign ("1,000,000V", "1'000V",
 //   "1 000V");
+// - a whole number in the hexadecimal and octal forms of an older release's settings, "&H300"
+//   and "&O17" (768 and 15), with its digits of that base;
 // - anything else refuses the text ("1,00.5V", "1.2.3V", "1 5V").
 NumberReading ReadStoredNumber(QStringView stored, AfterNumber after = AfterNumber::Unit);
+
+// The value of a stored value text in the unit without its prefix, its first letter "K" a prefix
+// too ("10mV" gives 0.01, "1,5kV" 1500, "10K" 10000), to 15 significant digits: 0 for a number
+// above 1e38 (a figure no value holds), for a text without a number and for one that cannot be
+// read whole.
+double StoredValueOf(QStringView valueText);
+
+// A stored whole number alone (a code, a count, a slot, a line number):
+// ReadStoredNumber(text, AfterNumber::Nothing).wholeNumber<T>() ("21", " 21 ", "21.0" give 21;
+// "21.5", "21x", "A" and "" nothing).
+template <class T = int> std::optional<T> StoredWholeNumber(QStringView text) {
+    return ReadStoredNumber(text, AfterNumber::Nothing).wholeNumber<T>();
+}
+template <class T> std::optional<T> StoredWholeNumber(QStringView text, WholeRange<T> range) {
+    return ReadStoredNumber(text, AfterNumber::Nothing).wholeNumber<T>(range);
+}
+
+// A whole number stored as the programs write one, ASCII digits alone (one to 18 of them), read
+// from its UTF-8 bytes without a text made of them: for a reader of many rows. Nullopt for any
+// other text, which ReadStoredNumber reads.
+std::optional<qint64> StoredDigits(QByteArrayView utf8);
 
 } // namespace common::text

@@ -4,6 +4,7 @@
 #include "common/repositories/SetupRepository.h"
 #include "common/schema/StandardSlots.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,7 @@ QDate calibrationDate(const QString& dateText) {
 }
 
 QDate recalibrationDue(const QDate& calibrated, const QString& period) {
-    return calibrated.addDays(weeksInDays(db::val(period)));
+    return calibrated.addDays(weeksInDays(text::ReadStoredNumber(period).value));
 }
 
 bool dueForRecalibration(const QDate& calibrated, const QString& period, const QDate& today) {

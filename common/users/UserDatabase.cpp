@@ -24,9 +24,7 @@ QString quoted(const QString& identifier) {
 
 UserRecord toRecord(const db::Row& row) {
     UserRecord r;
-    bool ok = false;
-    const int id = row.value(QStringLiteral("ID")).toInt(&ok);
-    r.ID = ok ? id : 0;
+    r.ID = static_cast<int>(row.integer(QStringLiteral("ID")).value_or(0));
     r.UserName = row.text(QStringLiteral("UserName"));
     r.UserLevel = row.text(QStringLiteral("UserLevel"));
     if (row.has(QStringLiteral("Password")) && !row.isNull(QStringLiteral("Password")))
@@ -98,7 +96,7 @@ QStringList namesIn(db::Database& db, const QString& table, qlonglong* rows = nu
 }
 
 qlonglong rowsIn(db::Database& db, const QString& table) {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))).toLongLong();
+    return db.scalarInteger(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table)));
 }
 
 QString describe(const db::DbError& e) {

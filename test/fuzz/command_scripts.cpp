@@ -43,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto pair = runval::scripts::numberPair(*line)) {
             const QString extracted = runval::scripts::extractedRegister(*line, pair->first, pair->second);
             require(extracted.size() <= line->size(), "an extract longer than its register");
-            (void)runval::scripts::trimmedRegister(*line, pair->first, pair->second, QLocale::c());
             (void)runval::scripts::trimmedRegister(*line, pair->first, pair->second,
+                                                   runval::scripts::RegisterForm::AsItCame, QLocale::c());
+            (void)runval::scripts::trimmedRegister(*line, pair->first, pair->second,
+                                                   runval::scripts::RegisterForm::InLocale,
                                                    QLocale(QLocale::German));
         }
         (void)runval::scripts::substituteMarker(*line, QStringLiteral("1.5"), QStringLiteral("0.01"), now);

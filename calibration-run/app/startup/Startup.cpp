@@ -25,6 +25,7 @@
 #include "common/settings/ProgramOptions.h"
 #include "common/settings/SettingsFiles.h"
 #include "common/text/ControlChars.h"
+#include "common/text/NumberReading.h"
 #include "common/users/UserDatabase.h"
 
 #include <algorithm>
@@ -113,37 +114,18 @@ StartupError describeDbError(const common::db::DbError& error) {
 }
 
 int DioCardValue(const QString& text) {
-    const QString t = text.trimmed();
-    double value = 0;
-    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
-        t.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
-        const int base = t.at(1).toUpper() == QLatin1Char('H') ? 16 : 8;
-        qsizetype end = 2;
-        while (end < t.size()) {
-            bool ok = false;
-            QString(t.at(end)).toInt(&ok, base);
-            if (!ok)
-                break;
-            ++end;
-        }
-        bool ok = false;
-        value = static_cast<double>(t.mid(2, end - 2).toLongLong(&ok, base));
-        if (!ok)
-            value = 0;
-    } else {
-        value = common::db::val(t);
-    }
+    const double value = common::text::ReadStoredNumber(text).value;
     if (!std::isfinite(value) || std::fabs(value) > 2147483647.0)
         throw StartupError{startuperror::Overflow, QStringLiteral("Overflow")};
     return static_cast<int>(std::nearbyint(value));
 }
 
 int IeeeCardValue(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    const common::text::NumberReading read =
+        common::text::ReadStoredNumber(text, common::text::AfterNumber::Nothing);
+    if (!read.whole())
         throw StartupError{startuperror::TypeMismatch, QStringLiteral("Type mismatch")};
-    const double rounded = std::nearbyint(value); // half to even, as an integer conversion rounds
+    const double rounded = std::nearbyint(read.value); // half to even, as an integer conversion rounds
     if (rounded < -32768.0 || rounded > 32767.0)
         throw StartupError{startuperror::Overflow, QStringLiteral("Overflow")};
     return static_cast<int>(rounded);

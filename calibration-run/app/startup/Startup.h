@@ -111,7 +111,8 @@ private:
 
 // The number and description an error of the database layer shows in start-up's boxes.
 StartupError describeDbError(const common::db::DbError& error);
-// The number value of a DIO_Card text (VB's Val, with "&H" hexadecimal and "&O" octal).
+// The number value of a DIO_Card text, read as a stored number ("&H" hexadecimal and "&O" octal
+// among its forms); 0 for one that holds none or cannot be read whole.
 int DioCardValue(const QString& text);
 // The integer value of an IEEE_Card text; throws StartupError (Type mismatch, Overflow).
 int IeeeCardValue(const QString& text);

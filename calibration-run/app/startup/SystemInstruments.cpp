@@ -3,6 +3,7 @@
 #include "calibration-run/instruments/ports/ComPortMap.h"
 #include "common/db/Database.h"
 #include "common/schema/StandardSlots.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -28,7 +29,7 @@ void readInto(int& target, AddressRule rule, const std::optional<QString>& addre
 } // namespace
 
 int AddressByNumber(const QString& text) {
-    return toInteger16(common::db::val(text));
+    return toInteger16(common::text::ReadStoredNumber(text).value);
 }
 
 int AddressByLastCharacter(const QString& text) {
@@ -36,8 +37,9 @@ int AddressByLastCharacter(const QString& text) {
         return toInteger16(*port);
     if (text.isEmpty())
         return 0;
-    const QChar last = text.back();
-    return last.isDigit() && last.unicode() < 128 ? last.unicode() - '0' : 0;
+    return common::text::ReadStoredNumber(text.right(1), common::text::AfterNumber::Nothing)
+        .wholeNumber<int>({0, 9})
+        .value_or(0);
 }
 
 int AddressByComOrNumber(const QString& text) {
@@ -82,7 +84,7 @@ RoleChoice OscCalChoice(const QString& d) {
 
 int Calibrator982xVariant(const std::optional<QString>& serialNo) {
     const QString first4 = serialNo.value_or(QString()).left(4).leftJustified(4, QLatin1Char(' '));
-    const double number = common::db::val(first4);
+    const double number = common::text::ReadStoredNumber(first4).value;
     return number >= 1000 && number <= 1199 ? 1 : 2;
 }
 

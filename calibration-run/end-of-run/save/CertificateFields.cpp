@@ -7,6 +7,7 @@
 #include "calibration-run/uncertainty/standards/TraceSlots.h"
 #include "common/schema/StandardSlots.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 namespace runval {
 
@@ -57,7 +58,8 @@ std::array<int, 11> procedureStandardSlots(const EndingRun& run) {
     const auto groups = traceSlots(text(run.Setup.ProcDb->INSTRUMENT_INFORMATION->IEEE_TRACE));
     for (int s = 1; s <= 10; ++s) {
         if (s != 9)
-            slotNumbers[static_cast<size_t>(s)] = groups[static_cast<size_t>(s - 1)].toInt();
+            slotNumbers[static_cast<size_t>(s)] =
+                common::text::StoredWholeNumber(groups[static_cast<size_t>(s - 1)]).value_or(0);
     }
     return slotNumbers;
 }
@@ -157,7 +159,7 @@ QString storedPrintType(const RunResultsTable& results, const std::vector<TestIn
                         int lineCount) {
     const QString own = results.row(line)[ResultRow::Prn_Type];
     const auto typeOf = [&](int i) { return results.row(i)[ResultRow::Prn_Type].trimmed(); };
-    const int t = own.trimmed().toInt();
+    const int t = common::text::StoredWholeNumber(own).value_or(0);
     if (t == 4 || t == 5 || t == 7) {
         if (line >= lineCount || isFormatTest(tests, line + 1))
             return own;

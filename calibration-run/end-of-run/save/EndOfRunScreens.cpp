@@ -12,6 +12,7 @@
 #include "common/services/ProcessService.h"
 #include "common/settings/ListFiles.h"
 #include "common/settings/NumberingFiles.h"
+#include "common/text/NumberReading.h"
 #include "common/text/StoredText.h"
 
 #include <cmath>
@@ -319,9 +320,8 @@ QString CertificateNumberLogic::printTypeText(const QString& code) {
     static const std::array<const char*, 8> texts{"    Yes     ", " If Failed  ", "    No      ",
                                                   "--COMMENT-- ", "-- TITLE -- ", "-- BLANK -- ",
                                                   "-- BREAK -- ", "If Complete "};
-    bool ok = false;
-    const int n = code.trimmed().toInt(&ok);
-    return ok && n >= 1 && n <= 8 ? QString::fromLatin1(texts[static_cast<size_t>(n - 1)]) : QString();
+    const std::optional<int> n = common::text::StoredWholeNumber(code, common::text::WholeRange<int>{1, 8});
+    return n ? QString::fromLatin1(texts[static_cast<size_t>(*n - 1)]) : QString();
 }
 
 QStringList CertificateNumberLogic::summaryLines() const {
@@ -366,14 +366,16 @@ bool CertificateNumberLogic::modifyPrintTypes(const std::vector<int>& positions)
     const auto answer = dialogs_.input({title, prompt, QString(), false});
     if (!answer || answer->isEmpty())
         return false;
-    const double value = common::db::val(*answer);
-    if (!(value > 0 && value < 9)) {
+    // A print mode typed is a whole number 1 to 8, kept in its one form.
+    const std::optional<int> mode =
+        common::text::ReadTypedNumber(*answer, common::text::AfterNumber::Nothing).wholeNumber<int>({1, 8});
+    if (!mode) {
         dialogs_.show(title, QStringLiteral("The entered print mode is invalid."),
                       common::MsgIcon::Exclamation);
         return false;
     }
     for (int t : tests)
-        run_.Review.setPrintType(t, *answer);
+        run_.Review.setPrintType(t, QString::number(*mode));
     return true;
 }
 

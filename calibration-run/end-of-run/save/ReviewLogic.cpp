@@ -6,6 +6,7 @@
 #include "common/services/DialogService.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -121,7 +122,7 @@ bool ReviewShows(const ResultRow& row, int section, ReviewView view) {
 }
 
 int reviewLineTest(const QString& line) {
-    return line.left(4).trimmed().toInt();
+    return common::text::StoredWholeNumber(line.left(4)).value_or(0);
 }
 
 ReviewList DispEOTResults(const RunResultsTable& results, const ListSections& s, ReviewView view,

@@ -7,6 +7,7 @@
 #include "common/services/DialogService.h"
 #include "common/settings/SettingsFiles.h"
 #include "common/text/ControlChars.h"
+#include "common/text/NumberReading.h"
 
 #include <utility>
 #include <vector>
@@ -123,8 +124,9 @@ bool UncertaintyPanel::exportUncertainties() {
         if (static_cast<size_t>(position) >= records.size())
             continue;
         const auto& loaded = records[static_cast<size_t>(position)];
-        writeBack.push_back({common::repositories::text(loaded.TEST_NUMBER).trimmed().toInt(),
-                             loaded.TEST_TYPE, loaded.TEST_TITLE, loaded.TEST_VALUE, value});
+        writeBack.push_back(
+            {common::text::StoredWholeNumber(common::repositories::text(loaded.TEST_NUMBER)).value_or(0),
+             loaded.TEST_TYPE, loaded.TEST_TITLE, loaded.TEST_VALUE, value});
     }
     common::repositories::ProcedureRepository procedures(*run_.Program.Databases, run_.Program.Paths.ProcPath,
                                                          common::db::Database::Mode::ReadWrite);

@@ -7,6 +7,7 @@
 #include "common/services/Clock.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -94,10 +95,10 @@ bool CalStep5051::Parse5051CalSpec(const QString& text, QString* nominalText, QS
     };
     QString f;
     if (take(f))
-        state_.Cal5051Value = static_cast<float>(common::text::LeadingNumberValue(f));
+        state_.Cal5051Value = static_cast<float>(common::text::ReadStoredNumber(f).value);
     bool usable = true;
     if (take(f)) {
-        const auto row = common::text::checkedInteger<int>(common::text::LeadingNumberValue(f));
+        const auto row = common::text::ReadStoredNumber(f).truncated<int>();
         usable = row.has_value();
         if (!usable && error)
             *error = common::text::unusableNumberText(QStringLiteral("the 5051 calibration step \"") + text +
@@ -108,7 +109,7 @@ bool CalStep5051::Parse5051CalSpec(const QString& text, QString* nominalText, QS
     if (take(f))
         state_.Cal5051Kind = f;
     if (take(f))
-        state_.Cal5051Frequency = static_cast<float>(common::text::LeadingNumberValue(f));
+        state_.Cal5051Frequency = static_cast<float>(common::text::ReadStoredNumber(f).value);
     state_.Cal5051Code = rest;
     state_.FreqFactorMultiplier = 1;
     const int row = state_.Cal5051Range;

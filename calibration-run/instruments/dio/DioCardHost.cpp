@@ -1,6 +1,7 @@
 #include "calibration-run/instruments/dio/DioCardHost.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 namespace runval::dio {
 
@@ -61,9 +62,10 @@ std::optional<double> DioCardHost::readSensorVolts(bool temperature) {
     unit_->SetRange5051(meter);
     card_->pulseLatch(2, temperature ? 233 : 232);
     const QString reading = unit_->Read5051Meter().trimmed();
-    bool ok = false;
-    const double volts = reading.toDouble(&ok);
-    return ok ? std::optional<double>(volts) : std::nullopt;
+    // The meter's reading as Read5051Meter writes it.
+    const common::text::NumberReading read =
+        common::text::ReadStoredNumber(reading, common::text::AfterNumber::Nothing);
+    return read.whole() ? std::optional<double>(read.value) : std::nullopt;
 }
 
 } // namespace runval::dio

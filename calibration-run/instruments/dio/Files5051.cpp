@@ -4,6 +4,7 @@
 #include "common/files/RecordFields.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "common/text/StoredText.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace runval::dio {
 namespace {
 
 using common::files::fromWindows1252;
-using common::text::LeadingNumberValue;
 
 // The records of a file read whole; nullopt (with the reason) when it is missing or holds
 // fewer than `count` records.
@@ -46,7 +46,7 @@ QString field(const QByteArray& bytes, qsizetype from, qsizetype length) {
 }
 
 double number(const QString& text) {
-    return LeadingNumberValue(text);
+    return common::text::ReadStoredNumber(text).value;
 }
 
 qint32 int32At(const QByteArray& bytes, qsizetype from) {

@@ -4,6 +4,7 @@
 
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -217,8 +218,8 @@ void Vezu5051::SetScope5051(Test5051& test) {
         card_.writeLatch(10, 8);
         card_.writeLatch(14, 16);
         pause(0.3);
-        const double v =
-            std::clamp(std::trunc(common::text::LeadingNumberValue(test.NominalText) / 4000000), 3.0, 250.0);
+        const double v = std::clamp(
+            std::trunc(common::text::ReadStoredNumber(test.NominalText).value / 4000000), 3.0, 250.0);
         writeScopeLevel(v);
     }
 }

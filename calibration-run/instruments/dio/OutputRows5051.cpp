@@ -2,6 +2,7 @@
 
 #include "calibration-run/maths/Temperature.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ OutputRows5051::OutputRows5051(const Tables5051& tables) : tables_(tables) {}
 
 double OutputRows5051::nominal(Test5051& test, bool scopeKind, OutputRow5051& chosen) const {
     QString unit;
-    double value = common::text::ParseEngValue(test.NominalText, unit);
+    double value = common::text::ReadStoredNumber(test.NominalText).scaled(unit);
     test.NominalNumber = value;
     test.NominalUnit = unit;
     if (!test.Formulation.trimmed().isEmpty() && !test.Formulation.contains(QStringLiteral("N=")) &&
@@ -100,7 +101,7 @@ void OutputRows5051::resistanceRow(Test5051& test, OutputRow5051& chosen) const 
     chosen.passive = true;
     const double value = chosen.value;
     const double magnitude = std::fabs(value);
-    const int function = test.Function.trimmed().toInt();
+    const int function = common::schema::functionNumber(test.Function).value_or(0);
     int& row = chosen.row;
     if (tables_.OptionBoard5051 != 2) {
         static const double values[] = {100, 1000, 10000, 100000, 1000000, 10000000};
@@ -199,7 +200,7 @@ double OutputRows5051::thermocoupleVolts(const Test5051& test, double value, Out
     const QString millivolts =
         ThermocoupleCompensation(test.Function, value, test.ColdJunctionText, coldJunctionOutOfRange);
     chosen.coldJunctionOutOfRange = coldJunctionOutOfRange;
-    return common::text::ValComma(millivolts) / 1000;
+    return common::text::ReadStoredNumber(millivolts).value / 1000;
 }
 
 } // namespace runval::dio

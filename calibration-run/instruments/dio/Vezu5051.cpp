@@ -6,6 +6,7 @@
 #include "common/services/Clock.h"
 #include "common/services/SoundService.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <utility>
@@ -212,7 +213,7 @@ bool Vezu5051::Set5051OutputLevel(double value, int row, double frequency, QStri
 }
 
 void Vezu5051::Select5051Frequency(QString& text, const QString& valuePattern, double* nominalNumber) {
-    const double f = std::nearbyint(common::text::LeadingNumberValue(text));
+    const double f = std::nearbyint(common::text::ReadStoredNumber(text).value);
     const auto& rows = tables_.FreqTable5051;
     int n = kFreqRows5051;
     for (int r = 1; r <= kFreqRows5051; ++r)

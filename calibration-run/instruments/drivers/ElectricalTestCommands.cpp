@@ -1,6 +1,8 @@
 #include "calibration-run/instruments/drivers/ElectricalTestCommands.h"
 
+#include "calibration-run/instruments/ports/ReplyNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
 #include <cmath>
@@ -77,7 +79,7 @@ int EarthBondRange(const QString& nominal, const QStringList& data) {
     for (int cell = 41; cell <= 51; ++cell) {
         if (cell >= data.size())
             break;
-        const double ohms = common::text::LeadingNumberValue(data.at(cell)) / 1000000.0;
+        const double ohms = ReplyValue(data.at(cell)) / 1000000.0;
         const QString text = common::text::FormatLocal(QString::number(ohms, 'g', 15),
                                                        QString::fromLatin1(bondPattern(cell)), QLocale()) +
                              QLatin1Char('R');
@@ -101,7 +103,7 @@ struct ElectricalSetting {
 ElectricalSetting electricalSetting(const ElectricalTestRequest& r) {
     ElectricalSetting s;
     QString unit;
-    s.value = r.kind == K::PATLoad ? 0 : common::text::ParseEngValue(r.nominal, unit);
+    s.value = r.kind == K::PATLoad ? 0 : common::text::ReadStoredNumber(r.nominal).scaled(unit);
     switch (r.kind) {
     case K::Ins:
     case K::PATIns:
@@ -132,7 +134,8 @@ ElectricalSetting electricalSetting(const ElectricalTestRequest& r) {
         break;
     case K::LoopBond: {
         QString loopUnit;
-        s.range = rangeFor(kLoopBounds, common::text::ParseEngValue(r.loopValue, loopUnit), false, 11);
+        s.range =
+            rangeFor(kLoopBounds, common::text::ReadStoredNumber(r.loopValue).scaled(loopUnit), false, 11);
         break;
     }
     default:
@@ -145,7 +148,8 @@ ElectricalSetting electricalSetting(const ElectricalTestRequest& r) {
 // the trip current of a trip-time test; nothing when it is 0.
 void addSecondTripSetting(const ElectricalTestRequest& r, ElectricalTestPlan& plan) {
     QString secondUnit;
-    const long long second = std::llround(1000 * common::text::ParseEngValue(r.meterRange, secondUnit));
+    const long long second =
+        std::llround(1000 * common::text::ReadStoredNumber(r.meterRange).scaled(secondUnit));
     if (second == 0)
         return;
     const bool current = r.kind == K::TripCurrent;

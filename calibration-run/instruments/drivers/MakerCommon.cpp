@@ -1,6 +1,7 @@
 #include "calibration-run/instruments/drivers/MakerCommon.h"
 
 #include "calibration-run/instruments/ports/SerialTransport.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
 #include <cmath>
@@ -42,7 +43,7 @@ QString plainNumber(double value) {
     if (!std::isfinite(value))
         return QStringLiteral("0");
     // Fifteen significant digits take away the binary noise of scaled values (1000 x 0.0019).
-    const double rounded = QString::number(value, 'g', 15).toDouble();
+    const double rounded = common::text::Significant15(value);
     if (rounded == 0)
         return QStringLiteral("0");
     const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));

@@ -2,6 +2,7 @@
 
 #include "common/lang/LanguageTable.h"
 #include "common/text/ControlChars.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
 #include <QLocale>
@@ -136,11 +137,11 @@ QString NotDetectedText(MakerFamily family, const QString& reply, int port,
 }
 
 std::optional<float> FirmwareNumber(const QString& reply) {
-    bool ok = false;
-    const float number = QLocale::c().toFloat(reply.left(4).trimmed(), &ok);
-    if (!ok)
+    const common::text::NumberReading read =
+        common::text::ReadStoredNumber(reply.left(4), common::text::AfterNumber::Nothing);
+    if (!read.whole())
         return std::nullopt;
-    return number;
+    return static_cast<float>(read.value);
 }
 
 float MultiProductFirmware(float number) {

@@ -4,6 +4,7 @@
 
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -12,7 +13,6 @@ namespace runval {
 using common::CR;
 using common::text::FormatLocal;
 using common::text::FormatNumber;
-using common::text::ValComma;
 
 namespace {
 
@@ -21,7 +21,7 @@ QString fixedText(double v, const char* pattern) {
 }
 // The fixed text read back and written as a plain number ("10.05", "-10.02").
 QString plainFixed(double v, const char* pattern) {
-    return numberText(ValComma(fixedText(v, pattern)));
+    return numberText(common::text::ReadStoredNumber(fixedText(v, pattern)).value);
 }
 
 double scaledValue(const DeviationInput& in) {
@@ -33,7 +33,8 @@ double scaledValue(const DeviationInput& in) {
 MakerDeviation DeviateMultiProduct(const MakerDeviationInput& in) {
     const DeviationInput& s = in.step;
     const double value = s.nominal > 0 ? scaledValue(s) : s.applied / (s.unitScale == 0 ? 1 : s.unitScale);
-    const ThermocoupleRange* limit = thermocoupleRange(s.function.trimmed().toInt());
+    const ThermocoupleRange* limit =
+        thermocoupleRange(common::schema::functionNumber(s.function).value_or(0));
     if (limit && (value < limit->min || value > limit->max)) {
         MakerDeviation out;
         out.title = QStringLiteral("8400/7400 Series : Deviation Value Cannot Be Set");
@@ -54,21 +55,22 @@ MakerDeviation DeviateElectricalTest(const MakerDeviationInput& in) {
     if (s.nominal > 0) {
         value = scaledValue(s);
     } else if (in.specPercent >= 0) {
-        value = ValComma(
-            FormatNumber(in.tolerance * in.specPercent / 100, QStringLiteral("###.#"), QLocale::c()));
+        value = common::text::ReadStoredNumber(
+                    FormatNumber(in.tolerance * in.specPercent / 100, QStringLiteral("###.#"), QLocale::c()))
+                    .value;
     } else {
         out.title = QStringLiteral("8500 Output Deviation");
         out.message = QStringLiteral("Deviation not allowed below zero.");
     }
     if (!s.unit.isEmpty() && s.unit.back() == QLatin1Char('C') && s.thermocouple)
-        value = ValComma(s.thermocouple(s.function, value));
+        value = common::text::ReadStoredNumber(s.thermocouple(s.function, value)).value;
     out.token = QStringLiteral("S") + plainFixed(value, "00000.000000");
     return out;
 }
 
 MakerDeviation DeviateMultiProductScope(const MakerDeviationInput& in) {
     const DeviationInput& s = in.step;
-    const int function = s.function.trimmed().toInt();
+    const int function = common::schema::functionNumber(s.function).value_or(0);
     QString text;
     if (function == 1) {
         text = fixedText(s.applied < 0.1 ? s.applied * 1000 : s.applied, "00000.000000");
@@ -83,7 +85,8 @@ MakerDeviation DeviateMultiProductScope(const MakerDeviationInput& in) {
     }
     if (text.isEmpty())
         return {};
-    return MakerDeviation{QStringLiteral("O") + numberText(ValComma(text)), {}, {}};
+    return MakerDeviation{
+        QStringLiteral("O") + numberText(common::text::ReadStoredNumber(text).value), {}, {}};
 }
 
 } // namespace runval

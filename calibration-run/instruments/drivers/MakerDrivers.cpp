@@ -11,6 +11,7 @@
 #include "common/text/CheckedNumbers.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <QStringList>
 
@@ -159,7 +160,8 @@ DriverOutcome MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFami
             return lost();
         parts_.ports.status().setStatusText(QStringLiteral("COM Port Closed"));
         return refusal(title, QStringLiteral("The ") + where +
-                                  QStringLiteral(" cannot be reached: the port could not be opened.") + CR + CR +
+                                  QStringLiteral(" cannot be reached: the port could not be opened.") + CR +
+                                  CR +
                                   QStringLiteral("The output has not been set. Check the port settings, then "
                                                  "repeat the test."));
     }
@@ -175,16 +177,18 @@ DriverOutcome MakerSerialDriver::sendTokens(const QStringList& tokens, MakerFami
             continue;
         // Each attempt adds to the reply: the calibrator's refusal is its last answer.
         const bool refusedIt = reply.endsWith(QLatin1String("*1\r\n"));
-        parts_.ports.status().showLinkProblem(comPlace(port), (refusedIt ? QStringLiteral("Command refused by the ")
-                                                                         : QStringLiteral("No reply from the ")) +
-                                                                  where);
+        parts_.ports.status().showLinkProblem(
+            comPlace(port),
+            (refusedIt ? QStringLiteral("Command refused by the ") : QStringLiteral("No reply from the ")) +
+                where);
         state().CalibratorRangeCode.clear();
-        const QString what =
-            refusedIt ? QStringLiteral(" refused the command \"") : QStringLiteral(" did not answer the command \"");
-        return refusal(title, QStringLiteral("The ") + where + what + token + QStringLiteral("\".") + CR + CR +
-                                  QStringLiteral("The output has not been set and no further command was sent. "
-                                                 "Check the calibrator and its RS232 lead, then repeat the "
-                                                 "test."));
+        const QString what = refusedIt ? QStringLiteral(" refused the command \"")
+                                       : QStringLiteral(" did not answer the command \"");
+        return refusal(title,
+                       QStringLiteral("The ") + where + what + token + QStringLiteral("\".") + CR + CR +
+                           QStringLiteral("The output has not been set and no further command was sent. "
+                                          "Check the calibrator and its RS232 lead, then repeat the "
+                                          "test."));
     }
     return {};
 }
@@ -269,8 +273,7 @@ DriverOutcome MultiProductCalibratorDriver::setOutput(const OutputRequest& reque
     if (role() == StandardRole::OscCal)
         return SetMultiProductScope(request);
     // A function code no whole number can hold is refused by the source output's plan.
-    const int function =
-        common::text::checkedInteger<int>(common::text::LeadingNumberValue(test().Function)).value_or(0);
+    const int function = common::text::ReadStoredNumber(test().Function).truncated<int>().value_or(0);
     if (function >= 24 && function <= 27)
         return SetMultiProductPower(request);
     return SetMultiProductOutput(request);
@@ -348,7 +351,7 @@ DriverOutcome MultiProductCalibratorDriver::SetMultiProductOutput(const OutputRe
                                 output.coldJunction.automatic};
     // The test's formula scales the value sent (a formula of the reading, "N=...", does not).
     QString unit;
-    double value = common::text::ParseEngValue(nominal, unit);
+    double value = common::text::ReadStoredNumber(nominal).scaled(unit);
     const QString formulation = test.Formulation.trimmed();
     if (!formulation.isEmpty() && !formulation.contains(QLatin1String("N="))) {
         if (!output.formula)

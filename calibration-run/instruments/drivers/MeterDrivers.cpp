@@ -4,6 +4,7 @@
 #include "calibration-run/instruments/drivers/StartupLists.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/services/Clock.h"
+#include "common/text/NumberReading.h"
 
 namespace runval {
 
@@ -49,7 +50,7 @@ int MeterDriver::address() const {
 void MeterDriver::send(const RangePlan& plan) {
     // A serial meter is reached through its own port, whichever instrument had the port before.
     if (plan.link == MeterLink::Serial && !plan.steps.empty())
-        parts_.ports.serial().usePort(plan.address.toInt());
+        parts_.ports.serial().usePort(common::text::StoredWholeNumber(plan.address).value_or(0));
     for (const RangeStep& step : plan.steps) {
         switch (step.kind) {
         case RangeStep::Kind::Pause:

@@ -2,9 +2,11 @@
 
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/instruments/ports/ReplyNumbers.h"
 #include "common/services/Clock.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <QFileInfo>
@@ -15,7 +17,6 @@ namespace runval {
 namespace {
 
 using common::CR;
-using common::text::ValComma;
 
 constexpr int kMeterMaxReads = 11;
 const QString kMeterNoReply = QStringLiteral("The meter did not answer within its time limit.");
@@ -59,7 +60,7 @@ QString datronRules(QString reply, const QString& functionCode) {
     if (functionCode == QLatin1String("F2") || functionCode == QLatin1String("F4"))
         reply = reply.mid(1);
     if (functionCode == QLatin1String("F4") || functionCode == QLatin1String("F5"))
-        reply = numberText(std::fabs(ValComma(reply)) / 1e6);
+        reply = numberText(std::fabs(ReplyValue(reply)) / 1e6);
     return reply;
 }
 
@@ -71,7 +72,7 @@ Reading readingOrNone(const QString& text) {
 Reading numberOrNone(const QString& text) {
     if (blankReply(text))
         return Reading::none(kMeterNoReply);
-    if (!common::text::ExactNumberValue(text.trimmed()))
+    if (!common::text::ReadStoredNumber(text, common::text::AfterNumber::Nothing).whole())
         return Reading::none(QStringLiteral("The meter's reply was not a reading: ") +
                              text.trimmed().left(40));
     return Reading::of(text);
@@ -136,9 +137,9 @@ Reading readThurlby1906(Ports& ports, const OperatorQuestion& ask, common::Clock
     const qsizetype blank = reply.indexOf(QLatin1Char(' '));
     const QString cut = blank < 0 ? reply : reply.left(blank);
     if (oneOfWords(test.function, {"OHMS", "OHMS4"}))
-        return Reading::of(numberText(ValComma(cut) * 1000));
+        return Reading::of(numberText(ReplyValue(cut) * 1000));
     if (oneOfWords(test.function, {"DCI", "ACI"}))
-        return Reading::of(numberText(ValComma(cut) / 1000));
+        return Reading::of(numberText(ReplyValue(cut) / 1000));
     return Reading::of(cut);
 }
 
@@ -242,10 +243,10 @@ QString scale4503(const QString& text, const MeterReadContext& test) {
     if (oneOfWords(test.function, {"DCI", "ACI"})) {
         if (oneOfWords(test.range, {"1A", "2A", "3A", "10A"}))
             return text;
-        return numberText(ValComma(text) / 1000);
+        return numberText(ReplyValue(text) / 1000);
     }
     if (oneOfWords(test.function, {"OHMS", "OHMS4"}))
-        return numberText(ValComma(text) * (test.range == QLatin1String("10MR") ? 1e6 : 1000));
+        return numberText(ReplyValue(text) * (test.range == QLatin1String("10MR") ? 1e6 : 1000));
     return text;
 }
 

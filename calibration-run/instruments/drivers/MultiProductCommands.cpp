@@ -3,6 +3,7 @@
 #include "common/text/CheckedNumbers.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
 #include <cmath>
@@ -14,9 +15,6 @@ namespace runval {
 using common::CR;
 
 namespace {
-
-using common::text::LeadingNumberValue;
-using common::text::ValComma;
 
 bool scopeMode(const QString& range) {
     return range == QLatin1String("A1") || range == QLatin1String("R61") || range == QLatin1String("R62") ||
@@ -142,7 +140,8 @@ MultiProductRange multiProductResistance(double v, bool newRanges, const QString
         out.refuse();
     else
         out.range = range((newRanges ? kResistanceNew : kResistanceOld)[static_cast<size_t>(row)]);
-    if (newRanges && !originalNominal.isEmpty() && ValComma(originalNominal) == 0) {
+    if (newRanges && !originalNominal.isEmpty() &&
+        common::text::ReadStoredNumber(originalNominal).value == 0) {
         out.range = QStringLiteral("R23");
         out.valid = true;
     }
@@ -329,7 +328,7 @@ void refuseMultiProductPower(MultiProductPowerPlan& plan, const QString& reason)
 // The test's function code; nullopt, with the plan refused naming the field, when no whole
 // number can hold it.
 std::optional<int> multiProductFunction(const QString& function, TokenPlan& plan) {
-    if (const auto code = common::text::checkedInteger<int>(LeadingNumberValue(function)))
+    if (const auto code = common::text::ReadStoredNumber(function).truncated<int>())
         return code;
     plan.valid = false;
     plan.reason = common::text::unusableNumberText(QStringLiteral("the test"),
@@ -341,8 +340,8 @@ std::optional<int> multiProductFunction(const QString& function, TokenPlan& plan
 // in-phase part, rounded to three decimals.
 double multiProductPowerCurrent(const MultiProductPowerRequest& r, double voltage) {
     QString nominalUnit;
-    const double power = common::text::ParseEngValue(r.nominal, nominalUnit);
-    const double phase = ValComma(r.phase) * std::numbers::pi / 180.0;
+    const double power = common::text::ReadStoredNumber(r.nominal).scaled(nominalUnit);
+    const double phase = common::text::ReadStoredNumber(r.phase).value * std::numbers::pi / 180.0;
     const double i = std::fabs(power / (voltage * std::cos(phase)));
     return std::isfinite(i) ? common::text::RoundHalfAway(i, 3) : i;
 }
@@ -388,14 +387,14 @@ QString multiProductCurrentToken(MultiProductPowerPlan& plan, const MultiProduct
 
 MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& request) {
     QString unit;
-    const double value = common::text::ParseEngValue(request.nominal, unit);
+    const double value = common::text::ReadStoredNumber(request.nominal).scaled(unit);
     return PlanMultiProductOutput(request, value);
 }
 
 MultiProductPlan PlanMultiProductOutput(const MultiProductRequest& r, double scaled) {
     MultiProductPlan plan;
-    plan.value = common::text::ParseEngValue(r.nominal, plan.unit);
-    const double frequency = ValComma(r.frequency);
+    plan.value = common::text::ReadStoredNumber(r.nominal).scaled(plan.unit);
+    const double frequency = common::text::ReadStoredNumber(r.frequency).value;
     const auto code = multiProductFunction(r.function, plan);
     if (!code)
         return plan;
@@ -420,7 +419,7 @@ MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
                                             const ClampCoilQuestion& useFiftyTurnCoil) {
     MultiProductPowerPlan plan;
     plan.coilTurns = r.coilTurns;
-    const QString frequency = plainNumber(ValComma(r.frequency));
+    const QString frequency = plainNumber(common::text::ReadStoredNumber(r.frequency).value);
     const auto code = multiProductFunction(r.function, plan);
     if (!code) {
         plan.refusalText = plan.reason;
@@ -428,7 +427,7 @@ MultiProductPowerPlan PlanMultiProductPower(const MultiProductPowerRequest& r,
     }
     const int function = *code;
     QString unit;
-    double u = static_cast<float>(common::text::ParseEngValue(r.voltage, unit));
+    double u = static_cast<float>(common::text::ReadStoredNumber(r.voltage).scaled(unit));
 
     plan.repaintFirst = std::fabs(u) > 39;
     QString rangeToken;
@@ -487,7 +486,7 @@ MultiProductScopePlan PlanMultiProductScope(const MultiProductScopeRequest& r) {
     switch (function) {
     case 1: {
         plan.range = QStringLiteral("A1");
-        const double a = v / ValComma(r.graticuleHeight);
+        const double a = v / common::text::ReadStoredNumber(r.graticuleHeight).value;
         const int row = rowFor(kAmplitudeBounds, a, true);
         if (!(a >= 0.002) || row < 0)
             invalid(QStringLiteral("Valid amplitude range is from 2mV to 50V (1,2,5 steps)."));

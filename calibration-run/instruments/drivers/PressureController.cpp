@@ -2,19 +2,19 @@
 
 #include "calibration-run/instruments/drivers/SourceCommands.h"
 #include "calibration-run/instruments/drivers/StartupStatusWindow.h"
+#include "calibration-run/instruments/ports/ReplyNumbers.h"
 #include "calibration-run/instruments/ports/SerialTransport.h"
 #include "common/services/Clock.h"
 #include "common/services/Messages.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
 namespace runval {
 
 using common::CR;
-using common::text::LeadingNumberValue;
-using common::text::ParseEngValue;
 
 namespace {
 const QString LF = QStringLiteral("\n");
@@ -36,8 +36,8 @@ bool fits(const DpiRangeTable& ranges, int n, const QString& inputType) {
 bool within(const DpiRangeTable& ranges, int n, double mbar, bool check) {
     if (!check)
         return true;
-    const double upper = LeadingNumberValue(ranges[2][static_cast<size_t>(n)]);
-    const double lower = LeadingNumberValue(ranges[3][static_cast<size_t>(n)]);
+    const double upper = ReplyValue(ranges[2][static_cast<size_t>(n)]);
+    const double lower = ReplyValue(ranges[3][static_cast<size_t>(n)]);
     return mbar >= lower && mbar <= upper;
 }
 
@@ -77,12 +77,12 @@ void parseDpiRange(const QString& reply, DpiRangeTable& ranges, int n, double& f
             end = reply.indexOf(QLatin1Char('\n'), lowerStart);
         ranges[3][at] = reply.mid(lowerStart, end < 0 ? -1 : end - lowerStart).trimmed();
     }
-    const double fullScale = LeadingNumberValue(ranges[1][at]);
+    const double fullScale = ReplyValue(ranges[1][at]);
     if (fullScale != 0)
-        factor = LeadingNumberValue(ranges[2][at]) / fullScale;
+        factor = ReplyValue(ranges[2][at]) / fullScale;
     if (factor > 0) {
-        ranges[2][at] = numberText(LeadingNumberValue(ranges[2][at]) / factor);
-        ranges[3][at] = numberText(LeadingNumberValue(ranges[3][at]) / factor);
+        ranges[2][at] = numberText(ReplyValue(ranges[2][at]) / factor);
+        ranges[3][at] = numberText(ReplyValue(ranges[3][at]) / factor);
     }
 }
 
@@ -148,7 +148,7 @@ void Dpi515Controller::initialise(int comPort) {
 
 DriverOutcome Dpi515Controller::setPressure(const PressureTest& test, bool wait) {
     QString unit;
-    const double value = ParseEngValue(test.nominal, unit);
+    const double value = common::text::ReadStoredNumber(test.nominal).scaled(unit);
     QString noPrefix;
     const double multiplier = common::text::PrefixMultiplierOf(unit, noPrefix);
     const double sp = multiplier == 0 ? value : value / multiplier;
@@ -214,7 +214,7 @@ DriverOutcome Dpi515Controller::setPressure(const PressureTest& test, bool wait)
 
 double Dpi515Controller::pressure() {
     const QString reply = line_.query(QStringLiteral(":SENS?") + LF);
-    return reply.size() < 13 ? 0 : LeadingNumberValue(QStringView(reply).mid(11));
+    return reply.size() < 13 ? 0 : ReplyValue(QStringView(reply).mid(11));
 }
 
 std::optional<bool> Dpi515Controller::outputOn() {
@@ -293,11 +293,11 @@ bool Dpi515Controller::vent(const QString& inputType, std::optional<DriverBox>& 
         return false;
     if (!*on)
         return true;
-    const QString target =
-        inputType == QLatin1String("Gauge") ? QStringLiteral("0.0") : QStringLiteral("1.0");
-    const QString command = QStringLiteral(":SOUR ") + target + LF;
+    const bool gauge = inputType == QLatin1String("Gauge");
+    const QString command =
+        QStringLiteral(":SOUR ") + (gauge ? QStringLiteral("0.0") : QStringLiteral("1.0")) + LF;
     line_.send(command);
-    problem = waitPressure(target.toDouble(), [&] { line_.send(command); });
+    problem = waitPressure(gauge ? 0.0 : 1.0, [&] { line_.send(command); });
     line_.send(QStringLiteral("OUTP 0") + LF);
     return true;
 }

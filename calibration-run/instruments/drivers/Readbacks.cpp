@@ -4,8 +4,10 @@
 
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
+#include "calibration-run/instruments/ports/ReplyNumbers.h"
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <QLocale>
 
@@ -14,8 +16,6 @@ namespace runval {
 namespace {
 
 using common::text::FormatNumber;
-using common::text::LeadingNumberValue;
-using common::text::ValComma;
 
 const QString kSentNothing = QStringLiteral("The instrument sent nothing.");
 
@@ -28,7 +28,7 @@ QString withoutAcknowledge(QString reply) {
 
 // The number of the first `count` characters of the reply (all of it for -1), from `from`.
 double replyNumber(const QString& reply, qsizetype from = 0, qsizetype count = -1) {
-    return ValComma(reply.mid(from, count));
+    return ReplyValue(reply.mid(from, count));
 }
 
 // A number in a format pattern of the system's locale, with a unit after it.
@@ -45,7 +45,7 @@ Reading ReadMultiProductInput(const MakerCommand& command, StatusSink& status, c
     if (function != QLatin1String("21") && function != QLatin1String("22")) {
         const QString reply = withoutAcknowledge(command(QStringLiteral("v")));
         if (!blankReply(reply))
-            reading = Reading::of(numberText(ValComma(reply) / 1e6));
+            reading = Reading::of(numberText(ReplyValue(reply) / 1e6));
     } else {
         const QString reply = withoutAcknowledge(command(QStringLiteral("X")));
         const qsizetype c = reply.indexOf(QLatin1Char('C'));
@@ -132,7 +132,7 @@ Reading ReadFluke5700Output(Ports& ports, int address, const QString& nominal, Q
         const GpibReading got = ports.gpib().GpibQuery(QString::number(address), plan, cancel);
         if (const auto none = unanswered(got, kSentNothing))
             return *none;
-        text = numberText(ValComma(got.buffer));
+        text = numberText(ReplyValue(got.buffer));
     } else {
         const Rs232Reply reply = ports.serial().Rs232Read(QStringLiteral("OUT?\r"), QString(), cancel);
         if (reply.failed)
@@ -151,7 +151,7 @@ Reading ReadFluke5700Output(Ports& ports, int address, const QString& nominal, Q
         if (unit != QLatin1String(u.unit))
             continue;
         if (u.divisor != 1 && !overload)
-            text = numberText(ValComma(text) / u.divisor);
+            text = numberText(ReplyValue(text) / u.divisor);
         return Reading::of(text + unit);
     }
     return Reading::of(text);
@@ -166,7 +166,7 @@ Reading ReadDpi515(Ports& ports, const CancelToken& cancel) {
                    ? Reading::stop()
                    : Reading::none(QStringLiteral("The pressure controller's reply was too short: \"") +
                                    reply.text.trimmed() + QStringLiteral("\"."));
-    return Reading::of(numberText(LeadingNumberValue(QStringView(reply.text).mid(9))));
+    return Reading::of(numberText(ReplyValue(QStringView(reply.text).mid(9))));
 }
 
 Reading Fluke5x00Driver::takeReading(const CancelToken& cancel) {

@@ -1,9 +1,11 @@
 #include "calibration-run/instruments/drivers/Reading.h"
 
 #include "calibration-run/instruments/ports/GpibTransport.h"
+#include "calibration-run/instruments/ports/ReplyNumbers.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <utility>
@@ -40,7 +42,7 @@ QString numberText(double value) {
 }
 
 QString overloadChecked(const QString& reply) {
-    return std::fabs(common::text::ValComma(reply)) > 1e20 ? QStringLiteral("1.0E20") : reply;
+    return std::fabs(ReplyValue(reply)) > 1e20 ? QStringLiteral("1.0E20") : reply;
 }
 
 std::optional<Reading> unanswered(const GpibReading& got, const QString& noReply) {

@@ -2,7 +2,7 @@
 
 #include "calibration-run/instruments/drivers/MakerCommon.h"
 #include "common/text/EngValue.h"
-#include "common/text/TypedValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <optional>
@@ -13,14 +13,12 @@ double frequencyValue(const QString& text) {
     if (text.trimmed().isEmpty())
         return 0;
     QString unit;
-    return common::text::ParseEngValue(text, unit);
+    return common::text::ReadStoredNumber(text).scaled(unit);
 }
 
 using common::text::FormatLocal;
 using common::text::FormatNumber;
-using common::text::ParseEngValue;
 using common::text::StoredNumberText;
-using common::text::ValComma;
 
 QString blankedNumber(double v) {
     return v < 0 ? numberText(v) : QLatin1Char(' ') + numberText(v);
@@ -46,14 +44,14 @@ Prepared prepare(const SourceInput& in) {
     p.frequency = frequencyValue(in.frequencyText);
     // A value whose number groups its digits is read whole; one that cannot be read whole is
     // refused, never sent as the part in front of its first sign.
-    const std::optional<QString> nominal = common::text::UngroupedStoredText(in.nominal);
-    if (!nominal) {
+    const common::text::NumberReading nominal = common::text::ReadStoredNumber(in.nominal);
+    if (nominal.refused()) {
         p.ok = false;
         p.reason = QStringLiteral("The test value \"") + in.nominal.trimmed() +
                    QStringLiteral("\" is not one number: correct it with Stenrow.");
         return p;
     }
-    p.number = ParseEngValue(*nominal, p.unit);
+    p.number = nominal.scaled(p.unit);
     p.v = p.number;
     if (!in.formulation.trimmed().isEmpty() && !in.formulation.contains(QLatin1String("N="))) {
         if (!in.formula) {
@@ -139,7 +137,7 @@ SourceCommand Fluke5x00Output(const SourceInput& in, const QString& model, bool 
                       QStringLiteral(" F");
         break;
     case 'C': {
-        const int code = in.function.trimmed().toInt();
+        const int code = common::schema::functionNumber(in.function).value_or(0);
         if (code >= 21) {
             command = QString();
         } else if (const ThermocoupleRange* range = thermocoupleRange(code)) {
@@ -151,7 +149,8 @@ SourceCommand Fluke5x00Output(const SourceInput& in, const QString& model, bool 
             // The cold junction goes out as a number in its one form, or not at all: a text
             // that is none would be sent as it stands.
             const QString coldJunction = in.coldJunctionText.trimmed();
-            if (!in.autoColdJunction && !common::text::ExactNumberValue(coldJunction)) {
+            if (!in.autoColdJunction &&
+                !common::text::ReadStoredNumber(coldJunction, common::text::AfterNumber::Nothing).whole()) {
                 SourceCommand out = refusal(p);
                 out.reason = QStringLiteral("The cold junction temperature \"") + coldJunction +
                              QStringLiteral("\" is not a number.");
@@ -265,16 +264,18 @@ PowerCommand Fluke5500Power(const PowerInput& in, bool serial, const std::functi
     PowerCommand out;
     out.coilTurns = in.coilTurns;
     QString unit;
-    const double u = ParseEngValue(in.voltage, unit);
+    const double u = common::text::ReadStoredNumber(in.voltage).scaled(unit);
     out.highVoltage = std::abs(u) > 39;
-    const int function = in.function.trimmed().toInt();
+    const int function = common::schema::functionNumber(in.function).value_or(0);
     double i = 5;
     if (function == 24 || function == 25) {
         constexpr double kPi = 3.14159265358979323846;
-        const double power = ParseEngValue(in.nominal, unit);
-        const double current = power / (u * std::cos(ValComma(in.phase) * kPi / 180));
-        i = ValComma(
-            FormatNumber(std::isfinite(current) ? current : 0, QStringLiteral("##0.0##"), QLocale::c()));
+        const double power = common::text::ReadStoredNumber(in.nominal).scaled(unit);
+        const double current =
+            power / (u * std::cos(common::text::ReadStoredNumber(in.phase).value * kPi / 180));
+        i = common::text::ReadStoredNumber(
+                FormatNumber(std::isfinite(current) ? current : 0, QStringLiteral("##0.0##"), QLocale::c()))
+                .value;
     }
     out.voltageText = numberText(u);
     if (std::abs(u) > 1020) {
@@ -304,9 +305,8 @@ PowerCommand Fluke5500Power(const PowerInput& in, bool serial, const std::functi
     out.outputValue = u;
     out.commands << QStringLiteral("SCOPE OFF ; OUT ") + out.voltageText + QStringLiteral(" V, ") +
                         out.currentText + QStringLiteral(" A, ") +
-                        StoredNumberText(in.frequencyText.trimmed()) +
-                        QStringLiteral(" Hz ; PHASE ") + StoredNumberText(in.phase.trimmed()) +
-                        QStringLiteral(" ; *CLS ; OPER") +
+                        StoredNumberText(in.frequencyText.trimmed()) + QStringLiteral(" Hz ; PHASE ") +
+                        StoredNumberText(in.phase.trimmed()) + QStringLiteral(" ; *CLS ; OPER") +
                         (serial ? QStringLiteral("\n") : QString::fromLatin1(kCr));
     return out;
 }
@@ -381,8 +381,9 @@ SourceCommand Datron470xOutput(const SourceInput& in) {
     }
     case 'C': {
         const QString t = thermocoupleText(in.thermocouple, in.function, v);
-        command = std::abs(ValComma(t)) <= 10 ? QStringLiteral("F0/R3/M/") + t + QStringLiteral("/O1")
-                                              : QStringLiteral("F0/R4/M") + t + QStringLiteral("/O1");
+        command = std::abs(common::text::ReadStoredNumber(t).value) <= 10
+                      ? QStringLiteral("F0/R3/M/") + t + QStringLiteral("/O1")
+                      : QStringLiteral("F0/R4/M") + t + QStringLiteral("/O1");
         break;
     }
     default:
@@ -461,7 +462,9 @@ SourceCommand Calibrator982xOutput(const SourceInput& in, int generation) {
     case 'C': {
         const QString t = thermocoupleText(in.thermocouple, in.function, v);
         const double limit = generation == 1 ? 10 : 20;
-        command = (std::abs(ValComma(t)) <= limit ? QStringLiteral("W7/R1/") : QStringLiteral("W7/R2/")) + t;
+        command = (std::abs(common::text::ReadStoredNumber(t).value) <= limit ? QStringLiteral("W7/R1/")
+                                                                              : QStringLiteral("W7/R2/")) +
+                  t;
         break;
     }
     case 'z': {
@@ -515,8 +518,8 @@ SourceCommand scopeResult(double v, std::optional<QString> command) {
 
 SourceCommand Scope9803Output(const ScopeInput& in) {
     QString unit;
-    const double v = ParseEngValue(in.nominal, unit);
-    const int function = in.function.trimmed().toInt();
+    const double v = common::text::ReadStoredNumber(in.nominal).scaled(unit);
+    const int function = common::schema::functionNumber(in.function).value_or(0);
     std::optional<QString> command;
     if (function == 1) {
         if (v >= 0.00099) {
@@ -569,12 +572,12 @@ QString ending5500(bool serial) {
 
 SourceCommand ScopeFluke5500Output(const ScopeInput& in, bool serial) {
     QString unit;
-    const double v = ParseEngValue(in.nominal, unit);
-    const int function = in.function.trimmed().toInt();
+    const double v = common::text::ReadStoredNumber(in.nominal).scaled(unit);
+    const int function = common::schema::functionNumber(in.function).value_or(0);
     std::optional<QString> command;
     switch (function) {
     case 1: {
-        const double a = v * ValComma(in.graticuleHeight);
+        const double a = v * common::text::ReadStoredNumber(in.graticuleHeight).value;
         if (a >= 0.002 && a <= 55)
             command = scopeVolt5500(a, in);
         break;
@@ -651,7 +654,7 @@ DeviationCommand DeviationFor(DeviationModel model, const DeviationInput& in, bo
     double scaled = in.nominal == 0 ? 0 : in.outputValue * ((in.applied - in.nominal) / in.nominal + 1);
     const bool temperature = !in.unit.isEmpty() && in.unit.back() == QLatin1Char('C');
     if (temperature && !scope && model != DeviationModel::Fluke5x00 && in.thermocouple)
-        scaled = ValComma(in.thermocouple(in.function, scaled));
+        scaled = common::text::ReadStoredNumber(in.thermocouple(in.function, scaled)).value;
     switch (model) {
     case DeviationModel::Calibrator982x:
         out.command = fixed(scaled, "00000.000000") + QLatin1String(kCr);
@@ -676,7 +679,7 @@ DeviationCommand DeviationFor(DeviationModel model, const DeviationInput& in, bo
         break;
     }
     case DeviationModel::Scope9803: {
-        const int function = in.function.trimmed().toInt();
+        const int function = common::schema::functionNumber(in.function).value_or(0);
         out.command = (function == 1 || function == 2)
                           ? QStringLiteral("P") + fixed(in.step, "00000.000000")
                           : QStringLiteral("F") + fixed(in.applied / 1000000, "00000.0");
@@ -686,10 +689,11 @@ DeviationCommand DeviationFor(DeviationModel model, const DeviationInput& in, bo
     case DeviationModel::ScopeFluke5500: {
         if (in.nominal == 0)
             return out;
-        const int function = in.function.trimmed().toInt();
+        const int function = common::schema::functionNumber(in.function).value_or(0);
         QString text;
         if (function == 1)
-            text = scopeVolt5500(scaled * ValComma(in.scope.graticuleHeight), in.scope);
+            text = scopeVolt5500(scaled * common::text::ReadStoredNumber(in.scope.graticuleHeight).value,
+                                 in.scope);
         else if (function == 2)
             text = QStringLiteral("SCOPE MARKER; OUT ") + numberText(scaled);
         else if (function == 4)

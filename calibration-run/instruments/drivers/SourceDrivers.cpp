@@ -81,16 +81,19 @@ DriverOutcome OtherCalibratorDriver::sent(Sending sending, DriverOutcome outcome
         return outcome;
     }
     const SerialTransport& serial = parts_.ports.serial();
-    const QString where = roleModel(parts_.roles, role()) + QStringLiteral(" calibrator on COM") +
-                          QString::number(address());
+    const QString where =
+        roleModel(parts_.roles, role()) + QStringLiteral(" calibrator on COM") + QString::number(address());
     const QString text =
         serial.lostDevice().isEmpty()
-            ? QStringLiteral("The ") + where + QStringLiteral(" cannot be reached: the port could not be opened.") +
-                  common::CR + common::CR +
-                  QStringLiteral("The output has not been set. Check the calibrator's port, then repeat the test.")
+            ? QStringLiteral("The ") + where +
+                  QStringLiteral(" cannot be reached: the port could not be opened.") + common::CR +
+                  common::CR +
+                  QStringLiteral(
+                      "The output has not been set. Check the calibrator's port, then repeat the test.")
             : LostCalibratorText(where, serial.lostDevice());
-    DriverOutcome refused = DriverOutcome::refusal(
-        roleModel(parts_.roles, role()) + QStringLiteral(" Calibrator Not Responding"), text, common::MsgIcon::Information);
+    DriverOutcome refused =
+        DriverOutcome::refusal(roleModel(parts_.roles, role()) + QStringLiteral(" Calibrator Not Responding"),
+                               text, common::MsgIcon::Information);
     refused.notices = std::move(outcome.notices);
     refused.nominalNumber = outcome.nominalNumber;
     refused.nominalUnit = outcome.nominalUnit;
@@ -208,7 +211,7 @@ DriverOutcome Fluke5x00Driver::output(const OutputRequest& request) {
             return TestDataError();
         return sent(sendAll(command.commands));
     }
-    const int function = test().Function.trimmed().toInt();
+    const int function = common::schema::functionNumber(test().Function).value_or(0);
     if (function >= 24 && function <= 27)
         return setPower(request);
     return apply(

@@ -4,6 +4,7 @@
 #include "calibration-run/instruments/drivers/StartupStatusWindow.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/services/Clock.h"
+#include "common/text/NumberReading.h"
 
 #include <vector>
 
@@ -150,7 +151,7 @@ void RunStartupList(const DriverParts& parts, const StartupList& list, int addre
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const QString& step = steps[i];
         if (isPause(step)) {
-            parts.clock.pauseSeconds(step.mid(1, step.size() - 2).toDouble());
+            parts.clock.pauseSeconds(common::text::ReadStoredNumber(step.mid(1, step.size() - 2)).value);
         } else if (step == QLatin1String("@clear")) {
             parts.ports.gpib().GpibClearDevice(at);
         } else {

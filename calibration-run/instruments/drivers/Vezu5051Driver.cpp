@@ -3,6 +3,7 @@
 #include "calibration-run/instruments/dio/DioCardHost.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <stdexcept>
 
@@ -20,8 +21,9 @@ dio::Test5051 Vezu5051Driver::testFor(const CurrentTestData& test, const QString
     t.kind = test.kind();
     t.Function = test.Function;
     QString unit;
-    t.Frequency =
-        test.FrequencyText.trimmed().isEmpty() ? 0 : common::text::ParseEngValue(test.FrequencyText, unit);
+    t.Frequency = test.FrequencyText.trimmed().isEmpty()
+                      ? 0
+                      : common::text::ReadStoredNumber(test.FrequencyText).scaled(unit);
     t.Formulation = test.Formulation;
     t.CoilTurns = test.CoilTurns;
     t.CalInstrument = test.CalInstrumentFlag;

@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/ports/PortSetup.h"
 #include "calibration-run/instruments/ports/StatusSink.h"
 #include "common/text/ControlChars.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,11 +17,7 @@ using common::CR;
 
 // The bus address of an address text: a whole number 0 to 30, blanks around allowed.
 std::optional<int> busAddress(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < 0 || value > 30)
-        return std::nullopt;
-    return value;
+    return common::text::StoredWholeNumber(text, common::text::WholeRange<int>{0, 30});
 }
 // Leading and trailing blanks removed (line ends stay, as the reader gave them).
 QString trimBlanks(const QString& text) {
@@ -171,7 +168,8 @@ GpibResult GpibTransport::GpibRead(const QString& address) {
         status_.linkAnswered(gpibPlace(address));
     } else {
         status_.showLinkProblem(gpibPlace(address), QStringLiteral("GPIB Read Error") + CR +
-                                                        QStringLiteral("Error = ") + QString::number(result.error) +
+                                                        QStringLiteral("Error = ") +
+                                                        QString::number(result.error) +
                                                         QStringLiteral(" : ") + result.description);
     }
     return result;

@@ -1,11 +1,12 @@
 #include "calibration-run/instruments/ports/SerialControl.h"
 
 #include "common/services/Clock.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <QFileInfo>
 #include <poll.h>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <sys/file.h>
 
@@ -40,16 +41,16 @@ std::optional<SerialSettings> SerialSettings::parse(const QString& text, QString
     if (fields.size() != 4)
         return fail(QStringLiteral("Invalid port settings '%1'").arg(text));
     SerialSettings s;
-    bool ok = false;
-    s.baud = fields[0].trimmed().toInt(&ok);
-    if (!ok || s.baud <= 0)
+    const std::optional<int> baud = common::text::StoredWholeNumber(fields[0]);
+    s.baud = baud.value_or(0);
+    if (s.baud <= 0)
         return fail(QStringLiteral("Invalid baud rate '%1'").arg(fields[0]));
     const QString parity = fields[1].trimmed().toUpper();
     if (parity.size() != 1 || !QStringLiteral("EMNOS").contains(parity))
         return fail(QStringLiteral("Invalid parity '%1'").arg(fields[1]));
     s.parity = parity.at(0);
-    s.dataBits = fields[2].trimmed().toInt(&ok);
-    if (!ok || s.dataBits < 4 || s.dataBits > 8)
+    s.dataBits = common::text::StoredWholeNumber(fields[2]).value_or(0);
+    if (s.dataBits < 4 || s.dataBits > 8)
         return fail(QStringLiteral("Invalid number of data bits '%1'").arg(fields[2]));
     s.stopBits = fields[3].trimmed();
     if (s.stopBits != QLatin1String("1") && s.stopBits != QLatin1String("1.5") &&

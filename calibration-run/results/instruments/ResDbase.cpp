@@ -8,6 +8,7 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/SettingsFiles.h"
 #include "common/text/ControlChars.h"
+#include "common/text/NumberReading.h"
 
 #include <optional>
 
@@ -95,7 +96,7 @@ void ResDbase::loadRow(const InstrumentRecord& row) {
     copy(row.Description, run_.Setup.Unit.CurDescription);
     copy(row.Model_no, run_.Setup.Unit.CurModelNo);
     if (row.no_certs)
-        run_.Setup.Unit.CurCertCount = row.no_certs->toInt();
+        run_.Setup.Unit.CurCertCount = common::text::StoredWholeNumber(*row.no_certs).value_or(0);
 }
 
 bool ResDbase::refusedByStatus(const InstrumentRecord& row) {
@@ -301,7 +302,7 @@ void ResDbase::LoadRecalledComments() {
         if (!row)
             return;
         const common::repositories::Text* stored[] = {&row->Comment_1, &row->Comment_2, &row->Comment_3,
-                                                       &row->Comment_4, &row->Comment_5};
+                                                      &row->Comment_4, &row->Comment_5};
         std::array<QString, 6> comments{};
         for (size_t n = 1; n <= 5; ++n)
             comments[n] = text(*stored[n - 1]);

@@ -3,7 +3,7 @@
 #include "common/db/Database.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
-#include "common/text/LocaleNumber.h"
+#include "common/text/NumberReading.h"
 #include "common/text/StoredText.h"
 
 #include <tuple>
@@ -15,7 +15,16 @@ QString conditionNotANumber(const QString& label, const QString& typed) {
 }
 
 QString StoredCondition(const QString& typed, const QLocale& locale) {
-    return common::text::StoredFormOfTyped(typed, locale);
+    return common::text::ReadTypedNumber(typed, common::text::AfterNumber::Unit, locale).stored();
+}
+
+QString intervalNotWeeks(const QString& label, const QString& typed) {
+    return label + QStringLiteral(" \"") + typed + QStringLiteral("\" is not a whole number of weeks.");
+}
+
+QString roomTemperatureOutside(const QString& label, const QString& typed) {
+    return label + QStringLiteral(" \"") + typed +
+           QStringLiteral("\" is not a room's temperature: type one from -20 to 50 \u00B0C.");
 }
 
 EntryChecks::EntryChecks(const EntryTexts& texts, const QLocale& locale) : texts_(texts), locale_(locale) {}
@@ -44,8 +53,14 @@ ValidationResult EntryChecks::validate(const EntryFields& f) const {
         serial.remove(0, 1);
     if (serial.isEmpty())
         add(texts_.serialMsg, "Serialbox", true);
-    const double interval = common::db::val(f.CintervalBox);
-    if (interval < 1 || interval > 999)
+    // The interval is a whole number of weeks, typed in the locale's form: a text without a
+    // number counts as 0; one that holds a number but no whole one ("1,5", "5x", "1'0") is named.
+    const common::text::NumberReading interval =
+        common::text::ReadTypedNumber(f.CintervalBox, common::text::AfterNumber::Nothing, locale_);
+    if (interval.kind != common::text::NumberReading::Kind::None && !interval.wholeNumber<int>())
+        add(intervalNotWeeks(texts_.label(EntryTexts::Label::CalInterval), interval.text), "CintervalBox",
+            true);
+    else if (!interval.wholeNumber<int>({1, 999}))
         add(texts_.calIntervalMsg, "CintervalBox", true);
     const QString cal = f.CdateBox.trimmed();
     const QString rec = f.RdateBox.trimmed();
@@ -72,10 +87,17 @@ ValidationResult EntryChecks::validate(const EntryFields& f) const {
         {L::MainsVoltage, &f.MainsVCombo, "MainsVCombo"},
         {L::MainsFrequency, &f.MainsFCombo, "MainsFCombo"},
     };
-    for (const auto& [label, text, control] : conditions)
-        if (const QString typed = text->trimmed();
-            !typed.isEmpty() && !common::text::ReadLocaleNumber(typed, locale_).onlyNumber())
+    for (const auto& [label, text, control] : conditions) {
+        const QString typed = text->trimmed();
+        const common::text::NumberReading read =
+            common::text::ReadTypedNumber(typed, common::text::AfterNumber::Nothing, locale_);
+        if (!typed.isEmpty() && !read.onlyNumber())
             add(conditionNotANumber(texts_.label(label), typed), control, true);
+        // The room temperature is the cold junction of thermocouple tests: within the range the
+        // run's thermocouple compensation takes (ThermocoupleCompensation).
+        else if (!typed.isEmpty() && label == L::RoomTemperature && !(read.value >= -20 && read.value <= 50))
+            add(roomTemperatureOutside(texts_.label(label), typed), control, true);
+    }
     if (f.CertTypeCombo < 0 || f.CertTypeCombo > 4)
         add(texts_.certTypeMsg, "CertTypeCombo", false, !texts_.english); // English: no CR
     return r;

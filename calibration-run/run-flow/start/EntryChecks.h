@@ -13,6 +13,13 @@ namespace runval {
 // The line of the check that refuses a room condition that is no number:
 // `Room Temperature "21.521.5" is not a number.`
 QString conditionNotANumber(const QString& label, const QString& typed);
+// The line that refuses an interval typed that holds a number but no whole number of weeks:
+// `Cal Interval "1,5" is not a whole number of weeks.`
+QString intervalNotWeeks(const QString& label, const QString& typed);
+// The line that refuses a room temperature no laboratory has (the run's cold junction):
+// `Room Temperature "1E3" is not a room's temperature: type one from -20 to 50 °C.` (the cold
+// junction's range of the thermocouple compensation).
+QString roomTemperatureOutside(const QString& label, const QString& typed);
 // A room condition (temperature, humidity, mains) typed in `locale` in the form the run keeps,
 // sends and stores: its number with "." and no grouping ("1.021,5" in German gives "1021.5"); a
 // text that is no number trimmed, as typed (the checks refuse it before the run).

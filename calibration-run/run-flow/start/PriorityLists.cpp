@@ -2,6 +2,7 @@
 
 #include "common/lang/LanguageTable.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <charconv>
@@ -269,8 +270,9 @@ bool priorityLineOverdue(const QString& line) {
     return line.mid(12, 2) == QLatin1String("OD");
 }
 int priorityLineDays(const QString& line) {
-    return static_cast<int>(
-        common::text::LeadingNumberValue(priorityLineOverdue(line) ? line.mid(14, 5) : line.mid(12, 5)));
+    return common::text::ReadStoredNumber(priorityLineOverdue(line) ? line.mid(14, 5) : line.mid(12, 5))
+        .truncated<int>()
+        .value_or(0);
 }
 
 QString PriorityLists::text(const Line& line) const {

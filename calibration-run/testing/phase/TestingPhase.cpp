@@ -42,6 +42,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/services/ProcessService.h"
+#include "common/text/NumberReading.h"
 
 #include <QAction>
 #include <QApplication>
@@ -605,7 +606,10 @@ void TestingPhase::Screens::showValueForm() {
         return;
     int minSamples = 0;
     if (const ProcedureRecord* rec = phase_.walk_.sequencer().records().current())
-        minSamples = (*rec)[TestField::MinNoSamp].trimmed().toInt();
+        minSamples =
+            common::text::ReadStoredNumber((*rec)[TestField::MinNoSamp], common::text::AfterNumber::Nothing)
+                .wholeNumber<int>()
+                .value_or(0);
     QTimer::singleShot(0, form, [this, logic, minSamples, readback] {
         QPointer<ValueForm> live = qobject_cast<ValueForm*>(other_.data());
         if (!live || logic->closed())

@@ -160,6 +160,8 @@ void GenForm::ProcessTest() {
     if (leaving() || exitTime_.isActive() || !logic_.programs().pendingAction().isEmpty() ||
         logic_.programs().jumpTest() > 0)
         return; // one press runs it once
+    if (uncertainty_->refuse(dialogs_))
+        return; // an uncertainty typed that is no number stores nothing
     if (logic_.look().safetyWarningFirst())
         dialogs_.show(logic_.look().safetyWarningTitle(), logic_.look().safetyWarningText(),
                       common::MsgIcon::Exclamation);

@@ -415,6 +415,14 @@ void MulForm::ProcessTest() {
         parts_.manEnt->setFocus();
         return;
     }
+    // An applied value or an uncertainty typed that is no number is named, and nothing stored.
+    if (const MulFormLogic::TypedBox refused = logic_.refuseTypedBoxes();
+        refused != MulFormLogic::TypedBox::None) {
+        QLineEdit* box = refused == MulFormLogic::TypedBox::Applied ? parts_.apvBox : parts_.uncertBox;
+        box->selectAll();
+        box->setFocus();
+        return;
+    }
     const auto keep = keep_;
     QPointer<MulForm> self(this);
     logic_.requestStop(); // a running loop ends

@@ -175,6 +175,8 @@ void ScopeForm::manualEntry() {
 void ScopeForm::ProcessTest() {
     if (leaving() || !entBut_->isEnabled())
         return;
+    if (uncertainty_->refuse(dialogs_))
+        return; // an uncertainty typed that is no number stores nothing
     if (!confirmOutOfSpec(logic_.outOfSpecText()))
         return;
     logic_.finish();

@@ -1,6 +1,8 @@
 #include "calibration-run/testing/screens-forms/UncertaintyRow.h"
 
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
+#include "common/services/DialogService.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -72,6 +74,15 @@ void UncertaintyRow::setNoise(const QString& noise) {
 void UncertaintyRow::recalculate(bool breakdown) {
     uncertBox_->setText(budget_.recalculate(noiseCombo_->currentText(), breakdown, judged_()));
     changed_();
+}
+
+bool UncertaintyRow::refuse(common::DialogService& dialogs) {
+    if (budget_.refusal().isEmpty())
+        return false;
+    dialogs.show(RefusedReadingTitle(), budget_.refusal(), common::MsgIcon::Exclamation);
+    uncertBox_->selectAll();
+    uncertBox_->setFocus();
+    return true;
 }
 
 } // namespace runval

@@ -15,6 +15,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace common {
+class DialogService;
+}
+
 namespace runval {
 
 class ScreenBudget;
@@ -33,6 +37,10 @@ public:
     // budget is computed again silently, as for a noise typed. Nothing for an empty text or
     // the text the box holds already.
     void setNoise(const QString& noise);
+    // An uncertainty typed that is no number (ScreenBudget::refusal): its box is shown naming
+    // it, the typed text selected, and true returned, so that no result is stored; false while
+    // the uncertainty can be kept.
+    bool refuse(common::DialogService& dialogs);
 
 private:
     void recalculate(bool breakdown);

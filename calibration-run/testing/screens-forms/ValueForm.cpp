@@ -182,6 +182,8 @@ void ValueForm::autoStepToggled() {
 void ValueForm::ProcessTest() {
     if (leaving())
         return; // one press runs it once
+    if (uncertainty_->refuse(dialogs_))
+        return; // an uncertainty typed that is no number stores nothing
     const QString typed = manEnt_->text();
     switch (logic_.adjusted() ? ValueFormLogic::Entry::Taken : logic_.processReading(typed)) {
     case ValueFormLogic::Entry::Empty:

@@ -15,6 +15,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <QScopeGuard>
 
@@ -211,11 +212,12 @@ std::optional<double> GenFormLogic::readingValue(const QString& reading, double&
     const auto& s = values_;
     // A bare number is in the nominal's base unit; a meter's infinity is an overload.
     QString raw = ReadingNumberText(reading.trimmed());
-    if (!TypedNumber(raw)) {
+    const text::NumberReading read = text::ReadStoredNumber(raw);
+    if (!read.whole()) {
         view_.status = QStringLiteral("Reading not understood: ") + raw;
         return std::nullopt;
     }
-    rawValue = text::ValComma(raw);
+    rawValue = read.value;
     raw = QString::number(rawValue, 'g', 15);
     if (raw.back().isDigit())
         raw += text::StripPrefix(s.ScreenNominalUnit);
@@ -272,7 +274,8 @@ void GenFormLogic::averageSettled(const QString& r, TestKind kind) {
     // The mean is in the screen's unit, as its samples are: scaled back as they were scaled, never
     // read again with the unit (whose "K" a value text reads as kilo).
     s.ReadingValue =
-        text::ValComma(act_.averager.mean(run_.ReadingPattern, value / s.ReadingUnitScale)) * s.ReadingUnitScale;
+        text::ReadStoredNumber(act_.averager.mean(run_.ReadingPattern, value / s.ReadingUnitScale)).value *
+        s.ReadingUnitScale;
     // Each sample is formatted once, as it comes; the lines are numbered again at each pass.
     QString sample = r;
     act_.averagedTexts << text::FormatLocal(sample, run_.ReadingPattern).trimmed();
@@ -340,7 +343,7 @@ bool GenFormLogic::settleAndStep(TestKind kind) {
     const QString pop = t.ProceedOnPass.trimmed().toUpper();
     if (!run_.AutoStep || !canAutoStep())
         return false;
-    const int limit = pop == QLatin1String("Y") ? -1 : pop.toInt();
+    const int limit = pop == QLatin1String("Y") ? -1 : AutoStepPerSpec(pop);
     const bool steady = std::fabs(s.PerSpec - previous) < 25 || (t.IgnoreFail && pop == QLatin1String("Y"));
     const bool within = limit == -1 || std::fabs(s.PerSpec) < limit;
     if (steady && act_.sampleCount > act_.minSamples && within) {

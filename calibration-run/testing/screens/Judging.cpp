@@ -102,6 +102,9 @@ void printedOnce(ResultRow& row) {
 bool StoreTestResult(RunResultsTable& results, int rowNumber, const JudgedResult& result, StoreInputs in) {
     if (!results.hasRow(rowNumber))
         return false;
+    // A test whose value, tolerance or uncertainty could not be read whole was judged by no number.
+    if (!in.test.UnreadableNumbers.isEmpty())
+        return StoreFaultResult(results, rowNumber, in);
     ResultRow& row = results.row(rowNumber);
     const CurrentTestData& t = in.test;
     const TestKind kind = t.kind();

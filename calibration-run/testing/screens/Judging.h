@@ -68,9 +68,10 @@ struct ResultColumns {
 ResultColumns ColumnSetFor(int testSection, int calSection);
 
 // Writes the judged result of the current test into `row` (status "1"); a row outside the
-// table is left alone. Returns whether a row was written. The row's values, limits and
-// uncertainty are written in their stored form ("." their decimal sign, whatever the locale),
-// the form the results file and the recovery file keep; the lists show them in the locale's.
+// table is left alone. Returns whether a row was written. A test with stored numbers that could
+// not be read whole (CurrentTestData::UnreadableNumbers) is written as a fault instead. The row's values,
+// limits and uncertainty are written in their stored form ("." their decimal sign, whatever the locale), the
+// form the results file and the recovery file keep; the lists show them in the locale's.
 bool StoreTestResult(RunResultsTable& results, int row, const JudgedResult& result, StoreInputs in);
 // Writes a fault into `row` (status "2", reading "FAULT", result "Fail").
 bool StoreFaultResult(RunResultsTable& results, int row, StoreInputs in);

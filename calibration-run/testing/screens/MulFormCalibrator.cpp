@@ -94,8 +94,7 @@ bool MulFormCalibrator::rampHighVoltage() {
 }
 
 void MulFormCalibrator::deviate() {
-    if (driver_ && !DemoModel(run_.CurrentTest.ModelCode))
-    {
+    if (driver_ && !DemoModel(run_.CurrentTest.ModelCode)) {
         bool completed = false;
         common::guard(u"deviate", [&] {
             TakeDriverOutcome(run_, dialogs_, driver_->deviate(DeviationRequestFor(run_, values_)));
@@ -131,8 +130,7 @@ void MulFormCalibrator::sendManualCommand() {
 }
 
 bool NeedsHighVoltageRamp(const QString& nominalText, const QString& modelCode) {
-    QString unit;
-    const double value = text::ParseEngValue(nominalText.trimmed(), unit);
+    const double value = text::ReadStoredNumber(nominalText).scaled();
     return std::fabs(value) > 39 && text::UnitOf(nominalText.trimmed()).startsWith(QLatin1Char('V')) &&
            ProfileOf(modelCode.trimmed()).rampsHighVoltage;
 }

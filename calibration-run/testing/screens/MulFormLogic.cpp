@@ -13,6 +13,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -101,15 +102,13 @@ bool MulFormLogic::entryProcessed(const QString& entryText) {
 bool MulFormLogic::entryRefused(const QString& entryText) {
     if (!entryProcessed(entryText))
         return false;
-    const QString t = TypedReadingText(entryText);
-    return !TypedNumber(t) || !ReadsWhole(t);
+    return !TypedReadingText(entryText);
 }
 
 bool MulFormLogic::refuseEntry(const QString& entryText) {
     if (!entryRefused(entryText))
         return false;
-    dialogs_.show(RefusedReadingTitle(), RefusedReadingText(entryText),
-                  common::MsgIcon::Exclamation);
+    dialogs_.show(RefusedReadingTitle(), RefusedReadingText(entryText), common::MsgIcon::Exclamation);
     return true;
 }
 
@@ -117,7 +116,8 @@ void MulFormLogic::processReading(const QString& entryText) {
     if (!outputSet())
         return;
     auto& s = values_;
-    QString t = entryText.trimmed().isEmpty() ? QStringLiteral("+0") : TypedReadingText(entryText);
+    QString t = entryText.trimmed().isEmpty() ? QStringLiteral("+0")
+                                              : TypedReadingText(entryText).value_or(QStringLiteral("+0"));
     if (t.back().unicode() <= '9')
         t += s.ScreenNominalUnit;
     s.ReadingUnit = text::UnitOf(t);
@@ -138,7 +138,7 @@ void MulFormLogic::processReading(const QString& entryText) {
                                  : QString::number(s.ReadingValue / s.ReadingUnitScale, 'g', 15);
     boxes_.liveReading = listText.trimmed();
     if (!listText.trimmed().isEmpty())
-        boxes_.number = PatternText(listText.trimmed().toDouble(), run_.ReadingPattern) + s.ReadingUnit;
+        boxes_.number = PatternText(s.ReadingValue / s.ReadingUnitScale, run_.ReadingPattern) + s.ReadingUnit;
     hasReading_ = true;
     judge();
 }
@@ -206,11 +206,18 @@ void MulFormLogic::editApplied(const QString& textIn) {
     if (method_ == InputMethod::Dev)
         return;
     boxes_.applied = textIn;
-    t.NominalText = textIn;
-    boxes_.nominal = textIn;
-    QString unit;
-    const double v = text::ParseEngValue(textIn, unit);
-    t.NominalNumber = std::isfinite(v) ? v : 0;
+    // Read in the operator's locale; a text that is no number of it leaves the nominal as it
+    // was, and is refused before the test's result is stored.
+    const text::NumberReading read = text::ReadTypedNumber(textIn, text::AfterNumber::Unit);
+    if (!read.whole()) {
+        appliedRefusal_ = QStringLiteral("The applied value ") + read.refusal();
+        return;
+    }
+    appliedRefusal_.clear();
+    t.NominalText = read.stored();
+    boxes_.nominal = t.NominalText;
+    const QString unit = read.unit();
+    t.NominalNumber = read.scaled();
     t.NominalUnit = unit;
     QString noPrefix;
     s.NominalPrefixMultiplier = text::PrefixMultiplierOf(unit, noPrefix);
@@ -225,6 +232,20 @@ QString MulFormLogic::recalculate(const QString& noise, bool showBreakdown) {
 
 void MulFormLogic::editUncertainty(const QString& textIn) {
     budget_.edit(textIn, hasReading_);
+}
+
+QString MulFormLogic::typedBoxRefusal() const {
+    if (!appliedRefusal_.isEmpty())
+        return appliedRefusal_;
+    return budget_.refusal();
+}
+
+MulFormLogic::TypedBox MulFormLogic::refuseTypedBoxes() {
+    const QString refusal = typedBoxRefusal();
+    if (refusal.isEmpty())
+        return TypedBox::None;
+    dialogs_.show(RefusedReadingTitle(), refusal, common::MsgIcon::Exclamation);
+    return appliedRefusal_.isEmpty() ? TypedBox::Uncertainty : TypedBox::Applied;
 }
 
 void MulFormLogic::judge() {

@@ -80,18 +80,27 @@ public:
     // Whether the entry text is one the entry box processes when it changes: a reading, not an
     // empty box or one of blanks, its "<<Enter Reading>>" prompt or an "<OVERRANGE>".
     static bool entryProcessed(const QString& entryText);
-    // Whether a processed entry text is no reading: no number, or one read only in part, grouped
-    // in another locale's way ("1.000,5" in English). The box takes no such text as its reading.
+    // Whether a processed entry text is no reading (TypedReadingText): no number, one grouped in
+    // another locale's way ("1.000,5" in English), digits of another script. The box takes no
+    // such text as its reading.
     static bool entryRefused(const QString& entryText);
     // A typed entry the screen refuses: its box (ValueFormLogic's refusal, naming the text) is
     // shown and true returned; false for an entry the screen takes.
     bool refuseEntry(const QString& entryText);
     // One step of the adjust bar ("Dev" moves the calibrator, "IncDec" the shown value).
     void adjustStep(bool up, bool coarse);
-    // The operator typed the value actually applied (not in "Dev").
+    // The operator typed the value actually applied (not in "Dev"): read in the operator's
+    // locale (ReadTypedNumber, a unit after it), it becomes the test's nominal in its one form;
+    // a text that is no number of the locale leaves the nominal as it was and is refused.
     void editApplied(const QString& text);
-    // The uncertainty text was edited.
+    // The uncertainty text was edited (ScreenBudget::edit).
     void editUncertainty(const QString& text);
+    // Why the applied value or the uncertainty typed cannot be taken, naming the text; empty
+    // when both can. refuseTypedBoxes() shows it in a box before a result is stored, and says
+    // which of the two boxes it named (None: neither).
+    enum class TypedBox { None, Applied, Uncertainty };
+    QString typedBoxRefusal() const;
+    TypedBox refuseTypedBoxes();
 
     // A reading was taken or the operator adjusted: leaving the test stores its result.
     bool hasReading() const { return hasReading_; }
@@ -126,6 +135,7 @@ private:
     MulFormBoxes boxes_;
     bool hasReading_ = false;
     bool closed_ = false;
+    QString appliedRefusal_; // the typed applied value's refusal, while it stands
     MulFormCalibrator calibrator_;
     MulFormLoops loops_;
     MulFormLook look_;

@@ -9,6 +9,7 @@
 #include "common/services/Clock.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -18,11 +19,11 @@ namespace text = common::text;
 
 QString ExternalFunctionWord(const QString& testFunction) {
     static const char* const words[] = {"DCV", "DCI", "ACV", "ACI", "OHMS", "CAP", "IND", nullptr, "FREQ"};
-    bool number = false;
-    const int code = testFunction.trimmed().toInt(&number);
-    if (!number || code < 1 || code > 9 || !words[code - 1])
+    const std::optional<int> code =
+        text::ReadStoredNumber(testFunction, text::AfterNumber::Nothing).wholeNumber<int>({1, 9});
+    if (!code || !words[*code - 1])
         return {};
-    return QString::fromLatin1(words[code - 1]);
+    return QString::fromLatin1(words[*code - 1]);
 }
 
 NextStep ControlStepOf(const ScreenHooks::ExternalReading& answer) {
@@ -126,7 +127,7 @@ MulFormLoops::ExternalEnd MulFormLoops::runExternalLoop(int minSamples, MulFormV
     auto& t = run_.CurrentTest;
     const auto stopped = [this] { return leftOrClosed() || run_.StopRequest; };
     const QString proceed = t.ProceedOnPass.trimmed().toUpper();
-    const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : static_cast<int>(proceed.toLongLong());
+    const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : AutoStepPerSpec(proceed);
 
     // The countdown before the first reading, when the run steps on by itself.
     if (t.DelaySeconds > 0 && run_.AutoStep) {
@@ -185,7 +186,7 @@ ReadbackEnd MulFormLoops::runReadback(common::Clock& clock, const ReadbackSetup&
     auto& scripts = run_.Scripts;
     const int minSamples = setup.minSamples;
     const QString proceed = setup.proceedOnPass.trimmed().toUpper();
-    const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : static_cast<int>(proceed.toLongLong());
+    const int autoStepLimit = proceed == QLatin1String("Y") ? 100 : AutoStepPerSpec(proceed);
     ReadbackSettler settler(setup.delayField, minSamples,
                             words_.caption("Stabilising", QStringLiteral("Stabilising")) +
                                 QStringLiteral("..."));

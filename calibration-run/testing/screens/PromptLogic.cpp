@@ -12,7 +12,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ProcessService.h"
 #include "common/text/EngValue.h"
-#include "common/text/LocaleNumber.h"
+#include "common/text/NumberReading.h"
 #include "common/text/StoredText.h"
 
 #include <QDir>
@@ -126,15 +126,16 @@ int FlashByte(CurrentTestData& test, const QString& uut5051Term, bool textScreen
         return 128;
     if (kind == TestKind::Harnlode && textScreen)
         return 0;
-    QString unit;
-    const double v = common::text::ParseEngValue(test.NominalText, unit);
+    const common::text::NumberReading nominal = common::text::ReadStoredNumber(test.NominalText);
+    const QString unit = nominal.whole() ? nominal.unit() : common::text::UnitOf(test.NominalText);
+    const double v = nominal.scaled();
     test.NominalUnit = unit;
     if (v > 2 && unit == QLatin1String("A"))
         return 16;
     if (unit.isEmpty())
         return 64;
-    const double f = common::text::ValComma(test.FrequencyText);
-    const bool ac = f != 0 && std::isfinite(f);
+    const double f = common::text::ReadStoredNumber(test.FrequencyText).value;
+    const bool ac = f != 0;
     int position = 0;
     switch (unit.back().unicode()) {
     case 'V':
@@ -175,7 +176,7 @@ void PromptFlasher::tick() {
 ColdJunctionView ColdJunctionFor(const TestRun& run) {
     ColdJunctionView v;
     const auto& t = run.CurrentTest;
-    const int function = t.Function.trimmed().toInt();
+    const int function = common::schema::functionNumber(t.Function).value_or(0);
     v.shown = t.kind() == TestKind::Dorvanex && function > 12 && function < 21;
     const bool own = ProfileOf(run.Roles.CalibratorModel.trimmed()).ownColdJunction;
     v.temperature = common::text::ShownNumberText(own ? QStringLiteral("0.0") : run.coldJunctionTemp());
@@ -190,7 +191,8 @@ bool ChooseColdJunction(TestRun& run, bool automatic) {
 }
 
 bool SetColdJunctionTemp(TestRun& run, const QString& typed, const QLocale& locale) {
-    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(typed, locale);
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(typed, common::text::AfterNumber::Nothing, locale);
     if (!read.onlyNumber())
         return false;
     run.ColdJunctionTyped = read.number;

@@ -3,6 +3,7 @@
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -32,7 +33,7 @@ ReadbackSettler::ReadbackSettler(const QString& delayField, int minSamples, QStr
     if (style_ == Style::UnitSourced)
         prevPerSpec_ = 55555;
     const QString d = delayField.toUpper();
-    const double number = text::ValComma(d);
+    const double number = text::ReadStoredNumber(d).value;
     if (delayField.isNull()) {
         mode_ = Mode::None;
     } else if (d.contains(QLatin1Char('A'))) {
@@ -126,7 +127,7 @@ QString SampleAverager::mean(const QString& pattern, double fallback) const {
         return PatternText(fallback, pattern);
     double sum = 0;
     for (const QString& x : samples_)
-        sum += text::ValComma(x);
+        sum += text::ReadStoredNumber(x).value;
     return PatternText(sum / static_cast<double>(samples_.size()), pattern);
 }
 
@@ -135,17 +136,17 @@ QString SampleAverager::noise(const QString& readingUnit, const QChar unitLetter
         return {};
     double sum = 0;
     for (const QString& x : samples_)
-        sum += text::ValComma(x);
+        sum += text::ReadStoredNumber(x).value;
     const double n = static_cast<double>(samples_.size());
     const double mean = sum / n;
     double squares = 0;
     for (const QString& x : samples_) {
-        const double d = text::ValComma(x) - mean;
+        const double d = text::ReadStoredNumber(x).value - mean;
         squares += d * d;
     }
     const QString pattern = QStringLiteral("##########0.0##########");
     QString sd = PatternText(std::sqrt(squares / n), pattern) + readingUnit;
-    const double base = text::ValComma(PatternText(ValueOfText(sd), pattern));
+    const double base = text::ReadStoredNumber(PatternText(ValueOfText(sd), pattern)).value;
     if (!(base > 0))
         return PatternText(0, QStringLiteral("######0.00")) + unitLetter;
     static const std::pair<double, const char*> bounds[] = {

@@ -1,6 +1,7 @@
 #include "calibration-run/testing/screens/ReadingText.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <limits>
@@ -19,6 +20,17 @@ bool overloadSize(double value) {
     return !(std::fabs(value) < kOverloadReading);
 }
 
+// Whether a number text is negative: its sign is a minus ("-", U+2212 or the full-width one).
+bool negative(const QString& text) {
+    return !text.isEmpty() && (text[0] == u'-' || text[0] == QChar(0x2212) || text[0] == QChar(0xFF0D));
+}
+
+// The number of a reading text, one past any double the largest of its sign; 0 for a text that
+// holds none or cannot be read whole.
+double readingNumber(const QString& readingText) {
+    return text::ReadStoredNumber(readingText).largestOrValue();
+}
+
 // The scientific form of a general number in the system's decimal sign ("9.9E+37").
 QString largeValueText(double value) {
     return text::FormatNumber(value, QStringLiteral("General Number"));
@@ -33,62 +45,39 @@ QString ReadingNumberText(const QString& readingText) {
     const QRegularExpressionMatch named = word.match(readingText);
     if (named.hasMatch())
         return named.captured(1) == QLatin1String("-") ? kNegativeOverload : kOverload;
-    // A number past the largest double (an exponent of 400, ten thousand digits) is read as
-    // that largest double, a value nobody wrote: it names a value beyond any number too.
-    const double number = text::ValComma(readingText);
-    if (std::fabs(number) == std::numeric_limits<double>::max())
-        return number < 0 ? kNegativeOverload : kOverload;
+    // A number past the largest double (an exponent of 400, ten thousand digits) names a value
+    // beyond any number too.
+    const text::NumberReading read = text::ReadStoredNumber(readingText);
+    if (read.why == text::NumberReading::Why::TooLarge)
+        return negative(read.text) ? kNegativeOverload : kOverload;
     return readingText;
 }
 
-QString TypedReadingText(const QString& typed, const QLocale& locale) {
-    return ReadingNumberText(text::UngroupedNumberText(typed.trimmed(), locale));
+bool IsReading(const QString& readingText) {
+    return text::ReadStoredNumber(readingText).whole();
 }
 
-bool ReadsWhole(const QString& readingText) {
-    const QString& t = readingText;
-    const qsizetype n = t.size();
-    const auto digitAt = [&](qsizetype at) { return at < n && t[at] >= u'0' && t[at] <= u'9'; };
-    const auto digits = [&](qsizetype& at) {
-        while (digitAt(at))
-            ++at;
-    };
-    qsizetype i = 0;
-    while (i < n && t[i].isSpace())
-        ++i;
-    if (i < n && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    digits(i);
-    if (i < n && (t[i] == u'.' || t[i] == u',') && digitAt(i + 1)) {
-        ++i;
-        digits(i);
+std::optional<QString> TypedReadingText(const QString& typed, const QLocale& locale) {
+    const text::NumberReading read =
+        text::ReadTypedNumber(typed, text::AfterNumber::Unit, locale, text::LoneSign::Decimal);
+    if (read.whole())
+        return read.stored();
+    if (read.kind == text::NumberReading::Kind::None) {
+        // A meter's word for a value beyond any number.
+        const QString overload = ReadingNumberText(read.text);
+        if (overload != read.text)
+            return overload;
     }
-    if (i < n && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {
-        qsizetype e = i + 1;
-        if (e < n && (t[e] == u'+' || t[e] == u'-'))
-            ++e;
-        if (digitAt(e)) {
-            i = e;
-            digits(i);
-        }
-    }
-    // What follows the number: a unit, or nothing. A sign (a decimal or group sign, an
-    // apostrophe) or blanks before more digits would leave a part of the number unread.
-    if (i < n && (t[i] == u'.' || t[i] == u',' || t[i] == u'\'' || t[i] == QChar(0x2019)))
-        return !digitAt(i + 1);
-    qsizetype after = i;
-    while (after < n && t[after].isSpace())
-        ++after;
-    return after == i || !digitAt(after);
+    return std::nullopt;
 }
 
 double ValueOfText(const QString& valueText) {
-    return text::EngValueOf(valueText);
+    return text::StoredValueOf(valueText);
 }
 
 double ReadingValueOfText(const QString& readingText) {
     // The value texts give 0 for a number above 1e38; its own number is the overload.
-    const double number = text::ValComma(readingText);
+    const double number = readingNumber(readingText);
     if (std::fabs(number) > 1e38)
         return number;
     return ValueOfText(readingText);
@@ -102,7 +91,7 @@ QString PatternText(double value, const QString& pattern) {
 }
 
 QString PatternTextOf(const QString& numberText, const QString& pattern) {
-    const double value = text::ValComma(numberText.trimmed());
+    const double value = readingNumber(numberText);
     if (overloadSize(value))
         return largeValueText(value);
     return text::FormatLocal(numberText, pattern, QLocale()).trimmed();

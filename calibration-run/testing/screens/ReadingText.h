@@ -4,6 +4,7 @@
 // the drivers' 1.0E20 and 1E+15) is a reading of the overload's size: it is read with its size,
 // never as 0, judged out of specification, and shown in a form a person can read.
 
+#include <optional>
 #include <QLocale>
 #include <QString>
 
@@ -15,27 +16,31 @@ inline constexpr double kOverloadReading = 1e15;
 // A reading text as the screens read it: one that names a value beyond any number, as meters
 // and their libraries write it ("INF", "+Infinity", "-INF", "NAN", "1.#INF", any case, with
 // anything after the word), or a number past the largest double ("1e400", a number of ten
-// thousand digits), becomes the overload the drivers give in place of a reading too large,
-// with its sign ("1.0E20", "-1.0E20"); any other text comes back as it is.
+// thousand digits, as a meter or a program gives it), becomes the overload the drivers give in
+// place of a reading too large, with its sign ("1.0E20", "-1.0E20"); any other text comes back
+// as it is.
 QString ReadingNumberText(const QString& readingText);
+// Whether a reading text from an instrument, a script or a program is a reading: it begins with a
+// number read whole as a stored number is read (ReadStoredNumber: "1,5" and "1.234,5" alike), its
+// unit after it. A text read up to a sign ("1,00.5", "21.521.5") is none.
+bool IsReading(const QString& readingText);
 
-// A reading a person typed in `locale`, as the screens read it: the locale's digit grouping taken
-// out (UngroupedNumberText: "1’000.5" in Swiss German, "1 000,5" in French with any of the
-// blanks people type for its space), then ReadingNumberText.
-QString TypedReadingText(const QString& typed, const QLocale& locale = QLocale());
-// True when the number a reading text begins with is read whole: no second "." or ",", no
-// apostrophe and no blank stands between its digits and more digits. A text grouped in another locale's way
-// ("1,000.5" in German, "1.000,5" in English, "1 000,5" where blanks do not group) is no reading:
-// read up to its first sign it would be stored as a part of the number typed.
-bool ReadsWhole(const QString& readingText);
+// A reading a person typed in `locale`, as the screens read it: as a meter's display is typed
+// (ReadTypedNumber with LoneSign::Decimal: the locale's grouping read whole, "1.000" 1 in German as
+// the display shows it; the screen shows the number it read), a unit after it allowed, in its one
+// form ("1000.5mV" for "1.000,5mV" in German); a meter's word for a value beyond any number is
+// the overload (ReadingNumberText). Nullopt for a text that is no reading: one the reader
+// refuses (another locale's grouping, digits of another script, a number past any double nobody
+// reads off a display) or that holds no number; the screens refuse it naming it.
+std::optional<QString> TypedReadingText(const QString& typed, const QLocale& locale = QLocale());
 // The title and text of the box that refuses a typed entry that is no reading, naming what was
 // typed.
 QString RefusedReadingTitle();
 QString RefusedReadingText(const QString& entryText);
 
-// The number of a value text with its unit prefix ("10mV" gives 0.01, "10,025V" 10.025), read
-// with either decimal sign and the digits written; 0 for a number above 1e38, as the value
-// texts are read.
+// The number of a value text with its unit prefix ("10mV" gives 0.01, "10,025V" 10.025, "K" a
+// prefix too), read as a stored number is read (ReadStoredNumber) to the digits written; 0 for a
+// number above 1e38, and for a text that holds no number or cannot be read whole.
 double ValueOfText(const QString& valueText);
 // The number of a reading text with its unit prefix, as ValueOfText, except that a number above
 // 1e38 keeps its size and sign: an overload is never read as 0. Always finite (a number past

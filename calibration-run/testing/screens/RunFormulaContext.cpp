@@ -27,6 +27,9 @@ int RunFormulaContext::calSection() const {
 QString RunFormulaContext::scriptCf() const {
     return run_.Scripts.ScriptCf;
 }
+bool RunFormulaContext::scriptCfInLocale() const {
+    return run_.Scripts.ScriptCfInLocale;
+}
 double RunFormulaContext::readingValue() const {
     return screen_ ? screen_->ReadingValue : 0;
 }

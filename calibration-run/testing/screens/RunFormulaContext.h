@@ -25,6 +25,7 @@ public:
     int calSection() const override;
     const ResultsCells& runResults() const override { return cells_; }
     QString scriptCf() const override;
+    bool scriptCfInLocale() const override;
     double readingValue() const override;
     double screenNominalValue() const override;
     QString passiveStandard(int entry) const override;

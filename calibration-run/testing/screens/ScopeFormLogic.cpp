@@ -9,6 +9,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -45,7 +46,7 @@ ScopeFormLogic::ScopeFormLogic(TestRun& run, common::DialogService& dialogs, Scr
 void ScopeFormLogic::load() {
     auto& t = run_.CurrentTest;
     auto& s = values_;
-    function_ = t.Function.trimmed().toInt();
+    function_ = common::schema::functionNumber(t.Function).value_or(1);
     if (function_ < 1 || function_ > 4)
         function_ = 1;
     dev_ = t.InputMethod.trimmed().compare(QLatin1String("Dev"), Qt::CaseInsensitive) == 0;
@@ -57,8 +58,8 @@ void ScopeFormLogic::load() {
     s.PerSpec = 0;
     LoadScreenNominal(values_, run_.CurrentTest);
     if (function_ == 1) {
-        const double height = text::ValComma(t.GraticuleHeight);
-        if (std::isfinite(height) && height > 0) {
+        const double height = text::ReadStoredNumber(t.GraticuleHeight).value;
+        if (height > 0) {
             s.ScreenNominalValue *= height;
             s.ReadingValue = s.ScreenNominalValue;
         }
@@ -136,12 +137,14 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     auto& t = run_.CurrentTest;
     // A meter's word for infinity is the overload, as on the other screens; a number typed with
     // the locale's grouping is read without it.
-    QString entry = typed.trimmed().isEmpty() ? QStringLiteral("0") : TypedReadingText(typed);
-    if (!TypedNumber(entry) || !ReadsWhole(entry))
+    const std::optional<QString> read =
+        typed.trimmed().isEmpty() ? QStringLiteral("0") : TypedReadingText(typed);
+    if (!read)
         return false;
+    QString entry = *read;
     QString listText = QStringLiteral(" ") + typed.trimmed();
     if (function_ == 3) {
-        const double mhz = RiseTimeBandwidthMHz(text::ValComma(entry));
+        const double mhz = RiseTimeBandwidthMHz(text::ReadStoredNumber(entry).value);
         if (!std::isfinite(mhz))
             return false;
         QString number = QString::number(mhz, 'g', 15);
@@ -150,10 +153,7 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     }
     if (entry.back().unicode() <= '9')
         entry += t.NominalUnit;
-    QString unit;
-    const double value = text::ParseEngValue(entry, unit);
-    if (!std::isfinite(value))
-        return false;
+    const double value = text::ReadStoredNumber(entry).scaled();
     s.ReadingValue = value;
     const double tolerance =
         run_.CurrentTest.Limits.UpperTolerance == 0 ? 1 : run_.CurrentTest.Limits.UpperTolerance;
@@ -179,15 +179,15 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
 bool ScopeFormLogic::editApplied(const QString& typed) {
     auto& s = values_;
     auto& t = run_.CurrentTest;
-    QString entry = text::UngroupedNumberText(typed.trimmed());
-    if (dev_ || !TypedNumber(entry) || !ReadsWhole(entry))
+    // Read in the operator's locale, a unit after it; a text that is no number of it changes
+    // nothing.
+    const text::NumberReading read = text::ReadTypedNumber(typed, text::AfterNumber::Unit);
+    if (dev_ || !read.whole())
         return false;
-    if (entry.back().unicode() <= '9')
-        entry += s.ScreenNominalUnit;
-    QString unit;
-    const double value = text::ParseEngValue(entry, unit);
-    if (!std::isfinite(value))
-        return false;
+    const QString unit =
+        read.unit().isEmpty() ? s.ScreenNominalUnit : read.unit(); // a bare number: the screen's
+    const QString entry = read.unit().isEmpty() ? read.number + unit : read.stored();
+    const double value = read.value * text::PrefixScale(unit);
     appliedBox_ = typed;
     t.NominalText = entry;
     t.NominalNumber = value;

@@ -2,9 +2,11 @@
 
 #include "calibration-run/context/TestRun.h"
 #include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenScale.h"
 #include "calibration-run/testing/screens/TestListLines.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <limits>
@@ -15,10 +17,9 @@ namespace text = common::text;
 
 void LoadScreenNominal(ScreenValues& s, const CurrentTestData& test) {
     const QString& nominal = test.NominalText;
-    s.ScreenNominalUnit = text::UnitOf(nominal);
-    s.ScreenNominalValue = text::EngValueOf(nominal);
-    if (!std::isfinite(s.ScreenNominalValue))
-        s.ScreenNominalValue = 0;
+    const text::NumberReading read = text::ReadStoredNumber(nominal);
+    s.ScreenNominalUnit = read.whole() ? read.unit() : text::UnitOf(nominal);
+    s.ScreenNominalValue = ValueOfText(nominal);
     s.ScreenUnitScale = text::PrefixScale(s.ScreenNominalUnit);
     if (s.ScreenUnitScale == 0)
         s.ScreenUnitScale = 1;
@@ -37,9 +38,7 @@ void LoadUncertaintyBars(ScreenValues& screen, const CurrentTestData& test) {
 }
 
 double UncertaintyValueOf(const QString& uncertaintyText) {
-    const QString u = uncertaintyText.trimmed();
-    const double uncertainty = u.isEmpty() ? 0 : text::EngValueOf(u);
-    return std::isfinite(uncertainty) ? uncertainty : 0;
+    return ValueOfText(uncertaintyText);
 }
 
 QString JudgeScreenReading(double reading, double tolerance, const ScreenValues& screen,
@@ -76,21 +75,6 @@ QString OutOfSpecQuestion(double perSpec) {
            QStringLiteral("% of instrument specification :");
 }
 
-bool TypedNumber(const QString& typed) {
-    const QString t = typed.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    bool digit = false;
-    for (; i < t.size(); ++i) {
-        if (t[i].isDigit())
-            digit = true;
-        else if (t[i] != u'.' && t[i] != u',')
-            break;
-    }
-    return digit;
-}
-
 double PerSpecOf(double reading, double nominal, double tolerance) {
     return text::ToSingle((reading - nominal) / tolerance * 100);
 }
@@ -103,11 +87,15 @@ double OverloadPerSpec(double reading, double nominal, double tolerance) {
     return reading < nominal ? -infinite : infinite;
 }
 
+int AutoStepPerSpec(const QString& proceedOnPass) {
+    return text::ReadStoredNumber(proceedOnPass, text::AfterNumber::Nothing).truncated<int>().value_or(0);
+}
+
 int MinSamplesOf(const QString& minNoSampField) {
     const QString f = minNoSampField.trimmed();
     if (f.isEmpty() || f.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
         return 3;
-    return f.toInt();
+    return text::ReadStoredNumber(f, text::AfterNumber::Nothing).wholeNumber<int>().value_or(0);
 }
 
 } // namespace runval

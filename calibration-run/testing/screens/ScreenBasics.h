@@ -52,9 +52,9 @@ QString CurrentLiveLine(const TestRun& run, const ScreenValues& screen, const QS
 // deviation panel shows it (PerCentOfSpecText: "417", ">999"); empty below 100 % of spec. A per
 // cent that is not a number is out of specification too.
 QString OutOfSpecQuestion(double perSpec);
-// True when the typed text begins with a number (an optional sign, digits and a decimal
-// sign, then anything such as a unit): "abc", "-", "." and "" are not numbers.
-bool TypedNumber(const QString& text);
+// The per cent of specification below which a test steps on by itself: the whole number its
+// ProceedOnPass field holds (read as a stored number), 0 for one that holds none ("N", "").
+int AutoStepPerSpec(const QString& proceedOnPass);
 inline const QChar kScreenCr(u'\r');
 // The deviation in per cent of a tolerance in single precision, as the screens keep it.
 double PerSpecOf(double reading, double nominal, double tolerance);

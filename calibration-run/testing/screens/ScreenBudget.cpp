@@ -7,6 +7,7 @@
 #include "calibration-run/testing/screens/ScreenScale.h"
 #include "calibration-run/testing/screens/ScreenValues.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/NumberReading.h"
 
 namespace runval {
 
@@ -32,12 +33,25 @@ QString ScreenBudget::recalculate(const QString& noise, bool showBreakdown, bool
     common::guard(u"CalcTestUncertainty", [&] {
         computed = hooks_.CalcTestUncertainty(noise, showBreakdown, values_.ScreenNominalValue);
     });
-    if (!computed.isEmpty())
-        edit(computed, judged);
+    if (!computed.isEmpty()) {
+        refusal_.clear();
+        // The budget writes its number in the locale's decimal sign: kept in the one form.
+        const common::text::NumberReading read = common::text::ReadStoredNumber(computed);
+        take(read.whole() ? read.stored() : computed, judged);
+    }
     return text();
 }
 
 void ScreenBudget::edit(const QString& text, bool judged) {
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(text, common::text::AfterNumber::Unit);
+    refusal_ =
+        read.whole() || read.text.isEmpty() ? QString() : QStringLiteral("The uncertainty ") + read.refusal();
+    // A text that is no number keeps no uncertainty: nothing judges by it.
+    take(read.whole() ? read.stored() : QString(), judged);
+}
+
+void ScreenBudget::take(const QString& text, bool judged) {
     const CurrentTestData& t = run_.CurrentTest;
     run_.CurrentTest.UncertaintyText = text;
     LoadUncertaintyBars(values_, t);

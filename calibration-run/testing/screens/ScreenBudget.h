@@ -32,15 +32,24 @@ public:
     // uncertainty becomes the test's (with the scale's bar half width) and, when the screen
     // holds a reading (`judged`), the reading is judged again. The uncertainty text afterwards.
     QString recalculate(const QString& noise, bool showBreakdown, bool judged);
-    // The operator typed the uncertainty: the same, without the budget.
+    // The operator typed the uncertainty: the same, without the budget. It is read in the
+    // operator's locale (ReadTypedNumber, a unit after it) and kept in its one form; a text that
+    // is no number of the locale sets no bars and is refused, naming it, before the test's result
+    // is stored (refusal()). An empty box keeps no uncertainty.
     void edit(const QString& text, bool judged);
+    // Why the typed uncertainty cannot be kept (`The uncertainty "1'000.5uV" is not a number as
+    // this desktop writes one: ...`); empty while it can.
+    const QString& refusal() const { return refusal_; }
 
 private:
+    void take(const QString& text, bool judged);
+
     TestRun& run_;
     ScreenValues& values_;
     ScreenHooks& hooks_;
     QString& verdict_;
     bool shown_ = false;
+    QString refusal_;
 };
 
 } // namespace runval

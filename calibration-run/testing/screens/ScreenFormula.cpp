@@ -2,6 +2,7 @@
 
 #include "calibration-run/context/TestRun.h"
 #include "calibration-run/maths/TestFormula.h"
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/RunFormulaContext.h"
 #include "calibration-run/testing/screens/ScreenBasics.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
@@ -48,7 +49,7 @@ private:
 std::optional<ShownNominal> ShowScreenNominal(TestRun& run, ScreenValues& screen,
                                               const QString& nominalText) {
     QString text = nominalText.trimmed();
-    if (!TypedNumber(text) || !std::isfinite(ValueOfText(text)))
+    if (!IsReading(text))
         return std::nullopt;
     RunNominalDisplay display(run, screen);
     ShowNominalValue(text, display);

@@ -2,6 +2,7 @@
 
 #include "calibration-run/testing/screens/ReadingText.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -82,8 +83,7 @@ double UncertaintyHalfWidth(const QString& uncertaintyText, const QString& toler
     const QString u = uncertaintyText.trimmed();
     if (u.isEmpty() || toleranceUnit.isEmpty() || upperTolerance == 0 || u.back() != toleranceUnit.back())
         return 0;
-    QString unit;
-    const double value = common::text::ParseEngValue(u, unit);
+    const double value = common::text::ReadStoredNumber(u).scaled();
     const double w = 1730 * value / upperTolerance;
     return std::isfinite(w) ? w : 0;
 }

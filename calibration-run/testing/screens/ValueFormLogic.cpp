@@ -9,6 +9,7 @@
 #include "common/services/DialogService.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -96,15 +97,14 @@ void ValueFormLogic::adjustStep(bool up, bool coarse) {
 
 bool ValueFormLogic::editApplied(const QString& typed) {
     auto& s = values_;
-    QString t = text::UngroupedNumberText(typed.trimmed());
-    if (!TypedNumber(t) || !ReadsWhole(t))
+    // Read in the operator's locale, a unit after it; a text that is no number of it changes
+    // nothing.
+    const text::NumberReading read = text::ReadTypedNumber(typed, text::AfterNumber::Unit);
+    if (!read.whole())
         return false;
-    if (t.back().isDigit())
-        t += s.ScreenNominalUnit; // a bare number is in the screen's unit
-    QString unit;
-    const double value = text::ParseEngValue(t, unit);
-    if (!std::isfinite(value))
-        return false;
+    const QString unit =
+        read.unit().isEmpty() ? s.ScreenNominalUnit : read.unit(); // a bare number: the screen's
+    const double value = read.value * text::PrefixScale(unit);
     const double scale = text::PrefixScale(unit);
     s.ScreenNominalValue = value;
     s.ScreenUnitScale = scale == 0 ? 1 : scale;
@@ -121,10 +121,12 @@ bool ValueFormLogic::editApplied(const QString& typed) {
 
 ValueFormLogic::Entry ValueFormLogic::processReading(const QString& entryText) {
     auto& s = values_;
-    const QString typed = TypedReadingText(entryText);
-    if (typed.isEmpty())
+    const QString entry = entryText.trimmed();
+    if (entry.isEmpty())
         return Entry::Empty;
-    if (!TypedNumber(typed) || !ReadsWhole(typed)) {
+    const std::optional<QString> read = TypedReadingText(entry);
+    const QString typed = read.value_or(entry);
+    if (!read) {
         // The box shows the overload that is the reading: it stands.
         const bool overloadShown = typed == QLatin1String("<OVERRANGE>") && reading_.hasReading() &&
                                    !(std::fabs(s.ReadingValue) < kOverloadReading);
@@ -212,7 +214,7 @@ ExternalRead ValueFormLogic::RunExtProg() {
     if (closed_)
         return r;
     if (const QString reading = ReadingNumberText(answer.reading.trimmed());
-        !reading.isEmpty() && (!TypedNumber(reading) || !ReadsWhole(reading))) {
+        !reading.isEmpty() && !IsReading(reading)) {
         // Never read as 0: the operator is told and types the reading.
         dialogs_.show(refusedTitle(),
                       QStringLiteral("The control program answered \"") + reading +
@@ -249,7 +251,7 @@ bool ValueFormLogic::autoStepAfterControlProgram() const {
     const QString pop = t.ProceedOnPass.trimmed().toUpper();
     if (!run_.AutoStep || pop == QLatin1String("N") || run_.StopRequest || !reading_.hasReading() || closed_)
         return false;
-    const int limit = pop == QLatin1String("Y") ? -1 : pop.toInt();
+    const int limit = pop == QLatin1String("Y") ? -1 : AutoStepPerSpec(pop);
     return limit == -1 || std::fabs(values_.PerSpec) < limit || t.IgnoreFail;
 }
 
@@ -293,7 +295,7 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
     double prevPerSpec = 0;
     const bool autoStepAllowed = t.ProceedOnPass.trimmed().toUpper() != QLatin1String("N");
     const int limit =
-        t.ProceedOnPass.trimmed().toUpper() == QLatin1String("Y") ? -1 : t.ProceedOnPass.toInt();
+        t.ProceedOnPass.trimmed().toUpper() == QLatin1String("Y") ? -1 : AutoStepPerSpec(t.ProceedOnPass);
     ReadbackPasses passes;
     passes.stopped = [this] { return closed_ || run_.StopRequest; };
     passes.noReading = [this] { return run_.Scripts.ScriptMeas.isEmpty(); };
@@ -308,7 +310,7 @@ ValueFormLogic::ReadbackEnd ValueFormLogic::runReadback(common::Clock& clock, in
     bool taken = false;
     passes.pass = [&] {
         QString meas = ReadingNumberText(run_.Scripts.ScriptMeas.trimmed());
-        taken = TypedNumber(meas);
+        taken = IsReading(meas);
         if (taken) {
             if (meas.back().unicode() <= '9')
                 meas += text::StripPrefix(s.ScreenNominalUnit);

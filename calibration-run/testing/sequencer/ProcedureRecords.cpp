@@ -1,6 +1,7 @@
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 
 #include "calibration-run/context/OpenedProcedure.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 
@@ -136,12 +137,14 @@ QString ProcedureRecords::numberingProblems() const {
     int previous = 0;
     bool first = true;
     for (const auto& r : records_) {
-        bool ok = false;
-        const int n = r[TestField::TestNumber].trimmed().toInt(&ok);
-        if (!ok) {
+        const std::optional<int> number =
+            common::text::ReadStoredNumber(r[TestField::TestNumber], common::text::AfterNumber::Nothing)
+                .wholeNumber<int>();
+        if (!number) {
             problems << QStringLiteral("a test without a number");
             continue;
         }
+        const int n = *number;
         if (!first && n == previous)
             problems << QStringLiteral("test %1 repeated").arg(n);
         else if (n != expected)

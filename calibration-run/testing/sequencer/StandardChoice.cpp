@@ -6,6 +6,7 @@
 #include "calibration-run/testing/sequencer/ProcedureRecords.h"
 #include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <span>
 
@@ -16,7 +17,7 @@ namespace {
 using common::schema::TestKind;
 using common::schema::TestType;
 using common::schema::testTypeFromCode;
-using common::text::LeadingNumberValue;
+using common::text::ReadStoredNumber;
 
 constexpr PassiveRow B(double bound, int entry, double divisor, const char* pattern, const char* unit) {
     return PassiveRow{bound, true, entry, divisor, pattern, unit};
@@ -102,7 +103,7 @@ QString pick(std::span<const PassiveRow> rows, double nominal, const QStringList
         const QString entry = row.entry < entries.size() ? entries.at(row.entry).trimmed() : QString();
         if (entry.isEmpty())
             return QStringLiteral("*");
-        QString value = QString::number(LeadingNumberValue(entry) / row.divisor, 'g', 15);
+        QString value = QString::number(ReadStoredNumber(entry).value / row.divisor, 'g', 15);
         return common::text::FormatLocal(value, QString::fromLatin1(row.pattern)) +
                QString::fromLatin1(row.unit);
     }
@@ -115,7 +116,7 @@ StandardChoiceResult ChooseStandardSlot(TestRun& run, const ProcedureRecord& rec
                                         StandardServices* standards) {
     StandardChoiceResult result;
     auto& test = run.CurrentTest;
-    const double named = LeadingNumberValue(record[TestField::ToleranceMinus]);
+    const double named = ReadStoredNumber(record[TestField::ToleranceMinus]).value;
     result.slot = named >= -32768 && named <= 32767 ? static_cast<int>(named) : 0;
     test.ModelCode = QStringLiteral("OTHER");
     if (result.slot == 0) {
@@ -164,7 +165,9 @@ StandardChoiceResult ChooseStandardSlot(TestRun& run, const ProcedureRecord& rec
 
 QString PrecisionPassiveStandard(const QString& nominalText, float firmware, const QStringList& entries,
                                  double& nominalNumber, QString& nominalUnit, bool& fourWire) {
-    nominalNumber = common::text::ParseEngValue(nominalText, nominalUnit);
+    const common::text::NumberReading nominal = ReadStoredNumber(nominalText);
+    nominalNumber = nominal.scaled();
+    nominalUnit = nominal.whole() ? nominal.unit() : QString();
     fourWire = false;
     if (nominalUnit.isEmpty())
         return QStringLiteral("*");
@@ -186,7 +189,9 @@ QString PrecisionPassiveStandard(const QString& nominalText, float firmware, con
 
 QString BondPassiveStandard(const QString& nominalText, float firmware, const QStringList& entries,
                             double& nominalNumber, QString& nominalUnit) {
-    nominalNumber = common::text::ParseEngValue(nominalText, nominalUnit);
+    const common::text::NumberReading nominal = ReadStoredNumber(nominalText);
+    nominalNumber = nominal.scaled();
+    nominalUnit = nominal.whole() ? nominal.unit() : QString();
     return firmware >= 4.2f ? pick(kBondNew, nominalNumber, entries) : pick(kBondOld, nominalNumber, entries);
 }
 

@@ -6,7 +6,7 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
-#include "common/text/TypedValue.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +16,18 @@ namespace runval {
 using common::CR;
 using common::schema::TestKind;
 using common::schema::TestType;
-using common::text::LeadingNumberValue;
+using common::text::ReadStoredNumber;
 
 namespace {
 
-// A number field read as a 16-bit integer; values outside the range give `fallback`.
+// A number field read as a 16-bit integer, rounded half to even: 0 for a field without a number;
+// a number outside the range, or one that cannot be read whole, gives `fallback`.
 int recordShortValue(const QString& text, int fallback) {
-    const double v = LeadingNumberValue(text);
-    if (!std::isfinite(v) || v < -32768 || v > 32767)
+    const common::text::NumberReading read = ReadStoredNumber(text);
+    if (read.kind == common::text::NumberReading::Kind::None)
+        return 0;
+    const double v = read.value;
+    if (!read.whole() || v < -32768 || v > 32767)
         return fallback;
     return static_cast<int>(std::nearbyint(v));
 }
@@ -67,8 +71,10 @@ std::optional<int> TestRecordFields::decimalsOf(const ProcedureRecord& rec, Test
     const QString text = rec[field].trimmed();
     // A text that is no whole number ("abc", "nan", "0x10", "5abc", "2.5") is named as one out of
     // range is, never read as the number it begins with or as 0.
-    const std::optional<double> read = common::text::ExactNumberValue(text);
-    const double value = read && std::trunc(*read) == *read ? *read : std::nan("");
+    const common::text::NumberReading read = ReadStoredNumber(text, common::text::AfterNumber::Nothing);
+    const double size =
+        read.kind == common::text::NumberReading::Kind::None ? std::nan("") : read.valueForCheck();
+    const double value = std::isfinite(size) && std::trunc(size) != size ? std::nan("") : size;
     if (const auto places = common::text::checkedInteger<int>(value, range))
         return places;
     if (std::find(refused_.begin(), refused_.end(), field) != refused_.end())
@@ -86,6 +92,47 @@ std::optional<int> TestRecordFields::decimalsOf(const ProcedureRecord& rec, Test
                       QStringLiteral("Correct the field with Stenrow."),
                   common::MsgIcon::Exclamation);
     return std::nullopt;
+}
+
+std::span<const TestField> TestRecordFields::storedNumberFields() {
+    static constexpr TestField fields[] = {
+        TestField::TestValue, TestField::TolerancePlus,  TestField::OutputTo5051,   TestField::Uncertainties,
+        TestField::Frequency, TestField::PercentReading, TestField::GraticuleHeight};
+    return fields;
+}
+
+ProcedureRecord TestRecordFields::withStoredNumbersRead(const ProcedureRecord& rec,
+                                                        const RecordCodes& codes) {
+    ProcedureRecord read = rec;
+    for (const TestField field : storedNumberFields()) {
+        // The output to the 5051 holds the lower tolerance of a value test alone.
+        if (field == TestField::OutputTo5051 && codes.kind != TestKind::Value)
+            continue;
+        const common::text::NumberReading number = ReadStoredNumber(rec[field]);
+        if (number.whole()) {
+            read[field] = number.stored();
+        } else if (number.refused()) {
+            run_.CurrentTest.UnreadableNumbers
+                << testFieldName(field) + QStringLiteral(" = \"") + number.text + QLatin1Char('"');
+        }
+    }
+    return read;
+}
+
+void TestRecordFields::tellUnreadableNumbers() {
+    const QStringList& fields = run_.CurrentTest.UnreadableNumbers;
+    if (fields.isEmpty())
+        return;
+    const QString number = QString::number(run_.TestNumber);
+    dialogs_.show(QStringLiteral("Test Loading Error"),
+                  QStringLiteral("The following error occurred while loading the test : ") + CR + CR +
+                      QStringLiteral("Test ") + number + QStringLiteral(": ") +
+                      fields.join(QStringLiteral(", ")) +
+                      (fields.size() == 1 ? QStringLiteral(" is not one number.")
+                                          : QStringLiteral(" are not numbers.")) +
+                      CR + CR + QStringLiteral("The test's result is stored as a fault.") + CR + CR +
+                      QStringLiteral("Correct the field with Stenrow."),
+                  common::MsgIcon::Exclamation);
 }
 
 void TestRecordFields::readDecimals(const ProcedureRecord& rec) {
@@ -110,12 +157,10 @@ void TestRecordFields::loadNominal(const ProcedureRecord& rec, const RecordCodes
                                    const StandardChoiceResult& choice) {
     auto& run = run_;
     auto& t = run.CurrentTest;
-    // 6. Nominal. A value whose number groups its digits ("1,000.5V", as an older editor stored
-    // what was typed) in its number's whole; one that cannot be read whole stays as stored, for
-    // the output to refuse.
+    // 6. Nominal, in its one form (a value an older editor stored as typed, "1,000.5V" or
+    // "1.000,5V", read whole); one that cannot be read whole stays as stored, for the output to
+    // refuse, and is named.
     setIfGiven(t.NominalText, rec, TestField::TestValue);
-    if (const std::optional<QString> whole = common::text::UngroupedStoredText(t.NominalText))
-        t.NominalText = *whole;
 
     // 7. Passive standards.
     QString standardValue = QStringLiteral("*");
@@ -142,8 +187,8 @@ void TestRecordFields::loadNominal(const ProcedureRecord& rec, const RecordCodes
 
     // 10. Nominal in the display pattern; one that cannot be read whole stays as stored, never
     // written as the part of its number that the pattern would read.
-    if (LeadingNumberValue(codes.type) < 5 && codes.type != QLatin1String("5") &&
-        common::text::UngroupedStoredText(t.NominalText))
+    if (ReadStoredNumber(codes.type).value < 5 && codes.type != QLatin1String("5") &&
+        !ReadStoredNumber(t.NominalText).refused())
         common::guard(u"NominalText pattern",
                       [&] { t.NominalText = nominalInPattern(t.NominalText, run.ValuePattern); });
 }
@@ -166,8 +211,8 @@ void TestRecordFields::loadSettings(const ProcedureRecord& rec, const RecordCode
     readDecimals(rec);
     {
         const QString delay = rec[TestField::DelayBeforeMeasurement].trimmed();
-        const double d = common::text::ValComma(delay);
-        t.DelaySeconds = static_cast<float>(std::isfinite(d) ? std::clamp(d, 0.0, 65000.0) : 0.0);
+        const double d = ReadStoredNumber(delay).value;
+        t.DelaySeconds = static_cast<float>(std::clamp(d, 0.0, 65000.0));
         t.DelayText = delay;
     }
     {
@@ -220,13 +265,14 @@ void TestRecordFields::loadLimits(const ProcedureRecord& rec, const RecordCodes&
     if (codes.kind != TestKind::Harnlode)
         return;
     common::guard(u"Harnlode nominal", [&] {
-        QString unit;
-        const double v = common::text::ParseEngValue(t.NominalText, unit);
+        const common::text::NumberReading nominal = ReadStoredNumber(t.NominalText);
+        const QString unit = nominal.unit();
+        const double v = nominal.scaled();
         const int f = common::schema::functionNumber(codes.function).value_or(0);
         double limit = 0;
         if (f == 1 || f == 2) {
-            const double base = f == 1 ? v * common::text::ValComma(t.GraticuleHeight) : v;
-            limit = common::text::ValComma(t.PercentReadingText) * base / 100.0;
+            const double base = f == 1 ? v * ReadStoredNumber(t.GraticuleHeight).value : v;
+            limit = ReadStoredNumber(t.PercentReadingText).value * base / 100.0;
         } else if (f == 3 || f == 4) {
             limit = v;
         } else {
@@ -267,9 +313,9 @@ NominalValue TestRecordFields::loadNominalValue() {
     if (n.isEmpty() || n == QLatin1String("YES") || n == QLatin1String("NO") || n == QLatin1String("PASS") ||
         n == QLatin1String("FAIL"))
         return nominal;
-    nominal.value = common::text::ParseEngValue(t.NominalText.trimmed(), nominal.unit);
-    if (!std::isfinite(nominal.value))
-        nominal.value = 0;
+    const common::text::NumberReading read = ReadStoredNumber(t.NominalText);
+    nominal.value = read.scaled();
+    nominal.unit = read.whole() ? read.unit() : QString();
     t.NominalNumber = nominal.value;
     t.NominalUnit = nominal.unit;
     return nominal;

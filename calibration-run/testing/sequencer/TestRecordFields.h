@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <QString>
+#include <span>
 #include <vector>
 
 namespace common {
@@ -57,6 +58,18 @@ public:
     void loadPrompts(const ProcedureRecord& rec);
     // The nominal as number and unit, kept in the current test.
     NominalValue loadNominalValue();
+    // The fields of a record the run reads as stored numbers with their units and judges the test
+    // by: its value, tolerances (the lower one of a value test in OutputTo5051), uncertainty,
+    // frequency, per cent of reading and graticule height.
+    static std::span<const TestField> storedNumberFields();
+    // The record with each of those fields in its one form (ReadStoredNumber: an older editor's
+    // "1.000,5mV" is "1000.5mV"); a field that cannot be read whole stays as stored and is named in
+    // the current test's UnreadableNumbers, for the loading's box and the result's fault. The
+    // loading's steps read this record.
+    ProcedureRecord withStoredNumbersRead(const ProcedureRecord& rec, const RecordCodes& codes);
+    // One box naming the test's stored numbers that could not be read whole, if any
+    // (CurrentTestData::UnreadableNumbers).
+    void tellUnreadableNumbers();
 
 private:
     void readDecimals(const ProcedureRecord& rec);

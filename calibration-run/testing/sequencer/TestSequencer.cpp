@@ -19,6 +19,7 @@
 #include "common/services/ErrorPolicy.h"
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ using common::schema::TestKind;
 using common::schema::testKindFor;
 using common::schema::TestType;
 using common::schema::testTypeFromCode;
-using common::text::LeadingNumberValue;
+using common::text::ReadStoredNumber;
 
 using common::CR;
 
@@ -168,7 +169,7 @@ void TestSequencer::addHeaderStandards() {
             const QString piece = trace.mid(pos - 1, 3);
             if (piece == QLatin1String("UUT") || piece == QLatin1String("000"))
                 continue;
-            addUsed(usedStandards_, LeadingNumberValue(piece));
+            addUsed(usedStandards_, ReadStoredNumber(piece).value);
         }
     }
 }
@@ -199,7 +200,7 @@ void TestSequencer::fillResultsTable() {
             row[ResultRow::Test_Status] = TestStatus::FormatLine;
         }
         if (usedCount(usedStandards_) < 10) {
-            double slot = LeadingNumberValue(rec[TestField::ToleranceMinus]);
+            double slot = ReadStoredNumber(rec[TestField::ToleranceMinus]).value;
             if (slot == 0)
                 slot = preparationDefaultSlot(rec, run.Roles.OscCalModel);
             addUsed(usedStandards_, slot);
@@ -463,15 +464,18 @@ void TestSequencer::LoadCurrentTest() {
 void TestSequencer::loadOnce() {
     // 1. Reset.
     resetCurrentTest();
-    const ProcedureRecord* rec = records_.current();
-    if (!rec)
+    const ProcedureRecord* stored = records_.current();
+    if (!stored)
         return; // past the end: no screen opens
     TestRecordFields fields(run_, *s_.window, s_.instruments, *s_.dialogs);
     RecordCodes codes;
-    codes.type = rec->code(TestField::TestType).toUpper();
+    codes.type = stored->code(TestField::TestType).toUpper();
     codes.testType = testTypeFromCode(codes.type);
-    codes.function = rec->code(TestField::TestFunction);
+    codes.function = stored->code(TestField::TestFunction);
     codes.kind = TestKindFor(codes.type, codes.function, run_.Roles.OscCalModel);
+    // The stored numbers the test is judged by, in their one form.
+    const ProcedureRecord read = fields.withStoredNumbersRead(*stored, codes);
+    const ProcedureRecord* rec = &read;
     // 2. and 3. Title, function and kind; an editable comment line is edited now.
     loadTitleAndKind(*rec, codes);
     // 4. Standard slot and model code.
@@ -491,6 +495,7 @@ void TestSequencer::loadOnce() {
     // 13. Limits, read as numbers once for the screens.
     fields.loadLimits(*rec, codes);
     run_.CurrentTest.Limits = TestLimitsOf(run_.CurrentTest.PlusLimitText, run_.CurrentTest.MinusLimitText);
+    fields.tellUnreadableNumbers();
     // 14. Prompts, pictures, samples, external programs, noise.
     fields.loadPrompts(*rec);
     // 15. Main-window items of the test.

@@ -3,6 +3,7 @@
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
 #include <cmath>
@@ -93,8 +94,8 @@ const std::vector<float> kDcCurrent6{0.000202f, 0.00202f, 0.0202f, 0.202f, 2.02f
 
 int multiProduct(const MultiProduct& m, const AutoLineInput& in) {
     // These tables read the type as a number: a letter type is 0 and has no line.
-    const int type = in.type.toInt();
-    const int function = in.function.trimmed().toInt();
+    const int type = common::text::StoredWholeNumber(in.type).value_or(0);
+    const int function = common::text::StoredWholeNumber(in.function).value_or(0);
     const float v = in.value;
     if (type == 1) {
         switch (function) {
@@ -337,7 +338,7 @@ int AutoLine8405(const AutoLineInput& in) {
     return multiProduct(k8405, in);
 }
 int AutoLine9823(const AutoLineInput& in) {
-    return in.type.toInt() == 2 ? multiProduct(k9823, in) : 0;
+    return common::text::StoredWholeNumber(in.type) == 2 ? multiProduct(k9823, in) : 0;
 }
 int AutoLine7450(const AutoLineInput& in) {
     return multiProduct(k7450, in);
@@ -351,7 +352,7 @@ int AutoLine7410(const AutoLineInput& in) {
 
 int AutoLine8500(const AutoLineInput& in) {
     const QString type = in.type.trimmed();
-    const int function = in.function.trimmed().toInt();
+    const int function = common::text::StoredWholeNumber(in.function).value_or(0);
     const float v = in.value;
     const auto insulation = [&] { return ladder(v, {1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f}, 4, Edge::AtMost); };
     if (type == QLatin1String("7")) {
@@ -399,8 +400,7 @@ int AutoLine8500(const AutoLineInput& in) {
         switch (function) {
         case 1:
             // A range no whole number can hold counts as 0 (the budget's box names it).
-            if (common::text::checkedInteger<long>(common::text::LeadingNumberValue(in.meterRange))
-                    .value_or(0) > 190)
+            if (common::text::ReadStoredNumber(in.meterRange).truncated<long>().value_or(0) > 190)
                 return v <= 1.0f ? 16 : 17;
             return v <= 1.0f ? 14 : 15;
         case 2:
@@ -427,7 +427,7 @@ int AutoLine8500(const AutoLineInput& in) {
 int AutoLine3458A(const AutoLineInput& in) {
     const float v = in.value;
     const long f = in.frequency;
-    switch (in.function.trimmed().toInt()) {
+    switch (common::text::StoredWholeNumber(in.function).value_or(0)) {
     case 1:
         return ladder(v, decades(1, -1, 3), 1, Edge::AtMost);
     case 2:
@@ -454,7 +454,7 @@ int AutoLine3458A(const AutoLineInput& in) {
 
 int AutoLine5075(const AutoLineInput& in) {
     const float v = in.value;
-    switch (in.function.trimmed().toInt()) {
+    switch (common::text::StoredWholeNumber(in.function).value_or(0)) {
     case 1:
         return ladder(v, oneThree(3, -3, 1, 4), 1, Edge::AtMost);
     case 2:

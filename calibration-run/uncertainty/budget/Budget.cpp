@@ -10,6 +10,7 @@
 #include "common/schema/TestCodes.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <limits>
@@ -31,8 +32,10 @@ const QString kDash = QStringLiteral("---");
 const QString kRoot3 = QStringLiteral("\u00d63");
 const QString kRoot2 = QStringLiteral("\u00d62");
 
+// A figure of a table or template; one past any double is the largest of its sign, which the
+// budget refuses as an overflow.
 double number(const QString& t) {
-    return common::text::ValComma(t.trimmed());
+    return common::text::ReadStoredNumber(t).largestOrValue();
 }
 
 bool budgetType(const QString& type) {
@@ -124,7 +127,7 @@ void UncertaintyCalculator::refuse(QString& errors, int errorNumber, const QStri
 void UncertaintyCalculator::refuseWhole(QString& errors, const QString& where, const QString& text,
                                         std::optional<common::text::WholeRange<int>> range) {
     const common::text::NumberError e =
-        common::text::wholeNumberError(common::text::LeadingNumberValue(text), where, range);
+        common::text::wholeNumberError(common::text::ReadStoredNumber(text).valueForCheck(), where, range);
     refuse(errors, e.number, e.description);
 }
 
@@ -216,7 +219,7 @@ int UncertaintyCalculator::LocateUncertaintyLine(const TestInformation& test, fl
     } else if (const AutoLineTable table = autoLineTableFor(modelWord)) {
         // The tables read a range's number as a whole number, counting one none can hold as 0.
         const QString meterRange = text(test.METER_RANGE);
-        if (!common::text::checkedInteger<long>(common::text::LeadingNumberValue(meterRange)))
+        if (!common::text::checkedInteger<long>(common::text::ReadStoredNumber(meterRange).valueForCheck()))
             refuseWhole(errors, budgetTestField(test, QStringLiteral("METER_RANGE"), meterRange), meterRange);
         line = table(AutoLineInput{text(test.TEST_TYPE).trimmed(), text(test.TEST_FUNCTION), value, frequency,
                                    text(test.TEST_VALUE), meterRange});
@@ -511,8 +514,8 @@ double UncertaintyCalculator::addResolution(Budget& b, const TestInformation& te
     const QString dpField =
         readDp > 0 ? QStringLiteral("Read_DP") : QStringLiteral("NUMBER_OF_DECIMAL_PLACES");
     const QString dpText = readDp > 0 ? *test.Read_DP : text(test.NUMBER_OF_DECIMAL_PLACES);
-    const auto places =
-        common::text::checkedInteger<int>(readDp > 0 ? readDp : number(dpText), kDecimalPlaces);
+    const auto places = common::text::checkedInteger<int>(
+        readDp > 0 ? readDp : common::text::ReadStoredNumber(dpText).valueForCheck(), kDecimalPlaces);
     if (!places)
         refuseWhole(b.errors, budgetTestField(test, dpField, dpText), dpText, kDecimalPlaces);
     const int dp = places.value_or(0);
@@ -617,7 +620,8 @@ double UncertaintyCalculator::referenceLimit(Budget& b, BudgetRow& row, const QS
     const QString ref = value.mid(2);
     const qsizetype dash = ref.indexOf(QLatin1Char('-'));
     const QString slotText = dash < 0 ? ref : ref.left(dash);
-    const auto slotNumber = common::text::checkedInteger<int>(number(slotText), kStandardSlots);
+    const auto slotNumber = common::text::checkedInteger<int>(
+        common::text::ReadStoredNumber(slotText).valueForCheck(), kStandardSlots);
     if (!slotNumber)
         refuseWhole(
             b.errors,

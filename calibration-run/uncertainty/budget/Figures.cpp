@@ -1,6 +1,7 @@
 #include "calibration-run/uncertainty/budget/Figures.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <QLocale>
@@ -40,11 +41,11 @@ QString displayForm(double x, double y, const QString& unit, PrefixRule& rule) {
 }
 
 double engValue(const QString& text) {
-    return common::text::ValComma(common::text::EngValueText(text.trimmed()));
+    return common::text::StoredValueOf(text);
 }
 
 QString FormatUncertainty(const QString& text) {
-    const float a = static_cast<float>(common::text::LeadingNumberValue(text));
+    const float a = static_cast<float>(common::text::ReadStoredNumber(text).value);
     qsizetype cut = 0;
     while (cut < text.size() && (text[cut].isDigit() || text[cut] == QLatin1Char('.')))
         ++cut;

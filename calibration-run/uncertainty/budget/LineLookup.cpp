@@ -2,6 +2,7 @@
 
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <QRegularExpression>
@@ -33,8 +34,8 @@ T wholeOr0(double value, const char* field, const QString& text, UnusableField* 
 int TestStandardNumber(const common::repositories::TestInformation& test, UnusableField* unusable) {
     if (test.TOLERANCE_MINUS_VALUE) {
         const int slot =
-            wholeOr0<int>(common::text::LeadingNumberValue(*test.TOLERANCE_MINUS_VALUE), "TOLERANCE(-VALUE)",
-                          *test.TOLERANCE_MINUS_VALUE, unusable, kStandardSlots);
+            wholeOr0<int>(common::text::ReadStoredNumber(*test.TOLERANCE_MINUS_VALUE).valueForCheck(),
+                          "TOLERANCE(-VALUE)", *test.TOLERANCE_MINUS_VALUE, unusable, kStandardSlots);
         if (slot != 0)
             return slot;
     }
@@ -55,9 +56,10 @@ int TestStandardNumber(const common::repositories::TestInformation& test, Unusab
 
 long TestFrequency(const common::repositories::TestInformation& test, UnusableField* unusable) {
     if (text(test.TEST_TYPE).trimmed() != QLatin1String("3"))
-        return test.FREQUENCY ? wholeOr0<long>(common::text::LeadingNumberValue(*test.FREQUENCY), "FREQUENCY",
-                                               *test.FREQUENCY, unusable)
-                              : 0;
+        return test.FREQUENCY
+                   ? wholeOr0<long>(common::text::ReadStoredNumber(*test.FREQUENCY).valueForCheck(),
+                                    "FREQUENCY", *test.FREQUENCY, unusable)
+                   : 0;
     // The number (point or comma) before the first "Hz", an optional blank and multiplier.
     static const QRegularExpression before(QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s?([kKMG]?)Hz"));
     const QString title = text(test.TEST_TITLE);
@@ -67,19 +69,19 @@ long TestFrequency(const common::repositories::TestInformation& test, UnusableFi
     const auto match = before.match(title.left(hz + 2));
     if (!match.hasMatch() || match.capturedEnd() != hz + 2)
         return 0;
-    QString number = match.captured(1);
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString number = match.captured(1);
     const QString prefix = match.captured(2);
     const double multiplier = prefix.isEmpty()                                               ? 1
                               : prefix.compare(QLatin1String("k"), Qt::CaseInsensitive) == 0 ? 1e3
                               : prefix == QLatin1String("M")                                 ? 1e6
                                                                                              : 1e9;
-    return wholeOr0<long>(std::round(number.toDouble() * multiplier), "TEST_TITLE", title, unusable);
+    return wholeOr0<long>(std::round(common::text::ReadStoredNumber(number).value * multiplier), "TEST_TITLE",
+                          title, unusable);
 }
 
 QString TemplateNameForTest(const common::repositories::TestInformation& test) {
     const QString type = text(test.TEST_TYPE).trimmed();
-    const int function = text(test.TEST_FUNCTION).trimmed().toInt();
+    const int function = common::text::StoredWholeNumber(text(test.TEST_FUNCTION)).value_or(0);
     const auto fourWire = [](const common::repositories::Text& t) {
         return text(t).endsWith(QLatin1Char('4'));
     };

@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/drivers/ModelProfile.h"
 #include "calibration-run/uncertainty/standards/SetupRegister.h"
 #include "common/db/Database.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <limits>
@@ -49,8 +50,8 @@ int StandardsRegister::addressNumber(const QString& text) {
     const QString t = text.trimmed();
     const qsizetype com = t.indexOf(QLatin1String("COM"), 0, Qt::CaseInsensitive);
     if (com >= 0)
-        return wholeNumber(common::db::val(QStringView(t).mid(com + 3)));
-    return wholeNumber(common::db::val(t));
+        return wholeNumber(common::text::ReadStoredNumber(QStringView(t).mid(com + 3)).value);
+    return wholeNumber(common::text::ReadStoredNumber(t).value);
 }
 
 QString StandardsRegister::SelectStandard(int slot, bool makeCurrent) {

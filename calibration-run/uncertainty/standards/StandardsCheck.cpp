@@ -14,6 +14,7 @@
 #include "common/schema/StandardSlots.h"
 #include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
 #include <cmath>
@@ -82,8 +83,8 @@ struct StandardsFindings {
             all.add(label, description, serial);
         }
         if (calDate.isValid()) {
-            const double weeks = common::db::val(period);
-            const double days = std::isfinite(weeks) ? std::clamp(weeks * 7.0, -1e6, 1e6) : 0.0;
+            const double weeks = common::text::ReadStoredNumber(period).value;
+            const double days = std::clamp(weeks * 7.0, -1e6, 1e6);
             if (today >= calDate.addDays(static_cast<qint64>(std::trunc(days))))
                 due.add(label, description, serial);
         }
@@ -135,7 +136,7 @@ public:
         for (const common::repositories::TestInformation& test : tests) {
             const QString tol = text(test.TOLERANCE_MINUS_VALUE).trimmed();
             if (!tol.isEmpty()) {
-                const double n = common::db::val(tol);
+                const double n = common::text::ReadStoredNumber(tol).value;
                 if (n > 0 && n < 100000)
                     lookUp(StandardsRegister::slotKey(static_cast<int>(std::lround(n))));
             }

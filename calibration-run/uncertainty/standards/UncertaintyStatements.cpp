@@ -8,6 +8,7 @@
 #include "common/schema/UncertaintySelection.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/settings/LabPaths.h"
+#include "common/text/NumberReading.h"
 
 namespace runval {
 
@@ -49,7 +50,7 @@ LoadUncertaintyStatements(SetUpRun ctx,
         const QString& line = lines[static_cast<size_t>(i - 1)];
         std::optional<common::repositories::StatementLine> row;
         if (!line.isEmpty()) {
-            auto found = catalogue.line(line.toInt());
+            auto found = catalogue.line(common::text::StoredWholeNumber(line).value_or(0));
             if (found)
                 row = *found;
             else if (!found.notFound()) {

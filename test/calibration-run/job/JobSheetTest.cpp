@@ -86,6 +86,32 @@ TEST(JobSheetRules, TypedAmountsAreStoredAndTotalledInOneForm) {
     EXPECT_EQ(jobNumber("1257,38"), 1257.38) << "a total an earlier version stored with a comma";
 }
 
+// A price or quantity typed with the locale's group sign alone ("1,000" in English, "1.000" in
+// German, "1 000" in French) is the thousand the locale writes, as in every box where a person
+// types a number; a text that is no number of the locale is refused naming it.
+TEST(JobSheetRules, ALoneGroupSignIsTheLocalesThousand) {
+    testsupport::ScriptedDialogs dialogs;
+    JobLines lines(dialogs);
+    const QLocale locale;
+    const QString thousand = QStringLiteral("1") + locale.groupSeparator() + QStringLiteral("000");
+    ASSERT_TRUE(lines.setQuantity(1, thousand));
+    ASSERT_TRUE(lines.setPrice(1, QStringLiteral("2")));
+    EXPECT_EQ(lines.line(1).quantity, "1000");
+    ASSERT_TRUE(lines.setQuantity(2, QStringLiteral("1")));
+    ASSERT_TRUE(lines.setPrice(2, thousand));
+    EXPECT_EQ(lines.line(2).price, "1000");
+    EXPECT_EQ(lines.partsCost(), "3000.00");
+    // Another locale's grouping, digits of another script.
+    for (const QString& refused : {QStringLiteral("1'000.5"), QStringLiteral("21.521.5"), QStringLiteral("\u0661\u0660")}) {
+        SCOPED_TRACE(refused.toStdString());
+        dialogs.expectMessage(QStringLiteral("Price Not Valid"));
+        EXPECT_FALSE(lines.setPrice(3, refused));
+        dialogs.verify();
+        EXPECT_TRUE(dialogs.last().text.contains(refused));
+    }
+    EXPECT_EQ(lines.partsCost(), "3000.00");
+}
+
 TEST(JobSheetRules, LineFieldsAndStockTypesByLine) {
     EXPECT_EQ(jobLineField(1, QStringLiteral("Count")), QStringLiteral("PCount_1"));
     EXPECT_EQ(jobLineField(10, QStringLiteral("Cost")), QStringLiteral("PCost_10"));

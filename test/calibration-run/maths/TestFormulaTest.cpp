@@ -87,7 +87,7 @@ const FormulaCase kFormulaCases[] = {
     {"E3-X", 10, 0.0001, 0},
     {"E99", 0, 0, 0}, // no such standard: "*" reads as 0
     {"2.5", 0, 2.5, 0},
-    {"X*1,5", 2, 2, 0},                    // "," is no decimal sign in a formula: 1,5 reads 1
+    {"X*1,5", 2, 3, 0},                    // an older decimal comma, read whole as a stored number
     {"X*Q", 3, 0, 0},                      // an unknown operand counts as 0
     {"X+", 3, 3, 0},                       // a missing last operand counts as 0
     {"X+ +2", 3, 3, 0},                    // conversion stops at the first empty operand
@@ -182,6 +182,23 @@ TEST_F(TestFormula, RecordsBeyondTheProcedureAreReportedAndCountZero) {
     // The last record is still there.
     run.results.set(20, ResultsCells::ResultValueB, QStringLiteral("3V"));
     EXPECT_EQ(eval(QStringLiteral("T20"), 0), 3);
+}
+
+// A number of the formula that cannot be read whole is named and counts as 0, never the part
+// of it before a sign (1 of "1,00.5").
+TEST_F(TestFormula, ANumberThatCannotBeReadWholeIsReportedAndCountsZero) {
+    for (const char* formula : {"X*1,00.5", "X+21.521.5"}) {
+        SCOPED_TRACE(formula);
+        dialogs.expectMessage(QStringLiteral("Invalid Number In Formula"));
+        EXPECT_EQ(eval(QString::fromUtf8(formula), 2), QByteArray(formula).contains('*') ? 0 : 2);
+        dialogs.verify();
+        const QString number = QString::fromUtf8(formula).mid(2);
+        EXPECT_EQ(dialogs.last().text,
+                  warningText(QLatin1Char('"') + number +
+                                  QStringLiteral("\" is not one number. Please check the "
+                                                 "formula using Stenrow."),
+                              QString::fromUtf8(formula)));
+    }
 }
 
 TEST_F(TestFormula, PreviousRecordOnTheFirstTestIsReported) {

@@ -140,16 +140,25 @@ TEST(ScriptTextTest, RegisterEditsInEitherDecimalSign) {
         };
         SCOPED_TRACE(locale.name().toStdString());
         // TRIM Leading,Trailing.
-        EXPECT_EQ(trimmedRegister(QStringLiteral("+01.2345V"), 1, 1, locale), local("1.2345"));
-        EXPECT_EQ(trimmedRegister(QStringLiteral("12V"), 0, 1, locale), local("12.0"));
-        EXPECT_EQ(trimmedRegister(QStringLiteral("AB"), 3, 0, locale), QStringLiteral("AB"));
-        EXPECT_EQ(trimmedRegister(QStringLiteral("AB1"), 2, 2, locale), QStringLiteral("1"));
-        EXPECT_EQ(trimmedRegister(QStringLiteral("xyz"), 1, 0, locale), QStringLiteral("yz"));
+        EXPECT_EQ(trimmedRegister(QStringLiteral("+01.2345V"), 1, 1, RegisterForm::AsItCame, locale),
+                  local("1.2345"));
+        EXPECT_EQ(trimmedRegister(QStringLiteral("12V"), 0, 1, RegisterForm::AsItCame, locale),
+                  local("12.0"));
+        EXPECT_EQ(trimmedRegister(QStringLiteral("AB"), 3, 0, RegisterForm::AsItCame, locale),
+                  QStringLiteral("AB"));
+        EXPECT_EQ(trimmedRegister(QStringLiteral("AB1"), 2, 2, RegisterForm::AsItCame, locale),
+                  QStringLiteral("1"));
+        EXPECT_EQ(trimmedRegister(QStringLiteral("xyz"), 1, 0, RegisterForm::AsItCame, locale),
+                  QStringLiteral("yz"));
         // FORMAT patterns; a text that is no number stays.
-        EXPECT_EQ(formattedRegister(local("1.23456"), QStringLiteral("0.00"), locale), local("1.23"));
-        EXPECT_EQ(formattedRegister(QStringLiteral("1.5"), QStringLiteral("0.000"), locale), local("1.500"));
-        EXPECT_EQ(formattedRegister(QStringLiteral("OVLD"), QStringLiteral("0.00"), locale),
-                  QStringLiteral("OVLD"));
+        EXPECT_EQ(formattedRegister(local("1.23456"), QStringLiteral("0.00"), RegisterForm::AsItCame, locale),
+                  local("1.23"));
+        EXPECT_EQ(
+            formattedRegister(QStringLiteral("1.5"), QStringLiteral("0.000"), RegisterForm::AsItCame, locale),
+            local("1.500"));
+        EXPECT_EQ(
+            formattedRegister(QStringLiteral("OVLD"), QStringLiteral("0.00"), RegisterForm::AsItCame, locale),
+            QStringLiteral("OVLD"));
         // CALC writes its number back plainly.
         EXPECT_EQ(registerText(2.5, locale), local("2.5"));
         EXPECT_EQ(registerText(1234567.0, locale), QStringLiteral("1234567"));
@@ -177,7 +186,7 @@ TEST(ScriptTextTest, ARegisterWrittenInTheLocalesFormGoesOutWithADecimalPoint) {
         {german, QStringLiteral("-0,001"), "-0.001"},
         {german, QStringLiteral("1.234,500"), "1234.500"},
         {german, QStringLiteral("1234"), "1234"},
-        {german, QStringLiteral("1,5V"), "1.5V"},       // typed with its unit
+        {german, QStringLiteral("1,5V"), "1.5V"},         // typed with its unit
         {german, QStringLiteral("AB-1,2,3"), "AB-1,2,3"}, // no number: as typed
         {french, QStringLiteral("12,5"), "12.5"},
         {french, QStringLiteral("1") + frenchGroup + QStringLiteral("234,5"), "1234.5"},

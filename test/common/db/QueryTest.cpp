@@ -136,22 +136,54 @@ TEST_F(DbTest, TheDateFunctionsGiveTheStoredFormOfADate) {
     EXPECT_TRUE(db->scalar(QStringLiteral("SELECT StoredDateOf(NULL)")).isNull());
 }
 
-TEST(Val, ReadsTheLeadingNumber) {
+// Val() reads a text as a stored number is read: whole, with what follows it as its unit; 0 for a
+// text that holds no number or one that cannot be read whole, never the part before a sign.
+TEST_F(DbTest, ValReadsAStoredNumberWholeOrGivesZero) {
     const struct {
         const char* text;
         double value;
     } cases[] = {
-        {"30mA", 30},  {"mA", 0},          {"", 0},          {"  12.5abc", 12.5}, {"\t-3", -3},
-        {"+7", 7},     {"- 3", 0},         {".5", 0.5},      {"5.", 5},           {"1.2.3", 1.2},
-        {"1e3", 1000}, {"1D2", 100},       {"2E-3V", 0.002}, {"1e", 1},           {"1e+", 1},
-        {"-", 0},      {".", 0},           {"007", 7},       {"1,5", 1},          {"12 34", 12},
-        {"0.1", 0.1},  {"-0.25E+2x", -25},
+        {"30mA", 30},
+        {"mA", 0},
+        {"", 0},
+        {"  12.5abc", 12.5},
+        {"\t-3", -3},
+        {"+7", 7},
+        {"- 3", 0},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1.2.3", 0},
+        {"1e3", 1000},
+        {"1D2", 100},
+        {"2E-3V", 0.002},
+        {"1e", 1},
+        {"1e+", 1},
+        {"-", 0},
+        {".", 0},
+        {"007", 7},
+        {"1,5", 1.5},
+        {"12 34", 0},
+        {"0.1", 0.1},
+        {"-0.25E+2x", -25},
+        {"1,000.5V", 1000.5},
+        {"1.000,5mV", 1000.5},
+        {"1,00.5V", 0},
+        {"1e999", 0},
+        {"-1e999", 0},
+        {"1e-999", 0},
+        {"12345", 12345},
+        {"\uFF11\uFF12", 12},
+        {"\u2212"
+         "5",
+         -5},
     };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(val(QString::fromLatin1(c.text)), c.value) << c.text;
-    EXPECT_EQ(val(u"1e999"), std::numeric_limits<double>::max());
-    EXPECT_EQ(val(u"-1e999"), -std::numeric_limits<double>::max());
-    EXPECT_EQ(val(u"1e-999"), 0.0);
+    for (const auto& c : cases) {
+        Query q = db->query(QStringLiteral("SELECT Val(:t)"));
+        q.bind(QStringLiteral("t"), QString::fromUtf8(c.text));
+        const auto rows = q.all();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(rows[0].value(0).toDouble(), c.value) << c.text;
+    }
 }
 
 TEST_F(DbTest, TooLongTextIsRefusedNamingTheField) {

@@ -66,6 +66,43 @@ TEST_F(RegistryRepo, SearchesAreOrderedByProcedureNumberThenStoredOrder) {
     }
 }
 
+// The date created an older release wrote in its desk's short form: one whose order its form
+// tells is found by the date in the stored form whoever wrote it; a slashed one whose order
+// cannot be known ("12/5/2026" from a US desk, "5/12/2026" from a day-first one, both 5
+// December) is kept as written and found by its written form, never read as 12 May.
+TEST_F(RegistryRepo, AnOlderDateIsFoundAsStoredOrAsWritten) {
+    exec(schema::kRegistryFile, QStringLiteral("DELETE FROM INSTINFO"));
+    const std::pair<const char*, const char*> written[] = {
+        {"US", "12/5/2026"},  {"DayFirst", "5/12/2026"}, {"stored", "05/12/2026"},
+        {"German", "5.12.2026"}, {"MonthFirst", "12/17/2026"},
+    };
+    int number = 0;
+    for (const auto& [model, date] : written)
+        insert(schema::kRegistryFile, "INSTINFO",
+               {{"PROCEDURE", QString::number(++number)}, {"MODEL", model}, {"IDNUMBER", date}});
+    const auto found = [&](const QString& stored, const std::optional<QString>& typed) {
+        RegistryCriteria criteria;
+        criteria.idNumber = stored;
+        criteria.idNumberAsTyped = typed;
+        const auto rows = RegistryRepository(connections, dir.path()).findListings(criteria, RegistryOrder::Procedure);
+        EXPECT_TRUE(rows.ok());
+        QStringList models;
+        if (rows.ok())
+            for (const RegistryRecord& r : rows->all())
+                models << text(r.MODEL);
+        return models;
+    };
+    // 5 December typed on a German desk: the dates whose form tells their order.
+    EXPECT_EQ(found("05/12/2026", QStringLiteral("05.12.2026")), (QStringList{"stored", "German"}));
+    // Each date whose order cannot be known, by its written form, and by no other date.
+    EXPECT_EQ(found("05/12/2026", QStringLiteral("12/5/2026")), (QStringList{"US", "stored", "German"}));
+    EXPECT_EQ(found("12/05/2026", QStringLiteral("5/12/2026")), (QStringList{"DayFirst"}));
+    EXPECT_EQ(found("17/12/2026", QStringLiteral("12/17/2026")), (QStringList{"MonthFirst"}));
+    // A pattern of December: the dates that are, and the one written with 12 in that place.
+    EXPECT_EQ(found("*/12/2026", QStringLiteral("*/12/2026")),
+              (QStringList{"DayFirst", "stored", "German", "MonthFirst"}));
+}
+
 TEST_F(RegistryRepo, MissingOrDamagedRegistry) {
     RegistryRepository repo(connections, dir.path());
     EXPECT_TRUE(repo.check().ok());

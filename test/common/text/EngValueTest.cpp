@@ -555,6 +555,11 @@ TEST(Dates, DatesWrittenInAnyLocalesFormReadWhereTheirFormTellsTheOrder) {
         {"3/5/26", {}},
         {"12/17/2026", QDate(2026, 12, 17)}, // a date month first alone
         {"12/05/2026", QDate(2026, 5, 12)},  // either: day first, as stored
+        {"12/5/2026", {}},                   // 5 December from a US desk, or 12 May: unknown
+        {"5/12/2026", {}},                   // 5 December from a day-first desk, or 12 May
+        {"1/2/2026", {}},
+        {"17/5/2026", QDate(2026, 5, 17)},   // day first: no month is 17
+        {"5/17/2026", QDate(2026, 5, 17)},   // month first alone
         {"13/13/2026", {}},
         {"soon", {}},
         {"", {}},

@@ -3,14 +3,15 @@
 // the forms it hands on.
 #include "common/text/LocaleNumber.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "common/text/TypedValue.h"
 
 #include "QStringPrinter.h"
 #include "TypedNumberForms.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <limits>
+#include <QRegularExpression>
 
 using common::text::LocaleNumber;
 using common::text::ReadLocaleNumber;
@@ -18,20 +19,23 @@ using common::text::ReadLocaleNumber;
 namespace {
 
 TEST(LocaleNumber, EachFormIsReadWholeOrRefusedInEveryLocale) {
+    // A reading, as a meter's display reads (ReadTypedNumber with LoneSign::Decimal).
     for (const QString& name : testsupport::TypingLocaleNames()) {
         const QLocale locale = testsupport::TypingLocale(name);
         for (const testsupport::TypedForm& f : testsupport::TypedForms()) {
             SCOPED_TRACE(name.toStdString() + ", " + f.form);
-            const LocaleNumber read = ReadLocaleNumber(f.text, locale);
+            const common::text::NumberReading read = common::text::ReadTypedNumber(
+                f.text, common::text::AfterNumber::Unit, locale, common::text::LoneSign::Decimal);
             if (f.readIn.contains(name)) {
-                EXPECT_EQ(read.kind, LocaleNumber::Kind::Whole);
-                EXPECT_EQ(read.value, 1000.5);
-                EXPECT_EQ(read.number, QStringLiteral("1000.5"));
+                EXPECT_EQ(read.kind, common::text::NumberReading::Kind::Whole);
+                EXPECT_EQ(read.value, f.value);
+                EXPECT_EQ(read.number, f.number);
                 EXPECT_TRUE(read.rest.isEmpty());
             } else {
-                EXPECT_EQ(read.kind, f.noNumber ? LocaleNumber::Kind::None : LocaleNumber::Kind::Refused);
+                EXPECT_EQ(read.kind, f.noNumber ? common::text::NumberReading::Kind::None
+                                                : common::text::NumberReading::Kind::Refused);
                 EXPECT_EQ(read.value, 0);
-                EXPECT_EQ(read.rest, f.text) << "the text itself is handed back, to be named";
+                EXPECT_EQ(read.stored(), f.text) << "the text itself is handed back, to be named";
             }
         }
     }
@@ -110,17 +114,22 @@ TEST(LocaleNumber, TheReadingsReaderAndTheProceduresReaderDifferOnlyOnALoneGroup
     QStringList texts;
     for (const testsupport::TypedForm& f : testsupport::TypedForms())
         texts << f.text;
-    texts << QStringLiteral("12,5") << QStringLiteral("12.5") << QStringLiteral("0,500") << QStringLiteral("0.500")
-          << QStringLiteral("-1.5") << QStringLiteral(".5") << QStringLiteral("1.5E3") << QStringLiteral("1,00,000")
-          << QStringLiteral("1.000.000") << QStringLiteral("1,000,000") << QStringLiteral("1 5") << QStringLiteral("10")
+    texts << QStringLiteral("12,5") << QStringLiteral("12.5") << QStringLiteral("0,500")
+          << QStringLiteral("0.500") << QStringLiteral("-1.5") << QStringLiteral(".5")
+          << QStringLiteral("1.5E3") << QStringLiteral("1,00,000") << QStringLiteral("1.000.000")
+          << QStringLiteral("1,000,000") << QStringLiteral("1 5") << QStringLiteral("10")
           << QStringLiteral("1,0000") << QStringLiteral("1.2.3");
     for (const QString& name : testsupport::TypingLocaleNames()) {
         const QLocale locale = testsupport::TypingLocale(name);
         const QString group = locale.groupSeparator();
         for (const QString& text : texts) {
             SCOPED_TRACE(name.toStdString() + ", " + text.toStdString());
-            const LocaleNumber reading = ReadLocaleNumber(text, locale);
-            const std::optional<double> value = common::text::TypedNumberValue(text, locale);
+            using common::text::AfterNumber;
+            using common::text::LoneSign;
+            const common::text::NumberReading reading =
+                common::text::ReadTypedNumber(text, AfterNumber::Nothing, locale, LoneSign::Decimal);
+            const common::text::NumberReading own =
+                common::text::ReadTypedNumber(text, AfterNumber::Nothing, locale, LoneSign::Groups);
             const bool loneGroupSign =
                 (group == QStringLiteral(".") || group == QStringLiteral(",")) &&
                 QRegularExpression(QStringLiteral("^[1-9][0-9]{0,2}") + QRegularExpression::escape(group) +
@@ -128,10 +137,11 @@ TEST(LocaleNumber, TheReadingsReaderAndTheProceduresReaderDifferOnlyOnALoneGroup
                     .match(text)
                     .hasMatch();
             if (loneGroupSign) {
-                EXPECT_NE(value, std::optional<double>(reading.value));
+                EXPECT_NE(own.value, reading.value);
                 continue;
             }
-            EXPECT_EQ(value, reading.onlyNumber() ? std::optional<double>(reading.value) : std::nullopt);
+            EXPECT_EQ(own.kind, reading.kind);
+            EXPECT_EQ(own.value, reading.value);
         }
     }
 }

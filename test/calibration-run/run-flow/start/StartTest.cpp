@@ -375,6 +375,46 @@ TEST_F(EntryFixture, ValidationMessagesAndFocus) {
     EXPECT_FALSE(entry.view().closed);
 }
 
+// The calibration interval is a whole number of weeks typed in the locale's form: a text that
+// holds a number but no whole one is named when typed (never stored empty at the save); one
+// without a number, or outside 1 to 999, gets the screen's own word. The room temperature, the
+// run's cold junction, is a number within the compensation's range or is named.
+TEST_F(EntryFixture, TheIntervalAndTheRoomTemperatureAreNamedWhenTheyCannotBeKept) {
+    const struct {
+        const char* interval;
+        const char* roomTemperature;
+        const char* message;
+    } cases[] = {
+        {"52", "21.5", ""},
+        {"1,5", "", "Cal. Interval \"1,5\" is not a whole number of weeks.\r"},
+        {"1.5", "", "Cal. Interval \"1.5\" is not a whole number of weeks.\r"},
+        {"5x", "", "Cal. Interval \"5x\" is not a whole number of weeks.\r"},
+        {"1'0", "", "Cal. Interval \"1'0\" is not a whole number of weeks.\r"},
+        {"1040", "", "A cal interval is required.\r"},
+        {"", "", "A cal interval is required.\r"},
+        {"52", "1E3", "Room Temperature \"1E3\" is not a room's temperature: type one from -20 to 50 \u00B0C.\r"},
+        {"52", "\u221221", "Room Temperature \"\u221221\" is not a room's temperature: type one from -20 to 50 \u00B0C.\r"},
+        {"52", "\u22125", ""},
+        {"52", "\uFF12\uFF11.5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval + std::string(" / ") + c.roomTemperature);
+        auto& f = entry.fields();
+        f.Serialbox = "S";
+        f.CintervalBox = QString::fromUtf8(c.interval);
+        f.RoomTempCombo = QString::fromUtf8(c.roomTemperature);
+        f.CdateBox = "14/03/2019";
+        f.RdateBox.clear();
+        f.CertTypeCombo = 0;
+        EXPECT_EQ(entry.validate().message, QString::fromUtf8(c.message));
+    }
+    // A number of 401 digits is no temperature: named as no number, never the largest double.
+    auto& f = entry.fields();
+    f.RoomTempCombo = QStringLiteral("1") + QString(400, u'0');
+    EXPECT_EQ(entry.validate().message,
+              QStringLiteral("Room Temperature \"") + f.RoomTempCombo + QStringLiteral("\" is not a number.\r"));
+}
+
 // The dates are typed and shown in the locale's short form and kept in the run's fields, as the
 // files store them, in one form: day first, with a four-digit year.
 TEST_F(EntryFixture, DatesTypedInTheLocaleAreKeptInTheStoredForm) {

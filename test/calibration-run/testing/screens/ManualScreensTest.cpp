@@ -752,11 +752,11 @@ TEST(YNformExternalAnswer, TrueAndFalseInAnyCaseAnswerEverythingElseIsIgnored) {
     EXPECT_EQ(YNformLogic::externalAnswer(""), A::None);
 }
 
-TEST(TypedNumber, OnlyTextsThatBeginWithANumberAreReadings) {
-    for (const char* yes : {"1", "-1.5", "+.5", "10mV", "0,5", " 3 "})
-        EXPECT_TRUE(runval::TypedNumber(yes)) << yes;
-    for (const char* no : {"", "-", ".", "abc", "mV10", "+-1"})
-        EXPECT_FALSE(runval::TypedNumber(no)) << no;
+TEST(IsReading, OnlyTextsThatBeginWithANumberReadWholeAreReadings) {
+    for (const char* yes : {"1", "-1.5", "+.5", "10mV", "0,5", " 3 ", "1,000.5V"})
+        EXPECT_TRUE(runval::IsReading(QString::fromUtf8(yes))) << yes;
+    for (const char* no : {"", "-", ".", "abc", "mV10", "+-1", "1,00.5", "21.521.5"})
+        EXPECT_FALSE(runval::IsReading(QString::fromUtf8(no))) << no;
 }
 
 // Typing the value actually applied makes it the test's nominal; a reading taken is judged

@@ -6,6 +6,7 @@
 #include "calibration-run/instruments/ports/GpibApi.h"
 #include "calibration-run/instruments/ports/Ports.h"
 #include "calibration-run/testing/screens/DriverOutcomes.h"
+#include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
@@ -94,13 +95,14 @@ TEST_F(MulFormLogicTest, LoadingSetsTheOutputAndTheScreenValues) {
 
 // A reading typed into the entry box of the overload's size fails and reads as a number: in
 // the number box, in the question and in the stored result. Above 1e38 it is never taken as
-// 0, which would pass a test of 0 V; a meter's word for infinity is the drivers' overload, and
-// so is a number past any double (never the largest double, which nobody typed). Below the
-// nominal the question gives the per cent as the stored result does.
+// 0, which would pass a test of 0 V; a meter's word for infinity is the drivers' overload. A
+// number typed past any double is no display's reading: the box refuses it, naming it, never
+// taken as the largest double nobody typed. Below the nominal the question gives the per cent as
+// the stored result does.
 TEST_F(MulFormLogicTest, ATypedOverloadFailsAndReadsAsANumber) {
     const struct {
         QString typed;
-        const char* numberBox;
+        const char* numberBox; // nullptr: refused
         const char* question;
     } cases[] = {
         {"9.9E+37", "9.9E+37V", ">999"},
@@ -109,14 +111,20 @@ TEST_F(MulFormLogicTest, ATypedOverloadFailsAndReadsAsANumber) {
         {"1.0E20", "1E+20V", ">999"},
         {"INF", "1E+20V", ">999"},
         {"-inf", "-1E+20V", ">999"},
-        {"1e400", "1E+20V", ">999"},
-        {QString(10000, u'9'), "1E+20V", ">999"},
-        {"-" + QString(10000, u'9'), "-1E+20V", ">999"},
+        {"1e400", nullptr, nullptr},
+        {QString(10000, u'9'), nullptr, nullptr},
+        {"-" + QString(10000, u'9'), nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.left(20).toStdString());
         auto& l = load("KB");
-        l.processReading(TypedIn(QLocale(), c.typed));
+        const QString typed = TypedIn(QLocale(), c.typed);
+        if (!c.numberBox) {
+            EXPECT_TRUE(runval::MulFormLogic::entryRefused(typed));
+            EXPECT_TRUE(runval::RefusedReadingText(typed).contains(typed.trimmed()));
+            continue;
+        }
+        l.processReading(typed);
         EXPECT_EQ(l.numberBoxText(), Shown(QLatin1String(c.numberBox)));
         EXPECT_EQ(l.result().letter, "F");
         EXPECT_EQ(l.look().outOfSpecText(), QStringLiteral("The current reading is ") +

@@ -18,20 +18,31 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kLargest = std::numeric_limits<double>::max();
 
 // A reading's number is read whole or not at all: after its digits, its one decimal sign and
-// its exponent, no sign or blank stands before more digits.
+// its exponent, no sign or blank stands before more digits. A reading that came (a meter's, a
+// script's) reads as a stored number; one typed reads in the typer's locale, as a display reads.
 TEST(ReadingText, AReadingIsReadWholeOrIsNone) {
+    for (const char* whole : {"1000.5", "-1,5", "+.5", "1.5E-3", "1.5e3 mV", "10mV", "10 mV", "1.", "2,5 V",
+                              "1.0E20", "12 V 3", "1,000.5", "1.000,5"})
+        EXPECT_TRUE(runval::IsReading(QString::fromLatin1(whole))) << whole;
+    for (const char* part : {"1,00.5", "1.000.5", "1,5,2", "1.5E3.2", "12 3", "abc", ""})
+        EXPECT_FALSE(runval::IsReading(QString::fromLatin1(part))) << part;
+    const QLocale us(QStringLiteral("en_US"));
     for (const char* whole :
          {"1000.5", "-1,5", "+.5", "1.5E-3", "1.5e3 mV", "10mV", "10 mV", "1.", "2,5 V", "1.0E20", "12 V 3"})
-        EXPECT_TRUE(runval::ReadsWhole(QString::fromLatin1(whole))) << whole;
-    for (const char* part : {"1,000.5", "1.000,5", "1 000,5", "1.000.000", "1,5,2", "1.5E3.2", "12 3"})
-        EXPECT_FALSE(runval::ReadsWhole(QString::fromLatin1(part))) << part;
-    // Typed in French a blank groups as the locale's own space does; in English it does not.
-    const QLocale fr(QStringLiteral("fr_FR")), us(QStringLiteral("en_US"));
-    EXPECT_EQ(runval::TypedReadingText(QStringLiteral(" 1 000,5 "), fr), "1000,5");
+        EXPECT_TRUE(runval::TypedReadingText(QString::fromLatin1(whole), us)) << whole;
+    for (const char* part : {"1.000,5", "1 000,5", "1.000.000", "1,5,2", "1.5E3.2", "12 3"})
+        EXPECT_EQ(runval::TypedReadingText(QString::fromLatin1(part), us), std::nullopt) << part;
+    // Typed in French a blank groups as the locale's own space does; in English it does not. The
+    // number typed is kept in its one form.
+    const QLocale fr(QStringLiteral("fr_FR"));
+    EXPECT_EQ(runval::TypedReadingText(QStringLiteral(" 1 000,5 "), fr), "1000.5");
     EXPECT_EQ(runval::TypedReadingText(QStringLiteral("1 000 000 V"), fr), "1000000 V");
-    EXPECT_EQ(runval::TypedReadingText(QStringLiteral("1 000,5"), us), "1 000,5");
+    EXPECT_EQ(runval::TypedReadingText(QStringLiteral("1 000,5"), us), std::nullopt);
     EXPECT_EQ(runval::TypedReadingText(QStringLiteral("1,000.5"), us), "1000.5");
     EXPECT_EQ(runval::TypedReadingText(QStringLiteral("-inf"), us), "-1.0E20");
+    // As a meter's display reads: one "." or "," alone is the decimal sign, in German too.
+    EXPECT_EQ(runval::TypedReadingText(QStringLiteral("1.000"), QLocale(QStringLiteral("de_DE"))), "1.000");
+    EXPECT_EQ(runval::TypedReadingText(QStringLiteral("1,000"), us), "1.000");
 }
 
 TEST(ReadingText, AMetersWordForAValueBeyondAnyNumberIsTheDriversOverload) {

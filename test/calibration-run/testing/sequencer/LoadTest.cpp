@@ -1,6 +1,10 @@
 // Loading the current test: kind, nominal, limits, standard, prompts, delays and the
 // passive standards, as a table over test types and functions.
 
+#include "calibration-run/testing/screens/Judging.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/sequencer/TestRecordFields.h"
 #include "common/text/EngValue.h"
 #include "NumberLocales.h"
 #include "SequencerFixture.h"
@@ -412,7 +416,10 @@ TEST_F(SequencerTest, AStoredValueIsLoadedWholeOrAsItStands) {
         seq->PrepareProcedure();
         setup.CalSection = 1;
         seq->PositionRunStart();
+        if (!c.loaded)
+            dialogs.expectMessage("Test Loading Error");
         seq->LoadCurrentTest();
+        dialogs.verify();
         EXPECT_EQ(run.CurrentTest.NominalText, c.loaded ? testsupport::Shown(QString::fromLatin1(c.loaded))
                                                         : QString::fromLatin1(c.stored));
     }
@@ -642,4 +649,101 @@ TEST(PassiveStandards, ValueTextsKeepTheTablePatterns) {
     EXPECT_EQ(unit, "kR");
     EXPECT_EQ(runval::PrecisionPassiveStandard("1kV", 6, table, n, unit, four), "*");
     EXPECT_EQ(runval::PrecisionPassiveStandard("", 6, table, n, unit, four), "*");
+}
+
+// Every stored number the run reads a test by, in older forms an earlier release stored under
+// any locale: read whole into its one form, or named once in the loading's box (never read as
+// the part in front of a sign) and the test's result stored as a fault. The fields are the
+// loader's own list.
+TEST_F(SequencerTest, EveryStoredNumberTheRunReadsIsReadWholeOrRefused) {
+    const struct {
+        const char* stored;
+        const char* read; // nullptr: refused
+    } forms[] = {
+        {"1000.5mV", "1000.5mV"},
+        {"1,5mV", "1.5mV"}, // an older decimal comma
+        {"1,000.5mV", "1000.5mV"},
+        {"1.000,5mV", "1000.5mV"},
+        {"1 000,5 mV", "1000.5 mV"},
+        {"1\u00A0000,5mV", "1000.5mV"},
+        {"1'000.5mV", "1000.5mV"},
+        {"1\u2019000.5mV", "1000.5mV"},
+        {"\uFF11\uFF10\uFF10\uFF10.5mV", "1000.5mV"}, // full-width digits, stored as typed
+        {"\u22121000.5mV", "-1000.5mV"},              // the minus sign U+2212
+        {"1.0005E3mV", "1.0005E3mV"},
+        {"1,00.5mV", nullptr},
+        {"21.521.5mV", nullptr},
+        {"1E400mV", nullptr},
+        {"\u0661\u0660mV", nullptr}, // digits of another script
+    };
+    for (const TestField field : runval::TestRecordFields::storedNumberFields()) {
+        for (const auto& form : forms) {
+            const QString stored = QString::fromUtf8(form.stored);
+            SCOPED_TRACE(runval::testFieldName(field).toStdString() + " = " + form.stored);
+            runval::ProcedureRecord record = test("t"); // a value test
+            record[field] = stored;
+            runval::RecordCodes codes;
+            codes.kind = common::schema::TestKind::Value;
+            run.CurrentTest = runval::CurrentTestData{};
+            runval::TestRecordFields fields(run, window, &instruments, dialogs);
+            const runval::ProcedureRecord read = fields.withStoredNumbersRead(record, codes);
+            if (form.read) {
+                EXPECT_EQ(read[field], QString::fromUtf8(form.read));
+                EXPECT_TRUE(run.CurrentTest.UnreadableNumbers.isEmpty());
+            } else {
+                EXPECT_EQ(read[field], stored) << "kept as stored, never a part of it";
+                EXPECT_EQ(run.CurrentTest.UnreadableNumbers,
+                          QStringList{runval::testFieldName(field) + " = \"" + stored + "\""});
+            }
+        }
+    }
+
+    // The whole loading: the box names the field once, and the result is a fault.
+    make({test("t", {{F::TolerancePlus, "1,00.5mV"}, {F::TestValue, "1000mV"}})});
+    seq->PrepareProcedure();
+    setup.CalSection = 1;
+    seq->PositionRunStart();
+    dialogs.expectMessage("Test Loading Error");
+    seq->LoadCurrentTest();
+    dialogs.verify();
+    EXPECT_TRUE(dialogs.last().text.contains("TOLERANCE(+VALUE) = \"1,00.5mV\" is not one number"))
+        << dialogs.last().text.toStdString();
+    runval::JudgedResult judged;
+    judged.letter = QStringLiteral("P");
+    ASSERT_TRUE(runval::StoreTestResult(
+        run.RunResults, 1, judged,
+        runval::StoreInputs{run.CurrentTest, 1, 0, 80, run.ValuePattern, run.ReadingPattern}));
+    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Result_Value_B], "FAULT");
+    EXPECT_EQ(run.RunResults.row(1)[ResultRow::Result_B], "Fail");
+}
+
+// A calibrator-sourced test of 1000 mV whose tolerance an older editor stored as typed under a
+// German desktop, "1.000,5mV": a reading of 1002 mV is 0.2 % of it and passes, in every locale;
+// never 200 % of a tolerance of 1 mV.
+TEST_F(SequencerTest, AnOlderGroupedToleranceJudgesTheReadingByItsWholeNumber) {
+    program.Roles.CalibratorModel = "5520";
+    for (const char* tolerance : {"1.000,5mV", "1,000.5mV", "1 000,5mV", "1'000.5mV"}) {
+        SCOPED_TRACE(tolerance);
+        make({test("DCV 1000mV", {{F::TestType, "2"},
+                                  {F::TestFunction, "1"},
+                                  {F::TestValue, "1000mV"},
+                                  {F::TolerancePlus, QString::fromUtf8(tolerance)},
+                                  {F::InputMethod, "KB"}})});
+        seq->PrepareProcedure();
+        setup.CalSection = 1;
+        seq->PositionRunStart();
+        seq->LoadCurrentTest();
+        EXPECT_EQ(run.CurrentTest.PlusLimitText, "1000.5mV");
+        EXPECT_NEAR(run.CurrentTest.Limits.UpperTolerance, 1.0005, 1e-12);
+        runval::ScreenHooks hooks;
+        runval::MulFormLogic screen(run, dialogs, hooks, nullptr);
+        ASSERT_TRUE(screen.load());
+        screen.processReading(QStringLiteral("1002")); // as the display reads, in every locale
+        EXPECT_EQ(screen.look().outOfSpecText(), QString());
+        ASSERT_TRUE(runval::StoreTestResult(
+            run.RunResults, 1, screen.result(),
+            runval::StoreInputs{run.CurrentTest, 1, 0, 80, run.ValuePattern, run.ReadingPattern}));
+        EXPECT_EQ(run.RunResults.row(1)[ResultRow::Per_Spec_B], " 0");
+        EXPECT_EQ(run.RunResults.row(1)[ResultRow::Result_B], "P");
+    }
 }
