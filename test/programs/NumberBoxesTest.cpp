@@ -9,6 +9,7 @@
 #include "TempDir.h"
 
 #include "../certificate-print/CertificateFixture.h"
+#include "../procedure-editor/app/TestEditorFixture.h"
 #include "../setup/app/DemoLabBramik.h"
 
 #include "certificate-print/app/MainForm.h"
@@ -21,6 +22,12 @@
 #include "common/settings/LabPaths.h"
 #include "display-vadod/app/VadodForm.h"
 #include "display-vadod/app/VadodMod.h"
+#include "procedure-editor/editor/forms/EditMainForm.h"
+#include "procedure-editor/legacy-import/forms/InputForm.h"
+#include "procedure-editor/library/forms/LSFORM.h"
+#include "procedure-editor/library/forms/PriceForm.h"
+#include "procedure-editor/library/forms/ProdSelForm.h"
+#include "procedure-editor/wizards/forms/WizardForm.h"
 #include "setup/app/LABFORM.h"
 #include "setup/app/MainForm.h"
 #include "setup/app/SettingsWindowHooks.h"
@@ -31,6 +38,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace number_boxes_test {
@@ -131,11 +140,80 @@ void walkZuriv(Found& found) {
     dialogs.verify();
 }
 
+// Stenrow: its main window, the procedure search, the costings and the product choice, the
+// uncertainty statements, the header editor and the test editor on a meter test, the package
+// dialogs, every builder wizard's page and the legacy import.
+class StenrowWalk : public stenrowtest::TestEditorFixture {
+public:
+    void TestBody() override {}
+
+    void walk(Found& found) {
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        {
+            auto db = common::schema::openProcedureDatabase(procedures(), 7);
+            common::schema::insertRow(db, QStringLiteral("TEST_INFORMATION"),
+                                      {{QStringLiteral("TEST_NUMBER"), 1},
+                                       {QStringLiteral("TEST_TYPE"), QStringLiteral("2")},
+                                       {QStringLiteral("TEST_FUNCTION"), QStringLiteral("1")},
+                                       {QStringLiteral("TEST_VALUE"), QStringLiteral("10V")},
+                                       {QStringLiteral("PRINT_RESULTS"), QStringLiteral("1")}});
+        }
+        found.visit(menu(), QStringLiteral("Stenrow"));
+        windows.ShowProcedureSearch(stenrow::Mode::Edit);
+        found.visit(windows.Search(), QStringLiteral("Stenrow SelProcForm"));
+        closeTopWindow();
+        windows.ShowProcedureCostings();
+        found.visit(menu()->findChild<stenrow::PriceForm*>(), QStringLiteral("Stenrow PriceForm"));
+        {
+            stenrow::ProdSelForm products(ctx, menu());
+            found.visit(&products, QStringLiteral("Stenrow ProdSelForm"));
+        }
+        windows.ShowUncertaintyStatements();
+        found.visit(windows.Library().StatementsWindow(), QStringLiteral("Stenrow StatementsForm"));
+        closeTopWindow();
+        for (const stenrow::Mode mode : {stenrow::Mode::Load, stenrow::Mode::Save}) {
+            stenrow::LSFORM packages(ctx, *menu(), mode, menu());
+            found.visit(&packages, QStringLiteral("Stenrow LSFORM"));
+        }
+        for (const stenrow::Wizard w :
+             {stenrow::Wizard::Meter, stenrow::Wizard::Scope, stenrow::Wizard::PowerSupply,
+              stenrow::Wizard::ContinuityInsulation, stenrow::Wizard::Rcd, stenrow::Wizard::Loop,
+              stenrow::Wizard::Pat, stenrow::Wizard::ProcessControl, stenrow::Wizard::PressureIndicator,
+              stenrow::Wizard::PressureTransmitter}) {
+            windows.ShowWizard(w);
+            auto* page =
+                qobject_cast<stenrow::WizardForm*>(menu()->MdiArea()->subWindowList().back()->widget());
+            found.visit(page, QStringLiteral("Stenrow wizard %1").arg(page ? page->objectName() : QString()));
+            if (page)
+                page->Exit();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        windows.ShowConversionDialog();
+        found.visit(menu()->findChild<stenrow::legacy::InputForm*>(), QStringLiteral("Stenrow InputForm"));
+        closeTopWindow();
+        stenrow::HeaderForm* header = openHeader();
+        found.visit(header, QStringLiteral("Stenrow HeaderForm"));
+        found.visit(openTestEditorFrom(header), QStringLiteral("Stenrow EditMainForm"));
+        dialogs.verify();
+        TearDown();
+    }
+
+private:
+    void closeTopWindow() {
+        if (QMdiSubWindow* top = menu()->MdiArea()->activeSubWindow())
+            top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
 TEST(NumberBoxes, EveryBoxOfEveryProgramTakesTheNumberItsTextHoldsOrRefusesItNamingIt) {
     Found found;
     walkBramik(found);
     walkTolmere(found);
     walkZuriv(found);
+    StenrowWalk().walk(found);
     // The windows walked, each with its number boxes counted, for the failure's reader.
     SCOPED_TRACE(found.windows.join(QStringLiteral(", ")).toStdString());
     EXPECT_EQ(found.unmarked.size(), 0) << "boxes marked neither as number boxes nor as text boxes:\n"

@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/ProcedureSearch.h"
 
 #include "common/text/DatePattern.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <QSet>
@@ -324,10 +325,7 @@ std::optional<int> procedureNumber(const RegistryRecord& row) {
     for (const QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-    const int n = text.toInt();
-    if (n < 1 || n > 32767)
-        return std::nullopt;
-    return n;
+    return common::text::StoredWholeNumber<int>(text, {1, 32767});
 }
 
 } // namespace stenrow

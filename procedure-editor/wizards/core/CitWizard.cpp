@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/CitWizard.h"
 
 #include "common/text/ControlChars.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/ValueScanning.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 #include "procedure-editor/wizards/core/PageBoxes.h"
@@ -75,7 +76,7 @@ quint32 relaysOfSteps(long long steps) {
     const QString digits = QStringLiteral("%1").arg(std::max(0LL, steps), 6, 10, QLatin1Char('0')).right(6);
     quint32 relays = 0;
     for (int decade = 0; decade < 5; ++decade) {
-        const int digit = digits[5 - decade].digitValue();
+        const int digit = common::text::StoredWholeNumber<int>(QString(digits[5 - decade])).value_or(0);
         relays |= kDigitBits[static_cast<size_t>(digit)] << (4 * decade);
     }
     if (digits[0] == u'1')

@@ -2,6 +2,7 @@
 
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ double psuQuantity(const QString& text, const char* unit) {
 }
 
 int psuDecimals(const QString& box) {
-    const int d = box.trimmed().toInt();
+    const int d =
+        common::text::ReadTypedNumber(box, common::text::AfterNumber::Nothing).wholeNumber<int>().value_or(0);
     return std::clamp(d, 0, 5);
 }
 
@@ -296,7 +298,7 @@ void PsuWizard::CreatePSUTest(WizardRecords& records, const WizardTexts& texts, 
         set(&T::TOLERANCE_MINUS_VALUE, psuText("0"), "TOLERANCE(-VALUE)");
     } else if (current) {
         // The adapter's load, set from the current under test; "." in every locale.
-        const double amps = common::text::LeadingNumberValue(QString(title).replace(u',', u'.'));
+        const double amps = common::text::ReadStoredNumber(title).value;
         const double load = adapterTexts(c.ReadOpt).loadDivides ? amps / 5 : amps * 5;
         set(&T::Pre_Com,
             psuText("@01 R3/O") + common::text::FormatNumber(load, psuText("##0.0##"), QLocale::c()) +
@@ -311,7 +313,9 @@ void PsuWizard::CreatePSUTest(WizardRecords& records, const WizardTexts& texts, 
             pre += common::CR + QStringLiteral("\n") + psuText(a.resistanceCommand);
             set(&T::Post_Com, psuText("@01 S1>CR"), "Post_Com");
             // The loaded reading less the off-load one just before it.
-            const int previous = common::repositories::text(r.TEST_NUMBER).toInt() - 1;
+            const int previous =
+                common::text::StoredWholeNumber<int>(common::repositories::text(r.TEST_NUMBER)).value_or(0) -
+                1;
             set(&T::FORMULATION, psuText(a.factor) + QStringLiteral("-T%1*-1").arg(previous), "FORMULATION");
         } else {
             set(&T::FORMULATION, psuText(a.factor), "FORMULATION");

@@ -1,5 +1,6 @@
 #include "procedure-editor/wizards/core/RcdWizard.h"
 
+#include "common/text/NumberReading.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 #include "procedure-editor/wizards/core/PageBoxes.h"
 
@@ -212,7 +213,9 @@ void RcdWizard::CreateRCDTest(WizardRecords& records, const WizardTexts& texts, 
     }
     set(&T::INST_ZERO, zero, "INST_ZERO");
     set(&T::TOLERANCE_PCT, QString(), "TOLERANCE(%)");
-    set(&T::TOLERANCE_PLUS_VALUE, CalcTolValue(value, range, zero, reading, ofRange, decimals.toInt()),
+    set(&T::TOLERANCE_PLUS_VALUE,
+        CalcTolValue(value, range, zero, reading, ofRange,
+                     common::text::StoredWholeNumber<int>(decimals).value_or(0)),
         "TOLERANCE(+VALUE)");
     set(&T::TOLERANCE_MINUS_VALUE, QString(), "TOLERANCE(-VALUE)");
     set(&T::PROMPT_BEFORE_TEST, u8("1"), "PROMPT_BEFORE_TEST");

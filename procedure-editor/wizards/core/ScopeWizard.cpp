@@ -1,5 +1,6 @@
 #include "procedure-editor/wizards/core/ScopeWizard.h"
 
+#include "common/text/NumberReading.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 
 #include <algorithm>
@@ -147,9 +148,8 @@ QString ScopeWizard::channelName(int n) const {
 }
 
 int ScopeWizard::channels() const {
-    bool ok = false;
-    const int n = choices.CHANLIST.trimmed().toInt(&ok);
-    return ok ? std::clamp(n, 0, kScopeMostChannels) : 0;
+    const std::optional<int> n = common::text::StoredWholeNumber<int>(choices.CHANLIST);
+    return n ? std::clamp(*n, 0, kScopeMostChannels) : 0;
 }
 
 QStringList ScopeWizard::uncertaintyLines() const {

@@ -5,6 +5,7 @@
 #include "common/schema/UncertaintySelection.h"
 #include "common/text/EngValue.h"
 #include "common/text/FieldText.h"
+#include "common/text/NumberReading.h"
 
 #include <QDate>
 
@@ -81,9 +82,8 @@ QString uncertStateFor(StenrowContext& ctx, const QStringList& descriptions) {
     common::repositories::StandardUncertRepository statements(*ctx.Databases, folder);
     for (int i = 0; i < descriptions.size() && i < common::schema::kStatementSlots; ++i) {
         const QString code = folder.isEmpty() ? QString() : statements.LookupUncertLine(descriptions[i]);
-        bool number = false;
-        const int lineNo = code.toInt(&number);
-        lines[static_cast<size_t>(i)] = number ? QString::number(lineNo) : QString();
+        const std::optional<int> lineNo = common::text::StoredWholeNumber<int>(code);
+        lines[static_cast<size_t>(i)] = lineNo ? QString::number(*lineNo) : QString();
     }
     return common::schema::encodeUncertState(lines);
 }
