@@ -10,9 +10,9 @@ set(TEST_LOCALE_SUITES
   TestLocale
   # numbers and dates as texts
   EngValueText ParseEngValue FormatNumber FormatLocal FormatFixedDigits FormatEnvValue
-  FittedValueText GroupDigits LeadingNumberValue Val ValComma Rounding Dates TypedNumber
+  FittedValueText GroupDigits LeadingNumberValue ValComma Rounding Dates TypedNumber
   CheckedNumbers SplitValueUnits PrefixFor UnitOf EngValueOf ExactNumberValue UngroupedNumberText
-  StoredNumberText TypedValueText UngroupedStoredText StoredDatePattern
+  StoredNumberText TypedValueText UngroupedStoredText StoredDatePattern NumberReading IsReading
   # the register's dates, due dates, numbering
   RecalibrationStatusTest TraceabilityCheck TraceabilityAfterLogin StandardsCheckTest TracRules TracDateBox
   TracWindow

@@ -3,14 +3,17 @@
 #include "common/text/EngValue.h"
 #include "common/text/NumberReading.h"
 
+#include <cmath>
+
 namespace runval {
 
 TestLimits TestLimitsOf(const QString& plusLimitText, const QString& minusLimitText) {
     const common::text::NumberReading upper = common::text::ReadStoredNumber(plusLimitText);
     const common::text::NumberReading lower = common::text::ReadStoredNumber(minusLimitText);
     TestLimits limits;
-    limits.UpperTolerance = upper.scaled();
-    limits.LowerTolerance = lower.scaled();
+    // A prefix that takes a tolerance past any double gives none.
+    limits.UpperTolerance = std::isfinite(upper.scaled()) ? upper.scaled() : 0;
+    limits.LowerTolerance = std::isfinite(lower.scaled()) ? lower.scaled() : 0;
     limits.ToleranceUnit = upper.whole() ? upper.unit() : common::text::UnitOf(plusLimitText);
     return limits;
 }

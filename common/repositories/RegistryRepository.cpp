@@ -119,14 +119,17 @@ FindQuery findQuery(const RegistryCriteria& criteria, RegistryOrder order) {
     // written for one whose order cannot be known.
     if (criteria.idNumber) {
         const QString stored = QStringLiteral("p%1").arg(bound.size());
-        const auto asStored = db::likeCondition(QStringLiteral("WrittenDateOf(IDNUMBER)"), stored, *criteria.idNumber);
+        const auto asStored =
+            db::likeCondition(QStringLiteral("WrittenDateOf(IDNUMBER)"), stored, *criteria.idNumber);
         bound.emplace_back(stored, asStored.value);
         QString condition = asStored.sql;
         if (criteria.idNumberAsTyped) {
             const QString typed = QStringLiteral("p%1").arg(bound.size());
-            const auto asWritten = db::likeCondition(QStringLiteral("IDNUMBER"), typed, *criteria.idNumberAsTyped);
+            const auto asWritten =
+                db::likeCondition(QStringLiteral("IDNUMBER"), typed, *criteria.idNumberAsTyped);
             bound.emplace_back(typed, asWritten.value);
-            condition = QLatin1Char('(') + condition + QStringLiteral(" OR ") + asWritten.sql + QLatin1Char(')');
+            condition =
+                QLatin1Char('(') + condition + QStringLiteral(" OR ") + asWritten.sql + QLatin1Char(')');
         }
         conditions << condition;
     }

@@ -97,7 +97,8 @@ struct NumberReading {
     // typed in German); a text that is not read whole comes back as it was (trimmed).
     QString stored() const { return whole() ? number + rest : text; }
     // The value in the unit without its prefix letter ("10mV" gives 0.01, "1.5kV" 1500), to 15
-    // significant digits so that the prefix adds no digit nobody wrote; 0 unless Whole.
+    // significant digits so that the prefix adds no digit nobody wrote; 0 unless Whole. A prefix
+    // can take a number near a double's end past it ("1E308k"): infinite then.
     double scaled(CapitalK k = CapitalK::Unit) const;
     // The same, with the unit (with its prefix letter, unit()) written to `unit`: empty unless
     // Whole.

@@ -164,7 +164,8 @@ protected:
             EXPECT_EQ(run.CurrentTest.NominalText, number + QStringLiteral("mV"));
             EXPECT_DOUBLE_EQ(run.CurrentTest.NominalNumber, value / 1000);
         } else {
-            EXPECT_TRUE(logic.typedBoxRefusal().contains(typed.trimmed())) << logic.typedBoxRefusal().toStdString();
+            EXPECT_TRUE(logic.typedBoxRefusal().contains(typed.trimmed()))
+                << logic.typedBoxRefusal().toStdString();
             EXPECT_EQ(run.CurrentTest.NominalText, loaded);
             dialogs.expectMessage(runval::RefusedReadingTitle());
             EXPECT_EQ(logic.refuseTypedBoxes(), runval::MulFormLogic::TypedBox::Applied);
@@ -185,7 +186,8 @@ protected:
             EXPECT_EQ(run.CurrentTest.UncertaintyText, number + QStringLiteral("uV"));
             EXPECT_EQ(logic.result().uncertainty, number + QStringLiteral("uV"));
         } else {
-            EXPECT_TRUE(logic.typedBoxRefusal().contains(typed.trimmed())) << logic.typedBoxRefusal().toStdString();
+            EXPECT_TRUE(logic.typedBoxRefusal().contains(typed.trimmed()))
+                << logic.typedBoxRefusal().toStdString();
             EXPECT_EQ(run.CurrentTest.UncertaintyText, QString());
             dialogs.expectMessage(runval::RefusedReadingTitle());
             EXPECT_EQ(logic.refuseTypedBoxes(), runval::MulFormLogic::TypedBox::Uncertainty);

@@ -7,7 +7,7 @@
 
 #include "calibration-run/scripts/ScriptText.h"
 #include "common/text/EngValue.h"
-#include "common/text/LocaleNumber.h"
+#include "common/text/NumberReading.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -27,12 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)runval::scripts::numberValue(*line);
         for (const char* name : {"C", "de_DE", "fr_FR", "de_CH"}) {
             const QLocale locale = QLatin1String(name) == QLatin1String("C") ? QLocale::c() : QLocale(name);
-            const common::text::LocaleNumber read = common::text::ReadLocaleNumber(*line, locale);
+            const common::text::NumberReading read =
+                common::text::ReadTypedNumber(*line, common::text::AfterNumber::Unit, locale);
             if (read.whole()) {
-                require(common::text::ExactNumberValue(read.number).has_value(),
-                        "a number read that is none");
+                require(
+                    common::text::ReadStoredNumber(read.number, common::text::AfterNumber::Nothing).whole(),
+                    "a number read that is none");
                 require(!read.number.contains(QLatin1Char(',')), "a number sent with a comma");
-                require(runval::scripts::instrumentRegister(*line, locale) == read.number + read.rest,
+                require(runval::scripts::instrumentRegister(*line, locale) == read.stored(),
                         "a register sent other than as read");
             } else {
                 require(runval::scripts::instrumentRegister(*line, locale) == *line,

@@ -12,12 +12,11 @@
 //
 // What holds for any text: a reading that arrives is judged; one of the overload's size fails,
 // shows its side and is stored failed (its size as the screen shows it, in the test's unit:
-// 1E+13 V on a 10 mV test is an overload of 1E+16 mV); no text shown or stored names a number that is not finite
-// or writes more digits than a double holds; the question gives the per cent as it is stored
-// (no sign, ">999" beyond); a stored value keeps its unit and its size in its column. Each input
-// runs in the C locale and in two comma ones (de_DE, fr_FR): the screens judge and store a
-// reading the same in all three, unless the text is one a locale's digit grouping reads
-// otherwise ("1.234,5" typed in German).
+// 1E+13 V on a 10 mV test is an overload of 1E+16 mV); no text shown or stored names a number that is not
+// finite or writes more digits than a double holds; the question gives the per cent as it is stored (no sign,
+// ">999" beyond); a stored value keeps its unit and its size in its column. Each input runs in the C locale
+// and in two comma ones (de_DE, fr_FR): the screens judge and store a reading the same in all three, unless
+// the text is one a locale's digit grouping reads otherwise ("1.234,5" typed in German).
 //
 // The input's NUL-separated fields: the reading text; the test's Test_Value, Tolerance(+Value)
 // and OUTPUT_TO_5051 (the limits), Uncertainties; the decimal places of the value and of the
@@ -47,6 +46,7 @@
 #include "calibration-run/testing/sequencer/TestSequencer.h"
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <deque>
@@ -84,7 +84,7 @@ bool overloadSize(double value) {
 // size.
 bool heldByAProcedure(const std::vector<QByteArray>& in) {
     QString unit;
-    const double nominal = common::text::ParseEngValue(field(in, 1), unit);
+    const double nominal = common::text::ReadStoredNumber(field(in, 1)).scaled(unit);
     const runval::TestLimits limits = runval::TestLimitsOf(field(in, 2), field(in, 3));
     return !(isFinite(nominal) && overloadSize(nominal)) && !overloadSize(limits.UpperTolerance) &&
            !overloadSize(limits.LowerTolerance);
@@ -174,7 +174,7 @@ void checkSaved(const QString& value, const QString& what) {
     // The unit without the blanks around the value: the save takes them off a value it shortens
     // and keeps those of one that fits ("10 " stays whole).
     const QString unit = common::text::UnitOf(value.trimmed());
-    const double original = common::text::ValComma(value.trimmed());
+    const double original = common::text::ReadStoredNumber(value.trimmed()).largestOrValue();
     if (saved == value && value.size() > kStoredValueWidth)
         return; // no number with room beside its unit: left whole for the save to name
     require(saved.size() <= kStoredValueWidth, what + QStringLiteral(" does not fit its column: ") + saved);
@@ -183,7 +183,7 @@ void checkSaved(const QString& value, const QString& what) {
     static const QRegularExpression digits(QStringLiteral("^[+-]?\\d*[.,]?(\\d*)(?:E([+-]\\d+))?"));
     const QRegularExpressionMatch m = digits.match(saved);
     const double lastDigit = std::pow(10.0, m.captured(2).toInt() - m.capturedLength(1));
-    const double kept = common::text::ValComma(saved);
+    const double kept = common::text::ReadStoredNumber(saved).largestOrValue();
     require(std::fabs(kept - original) <= 0.51 * lastDigit + std::fabs(original) * 1e-12,
             what + QStringLiteral(" lost its size: ") + value + QStringLiteral(" saved as ") + saved);
 }
@@ -220,7 +220,7 @@ void checkStored(const runval::JudgedResult& r, const runval::CurrentTestData& t
 // The reading the unit-sourced screen reads from a driver's reply: none when the reply is none
 // or names no number.
 bool arrives(const runval::Reading& reply) {
-    return reply.taken() && runval::TypedNumber(runval::ReadingNumberText(reply.text.trimmed()));
+    return reply.taken() && runval::IsReading(runval::ReadingNumberText(reply.text.trimmed()));
 }
 
 void setUp(runval::TestRun& run, const std::vector<QByteArray>& in, const runval::DecimalFormats& formats,
@@ -236,7 +236,7 @@ void setUp(runval::TestRun& run, const std::vector<QByteArray>& in, const runval
     t.Function = QStringLiteral("1");
     t.NominalText = field(in, 1);
     QString unit;
-    const double nominal = common::text::ParseEngValue(t.NominalText, unit);
+    const double nominal = common::text::ReadStoredNumber(t.NominalText).scaled(unit);
     t.NominalNumber = isFinite(nominal) ? nominal : 0;
     t.NominalUnit = unit;
     t.PlusLimitText = field(in, 2);
@@ -466,7 +466,7 @@ void judgeEverywhere(const std::vector<QByteArray>& in) {
     // The settling texts of the readback loop over the per-cents of such readings.
     {
         runval::ReadbackSettler settler(QStringLiteral("5%"), 3, QStringLiteral("Stabilising..."));
-        const double value = common::text::ValComma(reading);
+        const double value = common::text::ReadStoredNumber(reading).largestOrValue();
         QString info;
         for (const double perSpec :
              {runval::PerSpecOf(value, 0, 1), 0.0, runval::PerSpecOf(value, 0, 1e-30)}) {

@@ -14,6 +14,7 @@
 #include "common/repositories/Connections.h"
 #include "common/schema/Creators.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!in[12].isEmpty())
         test.TraceUncertLine = field(in, 12);
     test.LabProcUncert = QStringLiteral("DCV Source");
-    const double nominal = common::text::LeadingNumberValue(field(in, 13));
+    const double nominal = common::text::ReadStoredNumber(field(in, 13)).largestOrValue();
 
     SilentDialogs dialogs;
     {

@@ -209,8 +209,11 @@ void MulFormLogic::editApplied(const QString& textIn) {
     // Read in the operator's locale; a text that is no number of it leaves the nominal as it
     // was, and is refused before the test's result is stored.
     const text::NumberReading read = text::ReadTypedNumber(textIn, text::AfterNumber::Unit);
-    if (!read.whole()) {
-        appliedRefusal_ = QStringLiteral("The applied value ") + read.refusal();
+    if (!read.whole() || !std::isfinite(read.scaled())) {
+        appliedRefusal_ =
+            QStringLiteral("The applied value ") +
+            (read.whole() ? QLatin1Char('"') + read.text + QStringLiteral("\" is too large a number.")
+                          : read.refusal());
         return;
     }
     appliedRefusal_.clear();

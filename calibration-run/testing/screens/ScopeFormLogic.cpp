@@ -154,6 +154,8 @@ bool ScopeFormLogic::manualEntry(const QString& typed) {
     if (entry.back().unicode() <= '9')
         entry += t.NominalUnit;
     const double value = text::ReadStoredNumber(entry).scaled();
+    if (!std::isfinite(value))
+        return false; // a prefix that takes the number past any double
     s.ReadingValue = value;
     const double tolerance =
         run_.CurrentTest.Limits.UpperTolerance == 0 ? 1 : run_.CurrentTest.Limits.UpperTolerance;
@@ -188,6 +190,8 @@ bool ScopeFormLogic::editApplied(const QString& typed) {
         read.unit().isEmpty() ? s.ScreenNominalUnit : read.unit(); // a bare number: the screen's
     const QString entry = read.unit().isEmpty() ? read.number + unit : read.stored();
     const double value = read.value * text::PrefixScale(unit);
+    if (!std::isfinite(value))
+        return false;
     appliedBox_ = typed;
     t.NominalText = entry;
     t.NominalNumber = value;

@@ -105,6 +105,8 @@ bool ValueFormLogic::editApplied(const QString& typed) {
     const QString unit =
         read.unit().isEmpty() ? s.ScreenNominalUnit : read.unit(); // a bare number: the screen's
     const double value = read.value * text::PrefixScale(unit);
+    if (!std::isfinite(value))
+        return false;
     const double scale = text::PrefixScale(unit);
     s.ScreenNominalValue = value;
     s.ScreenUnitScale = scale == 0 ? 1 : scale;

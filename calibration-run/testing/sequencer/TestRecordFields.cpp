@@ -314,7 +314,7 @@ NominalValue TestRecordFields::loadNominalValue() {
         n == QLatin1String("FAIL"))
         return nominal;
     const common::text::NumberReading read = ReadStoredNumber(t.NominalText);
-    nominal.value = read.scaled();
+    nominal.value = std::isfinite(read.scaled()) ? read.scaled() : 0;
     nominal.unit = read.whole() ? read.unit() : QString();
     t.NominalNumber = nominal.value;
     t.NominalUnit = nominal.unit;

@@ -102,7 +102,8 @@ TEST(JobSheetRules, ALoneGroupSignIsTheLocalesThousand) {
     EXPECT_EQ(lines.line(2).price, "1000");
     EXPECT_EQ(lines.partsCost(), "3000.00");
     // Another locale's grouping, digits of another script.
-    for (const QString& refused : {QStringLiteral("1'000.5"), QStringLiteral("21.521.5"), QStringLiteral("\u0661\u0660")}) {
+    for (const QString& refused :
+         {QStringLiteral("1'000.5"), QStringLiteral("21.521.5"), QStringLiteral("\u0661\u0660")}) {
         SCOPED_TRACE(refused.toStdString());
         dialogs.expectMessage(QStringLiteral("Price Not Valid"));
         EXPECT_FALSE(lines.setPrice(3, refused));

@@ -73,7 +73,7 @@ TEST_F(RegistryRepo, SearchesAreOrderedByProcedureNumberThenStoredOrder) {
 TEST_F(RegistryRepo, AnOlderDateIsFoundAsStoredOrAsWritten) {
     exec(schema::kRegistryFile, QStringLiteral("DELETE FROM INSTINFO"));
     const std::pair<const char*, const char*> written[] = {
-        {"US", "12/5/2026"},  {"DayFirst", "5/12/2026"}, {"stored", "05/12/2026"},
+        {"US", "12/5/2026"},     {"DayFirst", "5/12/2026"},    {"stored", "05/12/2026"},
         {"German", "5.12.2026"}, {"MonthFirst", "12/17/2026"},
     };
     int number = 0;
@@ -84,7 +84,8 @@ TEST_F(RegistryRepo, AnOlderDateIsFoundAsStoredOrAsWritten) {
         RegistryCriteria criteria;
         criteria.idNumber = stored;
         criteria.idNumberAsTyped = typed;
-        const auto rows = RegistryRepository(connections, dir.path()).findListings(criteria, RegistryOrder::Procedure);
+        const auto rows =
+            RegistryRepository(connections, dir.path()).findListings(criteria, RegistryOrder::Procedure);
         EXPECT_TRUE(rows.ok());
         QStringList models;
         if (rows.ok())

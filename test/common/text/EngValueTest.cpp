@@ -558,8 +558,8 @@ TEST(Dates, DatesWrittenInAnyLocalesFormReadWhereTheirFormTellsTheOrder) {
         {"12/5/2026", {}},                   // 5 December from a US desk, or 12 May: unknown
         {"5/12/2026", {}},                   // 5 December from a day-first desk, or 12 May
         {"1/2/2026", {}},
-        {"17/5/2026", QDate(2026, 5, 17)},   // day first: no month is 17
-        {"5/17/2026", QDate(2026, 5, 17)},   // month first alone
+        {"17/5/2026", QDate(2026, 5, 17)}, // day first: no month is 17
+        {"5/17/2026", QDate(2026, 5, 17)}, // month first alone
         {"13/13/2026", {}},
         {"soon", {}},
         {"", {}},

@@ -6,7 +6,7 @@
 #include "calibration-run/instruments/drivers/StandardDriver.h"
 #include "calibration-run/run-flow/start/EntryLogic.h"
 #include "common/text/EngValue.h"
-#include "common/text/TypedValue.h"
+#include "common/text/NumberReading.h"
 
 #include "LabFixture.h"
 #include "MeterFixture.h"
@@ -45,8 +45,8 @@ protected:
             program.Roles.OscCalModel = QString::fromLatin1(model);
         return registry.make(role, QString::fromLatin1(model), parts);
     }
-    void setTest(const char* model, const char* function, const char* nominal, double number, const char* unit,
-                 const char* frequency = "") {
+    void setTest(const char* model, const char* function, const char* nominal, double number,
+                 const char* unit, const char* frequency = "") {
         runval::CurrentTestData& t = run.CurrentTest;
         t.ModelCode = QString::fromLatin1(model);
         t.Function = QString::fromLatin1(function);
@@ -170,15 +170,16 @@ TEST_F(LocaleCommands, EveryCommandIsTheOneABenchInTheCLocaleSends) {
     }
     // What the C bench sends: decimal points, and the cold junction's tenth.
     const auto sentOnBus = [&](const char* command) { return inC.bus.contains(QByteArray(command)); };
-    for (const char* command : {"OUT 10.001000000 V ; *CLS\r", "VOLT 10.001000\r", "M10.00100=", "10.001000V, N\r",
-                                "10.001000\r", "OUT 0.0000001 F ; *CLS ; OPER\r",
-                                "TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER\r", "CC 3.2366V, N\r",
-                                "3.2366\r", "F0/R3/M/3.2366/O1=", "W7/R1/3.2366\r", "FREQ  62.5\r", "VOLT 0.001\r",
-                                "SCOPE OFF ; OUT 230 V, 4.706 A, 50 Hz ; PHASE 22.5 ; *CLS ; OPER\r",
-                                "F100.5\r", "SCOPE LEVSINE; OUT 1V, 100.5000 MHz ; *CLS ; OPER\r"})
+    for (const char* command :
+         {"OUT 10.001000000 V ; *CLS\r", "VOLT 10.001000\r", "M10.00100=", "10.001000V, N\r", "10.001000\r",
+          "OUT 0.0000001 F ; *CLS ; OPER\r", "TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER\r",
+          "CC 3.2366V, N\r", "3.2366\r", "F0/R3/M/3.2366/O1=", "W7/R1/3.2366\r", "FREQ  62.5\r",
+          "VOLT 0.001\r", "SCOPE OFF ; OUT 230 V, 4.706 A, 50 Hz ; PHASE 22.5 ; *CLS ; OPER\r", "F100.5\r",
+          "SCOPE LEVSINE; OUT 1V, 100.5000 MHz ; *CLS ; OPER\r"})
         EXPECT_TRUE(sentOnBus(command)) << command;
     ASSERT_FALSE(inC.mailbox.isEmpty());
-    EXPECT_TRUE(inC.mailbox.last().startsWith("22        OUT 10.001000000 V ; *CLS\r")) << inC.mailbox.last().data();
+    EXPECT_TRUE(inC.mailbox.last().startsWith("22        OUT 10.001000000 V ; *CLS\r"))
+        << inC.mailbox.last().data();
     for (const char* command : {"OUT 10.001000000 V ; *CLS\n", "TC_REF EXT, 21.5 CEL", ":SOUR 505.5\n"})
         EXPECT_TRUE(inC.serial.contains(command)) << command << " in " << inC.serial.data();
     // No number written with a decimal comma anywhere.
@@ -211,15 +212,16 @@ TEST_F(LocaleCommands, TheRoomTemperatureTypedOnTheEntryScreenIsTheColdJunction)
                 bus.reset();
                 bus.addInstrument(metertest::kBusAddress);
                 setTest(model, "13", "100C", 100, "C");
-                runval::TakeDriverOutcome(run, dialogs,
-                                          driverOf(StandardRole::Calibrator, model)
-                                              ->setOutput(runval::OutputRequestFor(run, screen, nullptr, dialogs,
-                                                                                   run.CurrentTest.NominalText)));
+                runval::TakeDriverOutcome(
+                    run, dialogs,
+                    driverOf(StandardRole::Calibrator, model)
+                        ->setOutput(runval::OutputRequestFor(run, screen, nullptr, dialogs,
+                                                             run.CurrentTest.NominalText)));
                 return bus.writes(metertest::kBusAddress);
             };
             EXPECT_EQ(output("5100"), std::vector<QByteArray>{"CC 3.2366V, N\r"});
-            EXPECT_EQ(output("5700"),
-                      std::vector<QByteArray>{"TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER\r"});
+            EXPECT_EQ(output("5700"), std::vector<QByteArray>{
+                                          "TC_TYPE K ; TC_REF EXT, 21.5 CEL ; OUT 100 CEL ; *CLS ; OPER\r"});
         }
     });
 }
@@ -274,11 +276,16 @@ TEST_F(LocaleCommands, AGroupedTestValueGoesOutWhole) {
         QLocale grouping = locale;
         grouping.setNumberOptions(QLocale::DefaultNumberOptions);
         const QString typed = grouping.toString(1000.5, 'f', 1) + QStringLiteral("V");
-        const std::optional<QString> stored = common::text::TypedValueText(typed, locale);
-        ASSERT_EQ(stored, std::optional<QString>(QStringLiteral("1000.5V"))) << typed.toStdString();
-        EXPECT_EQ(sent(common::text::ShownNumberText(*stored, locale)), whole);
-        for (const char* older : {"1,000.5V", "1.000,5V"})
-            EXPECT_EQ(sent(QString::fromLatin1(older)), whole) << older;
+        const QString stored =
+            common::text::ReadTypedNumber(typed, common::text::AfterNumber::Unit, locale).stored();
+        ASSERT_EQ(stored, QStringLiteral("1000.5V")) << typed.toStdString();
+        EXPECT_EQ(sent(common::text::ShownNumberText(stored, locale)), whole);
+        // As an older editor stored what was typed: grouped, with full-width digits.
+        for (const char* older :
+             {"1,000.5V", "1.000,5V", "1 000,5V", "1'000.5V", "\uFF11\uFF10\uFF10\uFF10.5V"})
+            EXPECT_EQ(sent(QString::fromUtf8(older)), whole) << older;
+        EXPECT_EQ(sent(QStringLiteral("\u22121000.5V")),
+                  std::vector<QByteArray>{"SCOPE OFF ; OUT -1000.5 V,0 Hz ; *CLS ; OPER\r"});
         EXPECT_EQ(sent(QStringLiteral("1,5V")),
                   std::vector<QByteArray>{"SCOPE OFF ; OUT 1.5 V,0 Hz ; *CLS ; OPER\r"});
         dialogs.expectMessage(QStringLiteral("\"1,00.5V\" is not one number"));

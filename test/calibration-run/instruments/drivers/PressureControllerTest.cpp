@@ -5,6 +5,7 @@
 #include "calibration-run/instruments/drivers/PressureController.h"
 #include "calibration-run/instruments/drivers/StartupStatusWindow.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
@@ -140,7 +141,7 @@ TEST_P(PressureRanges, ChooseTheRangeOfTheInputTypeThatHoldsTheSetPoint) {
     ranges[2][2] = QString::fromLatin1(c.upper2);
     ranges[3][2] = QStringLiteral("0");
     QString unit;
-    const double value = common::text::ParseEngValue(QString::fromLatin1(c.nominal), unit);
+    const double value = common::text::ReadStoredNumber(QString::fromLatin1(c.nominal)).scaled(unit);
     const runval::DpiRangeChoice choice =
         runval::chooseDpiRange(ranges, QString::fromLatin1(c.type), value, unit);
     EXPECT_EQ(choice.range, c.range);

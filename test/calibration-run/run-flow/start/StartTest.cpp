@@ -392,8 +392,10 @@ TEST_F(EntryFixture, TheIntervalAndTheRoomTemperatureAreNamedWhenTheyCannotBeKep
         {"1'0", "", "Cal. Interval \"1'0\" is not a whole number of weeks.\r"},
         {"1040", "", "A cal interval is required.\r"},
         {"", "", "A cal interval is required.\r"},
-        {"52", "1E3", "Room Temperature \"1E3\" is not a room's temperature: type one from -20 to 50 \u00B0C.\r"},
-        {"52", "\u221221", "Room Temperature \"\u221221\" is not a room's temperature: type one from -20 to 50 \u00B0C.\r"},
+        {"52", "1E3",
+         "Room Temperature \"1E3\" is not a room's temperature: type one from -20 to 50 \u00B0C.\r"},
+        {"52", "\u221221",
+         "Room Temperature \"\u221221\" is not a room's temperature: type one from -20 to 50 \u00B0C.\r"},
         {"52", "\u22125", ""},
         {"52", "\uFF12\uFF11.5", ""},
     };
@@ -411,8 +413,8 @@ TEST_F(EntryFixture, TheIntervalAndTheRoomTemperatureAreNamedWhenTheyCannotBeKep
     // A number of 401 digits is no temperature: named as no number, never the largest double.
     auto& f = entry.fields();
     f.RoomTempCombo = QStringLiteral("1") + QString(400, u'0');
-    EXPECT_EQ(entry.validate().message,
-              QStringLiteral("Room Temperature \"") + f.RoomTempCombo + QStringLiteral("\" is not a number.\r"));
+    EXPECT_EQ(entry.validate().message, QStringLiteral("Room Temperature \"") + f.RoomTempCombo +
+                                            QStringLiteral("\" is not a number.\r"));
 }
 
 // The dates are typed and shown in the locale's short form and kept in the run's fields, as the
@@ -496,7 +498,8 @@ TEST_F(EntryFixture, TheRoomsConditionsAreKeptWithAPointAndShownInTheLocale) {
 // A recalled certificate's dates are shown in the locale's short form, and Next keeps them as
 // they were stored: under a US locale 01/03/2026 is shown 3/1/2026 and stays 1 March.
 TEST_F(EntryFixture, ARecalledCertificatesDatesAreShownInTheLocaleAndKeptByNext) {
-    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Rec_Date, Cal_Int, Calibration_Required) "
+    exec("INSERT INTO Calibrations (Inst_ID, Cal_Ref, Cert_No, Cal_Date, Rec_Date, Cal_Int, "
+         "Calibration_Required) "
          "VALUES ('P0000001', 1, 'C7', '14/03/2026', '01/03/2026', '52', 'S')");
     run.Setup.Unit.CurInstId = "P0000001";
     run.Setup.EntryMode = "Recall";

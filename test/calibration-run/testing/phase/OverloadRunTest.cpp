@@ -7,6 +7,7 @@
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "common/schema/Schema.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "QStringPrinter.h"
 #include "Waits.h"
 
@@ -101,7 +102,8 @@ protected:
     // The stored row of test 2: the overload's value in volts, failed beyond any per cent.
     void expectStoredOverload(double value) {
         const QString reading = row(2)[ResultRow::Result_Value_B];
-        EXPECT_DOUBLE_EQ(common::text::ValComma(reading), value) << reading.toStdString();
+        EXPECT_DOUBLE_EQ(common::text::ReadStoredNumber(reading).largestOrValue(), value)
+            << reading.toStdString();
         EXPECT_EQ(common::text::UnitOf(reading), "V");
         EXPECT_EQ(row(2)[ResultRow::Per_Spec_B], ">999");
         EXPECT_EQ(row(2)[ResultRow::Result_B], "F");

@@ -9,6 +9,7 @@
 #include "common/schema/Creators.h"
 #include "common/schema/Schema.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ inline runval::ResultRow StoredRow(runval::TestRun& run, const runval::JudgedRes
 // (read with either decimal sign), never an earlier reading or the nominal.
 inline void ExpectStoredOverload(const runval::ResultRow& row, double value, const QString& unit) {
     const QString& reading = row[runval::ResultRow::Result_Value_B];
-    EXPECT_DOUBLE_EQ(common::text::ValComma(reading), value) << reading.toStdString();
+    EXPECT_DOUBLE_EQ(common::text::ReadStoredNumber(reading).largestOrValue(), value)
+        << reading.toStdString();
     EXPECT_EQ(common::text::UnitOf(reading), unit);
     EXPECT_EQ(row[runval::ResultRow::Per_Spec_B], ">999");
     EXPECT_EQ(row[runval::ResultRow::Result_B], "F");

@@ -18,6 +18,7 @@
 #include "calibration-run/testing/screens/ValueFormLogic.h"
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "RecordingDriver.h"
@@ -80,7 +81,7 @@ protected:
         t.Function = QStringLiteral("1");
         t.NominalText = QString::fromLatin1(p.nominal);
         QString unit;
-        t.NominalNumber = common::text::ParseEngValue(t.NominalText, unit);
+        t.NominalNumber = common::text::ReadStoredNumber(t.NominalText).scaled(unit);
         t.NominalUnit = unit;
         t.PlusLimitText = QString::fromLatin1(p.limit);
         t.MinusLimitText = t.PlusLimitText;

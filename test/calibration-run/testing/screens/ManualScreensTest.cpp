@@ -15,6 +15,7 @@
 #include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "RecordingDriver.h"
@@ -505,7 +506,7 @@ protected:
         t.InputMethod = method;
         t.NominalText = nominal;
         QString unit;
-        t.NominalNumber = common::text::ParseEngValue(nominal, unit);
+        t.NominalNumber = common::text::ReadStoredNumber(nominal).scaled(unit);
         t.NominalUnit = unit;
         t.PlusLimitText = function == "3" || function == "4" ? "0" : plus;
         t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);

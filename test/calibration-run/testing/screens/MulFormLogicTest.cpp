@@ -10,6 +10,7 @@
 #include "calibration-run/testing/screens/ScreenHooks.h"
 #include "CalibratorScreenFixture.h"
 #include "common/services/Clock.h"
+#include "common/text/NumberReading.h"
 #include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "RecordingDriver.h"
@@ -539,7 +540,8 @@ TEST_F(ReadbackTest, AnOverloadIsNoSampleAndTheLoopDoesNotStepOnIt) {
         << "stopped as the list is spent";
     EXPECT_EQ(l.result().letter, "F");
     for (const QString& sample : l.loops().averagedSamples())
-        EXPECT_LT(std::fabs(common::text::ValComma(sample)), 1e15) << sample.toStdString();
+        EXPECT_LT(std::fabs(common::text::ReadStoredNumber(sample).largestOrValue()), 1e15)
+            << sample.toStdString();
 
     // Settled on overloads alone: still nothing to step on with.
     auto& overloaded = loadWith({"9.9E+37", "9.9E+37", "9.9E+37", "9.9E+37", "9.9E+37", "9.9E+37"});

@@ -6,6 +6,7 @@
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "LabFixture.h"
 
 #include <cmath>
@@ -297,7 +298,8 @@ TEST(DemoBudgets, EveryMeasuredDemoTestFindsItsStandardAndLine) {
                 continue;
             ++measured;
             QString unit;
-            const double nominal = common::text::ParseEngValue(test.TEST_VALUE.value_or(QString()), unit);
+            const double nominal =
+                common::text::ReadStoredNumber(test.TEST_VALUE.value_or(QString())).scaled(unit);
             const Budget b = calculator.CalcTestUncertainty(test, nominal, QString());
             const std::string which =
                 std::string(name) + " " + test.TEST_TITLE.value_or(QString()).toStdString();
