@@ -1,6 +1,7 @@
 #include "common/gui/NumberBoxes.h"
 
 #include <memory>
+#include <QAbstractSpinBox>
 #include <QByteArray>
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,6 +65,31 @@ std::optional<NumberBoxMark> NumberColumnMarkOf(const QWidget* grid, int column)
 
 std::optional<NumberBoxMark> NumberBoxMarkOf(const QWidget* box) {
     return markIn(box, kNumberBox);
+}
+
+void MarkOtherBoxesAsText(QWidget* window) {
+    for (QWidget* box : TypingBoxes(window))
+        if (!NumberBoxMarkOf(box) && !IsTextBox(box))
+            MarkTextBox(box);
+}
+
+std::vector<QWidget*> TypingBoxes(QWidget* window) {
+    std::vector<QWidget*> out;
+    if (!window)
+        return out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            QWidget* parent = line->parentWidget();
+            if (!qobject_cast<QComboBox*>(parent) && !qobject_cast<QAbstractSpinBox*>(parent))
+                out.push_back(w);
+        } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+            if (list->isEditable())
+                out.push_back(w);
+        } else if (qobject_cast<QAbstractSpinBox*>(w)) {
+            out.push_back(w);
+        }
+    }
+    return out;
 }
 
 bool IsTextBox(const QWidget* box) {

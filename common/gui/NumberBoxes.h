@@ -17,6 +17,7 @@
 #include <optional>
 #include <QString>
 #include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -72,6 +73,13 @@ inline void MarkNumberBox(QWidget* box, NumberTaker take, const QString& unit = 
 }
 // Marks `box` as one whose text is no number the window reads.
 void MarkTextBox(QWidget* box);
+// Marks every box of `window` a person types into (its lines, editable lists and spin boxes)
+// that is not marked yet as one whose text is no number: for a window once its number boxes
+// are marked, or one that has none.
+void MarkOtherBoxesAsText(QWidget* window);
+// The boxes of `window` a person types into: its lines (but the line of an editable list or a
+// spin box), its editable lists and its spin boxes, hidden ones too.
+std::vector<QWidget*> TypingBoxes(QWidget* window);
 
 // Marks column `column` of the grid `grid` (a table whose cells are typed into) as one whose
 // cells take numbers as `mark` says.

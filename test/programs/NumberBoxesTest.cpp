@@ -38,6 +38,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -60,6 +61,25 @@ struct Found {
         faults << testsupport::NumberBoxFaults(window, place);
     }
 };
+
+// The faults one line a box: how many, and the first three of them.
+QStringList byBox(const QStringList& faults) {
+    QStringList boxes;
+    QMap<QString, QStringList> of;
+    for (const QString& fault : faults) {
+        const QString box = fault.left(fault.indexOf(QStringLiteral(" in ")));
+        if (!of.contains(box))
+            boxes << box;
+        of[box] << fault;
+    }
+    QStringList out;
+    for (const QString& box : boxes)
+        out << QStringLiteral("%1: %2 faults, such as\n    %3")
+                   .arg(box)
+                   .arg(of[box].size())
+                   .arg(of[box].mid(0, 3).join(QStringLiteral("\n    ")));
+    return out;
+}
 
 // Bramik: its main window and each settings window it opens by name.
 void walkBramik(Found& found) {
@@ -165,8 +185,11 @@ public:
         found.visit(windows.Search(), QStringLiteral("Stenrow SelProcForm"));
         closeTopWindow();
         windows.ShowProcedureCostings();
-        found.visit(menu()->findChild<stenrow::PriceForm*>(), QStringLiteral("Stenrow PriceForm"));
+        found.visit(menu()->findChild<QWidget*>(QStringLiteral("PRICEFORM")),
+                    QStringLiteral("Stenrow PriceForm"));
         {
+            // Without the stock catalogue the product choice says so, and opens empty.
+            dialogs.expectMessage(QStringLiteral("File not found"));
             stenrow::ProdSelForm products(ctx, menu());
             found.visit(&products, QStringLiteral("Stenrow ProdSelForm"));
         }
@@ -191,7 +214,8 @@ public:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         windows.ShowConversionDialog();
-        found.visit(menu()->findChild<stenrow::legacy::InputForm*>(), QStringLiteral("Stenrow InputForm"));
+        found.visit(menu()->findChild<QWidget*>(QStringLiteral("INPUTFRM")),
+                    QStringLiteral("Stenrow InputForm"));
         closeTopWindow();
         stenrow::HeaderForm* header = openHeader();
         found.visit(header, QStringLiteral("Stenrow HeaderForm"));
@@ -219,7 +243,7 @@ TEST(NumberBoxes, EveryBoxOfEveryProgramTakesTheNumberItsTextHoldsOrRefusesItNam
     EXPECT_EQ(found.unmarked.size(), 0) << "boxes marked neither as number boxes nor as text boxes:\n"
                                         << found.unmarked.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(found.boxes, 0);
-    EXPECT_EQ(found.faults.size(), 0) << found.faults.mid(0, 200).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(found.faults.size(), 0) << byBox(found.faults).join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace number_boxes_test

@@ -95,15 +95,16 @@ public:
             fault(number + mark_.unit, shown(taken) + QStringLiteral(", as written plainly ") + shown(plain));
     }
 
-    // `number` must be refused, naming it.
-    void expectRefusal(const QString& number, bool wordsAllowed) {
+    // `number` must be refused, naming it; a text that is no number at all may be refused by a
+    // box's own rule in its own words, or kept as words where the box takes them.
+    void expectRefusal(const QString& number, bool noNumber) {
         const TakenNumber taken = take(number);
-        if (wordsAllowed && taken.kind == TakenNumber::Kind::Words)
+        if (noNumber && taken.kind == TakenNumber::Kind::Words)
             return;
         if (taken.kind != TakenNumber::Kind::Refused)
             fault(number + mark_.unit,
                   shown(taken) + QStringLiteral(", where it is no number of the locale"));
-        else if (!taken.word.contains(number.trimmed()))
+        else if (!noNumber && !taken.word.contains(number.trimmed()))
             fault(number + mark_.unit,
                   QStringLiteral("refused with a word that does not name it: \"%1\"").arg(named(taken.word)));
     }
@@ -145,7 +146,7 @@ void tableOfOne(const Target& target, const QString& place, QStringList& faults)
 // The number boxes and number columns of `window`.
 std::vector<Target> targets(QWidget* window) {
     std::vector<Target> out;
-    for (QWidget* box : TypingBoxes(window)) {
+    for (QWidget* box : common::gui::TypingBoxes(window)) {
         if (const auto mark = common::gui::NumberBoxMarkOf(box))
             out.push_back({boxName(box), *mark,
                            [box](const QString& text) {
@@ -165,29 +166,9 @@ std::vector<Target> targets(QWidget* window) {
 
 } // namespace
 
-std::vector<QWidget*> TypingBoxes(QWidget* window) {
-    std::vector<QWidget*> out;
-    if (!window)
-        return out;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (auto* line = qobject_cast<QLineEdit*>(w)) {
-            QWidget* parent = line->parentWidget();
-            if (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent))
-                continue;
-            out.push_back(w);
-        } else if (auto* list = qobject_cast<QComboBox*>(w)) {
-            if (list->isEditable())
-                out.push_back(w);
-        } else if (qobject_cast<QAbstractSpinBox*>(w)) {
-            out.push_back(w);
-        }
-    }
-    return out;
-}
-
 QStringList UnmarkedBoxes(QWidget* window, const QString& place) {
     QStringList out;
-    for (QWidget* box : TypingBoxes(window))
+    for (QWidget* box : common::gui::TypingBoxes(window))
         if (!common::gui::NumberBoxMarkOf(box) && !common::gui::IsTextBox(box))
             out << place + QLatin1Char(' ') + boxName(box);
     return out;

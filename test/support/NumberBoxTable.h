@@ -7,8 +7,8 @@
 // - a form the locale reads as a number is taken as what the box takes from that number
 //   written plainly ("1000.5" in the locale's decimal sign): that number, or a refusal where
 //   the box cannot hold it (a whole number, a range), the same in every form;
-// - a form the locale does not read, and a text that is no number, is refused with a word
-//   that names the text (a box that takes words too may keep a text that is no number);
+// - a form the locale does not read is refused with a word that names the text; a text that is
+//   no number is refused (in the box's own words), or kept as words by a box that takes them;
 // - a "." or "," alone before three digits ("1,000", "1.000") is 1000 where the locale groups
 //   with it and 1 where it is the decimal sign; in a box a reading is copied into from a
 //   meter's display, 1 everywhere.
@@ -16,15 +16,10 @@
 
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 class QWidget;
 
 namespace testsupport {
-
-// The boxes of `window` a person types into: its lines (but the line of an editable list),
-// its editable lists and its spin boxes, hidden ones too.
-std::vector<QWidget*> TypingBoxes(QWidget* window);
 
 // Those of its boxes marked neither as number boxes nor as text boxes, one line each naming
 // `place` and the box.

@@ -68,6 +68,15 @@ const NumberBox kNumberBoxes[] = {
     {"FREQTEXT", "Frequency"},
     {"AMPFREQLIST", "Amplitude Frequency"},
     {"VoltageList", "Voltage"},
+    {"DPText_0", "Number of D.P. (Test Value)"},
+    {"DPText_1", "Number of D.P. (Reading)"},
+    {"POPLIMIT", "Proceed on pass limit"},
+    {"GRATLIST", "Graticule height"},
+    {"SPEECHPROMTEXT", "Coil turns"},
+    {"PreTestText", "Pre-test stability"},
+    {"MEASDELTEXT", "Delay before measurement"},
+    {"Text2", "Minimum number of samples"},
+    {"Text4", "External calibration % of specification"},
 };
 
 // A number in its one form ("-1.0005E3") written without its exponent ("-1000.5"), as the
@@ -139,7 +148,17 @@ std::optional<QString> storedNumberOfBox(const QString& control, const QString& 
         common::text::ReadTypedNumber(typed, common::text::AfterNumber::Unit);
     if (read.refused())
         return std::nullopt;
-    return read.whole() ? withoutExponent(read.number) + read.rest : typed;
+    if (!read.whole())
+        return typed;
+    const QString stored = withoutExponent(read.number) + read.rest;
+    // Where the field is narrower, the number's shortest form ("1" for "1.000") when that fits.
+    const BoundControl* bound = boundControl(control);
+    if (bound && bound->length > 0 && stored.size() > bound->length) {
+        const QString shortest = withoutExponent(QString::number(read.value, 'g', 15).toUpper()) + read.rest;
+        if (shortest.size() <= bound->length)
+            return shortest;
+    }
+    return stored;
 }
 
 QString numberBoxRefusal(const QString& control, const QString& typed) {

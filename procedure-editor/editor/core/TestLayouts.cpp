@@ -846,13 +846,14 @@ QString stabilityNumberFor(const QString& delay) {
 }
 
 StabilityWrite stabilityCode(StabilityOption option, const QString& numberText, bool fromNumberBox) {
-    // The box's number, typed in the desktop's locale; a text that is no number reads as 0.
+    // The box's number, typed in the desktop's locale; an empty box reads as 0.
     const common::text::NumberReading read =
         common::text::ReadTypedNumber(numberText, common::text::AfterNumber::Nothing);
+    const bool readable = read.whole() || read.text.isEmpty();
     const double n = read.whole() ? read.value : 0;
     const auto written = [&](const QString& suffix, int digits) -> StabilityWrite {
         const double limit = std::pow(10.0, digits) - 1;
-        if (!read.whole() || n < 0 || n != std::floor(n) || n > limit) {
+        if (!readable || n < 0 || n != std::floor(n) || n > limit) {
             const QString what = suffix.isEmpty() ? QStringLiteral("seconds")
                                  : suffix == u"%" ? QStringLiteral("% Difference")
                                                   : QStringLiteral("No. of Samples");

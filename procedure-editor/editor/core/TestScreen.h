@@ -40,6 +40,10 @@ struct TestScreen {
     QString THERMOLIST;     // the PRT type, or the phase angle of a power test
     QString VoltageList;    // the voltage of a power test
     QString PreTestText;    // the stability figure of the pre-test frame
+    QString COUNTEXT;       // METER_RANGE as display counts
+    QString MEASDELTEXT;    // DELAY_BEFORE_MEASUREMENT as typed directly
+    QString Text2;          // MinNoSamp
+    QString Text4;          // ExtCalPerSpec
 
     bool FREQTEXTVisible = false;
     bool POPLIMITVisible = false;

@@ -97,17 +97,10 @@ bool passesNumberCheck(const QString& text) {
 }
 
 bool passesDecimalsCheck(const QString& text) {
+    // A whole number from 0 to 8 as the field stores it ("3", "08", "1.000" typed where "." is the
+    // decimal sign).
     const QString t = text.trimmed();
-    if (t.isEmpty())
-        return true;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    // Leading zeros are allowed ("08").
-    qsizetype first = 0;
-    while (first < t.size() - 1 && t[first] == u'0')
-        ++first;
-    return t.size() - first == 1 && t[first] <= u'8';
+    return t.isEmpty() || common::text::StoredWholeNumber<int>(t, {0, 8}).has_value();
 }
 
 FieldMarks ResetFieldColours() {
@@ -161,7 +154,7 @@ std::optional<double> accuracyNumber(const QString& text) {
 }
 
 // A stored value's number (0 for a text without one, or one that cannot be read whole).
-double storedNumber(const QString& text) {
+double fieldNumber(const QString& text) {
     return common::text::ReadStoredNumber(text).value;
 }
 
@@ -830,7 +823,7 @@ private:
         if (value && *value != 0)
             return;
         if (type_ == QLatin1String("4")) {
-            if (storedNumber(s.NegAccText) != 0)
+            if (fieldNumber(s.NegAccText) != 0)
                 return;
             error({{6, QStringLiteral("* Either + or - accuracy must be > 0")},
                    {9, QStringLiteral("Please check the accuracy values")}},
@@ -863,19 +856,18 @@ private:
             goodWhenClean(F::SPEECHPROMTEXT);
             return;
         }
-        for (const QChar c : s.SPEECHPROMTEXT) {
-            if (!isDigitChar(c)) {
-                error({{6, QStringLiteral("* Entered coil turns should be a number only.")}}, err(29));
-                bad(F::SPEECHPROMTEXT);
-                return;
-            }
-            good(F::SPEECHPROMTEXT);
+        // A whole number of turns, as the field stores it.
+        if (!common::text::StoredWholeNumber<long long>(s.SPEECHPROMTEXT, {0, 9999999999LL})) {
+            error({{6, QStringLiteral("* Entered coil turns should be a number only.")}}, err(29));
+            bad(F::SPEECHPROMTEXT);
+            return;
         }
+        good(F::SPEECHPROMTEXT);
     }
 
     void platinumThermometer() {
-        if (storedNumber(type_) > 1 && functionIn({21, 22})) {
-            const double t = storedNumber(s.TVALTEXT);
+        if (fieldNumber(type_) > 1 && functionIn({21, 22})) {
+            const double t = fieldNumber(s.TVALTEXT);
             const bool outside = t < -200 || t > 850;
             if (outside)
                 error({{6, QStringLiteral("* Valid PRT temperatures are -200°C to 850°C")}}, err(30));
@@ -910,7 +902,7 @@ private:
     void revolutions() {
         if (fn_ != 23)
             return;
-        const double rounded = std::round(storedNumber(s.TVALTEXT));
+        const double rounded = std::round(fieldNumber(s.TVALTEXT));
         const bool notMultiple = !std::isfinite(rounded) || std::fmod(rounded, 6.0) != 0;
         if (notMultiple)
             error({{6, QStringLiteral("* RPM value must be a multiple of 6.")}}, kEnglishOnly);
@@ -921,7 +913,7 @@ private:
     }
 
     void preTest() {
-        if (s.PreTestFrameVisible && storedNumber(s.PreTestText) == 0) {
+        if (s.PreTestFrameVisible && fieldNumber(s.PreTestText) == 0) {
             if (s.PreTestOption == PreTestChoice::Seconds)
                 error({{6, QStringLiteral("* Delay before measurement (Seconds) incomplete.")}},
                       kEnglishOnly);

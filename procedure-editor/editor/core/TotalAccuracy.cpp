@@ -13,7 +13,7 @@ namespace stenrow {
 namespace {
 
 // A stored term's number, read whole (0 for a text without one).
-double storedNumber(const QString& text) {
+double termNumber(const QString& text) {
     return common::text::ReadStoredNumber(text).value;
 }
 
@@ -77,7 +77,7 @@ double unitMultiplier(const QString& unit, bool unitsIgnored) {
 
 // |multiplier x number|; a number past single precision's range gives 0.
 double term(const Split& split, bool unitsIgnored) {
-    const double number = storedNumber(split.number);
+    const double number = termNumber(split.number);
     if (std::abs(number) > 1e38)
         return 0;
     return std::abs(unitMultiplier(split.unit, unitsIgnored) * number);
@@ -138,7 +138,7 @@ QString numberText(double value, const QString& pattern) {
         text.chop(2);
     if (text.startsWith(QLatin1Char('.')))
         text.prepend(QLatin1Char('0'));
-    if (minus && storedNumber(text) != 0)
+    if (minus && termNumber(text) != 0)
         text.prepend(QLatin1Char('-'));
     return text;
 }
@@ -179,8 +179,8 @@ TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& typedTerms) {
     const double zeroTerm = common::text::ToSingle(term(zero, unitsIgnored));
 
     double countsTerm = 0;
-    const bool valueNonZero = storedNumber(value.number) != 0;
-    const bool rangeNonZero = storedNumber(range.number) != 0;
+    const bool valueNonZero = termNumber(value.number) != 0;
+    const bool rangeNonZero = termNumber(range.number) != 0;
     if (usesCounts(type) && !terms.counts.trimmed().isEmpty() &&
         (!terms.valueDecimals.trimmed().isEmpty() || !terms.readingDecimals.trimmed().isEmpty()) &&
         (valueNonZero || rangeNonZero)) {
@@ -193,8 +193,8 @@ TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& typedTerms) {
         countsTerm = std::abs(ScaledResolution(text, decimals, counts));
     }
 
-    const double pctReading = storedNumber(terms.pctReading);
-    const double pctFullScale = storedNumber(terms.pctFullScale);
+    const double pctReading = termNumber(terms.pctReading);
+    const double pctFullScale = termNumber(terms.pctFullScale);
     double total = 0;
     if (valueTerm != 0 && pctReading != 0)
         total = valueTerm / 100 * pctReading;
@@ -232,7 +232,7 @@ TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& typedTerms) {
 
     const double shown = total / divisor;
     const QString number = numberText(shown, patternFor(std::abs(shown), terms.autoUnits));
-    if (storedNumber(number) == 0)
+    if (termNumber(number) == 0)
         return out;
     if (unitsIgnored) {
         out.accuracy = number + value.unit;
@@ -248,19 +248,19 @@ PowerCurrent CalcPowerI(const PowerTerms& terms, const common::lang::LanguageTab
                         bool languageInUse) {
     PowerCurrent out;
     const QString value = terms.testValue.trimmed();
-    if (value.isEmpty() || storedNumber(value) == 0 || terms.voltage.trimmed().isEmpty() ||
-        storedNumber(terms.voltage) <= 0 || terms.phase.trimmed().isEmpty())
+    if (value.isEmpty() || termNumber(value) == 0 || terms.voltage.trimmed().isEmpty() ||
+        termNumber(terms.voltage) <= 0 || terms.phase.trimmed().isEmpty())
         return out;
     out.keepCaption = languageInUse && !language.loaded();
     const double volts = SplitValueUnits(terms.voltage).number;
     const double watts = SplitValueUnits(value).number;
-    const double phase = storedNumber(terms.phase);
+    const double phase = termNumber(terms.phase);
     const float amps =
         static_cast<float>(std::abs(watts) / (volts * std::cos(phase * 3.14159265358979 / 180)));
     const QString pattern = QStringLiteral("##0.0##");
     // Cut to three decimals, as shown.
     double current = std::isfinite(amps)
-                         ? std::abs(storedNumber(common::text::FormatNumber(amps, pattern, QLocale::c())))
+                         ? std::abs(termNumber(common::text::FormatNumber(amps, pattern, QLocale::c())))
                          : HUGE_VAL;
     out.current = std::isfinite(current) ? current : 0;
     const QString currentText =

@@ -102,6 +102,14 @@ void EditorChecks::AutoCharCheck() {
     writeBack(before, after);
 }
 
+ValidationOutcome EditorChecks::Outcome() const {
+    TestScreen screen = Screen();
+    ValidationContext context;
+    context.texts = &texts_;
+    context.power = power_;
+    return stenrow::ValidateTest(screen, marks_, context);
+}
+
 bool EditorChecks::ValidateTest() {
     const bool blank = host_.Session().bound().blank();
     const TestScreen before = Screen();

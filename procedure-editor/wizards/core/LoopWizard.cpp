@@ -87,11 +87,14 @@ QStringList LoopWizard::validate(const WizardTexts& texts) {
         lines << validationLine(texts.text(
             utf8("SpecRangeMsg"), utf8("The instrument specification (% range) should be entered.")));
     if (!storePercent(c.ReadingText))
-        lines << validationLine(utf8("The instrument specification (% reading) must be a number."));
+        lines << validationLine(
+            namingBox(utf8("The instrument specification (% reading) must be a number."), c.ReadingText));
     if (!storePercent(c.RangeText))
-        lines << validationLine(utf8("The instrument specification (% range) must be a number."));
+        lines << validationLine(
+            namingBox(utf8("The instrument specification (% range) must be a number."), c.RangeText));
     if (!c.CountsCombo.trimmed().isEmpty() && !storePercent(c.CountsCombo))
-        lines << validationLine(utf8("The instrument specification (counts) must be a number."));
+        lines << validationLine(
+            namingBox(utf8("The instrument specification (counts) must be a number."), c.CountsCombo));
     return lines;
 }
 

@@ -203,7 +203,7 @@ QStringList MeterWizard::validate(const WizardTexts& texts) {
                 if (r.freq.trimmed().isEmpty())
                     rowLine(prefix, "FreqMsg", mtx("frequency must be entered"));
                 else if (!typedNumber(r.freq) || *typedNumber(r.freq) <= 0)
-                    add(prefix + mtx(" frequency must be a number only"));
+                    add(namingBox(prefix + mtx(" frequency must be a number only"), r.freq));
             }
         } else if (c.linearity == info.id) {
             rowLine(prefix, "LinMsg",
@@ -241,9 +241,11 @@ QStringList MeterWizard::validate(const WizardTexts& texts) {
         if (acceptNumber(box, counts))
             return;
         if (translatedColumns)
-            add(prefix + u' ' + texts.text(mtx(key), {}) + mtx("  ") + texts.text(mtx("NumberOnly"), {}));
+            add(namingBox(prefix + u' ' + texts.text(mtx(key), {}) + mtx("  ") +
+                              texts.text(mtx("NumberOnly"), {}),
+                          box));
         else
-            add(prefix + mtx(english) + mtx("must be a number only"));
+            add(namingBox(prefix + mtx(english) + mtx("must be a number only"), box));
     };
     for (int i = 0; i < kMeasuringRows; ++i) {
         const MeterRowInfo& info = meterRows()[static_cast<size_t>(i)];
@@ -284,7 +286,7 @@ QStringList MeterWizard::validate(const WizardTexts& texts) {
         // A sweep needs a step above 0 and a sensible number of points.
         const auto step = leadingNumber(c.linStep.trimmed());
         if (!step || *step <= 0)
-            add(mtx("Linearity step must be a number above 0."));
+            add(namingBox(mtx("Linearity step must be a number above 0."), c.linStep));
         else if (LinearityPoints().size() > static_cast<size_t>(kMaxLinearityPoints))
             add(mtx("Linearity step is too small for its range."));
     }

@@ -143,20 +143,24 @@ QStringList PressureWizard::validate(const WizardTexts& texts) {
     PressureChoices& c = choices;
     const QString f = kindWord();
     const auto line = [&](const QString& text) { lines << validationLine(text); };
-    // "<first key> F <second key>", or the English text.
-    const auto withKind = [&](const char* key, const char* second, const QString& english) {
-        line(texts.translated({key, second})
-                 ? texts.text(piText(key), {}) + f + texts.text(piText(second), {})
-                 : english);
+    // "<first key> F <second key>", or the English text; the text of `box` named where it holds
+    // no number of the locale.
+    const auto withKind = [&](const char* key, const char* second, const QString& english,
+                              const QString& box) {
+        line(namingBox(texts.translated({key, second})
+                           ? texts.text(piText(key), {}) + f + texts.text(piText(second), {})
+                           : english,
+                       box));
     };
     const auto low = pressureNumber(c.LowText);
     const auto high = pressureNumber(c.HighText);
     if (!low || *low < 0)
         withKind("LowInputMsg", "Must Be Entered",
-                 piText("> The Low input range value of the ") + f + piText(" must be entered."));
+                 piText("> The Low input range value of the ") + f + piText(" must be entered."), c.LowText);
     if (!high || !(*high > 0))
         withKind("HighInputMsg", "Must Be Entered",
-                 piText("> The High input range value of the ") + f + piText(" must be entered."));
+                 piText("> The High input range value of the ") + f + piText(" must be entered."),
+                 c.HighText);
     if (low && high && !(*low < *high))
         line(texts.translated({"HighLowInputMsg"})
                  ? texts.text(piText("HighLowInputMsg"), {}) + f + piText(".")
@@ -166,11 +170,15 @@ QStringList PressureWizard::validate(const WizardTexts& texts) {
         const auto tLow = pressureNumber(c.TLowText);
         const auto tHigh = pressureNumber(c.THighText);
         if (!tLow || *tLow < 0)
-            line(texts.text(piText("LowOutputMsg"),
-                            piText("> The Low output range value of the Transmitter must be entered.")));
+            line(namingBox(
+                texts.text(piText("LowOutputMsg"),
+                           piText("> The Low output range value of the Transmitter must be entered.")),
+                c.TLowText));
         if (!tHigh || !(*tHigh > 0))
-            line(texts.text(piText("HighOutputMsg"),
-                            piText("> The High output range value of the Transmitter must be entered.")));
+            line(namingBox(
+                texts.text(piText("HighOutputMsg"),
+                           piText("> The High output range value of the Transmitter must be entered.")),
+                c.THighText));
         if (tLow && tHigh && !(*tLow < *tHigh))
             line(texts.text(piText("HighOutputMsg"),
                             piText("> The High output range value MUST be more than the Low "
@@ -187,7 +195,9 @@ QStringList PressureWizard::validate(const WizardTexts& texts) {
                  : piText("> ") + f + piText(" Low / High units must be entered."));
     const bool percent = storePercent(c.PerRngText);
     if (!percent || !(common::text::ReadStoredNumber(c.PerRngText).value > 0))
-        line(texts.text(piText("PercentageRangeMsg"), piText("> The percentage of range must be entered.")));
+        line(namingBox(
+            texts.text(piText("PercentageRangeMsg"), piText("> The percentage of range must be entered.")),
+            c.PerRngText));
     if (c.IPCombo < 0 || c.IPCombo >= static_cast<int>(kPressureInputTypes.size()))
         line(texts.text(piText("InputTypeMsg"), piText("> The input type must be selected.")));
     const int points = typedWhole(c.TPCombo);

@@ -35,12 +35,12 @@ template <size_t N> bool any(const std::array<bool, N>& boxes, size_t from = 0, 
 void checkAccuracy(QStringList& lines, const QString& what, QString& reading, QString& range, QString& zero,
                    const QString& unit) {
     if (!storePercent(reading))
-        lines << validationLine(what + QStringLiteral(" % Of Reading must be a number."));
+        lines << validationLine(namingBox(what + QStringLiteral(" % Of Reading must be a number."), reading));
     if (!storePercent(range))
-        lines << validationLine(what + QStringLiteral(" % Of Range must be a number."));
+        lines << validationLine(namingBox(what + QStringLiteral(" % Of Range must be a number."), range));
     if (!storeAbsolute(zero, unit, AbsoluteForm::WithUnit))
-        lines << validationLine(what + QStringLiteral(" ± Absolute must be a number of ") + unit +
-                                QLatin1Char('.'));
+        lines << validationLine(namingBox(
+            what + QStringLiteral(" ± Absolute must be a number of ") + unit + QLatin1Char('.'), zero));
 }
 
 } // namespace
@@ -76,7 +76,8 @@ QStringList RcdWizard::validate(const WizardTexts& texts) {
                                               "(number of counts) must be entered.")));
     checkAccuracy(lines, u8("Trip Time"), c.TimeRead, c.TimeRng, c.TimeZero, u8("ms"));
     if (!storeAbsolute(c.VoltAccText, u8("V"), AbsoluteForm::WithUnit))
-        lines << validationLine(u8("Mains Voltage accuracy must be a number of V."));
+        lines << validationLine(
+            namingBox(u8("Mains Voltage accuracy must be a number of V."), c.VoltAccText));
     return lines;
 }
 

@@ -244,6 +244,11 @@ QString typedRefusal(const QString& text) {
     return common::text::ReadTypedNumber(text, common::text::AfterNumber::Unit).refusal();
 }
 
+QString namingBox(const QString& line, const QString& box) {
+    const QString refusal = typedRefusal(box);
+    return refusal.isEmpty() ? line : line + QLatin1Char(' ') + refusal;
+}
+
 QString storedNumber(double value) {
     return QString::number(value, 'g', 15);
 }

@@ -97,6 +97,8 @@ std::optional<double> typedNumber(const QString& text);
 // (`"1,000.5" is not a number as this desktop writes one: ...`); empty for a blank box or one
 // read whole. A page's line for a box it refuses ends with it, naming what was typed.
 QString typedRefusal(const QString& text);
+// A page's line `line` for a box it refuses, followed by typedRefusal of the box's text.
+QString namingBox(const QString& line, const QString& box);
 // A number as stored: "." as the decimal sign, no trailing zeros ("2.5", "5").
 QString storedNumber(double value);
 

@@ -107,7 +107,7 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
         if (!lines.isEmpty() && row.blankLineAfterHeaderLines)
             lines << QString(kLineEnd);
     }
-    const QStringList own = page.validate(texts);
+    const QStringList own = page.unreadBoxes + page.validate(texts);
     lines += own;
     if (own.isEmpty() && row.counted && page.countTests() < 1)
         lines << validationLine(QStringLiteral("Please select at least one test."));
