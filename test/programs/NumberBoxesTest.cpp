@@ -8,10 +8,23 @@
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
+#include "../calibration-run/job/JobFixture.h"
 #include "../certificate-print/CertificateFixture.h"
 #include "../procedure-editor/app/TestEditorFixture.h"
 #include "../setup/app/DemoLabBramik.h"
 
+#include "calibration-run/run-flow/forms/EntryForm.h"
+#include "calibration-run/run-flow/start/EntryLogic.h"
+#include "calibration-run/testing/screens-forms/GenForm.h"
+#include "calibration-run/testing/screens-forms/MulForm.h"
+#include "calibration-run/testing/screens-forms/PromptScreens.h"
+#include "calibration-run/testing/screens-forms/ScopeForm.h"
+#include "calibration-run/testing/screens-forms/ValueForm.h"
+#include "calibration-run/testing/screens/GenFormLogic.h"
+#include "calibration-run/testing/screens/MulFormLogic.h"
+#include "calibration-run/testing/screens/ScopeFormLogic.h"
+#include "calibration-run/testing/screens/ScreenHooks.h"
+#include "calibration-run/testing/screens/ValueFormLogic.h"
 #include "certificate-print/app/MainForm.h"
 #include "certificate-print/app/TolmereContext.h"
 #include "certificate-print/forms/CertListForm.h"
@@ -232,12 +245,120 @@ private:
     }
 };
 
+// The run's screens answer nothing the table does: no action, no question, no pick.
+class QuietHost : public runval::MulFormHost {
+public:
+    void TestAction(const QString&) override {}
+    bool SelectListIndex(int, QStringList&) override { return false; }
+    int OutOfSpecPrompt(const QString&) override { return 5; }
+    int failMessageMode() const override { return 0; }
+    void ShowAbortDialog() override {}
+    void toggleAutoStep() override {}
+    void popUpHelpMenu() override {}
+};
+
+// Runval: the entry screen, the reading screens of each kind of test (a value read off the
+// unit, a calibrator-sourced value, a unit-sourced one read by a meter, an oscilloscope's) and
+// the cold-junction prompt. (The job sheet's boxes act on each change, with a box of their own,
+// so its lines are checked by their own tests.)
+class RunvalWalk : public jobtest::JobTest {
+public:
+    void TestBody() override {}
+
+    void walk(Found& found) {
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        walkScreens(found);
+        {
+            runval::NoEntryHooks hooks;
+            runval::EntryLogic logic(run, dialogs, hooks);
+            runval::EntryForm form(logic);
+            found.visit(&form, QStringLiteral("Runval EntryForm"));
+        }
+        dialogs.verify();
+    }
+
+private:
+    // A 10 V test of `kind` with its tolerance of 0.1 V and an uncertainty typed.
+    void tenVoltTest(const char* kind) {
+        runval::TestRun& test = run;
+        test.RunResults.reset(1);
+        test.TestNumber = 1;
+        test.MarginalPass = 80;
+        test.ValuePattern = test.ReadingPattern = QStringLiteral("0.000");
+        auto& t = test.CurrentTest;
+        t = runval::CurrentTestData{};
+        t.Title = QStringLiteral("Check");
+        t.TestKind = QString::fromLatin1(kind);
+        t.Function = QStringLiteral("1");
+        t.NominalText = QStringLiteral("10V");
+        t.NominalNumber = 10;
+        t.NominalUnit = QStringLiteral("V");
+        t.PlusLimitText = t.MinusLimitText = QStringLiteral("0.1V");
+        t.Limits = runval::TestLimitsOf(t.PlusLimitText, t.MinusLimitText);
+        t.UncertaintyText = QStringLiteral("1mV");
+        t.InputMethod = QStringLiteral("KB");
+        t.ModelCode = QStringLiteral("DEMO");
+    }
+
+    void walkScreens(Found& found) {
+        runval::TestRun& test = run;
+        runval::ScreenHooks hooks;
+        QuietHost host;
+        common::VirtualClock clock;
+        tenVoltTest("Value");
+        {
+            runval::ValueFormLogic logic(test, dialogs, hooks);
+            ASSERT_TRUE(logic.load());
+            runval::ValueForm form(logic, host, dialogs);
+            found.visit(&form, QStringLiteral("Runval ValueForm"));
+        }
+        tenVoltTest("Dorvanex");
+        {
+            runval::MulFormLogic logic(test, dialogs, hooks, nullptr);
+            ASSERT_TRUE(logic.load());
+            runval::MulForm form(logic, host);
+            found.visit(&form, QStringLiteral("Runval MulForm"));
+        }
+        tenVoltTest("Falwick");
+        {
+            runval::GenFormLogic logic(test, dialogs, hooks, clock, nullptr, nullptr);
+            ASSERT_TRUE(logic.load({}));
+            runval::GenForm form(logic, host, dialogs);
+            found.visit(&form, QStringLiteral("Runval GenForm"));
+        }
+        tenVoltTest("Harnlode");
+        test.CurrentTest.Function = QStringLiteral("2");
+        test.CurrentTest.NominalText = QStringLiteral("1ms");
+        test.CurrentTest.NominalNumber = 1e-3;
+        test.CurrentTest.NominalUnit = QStringLiteral("ms");
+        test.CurrentTest.ModelCode = QStringLiteral("9803");
+        {
+            runval::ScopeFormLogic logic(test, dialogs, hooks, nullptr);
+            logic.load();
+            runval::ScopeForm form(logic, host, dialogs);
+            found.visit(&form, QStringLiteral("Runval ScopeForm"));
+        }
+        // A type K thermocouple test, its cold junction typed.
+        tenVoltTest("Dorvanex");
+        test.CurrentTest.Function = QStringLiteral("13");
+        test.CurrentTest.NominalText = QStringLiteral("100C");
+        {
+            runval::PmtScrn prompt(
+                test, [] {}, nullptr, &dialogs);
+            found.visit(&prompt, QStringLiteral("Runval PmtScrn"));
+        }
+    }
+};
+
 TEST(NumberBoxes, EveryBoxOfEveryProgramTakesTheNumberItsTextHoldsOrRefusesItNamingIt) {
     Found found;
     walkBramik(found);
     walkTolmere(found);
     walkZuriv(found);
     StenrowWalk().walk(found);
+    RunvalWalk().walk(found);
     // The windows walked, each with its number boxes counted, for the failure's reader.
     SCOPED_TRACE(found.windows.join(QStringLiteral(", ")).toStdString());
     EXPECT_EQ(found.unmarked.size(), 0) << "boxes marked neither as number boxes nor as text boxes:\n"
