@@ -21,10 +21,12 @@ namespace runval {
 
 namespace {
 
+// A box of the sheet; `maxLength` 0 for one that holds whatever is typed.
 QLineEdit* jobPartsEdit(QWidget* parent, const QString& name, int maxLength, bool readOnly = false) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(maxLength);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
     e->setReadOnly(readOnly);
     return e;
 }

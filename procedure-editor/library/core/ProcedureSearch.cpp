@@ -121,6 +121,9 @@ repos::RegistryCriteria registryCriteria(const SearchEntries& entries) {
     criteria.model = take(Criterion::Model, true);
     // A date typed in the reader's short form, whole or a pattern, is looked for as stored.
     criteria.idNumber = take(Criterion::Date, true);
+    // An older date whose day and month order cannot be known is kept as written, and found by
+    // the date as typed too.
+    criteria.idNumberAsTyped = criteria.idNumber;
     if (criteria.idNumber)
         criteria.idNumber = common::text::SearchedDate(*criteria.idNumber);
     criteria.standard = entries.standard;
