@@ -347,11 +347,9 @@ TEST_F(EditorFieldWiringTest, EveryNumberBoxStoresATypedNumberWholeOrTheCheckRef
             if (f.noNumber)
                 continue; // a text without a number: each box's own rule speaks, as it always did
             if (whole) {
-                // The check passes what the fields stored: no box is named as no number.
+                // The check passes what the fields stored: none of its rules finds a fault.
                 const ValidationOutcome check = form->Navigation().CheckOutcome();
-                for (const auto& b : boxes)
-                    EXPECT_FALSE(check.ErrorContext.contains(caption(b.name)))
-                        << b.name << ": " << check.ErrorContext.toStdString();
+                EXPECT_EQ(check.ErrorContext, QString());
                 continue;
             }
             dialogs.expectMessage(f.text.trimmed());
