@@ -94,6 +94,19 @@ QStringList byBox(const QStringList& faults) {
     return out;
 }
 
+// A program's test fixture, set up outside a test of its own for a walk over its windows.
+template <class Fixture> class FixtureWalk : public Fixture {
+public:
+    void TestBody() override {}
+
+protected:
+    // Sets the fixture up; false when that failed.
+    bool start() {
+        this->SetUp();
+        return !::testing::Test::HasFatalFailure();
+    }
+};
+
 // Bramik: its main window and each settings window it opens by name.
 void walkBramik(Found& found) {
     bramiktest::DemoLabBramik lab;
@@ -122,11 +135,11 @@ void walkBramik(Found& found) {
 // Tolmere: its main window, the certificate search and list, the print dialog over a certificate
 // found, the logo positions and the label printer's set-up.
 void walkTolmere(Found& found) {
-    // The certificate tests' results database, outside a test of their own.
-    struct Results : certtest::CertificateFixture {
-        void TestBody() override {}
+    // The certificate tests' results database.
+    struct Results : FixtureWalk<certtest::CertificateFixture> {
+        using FixtureWalk::start;
     } lab;
-    lab.SetUp();
+    ASSERT_TRUE(lab.start());
     lab.unit("U1", {{"Model_no", "87V"}, {"Serial_no", "SN1"}, {"Cust_Name", "Acme"}});
     lab.certificate("U1", 1, "1201", {{"NAMAS", "Y"}, {"Cal_Date", "01/02/2024"}});
     lab.result("U1", "1201", 1, {{"Result_Value_B", "1.0"}});
@@ -176,13 +189,10 @@ void walkZuriv(Found& found) {
 // Stenrow: its main window, the procedure search, the costings and the product choice, the
 // uncertainty statements, the header editor and the test editor on a meter test, the package
 // dialogs, every builder wizard's page and the legacy import.
-class StenrowWalk : public stenrowtest::TestEditorFixture {
+class StenrowWalk : public FixtureWalk<stenrowtest::TestEditorFixture> {
 public:
-    void TestBody() override {}
-
     void walk(Found& found) {
-        SetUp();
-        if (HasFatalFailure())
+        if (!start())
             return;
         {
             auto db = common::schema::openProcedureDatabase(procedures(), 7);
@@ -261,13 +271,10 @@ public:
 // unit, a calibrator-sourced value, a unit-sourced one read by a meter, an oscilloscope's) and
 // the cold-junction prompt. (The job sheet's boxes act on each change, with a box of their own,
 // so its lines are checked by their own tests.)
-class RunvalWalk : public jobtest::JobTest {
+class RunvalWalk : public FixtureWalk<jobtest::JobTest> {
 public:
-    void TestBody() override {}
-
     void walk(Found& found) {
-        SetUp();
-        if (HasFatalFailure())
+        if (!start())
             return;
         walkScreens(found);
         {
