@@ -1,22 +1,33 @@
 // Value texts are read and written for every reading of a test: each call must stay well
 // under a microsecond.
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <benchmark/benchmark.h>
 
 using namespace common::text;
 
-static void BM_ParseEngValue(benchmark::State& state) {
+static void BM_ReadStoredNumber(benchmark::State& state) {
     const QString texts[] = {QStringLiteral("12.3mV"), QStringLiteral("10kR"), QStringLiteral("100R4"),
                              QStringLiteral("1,5V")};
     QString unit;
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ParseEngValue(texts[i++ & 3], unit));
+        benchmark::DoNotOptimize(ReadStoredNumber(texts[i++ & 3]).scaled(unit));
         benchmark::DoNotOptimize(unit);
     }
 }
-BENCHMARK(BM_ParseEngValue);
+BENCHMARK(BM_ReadStoredNumber);
+
+static void BM_ReadTypedNumber(benchmark::State& state) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString texts[] = {QStringLiteral("1.000,5"), QStringLiteral("12,345"), QStringLiteral("-0,5"),
+                             QStringLiteral("1000")};
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadTypedNumber(texts[i++ & 3], AfterNumber::Nothing, german).value);
+}
+BENCHMARK(BM_ReadTypedNumber);
 
 static void BM_FormatFixedDigits(benchmark::State& state) {
     const QString mV = QStringLiteral("mV");

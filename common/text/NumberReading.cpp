@@ -6,9 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
+#include <QVarLengthArray>
 #include <system_error>
-#include <vector>
 
 namespace common::text {
 
@@ -79,16 +78,17 @@ struct Between {
 
 // The number at the start of a text, as its characters stand, before it is read.
 struct Scan {
-    QChar sign;                 // '-', '+' or none
-    QString digits;             // ASCII
-    std::vector<Between> signs; // the signs between digits, a last "." or "," with no digit after
-    QString exponent;           // "E-3"; empty when none
-    qsizetype end = 0;          // where the rest begins
-    bool foreign = false;       // a digit of another script in it or right after it
+    QChar sign;                        // '-', '+' or none
+    QString digits;                    // ASCII
+    QVarLengthArray<Between, 8> signs; // between digits; a last "." or "," with no digit after
+    QString exponent;                  // "E-3"; empty when none
+    qsizetype end = 0;                 // where the rest begins
+    bool foreign = false;              // a digit of another script in it or right after it
 };
 
 Scan scan(QStringView t) {
     Scan s;
+    s.digits.reserve(t.size());
     const qsizetype n = t.size();
     qsizetype i = 0;
     if (i < n && (asciiOf(t[i]) == u'-' || asciiOf(t[i]) == u'+'))
@@ -115,8 +115,9 @@ Scan scan(QStringView t) {
     if (s.digits.isEmpty())
         return s;
     // A "." or "," after the last digit with none after it: a decimal sign with no decimals
-    // ("5." and "5.V"), when the signs before it allow one (decided when the number is read).
-    if (i < n && partsOrGroups(signOf(t[i]))) {
+    // ("5." and "5.V"), when it is the number's only sign ("1.234," is no number: a reply's
+    // "1.234,OK" never 1234).
+    if (i < n && s.signs.empty() && partsOrGroups(signOf(t[i]))) {
         s.signs.push_back({s.digits.size(), signOf(t[i])});
         ++i;
     }
@@ -258,6 +259,7 @@ NumberReading finish(NumberReading out, QStringView t, const Scan& s, const Layo
     const qsizetype wholeDigits =
         decimal >= 0 ? s.signs[static_cast<size_t>(decimal)].digitsBefore : s.digits.size();
     QString number;
+    number.reserve(s.digits.size() + s.exponent.size() + 2);
     if (!s.sign.isNull())
         number += s.sign;
     number += QStringView(s.digits).left(wholeDigits);
@@ -268,9 +270,9 @@ NumberReading finish(NumberReading out, QStringView t, const Scan& s, const Layo
     number += s.exponent;
 
     // The value: the number in C form, without a "+" (from_chars takes none).
-    const std::string c = (s.sign == u'-' ? QStringLiteral("-") : QString())
-                              .append(QStringView(number).mid(s.sign.isNull() ? 0 : 1))
-                              .toStdString();
+    QVarLengthArray<char, 64> c;
+    for (const QChar ch : QStringView(number).mid(s.sign == u'+' ? 1 : 0))
+        c.append(static_cast<char>(ch.unicode()));
     double value = 0;
     const auto [end, error] = std::from_chars(c.data(), c.data() + c.size(), value);
     if (error == std::errc::result_out_of_range || (error == std::errc() && value == 0 && !zero(s)))
@@ -324,7 +326,8 @@ double NumberReading::scaled(CapitalK k) const {
     if (!whole())
         return 0;
     const QString u = unit();
-    return Significant15(value * (k == CapitalK::Kilo ? PrefixFactor(u) : PrefixScale(u)));
+    const double factor = k == CapitalK::Kilo ? PrefixFactor(u) : PrefixScale(u);
+    return factor == 1 ? value : Significant15(value * factor);
 }
 
 double NumberReading::valueForCheck() const {
@@ -378,10 +381,9 @@ NumberReading ReadTypedNumber(const QString& typed, AfterNumber after, const QLo
     const reading::Scan s = reading::scan(out.text);
     if (s.digits.isEmpty())
         return s.foreign ? reading::refusedFor(out, NumberReading::Why::Digits) : out;
-    out.forms = reading::localeForms(locale);
     NumberReading read = reading::finish(out, out.text, s, reading::typedLayout(s, locale, lone), after);
-    if (read.whole())
-        read.forms.clear();
+    if (read.refused() && read.why == NumberReading::Why::Form)
+        read.forms = reading::localeForms(locale);
     return read;
 }
 

@@ -221,7 +221,7 @@ TEST_F(TypedNumberPlaces, EachFormIsReadWholeOrRefusedWithAWordInEveryLocale) {
     for (const QString& name : testsupport::TypingLocaleNames()) {
         const QLocale locale = testsupport::TypingLocale(name);
         testsupport::InLocale desktop(locale);
-        for (const testsupport::TypedForm& form : testsupport::TypedForms()) {
+        for (const testsupport::TypedForm& form : testsupport::EveryTypedForm()) {
             const bool read = form.readIn.contains(name);
             SCOPED_TRACE(name.toStdString() + ", " + form.form + ": " + form.text.toStdString());
             {
@@ -276,6 +276,10 @@ TEST_F(TypedNumberPlaces, ALoneGroupSignIsTheLocalesThousandExceptInAReading) {
             uncertaintyBox(form.text, true, number);
             jobSheet(form.text, true, number);
             EXPECT_EQ(runval::StoredCondition(form.text, locale), number);
+            coldJunctionBox(form.text, true, number, locale);
+            testsupport::TypedForm asTyped{"lone group sign", form.text, {name}};
+            asTyped.number = number;
+            userInput(asTyped, true);
             // The reading screens: 1, shown as such before it is stored.
             setThousandVoltTest("Dorvanex");
             run.ReadingPattern = QStringLiteral("0.000");

@@ -40,6 +40,7 @@ struct TypedForm {
     QString number = QStringLiteral("1000.5");
 };
 
+// The forms of 1000.5 by grouping and decimal sign, a text typed twice and one that is no number.
 inline std::vector<TypedForm> TypedForms() {
     const QStringList all = TypingLocaleNames();
     const QStringList commaGrouping{QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("ja_JP")};
@@ -56,6 +57,20 @@ inline std::vector<TypedForm> TypedForms() {
         {"no-break space", QStringLiteral("1\u00A0000,5"), blankGrouping},
         {"narrow no-break space", QStringLiteral("1\u202F000,5"), blankGrouping},
         {"blank", QStringLiteral("1 000,5"), blankGrouping},
+        {"typed twice", QStringLiteral("1000.51000.5"), {}},
+        {"typed twice, comma", QStringLiteral("1000,51000,5"), {}},
+        {"no number", QStringLiteral("abc"), {}, true},
+    };
+}
+
+// The further forms a person types: both signs, the minus sign U+2212 pasted from a document,
+// full-width digits from an input method, an exponent, a number past any double (401 digits,
+// or by its exponent) and digits of another script.
+inline std::vector<TypedForm> MoreTypedForms() {
+    const QStringList all = TypingLocaleNames();
+    const QStringList commaGrouping{QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("ja_JP")};
+    const QStringList blankGrouping{QStringLiteral("fr_FR"), QStringLiteral("sv_SE")};
+    return {
         {"negative, grouped with commas", QStringLiteral("-1,000.5"), commaGrouping, false, -1000.5,
          QStringLiteral("-1000.5")},
         {"negative, grouped with points",
@@ -72,13 +87,18 @@ inline std::vector<TypedForm> TypedForms() {
          commaGrouping},
         {"exponent", QStringLiteral("1.0005E3"), all, false, 1000.5, QStringLiteral("1.0005E3")},
         {"exponent, a comma", QStringLiteral("1,0005e3"), all, false, 1000.5, QStringLiteral("1.0005E3")},
-        {"typed twice", QStringLiteral("1000.51000.5"), {}},
-        {"typed twice, comma", QStringLiteral("1000,51000,5"), {}},
         {"401 digits", QStringLiteral("1") + QString(400, u'0'), {}},
         {"past a double by its exponent", QStringLiteral("1E400"), {}},
         {"Arabic-Indic digits", QStringLiteral("\u0661\u0660\u0660\u0660\u066B\u0665"), {}},
-        {"no number", QStringLiteral("abc"), {}, true},
     };
+}
+
+// Every form above.
+inline std::vector<TypedForm> EveryTypedForm() {
+    std::vector<TypedForm> forms = TypedForms();
+    for (TypedForm& f : MoreTypedForms())
+        forms.push_back(std::move(f));
+    return forms;
 }
 
 // A "." or "," alone that the locale groups with, three digits after it: 1000 where the locale

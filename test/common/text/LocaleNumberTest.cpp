@@ -22,7 +22,7 @@ TEST(LocaleNumber, EachFormIsReadWholeOrRefusedInEveryLocale) {
     // A reading, as a meter's display reads (ReadTypedNumber with LoneSign::Decimal).
     for (const QString& name : testsupport::TypingLocaleNames()) {
         const QLocale locale = testsupport::TypingLocale(name);
-        for (const testsupport::TypedForm& f : testsupport::TypedForms()) {
+        for (const testsupport::TypedForm& f : testsupport::EveryTypedForm()) {
             SCOPED_TRACE(name.toStdString() + ", " + f.form);
             const common::text::NumberReading read = common::text::ReadTypedNumber(
                 f.text, common::text::AfterNumber::Unit, locale, common::text::LoneSign::Decimal);
@@ -112,7 +112,7 @@ TEST(LocaleNumber, UngroupingKeepsTheDecimalSignTyped) {
 // grouping (as the writer's locale writes a number).
 TEST(LocaleNumber, TheReadingsReaderAndTheProceduresReaderDifferOnlyOnALoneGroupSign) {
     QStringList texts;
-    for (const testsupport::TypedForm& f : testsupport::TypedForms())
+    for (const testsupport::TypedForm& f : testsupport::EveryTypedForm())
         texts << f.text;
     texts << QStringLiteral("12,5") << QStringLiteral("12.5") << QStringLiteral("0,500")
           << QStringLiteral("0.500") << QStringLiteral("-1.5") << QStringLiteral(".5")

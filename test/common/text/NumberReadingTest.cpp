@@ -26,7 +26,7 @@ QString text8(const char* text) {
 TEST(NumberReading, EachTypedFormIsReadWholeOrRefusedInEveryLocale) {
     for (const QString& name : testsupport::TypingLocaleNames()) {
         const QLocale locale = testsupport::TypingLocale(name);
-        for (const testsupport::TypedForm& f : testsupport::TypedForms()) {
+        for (const testsupport::TypedForm& f : testsupport::EveryTypedForm()) {
             SCOPED_TRACE(name.toStdString() + ", " + f.form);
             for (const LoneSign lone : {LoneSign::Groups, LoneSign::Decimal}) {
                 const NumberReading read = ReadTypedNumber(f.text, AfterNumber::Nothing, locale, lone);
@@ -104,6 +104,8 @@ TEST(NumberReading, ATypedNumberBeforeItsUnitInItsOneForm) {
         {en, text8("1E3.5"), nullptr, ""}, // more number after the exponent
         {en, text8("1,,5"), nullptr, ""},
         {en, text8("1.5.V"), nullptr, ""},
+        {en, text8("1,000."), nullptr, ""}, // a decimal sign with no decimals stands alone
+        {de, text8("1.234,V"), nullptr, ""},
         {en, text8("12٣"), nullptr, ""}, // a digit of another script after the number
         {en, text8("-"), "", ""},
         {en, text8("<OVERRANGE>"), "", ""},
@@ -159,6 +161,7 @@ TEST(NumberReading, AStoredNumberIsReadWholeOrRefused) {
         {text8("1,0000.5V"), nullptr, ""},
         {text8("1 5V"), nullptr, ""},
         {text8("1.2.3V"), nullptr, ""},
+        {text8("1.234,OK"), nullptr, ""},     // never 1234 before a separator
         {text8("1,000'000.5V"), nullptr, ""}, // one kind of sign groups a number
         {text8("١٠V"), nullptr, ""},
         {text8("1E400V"), nullptr, ""},

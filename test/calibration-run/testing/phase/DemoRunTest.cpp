@@ -835,6 +835,8 @@ struct WholeRun {
     const char* pdfName;
     // Stored result lines of typed readings and answers: "title|per cent|verdict".
     std::vector<const char*> stored;
+    // The procedure's tests changed before the run ("SET ... WHERE ..."; "": as shipped).
+    const char* change = "";
 };
 
 class WholeDemoRun : public DemoRunTest, public ::testing::WithParamInterface<WholeRun> {};
@@ -849,6 +851,7 @@ TEST_P(WholeDemoRun, FromTheStartScreenToTheSavedCertificateAndItsPdf) {
     lab.writeFile(QStringLiteral("Programs/PDefault.dat"), "PDF\r\n");
     for (const char* question : w.questions)
         dialogs.expectMessage(QLatin1String(question), common::MsgAnswer::Yes);
+    changeProcedure(w.procedure, w.change);
 
     OperatorHand hand([this] { return screen(); }, w.readings);
     // The customer as the engineer confirms it on the entry screen.
@@ -955,6 +958,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WholeRun>& info) {
         return std::string("Procedure") + info.param.procedure;
     });
+
+// The multimeter's procedure as an older editor stored a tolerance typed on a German desk,
+// "2.000,5uV": judged by its whole number (25 % of 2000.5 µV), stored and printed so, never by
+// the 2 µV in front of its point.
+INSTANTIATE_TEST_SUITE_P(OlderStoredForms, WholeDemoRun,
+                         ::testing::Values(WholeRun{
+                             "P0000001",
+                             "1",
+                             {{"DCV 1V", "1.0005"},
+                              {"DCV 10V", "10.01"},
+                              {"ACV 1V 1kHz", "1.001"},
+                              {"Res 100R", "100.05"},
+                              {"Res 10kR", "10.002"}},
+                             {"Proceed To Resistance (optional)"},
+                             {"DCV 10V", "Res 10k\u03a9", "10.002k\u03a9"},
+                             "Demo Instruments Digital multimeter DM-100 DM100-0001 00001.pdf",
+                             {"DCV 1V|25|P", "DCV 10V|50|P", "ACV 1V 1kHz|10|P", "Res 100R|10|P",
+                              "Res 10kR|4|P"},
+                             "SET \"TOLERANCE(+VALUE)\" = '2.000,5uV' WHERE TEST_TITLE = 'DCV 1V'"}),
+                         [](const ::testing::TestParamInfo<WholeRun>& info) {
+                             return std::string("Procedure") + info.param.procedure + "WithAGermanTolerance";
+                         });
 
 // A customer named in several languages, with three address lines after a customer of four:
 // the run stores the name and address whole with its unit, files the certificate in the
@@ -1131,8 +1156,8 @@ TEST_F(DemoRunTest, AddedAfterAdjustmentResultsKeepTheCommentsTheEngineerSaw) {
         hand.stop();
     }
     EXPECT_EQ(opened, typed);
-    EXPECT_EQ(stored(),
-              (QStringList{"Keep me", "Adjusted and tested again", "Third line", "Fourth line", "Fifth line"}));
+    EXPECT_EQ(stored(), (QStringList{"Keep me", "Adjusted and tested again", "Third line", "Fourth line",
+                                     "Fifth line"}));
     const QString folder = lab.certificates() + "/Demo Customer Ltd PDF Certificates/";
     const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*00001.pdf")});
     ASSERT_EQ(pdfs.size(), 1) << QDir(lab.certificates()).entryList().join(", ").toStdString();
