@@ -129,7 +129,7 @@ void tableOfOne(const Target& target, const QString& place, QStringList& faults)
         };
         const TakenNumber thousandAndAHalf = plain(1000.5);
         const TakenNumber lessThousandAndAHalf = plain(-1000.5);
-        for (const TypedForm& form : TypedForms()) {
+        for (const TypedForm& form : EveryTypedForm()) {
             if (form.readIn.contains(name))
                 in.expectAsPlain(form.text, form.value < 0 ? lessThousandAndAHalf : thousandAndAHalf);
             else

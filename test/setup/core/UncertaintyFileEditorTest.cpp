@@ -163,7 +163,7 @@ TEST_F(UncertaintyFolder, EachTypedFormIsStoredWholeOrRefusedInEveryLocale) {
     ASSERT_NO_FATAL_FAILURE(startOneLine(editor));
     for (const QString& name : testsupport::TypingLocaleNames()) {
         const QLocale locale = testsupport::TypingLocale(name);
-        for (const testsupport::TypedForm& form : testsupport::TypedForms()) {
+        for (const testsupport::TypedForm& form : testsupport::EveryTypedForm()) {
             SCOPED_TRACE(name.toStdString() + ", " + form.form + ": " + form.text.toStdString());
             const bool read = form.readIn.contains(name);
             ASSERT_TRUE(editor.SetCell(0, UncertaintyColumn::LabPercent, "0.5"));

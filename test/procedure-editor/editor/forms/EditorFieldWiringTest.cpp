@@ -332,7 +332,7 @@ TEST_F(EditorFieldWiringTest, EveryNumberBoxStoresATypedNumberWholeOrTheCheckRef
         const QString grouped = grouping.toString(1000.5, 'f', 1);
         make({meter(1, "Volts")}, procedure);
         open();
-        for (const testsupport::TypedForm& f : testsupport::TypedForms()) {
+        for (const testsupport::TypedForm& f : testsupport::EveryTypedForm()) {
             SCOPED_TRACE(std::string(f.form) + ": " + f.text.toStdString());
             const bool whole = f.readIn.contains(name);
             // The one stored form, written without an exponent.
