@@ -46,9 +46,8 @@ SCANNED = ["calibration-run/", "certificate-print/", "common/", "display-vadod/"
 # The readers themselves, and the database layer's SQL values.
 READERS = "common/text/"
 DATABASE = "common/db/"
-# The folders whose numbers move to the two readers on the branch numbers-programs: read by the
-# check once that branch is merged with this one (empty this list then).
-PENDING = ["certificate-print/", "display-vadod/", "procedure-editor/", "setup/"]
+# Folders left out for a while (none).
+PENDING = []
 # The readers of a protocol's number: file, and the protocol it reads.
 PROTOCOL = {
     "calibration-run/instruments/ports/ReplyNumbers.cpp": "the numbers in the instruments' replies, which the "

@@ -117,6 +117,11 @@ list(APPEND TEST_LOCALE_LEAVE_OUT PrintJobTest.TheFolderMadeForAPdfAFullDiskRefu
   PrintJobTest.ASecondPdfPrintKeepsTheSignatoryAndAsksBeforeOverwriting
   PrintJobTest.TheFirstPdfCrossesTheSignatoryJustChosen
   SaveTest.TheReportNameComesFromTheProcedureOrFromTheCertificateResultsAreAddedTo)
+# The further locales people type numbers in (test/support/TypedNumberForms.h: Swiss German's
+# apostrophe, Swedish's no-break space and minus sign U+2212, Brazilian Portuguese's point
+# grouping): made by the build beside the others, for the tests that take each locale in turn
+# within one process (testsupport::InLocale, the table of number boxes); no suite runs under them.
+set(TEST_TYPING_LOCALES de_CH.UTF-8 sv_SE.UTF-8 pt_BR.UTF-8)
 # A locale whose short date is year first (ja_JP: "2026/03/05"), and the suites that read or
 # show a date a person types or sees in the locale's short form: they run under it too, all of
 # one test executable in one process, as "<area>:YearFirstDates@ja_JP".

@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/context/RunEnding.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/lang/LanguageTable.h"
@@ -50,6 +51,8 @@ JobForm::JobForm(EndingRun run, common::DialogService& dialogs, common::ProcessS
         comments_.lines[static_cast<size_t>(k)]->setEditText(QString());
     }
     filling_ = false;
+    // Descriptions, comments, the engineer, the times kept as typed and the totals shown: words.
+    common::gui::MarkOtherBoxesAsText(this);
     const int width = 9400 / common::kTwipsPerPixel, height = 6100 / common::kTwipsPerPixel;
     resize(std::max(width, sizeHint().width()), std::max(height, sizeHint().height()));
 }

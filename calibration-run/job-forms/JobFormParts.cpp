@@ -1,5 +1,8 @@
 #include "calibration-run/job-forms/JobFormParts.h"
 
+#include "calibration-run/job/JobLines.h"
+#include "common/gui/NumberBoxes.h"
+#include "common/text/NumberReading.h"
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
@@ -18,10 +21,12 @@ namespace runval {
 
 namespace {
 
+// A box of the sheet; `maxLength` 0 for one that holds whatever is typed.
 QLineEdit* jobPartsEdit(QWidget* parent, const QString& name, int maxLength, bool readOnly = false) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(maxLength);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
     e->setReadOnly(readOnly);
     return e;
 }
@@ -60,8 +65,18 @@ void addJobLineRow(JobServiceControls& c, QWidget* panel, QGridLayout* grid, int
     auto* description = jobPartsCombo(panel, QStringLiteral("PartsCombo_%1").arg(n));
     description->lineEdit()->setMaxLength(kJobDescriptionLength);
     description->setMinimumContentsLength(22);
-    auto* price = jobPartsEdit(panel, QStringLiteral("PriceText_%1").arg(n), kJobPriceLength);
+    // The price holds whatever is typed: a number is stored in its one form, a text that is no
+    // number of the locale refused naming it, never cut to the field's width.
+    auto* price = jobPartsEdit(panel, QStringLiteral("PriceText_%1").arg(n), 0);
     price->setMaximumWidth(80);
+    for (QWidget* box : {static_cast<QWidget*>(quantity), static_cast<QWidget*>(price)})
+        common::gui::MarkNumberBox(box, [](const QString& typed) {
+            const std::optional<double> number = jobNumber(typed);
+            return number ? common::gui::TakenNumber::number(*number)
+                          : common::gui::TakenNumber::refused(
+                                common::text::ReadTypedNumber(typed, common::text::AfterNumber::Nothing)
+                                    .refusal());
+        });
     // PriceLab_0..9 for the parts lines, _10.._12 for the totals.
     auto* priceSign = jobLabel(panel,
                                n <= kJobPartsLines ? QStringLiteral("PriceLab_%1").arg(n - 1)

@@ -116,7 +116,11 @@ MainForm::MainForm(TolmereContext& context, QWidget* parent)
     resize(1024, 700);
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm() {
+    // A label printer set-up still open closes first, while the toolbar its closing turns back
+    // on is still this window's.
+    qDeleteAll(findChildren<LabPrintForm*>(Qt::FindDirectChildrenOnly));
+}
 
 void MainForm::buildMenus() {
     const auto item = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {

@@ -4,6 +4,7 @@
 #include "common/schema/TestCodes.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 namespace tolmere {
 
@@ -64,12 +65,14 @@ QString resultModeCode(ResultMode mode) {
 int printTypeOf(const CertRow& row) {
     // A print type outside its codes (0 for none, 1 to 9) reads as none.
     constexpr common::text::WholeRange<int> codes{0, 9};
-    return common::text::checkedInteger<int>(common::db::val(row.at(kPrnType)), codes).value_or(0);
+    return common::text::ReadStoredNumber(row.at(kPrnType), common::text::AfterNumber::Nothing)
+        .wholeNumber<int>(codes)
+        .value_or(0);
 }
 
 bool specPercentFailed(const QString& percent) {
     const QString text = percent.trimmed();
-    return text.startsWith(QLatin1Char('>')) || common::db::val(text) >= 100;
+    return text.startsWith(QLatin1Char('>')) || common::text::ReadStoredNumber(text).value >= 100;
 }
 
 bool isCountable(const CertRow& row) {

@@ -1,8 +1,8 @@
 #include "certificate-print/certificate/LogoPositions.h"
 
-#include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/text/CheckedNumbers.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -22,10 +22,35 @@ QString recordPath(const QString& folder, LogoKind kind) {
 // other reads as 0, which places the logo where it goes by default.
 int wholeMm(const QString& text) {
     constexpr common::text::WholeRange<int> onPage{0, 297};
-    return common::text::checkedInteger<int>(std::nearbyint(common::db::val(text)), onPage).value_or(0);
+    return common::text::checkedInteger<int>(std::nearbyint(common::text::ReadStoredNumber(text).value),
+                                             onPage)
+        .value_or(0);
+}
+
+common::text::NumberReading typedPosition(const QString& typed, const QLocale& locale) {
+    return common::text::ReadTypedNumber(typed, common::text::AfterNumber::Nothing, locale);
 }
 
 } // namespace
+
+std::optional<QString> storedLogoPosition(const QString& typed, const QLocale& locale) {
+    if (typed.trimmed().isEmpty())
+        return QString();
+    const common::text::NumberReading read = typedPosition(typed, locale);
+    const QString shortest = read.whole() ? QString::number(read.value, 'g', 15) : QString();
+    if (shortest.isEmpty() || shortest.size() > kFieldWidth)
+        return std::nullopt;
+    return shortest;
+}
+
+QString logoPositionRefusal(const QString& typed, const QLocale& locale) {
+    const common::text::NumberReading read = typedPosition(typed, locale);
+    const QString rule =
+        QStringLiteral("A position is a number of millimetres of at most %1 characters, such as 56.")
+            .arg(kFieldWidth);
+    return read.whole() ? QLatin1Char('"') + typed.trimmed() + QStringLiteral("\": ") + rule
+                        : read.refusal() + QStringLiteral("\n\n") + rule;
+}
 
 const LogoFile& logoFile(LogoKind kind) {
     static const LogoFile files[] = {

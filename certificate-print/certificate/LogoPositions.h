@@ -5,7 +5,9 @@
 
 #include "common/canvas/PageCanvas.h"
 
+#include <optional>
 #include <QImage>
+#include <QLocale>
 #include <QPoint>
 #include <QString>
 
@@ -26,6 +28,12 @@ struct LogoTexts {
     QString x;
     QString y;
 };
+
+// A position typed in `locale` as the record stores it: blank (the default place), or a number
+// read whole, in its shortest form, that the field's 5 characters hold; nullopt for any other
+// text (logoPositionRefusal says why, naming it).
+std::optional<QString> storedLogoPosition(const QString& typed, const QLocale& locale = QLocale());
+QString logoPositionRefusal(const QString& typed, const QLocale& locale = QLocale());
 
 // The record of `kind` in `folder` (blanks when there is no file).
 LogoTexts readLogoTexts(const QString& folder, LogoKind kind);

@@ -3,6 +3,7 @@
 #include "common/db/Database.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <QLocale>
 
@@ -104,7 +105,9 @@ int resultOptionOf(const Text& resultOpt) {
         return 3;
     // A 16-bit whole number: one outside it is an option without a result title, as 0 is.
     constexpr common::text::WholeRange<int> option{-32768, 32767};
-    return common::text::checkedInteger<int>(common::db::val(*resultOpt), option).value_or(0);
+    return common::text::ReadStoredNumber(*resultOpt, common::text::AfterNumber::Nothing)
+        .wholeNumber<int>(option)
+        .value_or(0);
 }
 
 int resultLayoutFor(int resultOption, bool hasUncertainties, bool accredited) {

@@ -1,6 +1,7 @@
 #include "certificate-print/forms/CertSearchForm.h"
 
 #include "common/gui/FocusReturn.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/ControlChars.h"
@@ -79,6 +80,8 @@ void CertSearchForm::build() {
         frame->setObjectName(QLatin1String(c.frame));
         auto* text = new QLineEdit(frame);
         text->setObjectName(QLatin1String(c.text));
+        // A search pattern: its digits are matched as text (certificate and job numbers, dates).
+        common::gui::MarkTextBox(text);
         (new QHBoxLayout(frame))->addWidget(text);
         frame->hide();
         grid->addWidget(button, i, 0);

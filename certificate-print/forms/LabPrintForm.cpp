@@ -4,6 +4,7 @@
 #include "certificate-print/labels/LabelQueue.h"
 #include "certificate-print/labels/SystemLabelPrinters.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -132,6 +133,8 @@ LabPrintForm::LabPrintForm(LabPrintSetup setup, QWidget* parent) : QWidget(paren
     footer_ = new QLineEdit(labelFrame_);
     footer_->setObjectName(QStringLiteral("LabFootText"));
     footer_->setMaxLength(LabelPrinterSettings::TextWidth);
+    common::gui::MarkTextBox(logo_);
+    common::gui::MarkTextBox(footer_);
     barCode_ = new QCheckBox(QStringLiteral("Include &Barcode on Label [Code128]"), labelFrame_);
     barCode_->setObjectName(QStringLiteral("BarCheck"));
     auto* logoLabel = new QLabel(QStringLiteral("Company Logo Path (Standard Certificates)"), labelFrame_);
@@ -198,6 +201,7 @@ LabPrintForm::LabPrintForm(LabPrintSetup setup, QWidget* parent) : QWidget(paren
     queue_ = new QComboBox(this);
     queue_->setObjectName(QStringLiteral("QueueCombo"));
     queue_->setEditable(true);
+    common::gui::MarkTextBox(queue_);
     queue_->addItem(QString());
     queue_->addItems(setup_.ListQueues ? setup_.ListQueues() : QStringList());
     queue_->setToolTip(QStringLiteral("Empty: the system's default print queue"));

@@ -2,7 +2,9 @@
 
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/EngValue.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -35,8 +37,12 @@ LogoForm::LogoForm(const QString& dataPath, LogoKind kind, common::DialogService
     x_->setObjectName(QStringLiteral("XTEXT"));
     y_ = new QLineEdit(this);
     y_->setObjectName(QStringLiteral("YTEXT"));
+    // The boxes hold whatever is typed: OK refuses, naming it, a position the record's five
+    // characters cannot hold, where a box of five would cut it.
     for (QLineEdit* e : {x_, y_})
-        e->setMaxLength(5);
+        common::gui::MarkNumberBox(e, [](const QString& typed) {
+            return common::gui::TakenNumber::kept(storedLogoPosition(typed), logoPositionRefusal(typed));
+        });
     form->addRow(QStringLiteral("X Position :"), x_);
     form->addRow(QStringLiteral("Y Position :"), y_);
     right->addLayout(form);
@@ -60,14 +66,23 @@ LogoForm::LogoForm(const QString& dataPath, LogoKind kind, common::DialogService
     // A file without a place proposes the place the painters use.
     const LogoTexts texts = readLogoTexts(dataPath, kind);
     const QPoint fallback = logoFile(kind).fallback;
-    x_->setText(texts.x.isEmpty() ? QString::number(fallback.x()) : texts.x);
-    y_->setText(texts.y.isEmpty() ? QString::number(fallback.y()) : texts.y);
+    x_->setText(texts.x.isEmpty() ? QString::number(fallback.x()) : common::text::ShownNumberText(texts.x));
+    y_->setText(texts.y.isEmpty() ? QString::number(fallback.y()) : common::text::ShownNumberText(texts.y));
     common::gui::ApplyBackgroundPicture(this, dataPath);
 }
 
 void LogoForm::okClicked() {
+    const std::optional<QString> x = storedLogoPosition(x_->text());
+    const std::optional<QString> y = storedLogoPosition(y_->text());
+    if (!x || !y) {
+        QLineEdit* refused = x ? y_ : x_;
+        dialogs_.show(windowTitle(), logoPositionRefusal(refused->text()), common::MsgIcon::Information);
+        refused->setFocus();
+        refused->selectAll();
+        return;
+    }
     QString error;
-    if (!writeLogoTexts(dataPath_, kind_, LogoTexts{x_->text(), y_->text()}, &error))
+    if (!writeLogoTexts(dataPath_, kind_, LogoTexts{*x, *y}, &error))
         dialogs_.show(QStringLiteral("Quillane98 - Error encountered"),
                       QStringLiteral("Quillane98 has detected the following error : ") + error,
                       common::MsgIcon::Exclamation);

@@ -3,8 +3,10 @@
 #include "certificate-print/certificate/CertificateMessages.h"
 #include "certificate-print/forms/GetSigForm.h"
 #include "certificate-print/forms/SystemPrinters.h"
+#include "certificate-print/printjob/PrintCopies.h"
 #include "certificate-print/printjob/PrintFiles.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/WindowFit.h"
 #include "common/lang/LanguageTable.h"
@@ -182,6 +184,11 @@ void PrintCertForm::buildWindow() {
     noCopyCombo_ = new QComboBox(copies);
     noCopyCombo_->setObjectName(QStringLiteral("NoCopyCombo"));
     noCopyCombo_->setEditable(true);
+    common::gui::MarkNumberBox(noCopyCombo_, [](const QString& typed) {
+        const std::optional<int> n = TypedCopies(typed);
+        return n ? common::gui::TakenNumber::number(*n)
+                 : common::gui::TakenNumber::refused(CopiesRefusal(typed));
+    });
     for (int n = 4; n <= 10; ++n)
         noCopyCombo_->addItem(QString::number(n));
     noCopyCombo_->hide();
@@ -328,14 +335,12 @@ void PrintCertForm::chooseCopies(int option) {
 }
 
 void PrintCertForm::copiesTyped() {
-    bool ok = false;
-    const int n = noCopyCombo_->currentText().trimmed().toInt(&ok);
-    if (ok && n > 0 && n <= std::numeric_limits<qint16>::max()) {
-        copyCount_ = n;
+    if (const std::optional<int> n = TypedCopies(noCopyCombo_->currentText())) {
+        copyCount_ = *n;
         return;
     }
     setup_.dialogs->show(QStringLiteral("Invalid number of certifcates"),
-                         QStringLiteral("One or more copies must be printed."), common::MsgIcon::Information);
+                         CopiesRefusal(noCopyCombo_->currentText()), common::MsgIcon::Information);
     noCopyCombo_->setEditText(QStringLiteral("4"));
     copyCount_ = 4;
 }

@@ -1,6 +1,7 @@
 #include "certificate-print/labels/DymoLabel.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/NumberReading.h"
 #include "common/text/StoredText.h"
 
 #include <QDir>
@@ -110,8 +111,13 @@ bool PainterDymoKit::Open(const QString& templatePath, QString* error) {
         const qsizetype numberCount = fixedText ? std::min<qsizetype>(parts.size() - 1, 3) : parts.size() - 1;
         bool ok = true;
         std::vector<int> numbers;
-        for (qsizetype i = 1; i <= numberCount && ok; ++i)
-            numbers.push_back(parts[i].toInt(&ok));
+        for (qsizetype i = 1; i <= numberCount && ok; ++i) {
+            const std::optional<int> number =
+                common::text::ReadStoredNumber(parts[i], common::text::AfterNumber::Nothing)
+                    .wholeNumber<int>();
+            ok = number.has_value();
+            numbers.push_back(number.value_or(0));
+        }
         if (ok && fixedText && numbers.size() == 3 && numbers[2] > 0 && parts.size() > 4)
             texts.emplace_back(Field{numbers[0], numbers[1], numbers[2]},
                                parts.mid(4).join(QLatin1Char(' ')));

@@ -5,6 +5,7 @@
 #include "common/db/Database.h"
 #include "common/files/FileLayer.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "common/text/StoredText.h"
 
 #include <algorithm>
@@ -27,8 +28,9 @@ QDate StoredCalDate(const QString& text) {
 QString IntervalProblem(const common::repositories::Text& calIntWeeks, const QString& certNo) {
     if (!calIntWeeks)
         return QString();
-    const double weeks = common::db::val(*calIntWeeks);
-    if (std::isfinite(weeks) && weeks <= kMaxIntervalWeeks)
+    // A number past any double is refused by the reader, and is no interval either.
+    const common::text::NumberReading weeks = common::text::ReadStoredNumber(*calIntWeeks);
+    if (!weeks.refused() && weeks.value <= kMaxIntervalWeeks)
         return QString();
     return QStringLiteral("The calibration interval \"%1\" of certificate %2 is not a number of weeks up to "
                           "%3: correct the certificate's interval and print its label again.")
@@ -39,7 +41,7 @@ QString IntervalProblem(const common::repositories::Text& calIntWeeks, const QSt
 QString DueDate(const QDate& calDate, const common::repositories::Text& calIntWeeks, bool exactMonths) {
     if (!calIntWeeks)
         return kNoDueDate;
-    const double weeks = common::db::val(*calIntWeeks);
+    const double weeks = common::text::ReadStoredNumber(*calIntWeeks).value;
     // An interval beyond any real one has no date to print (IntervalProblem tells the user).
     if (!(weeks > 0) || !(weeks <= kMaxIntervalWeeks))
         return kNoDueDate;

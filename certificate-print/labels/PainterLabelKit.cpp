@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <string_view>
 
 namespace tolmere {
 
@@ -73,8 +74,9 @@ std::vector<int> Code128Modules(const QString& text) {
     symbols.push_back(kStop);
     std::vector<int> modules;
     for (const int symbol : symbols)
+        // The widths of the symbol's bars and spaces, in modules, one character each ("212222").
         for (const char* w = kCode128Patterns[static_cast<size_t>(symbol)]; *w; ++w)
-            modules.push_back(*w - '0');
+            modules.push_back(static_cast<int>(std::string_view("0123456789").find(*w)));
     return modules;
 }
 

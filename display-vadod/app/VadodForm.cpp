@@ -4,6 +4,7 @@
 #include "display-vadod/app/PassForm.h"
 #include "display-vadod/app/ProgramInfo.h"
 
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/services/ErrorPolicy.h"
 
@@ -140,6 +141,14 @@ VadodForm::VadodForm(const VadodMod& mod, common::DialogService& dialogs, Printe
         auto* row = new QHBoxLayout;
         uncNoiseText_ = new QLineEdit(panel);
         uncNoiseText_->setObjectName(QStringLiteral("UncNoiseText"));
+        // A number of counts, or a text that is no number: no default.
+        common::gui::MarkNumberBox(uncNoiseText_, [](const QString& typed) {
+            if (const QString refused = NoiseValueRefusal(typed); !refused.isEmpty())
+                return common::gui::TakenNumber::refused(refused);
+            const std::optional<QString> stored = NoiseValueToStore(typed);
+            return stored ? common::gui::TakenNumber::kept(stored, QString())
+                          : common::gui::TakenNumber::words();
+        });
         row->addWidget(uncNoiseText_);
         row->addWidget(new QLabel(QStringLiteral("x Counts"), panel));
         row->addStretch();
@@ -179,6 +188,7 @@ VadodForm::VadodForm(const VadodMod& mod, common::DialogService& dialogs, Printe
         distLabel->hide();
         distText_ = new QLineEdit(panel);
         distText_->setObjectName(QStringLiteral("DistText"));
+        common::gui::MarkTextBox(distText_);
         distText_->hide();
         layout->addWidget(distLabel);
         layout->addWidget(distText_);
@@ -287,6 +297,14 @@ VadodSettings VadodForm::currentSettings() const {
 }
 
 void VadodForm::onSave() {
+    if (const QString refused = NoiseValueRefusal(uncNoiseText_->text()); !refused.isEmpty()) {
+        // Nothing is saved: a number typed in a form it cannot be read in is not taken for no
+        // default at all.
+        dialogs_.show(MainCaption(), refused, common::MsgIcon::Exclamation);
+        zynTab_->setCurrentIndex(UncertaintiesTab);
+        uncNoiseText_->setFocus();
+        return;
+    }
     const SaveReport report = mod_.SaveSettings(currentSettings());
     if (!report.ok()) {
         // The window stays open so that nothing typed is lost; what was written stays written.

@@ -32,22 +32,8 @@ QString oneLine(const QString& text) {
     return text;
 }
 
-// The leading number of a text (blanks skipped, optional sign, digits and one "."); 0 when
-// the text does not start with a number.
-double leadingNumber(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    bool point = false;
-    while (i < t.size() && (t[i].isDigit() || (t[i] == u'.' && !point))) {
-        if (t[i] == u'.')
-            point = true;
-        ++i;
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t.left(i), &ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+common::text::NumberReading noiseReading(const QString& boxText) {
+    return common::text::ReadTypedNumber(boxText, common::text::AfterNumber::Nothing);
 }
 
 QString failure(const QString& file, const QString& reason) {
@@ -76,25 +62,17 @@ PrinterList SystemPrinters() {
 }
 
 std::optional<QString> NoiseValueToStore(const QString& boxText) {
-    const QString text = boxText.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    double value = c.toDouble(text, &ok);
-    if (ok)
-        return std::isfinite(value) && value > 0 ? std::optional<QString>(text) : std::nullopt;
-    QLocale user;
-    user.setNumberOptions(QLocale::RejectGroupSeparator);
-    value = user.toDouble(text, &ok);
-    if (ok && std::isfinite(value) && value > 0)
-        return c.toString(value, 'g', QLocale::FloatingPointShortest);
-    return std::nullopt;
+    const common::text::NumberReading read = noiseReading(boxText);
+    return read.whole() && read.value > 0 ? std::optional<QString>(read.number) : std::nullopt;
+}
+
+QString NoiseValueRefusal(const QString& boxText) {
+    const common::text::NumberReading read = noiseReading(boxText);
+    return read.refused() ? read.refusal() : QString();
 }
 
 bool WelcomeTicked(const QString& value) {
-    return std::nearbyint(leadingNumber(value)) == 1.0;
+    return std::nearbyint(common::text::ReadStoredNumber(value).value) == 1.0;
 }
 
 QString AsFirstItem(const QString& value) {

@@ -65,10 +65,14 @@ struct BackgroundChange {
     QByteArray picture; // the new picture when Replaced
 };
 
-// The text the noise default box stores, or nullopt when its value is not a number above 0
-// (the file is then deleted). A number typed with the user's decimal comma is stored with
-// ".", the form every reader of the file takes.
+// The text the noise default box stores, or nullopt when it holds no number above 0 (the file
+// is then deleted): the number read whole as the user's locale writes it, in the one form
+// every reader of the file takes, its digits as typed ("2,50" in German gives "2.50").
 std::optional<QString> NoiseValueToStore(const QString& boxText);
+// Why the box's text cannot be saved, naming it: a number the user's locale cannot read whole
+// ("1,000.5" in German, "3abc", a number past a double), which would otherwise delete the
+// default as a text that is no number does; empty when it can.
+QString NoiseValueRefusal(const QString& boxText);
 // The welcome box's state for a WS.dat value: its numeric value, rounded, is 1.
 bool WelcomeTicked(const QString& value);
 // A value as a value file holds it so that its first item reads back whole: quoted when

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QToolButton>
@@ -94,6 +95,13 @@ MenuForm::~MenuForm() {
     // The windows in the main window give its menus back as they go: they go while it is
     // still whole, not among its children after its own parts have gone.
     qDeleteAll(MdiArea()->subWindowList());
+    // So do its own windows over it (the costings).
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow())
+            windows << child;
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
     while (busy_ > 0)
         SetBusy(false);
 }

@@ -1,6 +1,7 @@
 #include "setup/app/CertInfo.h"
 
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 #include "common/gui/TypedEntries.h"
 #include "common/repositories/SetupRepository.h"
@@ -39,6 +40,9 @@ CertInfo::CertInfo(BramikContext& context, QWidget* parent)
         auto* box = new QLineEdit(parent);
         box->setObjectName(QLatin1String(name));
         box->setMaxLength(width);
+        // Names, addresses, and the conditions' uncertainties printed as typed: no program reads
+        // a number from them.
+        common::gui::MarkTextBox(box);
         bound_.push_back({field, box});
         return box;
     };

@@ -1,6 +1,7 @@
 #include "setup/app/LABFORM.h"
 
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/Infoform.h"
@@ -84,6 +85,22 @@ LABFORM::LABFORM(BramikContext& context, const QString& description, const QStri
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->setDefaultSectionSize(20);
     layout->addWidget(grid_, 1);
+    // The four value columns take numbers typed in the locale; the description column words.
+    for (int c = 0; c < kUncertaintyColumns; ++c) {
+        const auto column = static_cast<UncertaintyColumn>(c);
+        if (c == 0 || column == UncertaintyColumn::Description)
+            continue;
+        common::gui::MarkNumberColumn(
+            grid_, c,
+            {[column](const QString& typed) {
+                 const QString problem = uncertaintyValueProblem(column, typed);
+                 return common::gui::TakenNumber::kept(
+                     problem.isEmpty() ? std::optional<QString>(storedUncertaintyValue(column, typed))
+                                       : std::nullopt,
+                     problem);
+             },
+             QString()});
+    }
     connect(grid_, &QTableWidget::cellChanged, this, [this](int row, int column) {
         common::guard(u"UncGrid_AfterColUpdate", [&] { cellEdited(row, column); });
     });

@@ -1,6 +1,7 @@
 #include "setup/app/OptForm.h"
 
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 #include "common/gui/TypedEntries.h"
 #include "common/services/ErrorPolicy.h"
@@ -111,7 +112,13 @@ OptForm::OptForm(BramikContext& context, QWidget* parent)
     copies_->setObjectName(QStringLiteral("NoCopiesCombo"));
     copies_->setEditable(true);
     copies_->setInsertPolicy(QComboBox::NoInsert);
-    copies_->lineEdit()->setMaxLength(2);
+    // The box holds whatever is typed: a number of copies it cannot take is refused with a word,
+    // never cut to two characters ("100" read as 10).
+    common::gui::MarkNumberBox(copies_, [](const QString& typed) {
+        const std::optional<int> copies = CopiesFromText(typed);
+        return copies ? common::gui::TakenNumber::number(*copies)
+                      : common::gui::TakenNumber::refused(CopiesProblemText(typed));
+    });
     reportRow->addWidget(new QLabel(QStringLiteral("Default Report :"), reports), 0, 0);
     reportRow->addWidget(report_, 0, 1);
     reportRow->addWidget(new QLabel(QStringLiteral("Default Number of Copies :"), reports), 1, 0);
@@ -272,8 +279,7 @@ void OptForm::printDefaultClicked(int box) {
 void OptForm::copiesChanged() {
     if (CopiesFromText(copies_->currentText()))
         return;
-    ctx_.dialogs->show(QStringLiteral("Default Number Of Copies"),
-                       QStringLiteral("Number of copies must be within 1 and 10 inclusive."),
+    ctx_.dialogs->show(QStringLiteral("Default Number Of Copies"), CopiesProblemText(copies_->currentText()),
                        common::MsgIcon::Information);
     copies_->setCurrentText(QStringLiteral("1"));
 }

@@ -2,9 +2,12 @@
 
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 #include "common/gui/TypedEntries.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "setup/app/SettingsWindows.h"
 #include "setup/app/UserRights.h"
 
@@ -28,10 +31,12 @@ using common::settings::NumberKind;
 constexpr int kSysSetWidth = 9400 / common::kTwipsPerPixel;
 constexpr int kSysSetHeight = 6100 / common::kTwipsPerPixel;
 
+// A box of words or a code (a path, the system number, a numbering code), as wide as its field.
 QLineEdit* limitedEdit(QWidget* parent, const char* name, int maxLength) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setMaxLength(maxLength);
+    common::gui::MarkTextBox(box);
     return box;
 }
 
@@ -81,8 +86,18 @@ SysSet::SysSet(BramikContext& context, QWidget* parent)
     misc->setObjectName(QStringLiteral("Frame2"));
     auto* miscGrid = new QGridLayout(misc);
     system_ = limitedEdit(misc, "testrigtext", 4);
-    marginal_ = limitedEdit(misc, "marpastext", 3);
-    dio_ = limitedEdit(misc, "Text3", 5);
+    // The limit and the address hold whatever is typed: OK refuses, with a word, a text their
+    // fields cannot take, where a box of the field's width would cut "1000" to "100".
+    marginal_ = new QLineEdit(misc);
+    marginal_->setObjectName(QStringLiteral("marpastext"));
+    common::gui::MarkNumberBox(marginal_, [](const QString& typed) {
+        return common::gui::TakenNumber::kept(StoredMarginalPass(typed), MarginalPassProblem(typed).text);
+    });
+    dio_ = new QLineEdit(misc);
+    dio_->setObjectName(QStringLiteral("Text3"));
+    common::gui::MarkNumberBox(dio_, [](const QString& typed) {
+        return common::gui::TakenNumber::kept(StoredDioAddress(typed), DioAddressProblem(typed).text);
+    });
     QLabel* dioLabel = NamedLabel(misc, "DIOLab", QStringLiteral("DIO Card Address"));
     miscGrid->addWidget(NamedLabel(misc, "SysNoLab", QStringLiteral("System Number")), 0, 0);
     miscGrid->addWidget(system_, 0, 1);
@@ -196,7 +211,7 @@ void SysSet::showValues(const SystemSettingsValues& values) {
     stock_->setText(values.StockText);
     photo_->setText(values.PhotoText);
     system_->setText(values.SystemNo);
-    marginal_->setText(values.MarginalPass);
+    marginal_->setText(common::text::ShownNumberText(values.MarginalPass));
     dio_->setText(values.DioCard);
     for (int i = 0; i < common::settings::NumberKindCount; ++i)
         numbers_[static_cast<size_t>(i)]->setText(values.Numbers[static_cast<NumberKind>(i)]);

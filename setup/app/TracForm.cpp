@@ -5,12 +5,14 @@
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/lang/LanguageTable.h"
 #include "common/schema/StandardSlots.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "setup/app/LABFORM.h"
 #include "setup/app/SettingsWindows.h"
 #include "setup/app/UserRights.h"
@@ -69,18 +71,22 @@ QLabel* columnHeading(const char* name, const QString& caption, int columns, QWi
     return label;
 }
 
+// A box of words (a serial, a certificate number, a date), as wide as its field.
 QLineEdit* lineBox(const char* name, int maxLength, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setMaxLength(maxLength);
+    common::gui::MarkTextBox(box);
     return box;
 }
 
+// A list to choose from or type into, of words unless the window marks it as a number box.
 QComboBox* choiceBox(const char* name, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    common::gui::MarkTextBox(box);
     return box;
 }
 
@@ -151,9 +157,19 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
     serial_ = lineBox("SERTEXT", 20, panel_);
     cert_ = lineBox("CERTEXT", 15, panel_);
     date_ = lineBox("CALDATETEXT", 10, panel_);
+    // The interval holds whatever is typed: leaving the slot refuses, naming it, an interval the
+    // field's 3 characters cannot hold, where a box of 3 would cut "1040" to "104".
     interval_ = choiceBox("CalIntCombo", panel_);
-    interval_->lineEdit()->setMaxLength(3); // the field's width: what is typed is what is stored
+    common::gui::MarkNumberBox(interval_, [](const QString& typed) {
+        return common::gui::TakenNumber::kept(StoredCalPeriod(typed), CalPeriodProblemMessage(typed).text);
+    });
     address_ = choiceBox("GPIBCombo", panel_);
+    common::gui::MarkNumberBox(address_, [](const QString& typed) {
+        const AddressCheck check = CheckAddress(typed);
+        if (check != AddressCheck::Ok)
+            return common::gui::TakenNumber::refused(AddressProblemMessage(check, typed).text);
+        return common::gui::TakenNumber::kept(StoredAddress(typed), QString());
+    });
     value_ = lineBox("VALTEXT", 15, panel_);
     template_ = choiceBox("LabUncertCombo", panel_);
 
@@ -310,7 +326,7 @@ TracForm::TracForm(BramikContext& context, QWidget* parent)
         rebuildLine();
     });
     connect(address_, &QComboBox::editTextChanged, this,
-            onField([](TraceabilityRecord& r, const QString& t) { r.IEEE_RS232 = t; }));
+            onField([](TraceabilityRecord& r, const QString& t) { r.IEEE_RS232 = StoredAddress(t); }));
     connect(value_, &QLineEdit::textChanged, this,
             onField([](TraceabilityRecord& r, const QString& t) { r.VALUE = t; }));
     connect(template_, &QComboBox::editTextChanged, this,

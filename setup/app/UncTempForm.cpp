@@ -1,5 +1,6 @@
 #include "setup/app/UncTempForm.h"
 
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/Infoform.h"
@@ -40,10 +41,11 @@ QLabel* cell(const QString& text, QWidget* parent, Qt::Alignment align = Qt::Ali
     return label;
 }
 
+// A box of the grid; one of words holds the field's 80 characters, one of a number holds what is
+// typed, and a number the field cannot hold is refused with a word rather than cut.
 QLineEdit* box(const QString& name, QWidget* parent, Qt::Alignment align = Qt::AlignLeft) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setMaxLength(80);
     edit->setAlignment(align);
     return edit;
 }
@@ -105,7 +107,12 @@ UncTempForm::UncTempForm(BramikContext& context, QWidget* parent)
             grid->addWidget(cell(QString::fromUtf8(fixed.divisor), this), row, 3);
         } else {
             source_[static_cast<size_t>(i)] = box(QStringLiteral("SourceText_") + n, this);
+            source_[static_cast<size_t>(i)]->setMaxLength(80);
+            common::gui::MarkTextBox(source_[static_cast<size_t>(i)]);
             limit_[static_cast<size_t>(i)] = box(QStringLiteral("LimitText_") + n, this, Qt::AlignCenter);
+            common::gui::MarkNumberBox(limit_[static_cast<size_t>(i)], [](const QString& typed) {
+                return common::gui::TakenNumber::kept(storedLimitValue(typed), limitValueProblem(typed));
+            });
             auto* divisor = new QComboBox(this);
             divisor->setObjectName(QStringLiteral("DivisorList_") + n);
             divisor_[static_cast<size_t>(i)] = divisor;
@@ -118,6 +125,9 @@ UncTempForm::UncTempForm(BramikContext& context, QWidget* parent)
             connect(divisor, &QComboBox::activated, this, [this, i] { divisorChosen(i); });
         }
         ci_[static_cast<size_t>(i)] = box(QStringLiteral("CiText_") + n, this, Qt::AlignCenter);
+        common::gui::MarkNumberBox(ci_[static_cast<size_t>(i)], [](const QString& typed) {
+            return common::gui::TakenNumber::kept(storedCi(typed), ciProblem(typed));
+        });
         ci_[static_cast<size_t>(i)]->setFixedWidth(495 / kTwipsPerPixel + 10);
         grid->addWidget(ci_[static_cast<size_t>(i)], row, 4);
         auto* ui = cell(QString(), this);
@@ -270,7 +280,7 @@ bool UncTempForm::DataOK() {
                                              divisor_[static_cast<size_t>(i)]})
             w->setStyleSheet(style);
     }
-    return templateComplete(typed);
+    return templateComplete(typed) && unreadTemplateValue(typed).isEmpty();
 }
 
 bool UncTempForm::SaveData() {
@@ -281,9 +291,16 @@ bool UncTempForm::SaveData() {
 }
 
 void UncTempForm::showIncomplete() {
-    ctx_.dialogs->show(
-        ProgramName(),
-        displayed_ + QStringLiteral(" Uncertainty Template is incomplete - please complete all columns."));
+    const TemplateGrid typed = grid();
+    if (!templateComplete(typed)) {
+        ctx_.dialogs->show(
+            ProgramName(),
+            displayed_ +
+                QStringLiteral(" Uncertainty Template is incomplete - please complete all columns."));
+        return;
+    }
+    ctx_.dialogs->show(ProgramName(),
+                       displayed_ + QStringLiteral(" Uncertainty Template: ") + unreadTemplateValue(typed));
 }
 
 void UncTempForm::reselectDisplayed() {

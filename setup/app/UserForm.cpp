@@ -1,6 +1,7 @@
 #include "setup/app/UserForm.h"
 
 #include "common/gui/Background.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
 #include "setup/app/SettingsWindows.h"
@@ -88,6 +89,8 @@ UserForm::UserForm(BramikContext& context, QWidget* parent)
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("PasswordText"));
     password_->setEchoMode(QLineEdit::Password);
+    for (QWidget* words : std::initializer_list<QWidget*>{name_, level_, password_})
+        common::gui::MarkTextBox(words);
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("User Name"), this), 0, 0);

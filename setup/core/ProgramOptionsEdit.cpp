@@ -1,6 +1,7 @@
 #include "setup/core/ProgramOptionsEdit.h"
 
 #include "common/files/FileLayer.h"
+#include "common/text/NumberReading.h"
 
 #include <QDir>
 
@@ -49,12 +50,16 @@ common::settings::ProgramOptions StoreOptions(const OptionsShown& shown) {
     return o;
 }
 
-std::optional<int> CopiesFromText(const QString& text) {
-    bool ok = false;
-    const int copies = text.trimmed().toInt(&ok);
-    if (!ok || copies < 1 || copies > kMaxCopies)
-        return std::nullopt;
-    return copies;
+std::optional<int> CopiesFromText(const QString& text, const QLocale& locale) {
+    return common::text::ReadTypedNumber(text, common::text::AfterNumber::Nothing, locale)
+        .wholeNumber<int>({1, kMaxCopies});
+}
+
+QString CopiesProblemText(const QString& text, const QLocale& locale) {
+    const QString range = QStringLiteral("Number of copies must be within 1 and 10 inclusive.");
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(text, common::text::AfterNumber::Nothing, locale);
+    return read.whole() ? range : read.refusal() + QStringLiteral("\n\n") + range;
 }
 
 QStringList ReportNames(const QString& reportsFolder) {

@@ -6,6 +6,7 @@
 #include "common/settings/ProgramOptions.h"
 
 #include <optional>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -34,9 +35,12 @@ OptionsShown ShowOptions(const common::settings::ProgramOptions& options);
 common::settings::ProgramOptions StoreOptions(const OptionsShown& shown);
 
 inline constexpr int kMaxCopies = 10;
-// The number of copies typed: a whole number from 1 to 10, else nullopt (the window then
-// shows "Number of copies must be within 1 and 10 inclusive." and puts back 1).
-std::optional<int> CopiesFromText(const QString& text);
+// The number of copies typed in `locale`: a whole number from 1 to 10, read whole, else nullopt
+// (the window then shows CopiesProblemText and puts back 1).
+std::optional<int> CopiesFromText(const QString& text, const QLocale& locale = QLocale());
+// "Number of copies must be within 1 and 10 inclusive.", after the word that names a typed text
+// which is no number of the locale (`"1,000.5" is not a number as this desktop writes one...`).
+QString CopiesProblemText(const QString& text, const QLocale& locale = QLocale());
 
 // The default report choices: an empty entry, then every *.rpt file of the "Certificates"
 // folder of the reports folder, by name.

@@ -3,6 +3,7 @@
 #include "common/canvas/PageCanvas.h"
 #include "common/db/Database.h"
 #include "common/repositories/SetupRepository.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <QRegularExpression>
@@ -183,8 +184,8 @@ void PrintSetupInfo(common::repositories::Connections& connections, const QStrin
     std::vector<TraceabilityRecord> standards = rows ? rows.value() : std::vector<TraceabilityRecord>{};
     std::stable_sort(standards.begin(), standards.end(),
                      [](const TraceabilityRecord& a, const TraceabilityRecord& b) {
-                         return common::db::val(a.INST_NO.value_or(QString())) <
-                                common::db::val(b.INST_NO.value_or(QString()));
+                         return common::text::ReadStoredNumber(a.INST_NO.value_or(QString())).value <
+                                common::text::ReadStoredNumber(b.INST_NO.value_or(QString())).value;
                      });
     common::repositories::SetupRepository server(connections, serverFolder,
                                                  common::db::Database::Mode::ReadOnly);

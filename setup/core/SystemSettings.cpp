@@ -5,6 +5,7 @@
 #include "common/repositories/SetupRepository.h"
 #include "common/schema/MarginalPass.h"
 #include "common/settings/SettingsFiles.h"
+#include "common/text/NumberReading.h"
 #include "setup/core/SetBas.h"
 
 #include <QDir>
@@ -20,6 +21,16 @@ using common::settings::NumberKind;
 
 constexpr int kRootFieldWidth = 150; // DATA_PATH, RESULTS_PATH and PROC_PATH
 constexpr int kDioAddressMax = 65535;
+constexpr int kMarginalPassWidth = 3; // MARGINAL_PASS
+
+using common::text::AfterNumber;
+using common::text::NumberReading;
+using common::text::ReadTypedNumber;
+
+// `rule`, after the reader's word that names a text which is no number of the locale.
+QString withReadersWord(const NumberReading& read, const QString& rule) {
+    return read.whole() ? rule : read.refusal() + QStringLiteral("\n\n") + rule;
+}
 
 // The numbers as the window labels them, in NumberKind order.
 const QString& numberCaption(NumberKind field) {
@@ -109,16 +120,54 @@ QString GpibCardCode(GpibCard card) {
     return QStringLiteral("3");
 }
 
-std::optional<SettingsProblem> DioAddressTyped(const QString& trimmed) {
-    for (QChar c : trimmed)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return SettingsProblem{QStringLiteral("DIO Card Address Error"),
-                                   QStringLiteral("The DIO card address must be a number")};
-    return std::nullopt;
+std::optional<SettingsProblem> DioAddressTyped(const QString& trimmed, const QLocale& locale) {
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const NumberReading read = ReadTypedNumber(trimmed, AfterNumber::Nothing, locale);
+    if (read.wholeNumber<long long>())
+        return std::nullopt;
+    return SettingsProblem{QStringLiteral("DIO Card Address Error"),
+                           withReadersWord(read, QStringLiteral("The DIO card address must be a number"))};
 }
 
-QString MarginalPassInForceText(const QString& typed) {
-    const auto limit = common::schema::marginalPassLimit(typed);
+std::optional<QString> StoredDioAddress(const QString& typed, const QLocale& locale) {
+    if (typed.trimmed().isEmpty())
+        return QString();
+    const std::optional<int> address =
+        ReadTypedNumber(typed, AfterNumber::Nothing, locale).wholeNumber<int>({0, kDioAddressMax});
+    return address ? std::optional<QString>(QString::number(*address)) : std::nullopt;
+}
+
+SettingsProblem DioAddressProblem(const QString& typed, const QLocale& locale) {
+    return {QStringLiteral("DIO Card Address Error"),
+            withReadersWord(
+                ReadTypedNumber(typed, AfterNumber::Nothing, locale),
+                QStringLiteral("The DIO card address must be a number from 0 to %1.").arg(kDioAddressMax))};
+}
+
+std::optional<QString> StoredMarginalPass(const QString& typed, const QLocale& locale) {
+    if (typed.trimmed().isEmpty())
+        return QString();
+    const NumberReading read = ReadTypedNumber(typed, AfterNumber::Nothing, locale);
+    // The shortest form of the number ("1" for "1.000"), which the field's width holds or not.
+    const QString shortest = read.whole() ? QString::number(read.value, 'g', 15) : QString();
+    if (shortest.isEmpty() || shortest.size() > kMarginalPassWidth)
+        return std::nullopt;
+    return shortest;
+}
+
+SettingsProblem MarginalPassProblem(const QString& typed, const QLocale& locale) {
+    return {QStringLiteral("Marginal Pass Limit Error"),
+            withReadersWord(ReadTypedNumber(typed, AfterNumber::Nothing, locale),
+                            QStringLiteral("The marginal pass limit \"%1\" must be a percentage of the "
+                                           "specification of at most %2 characters, such as 80.")
+                                .arg(typed.trimmed())
+                                .arg(kMarginalPassWidth))};
+}
+
+QString MarginalPassInForceText(const QString& typed, const QLocale& locale) {
+    const auto limit =
+        common::schema::marginalPassLimit(StoredMarginalPass(typed, locale).value_or(QString()));
     if (!limit)
         return QStringLiteral("In force: none, every reading within its specification passes");
     return QStringLiteral("In force: %1 % of specification").arg(*limit);
@@ -257,13 +306,10 @@ std::optional<SettingsProblem> SystemSettings::Check(const SystemSettingsValues&
                     .arg(numberCaption(field), number)
                     .arg(common::settings::NumberWidth)};
     }
-    const QString dio = values.DioCard.trimmed();
-    bool isNumber = false;
-    const int address = dio.toInt(&isNumber);
-    if (!dio.isEmpty() && (DioAddressTyped(dio) || !isNumber || address > kDioAddressMax))
-        return SettingsProblem{
-            QStringLiteral("DIO Card Address Error"),
-            QStringLiteral("The DIO card address must be a number from 0 to %1.").arg(kDioAddressMax)};
+    if (!StoredMarginalPass(values.MarginalPass))
+        return MarginalPassProblem(values.MarginalPass);
+    if (!StoredDioAddress(values.DioCard))
+        return DioAddressProblem(values.DioCard);
     return std::nullopt;
 }
 
@@ -293,8 +339,8 @@ std::optional<SettingsProblem> SystemSettings::Save(const SystemSettingsValues& 
     row.RESULTS_PATH = values.ResText.trimmed();
     row.PROC_PATH = values.ProcText.trimmed();
     row.IEEE_CARD = values.IeeeCard;
-    row.DIO_CARD = values.DioCard.trimmed();
-    row.MARGINAL_PASS = values.MarginalPass.trimmed();
+    row.DIO_CARD = StoredDioAddress(values.DioCard).value_or(values.DioCard.trimmed());
+    row.MARGINAL_PASS = StoredMarginalPass(values.MarginalPass).value_or(values.MarginalPass.trimmed());
     row.SYSTEM_NO = values.SystemNo.trimmed();
     SetupRepository setup(*ctx_.Databases, setupFolder_, common::db::Database::Mode::ReadWrite);
     if (const auto saved = setup.saveInitialize(row); !saved)

@@ -10,6 +10,7 @@
 #include "setup/core/BramikContext.h"
 
 #include <optional>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -48,14 +49,24 @@ enum class GpibCard { BrainBoxes, NationalInstruments, None };
 GpibCard GpibCardFromStored(const QString& stored);
 QString GpibCardCode(GpibCard card);
 
-// The DIO address box: the "DIO Card Address Error" box for a text holding anything but
-// the digits 0-9 (the box is then cleared).
-std::optional<SettingsProblem> DioAddressTyped(const QString& trimmed);
+// The DIO address box as it is typed: the "DIO Card Address Error" box for a text that is no
+// whole number of the locale, even in part (the box is then cleared).
+std::optional<SettingsProblem> DioAddressTyped(const QString& trimmed, const QLocale& locale = QLocale());
+// The DIO card address typed in `locale` as stored: blank, or a whole number from 0 to 65535 in
+// its one form; nullopt for any other text.
+std::optional<QString> StoredDioAddress(const QString& typed, const QLocale& locale = QLocale());
+// The box of an address StoredDioAddress refuses, naming the text where it is no number.
+SettingsProblem DioAddressProblem(const QString& typed, const QLocale& locale = QLocale());
 
+// The marginal pass limit typed in `locale` as stored: blank, or its number read whole in the
+// one form ("80", "82.5") that the field's 3 characters hold; nullopt for any other text.
+std::optional<QString> StoredMarginalPass(const QString& typed, const QLocale& locale = QLocale());
+// The box of a limit StoredMarginalPass refuses, naming the text.
+SettingsProblem MarginalPassProblem(const QString& typed, const QLocale& locale = QLocale());
 // What the marginal pass limit box sets, in words beside it: the limit the run judges by
-// (a number past 100 or below 0 is 100), or none when the box sets none (blank, or no
-// number), and then every reading within its specification passes.
-QString MarginalPassInForceText(const QString& typed);
+// (a number past 100 or below 0 is 100), or none when the box sets none (blank), and then
+// every reading within its specification passes; a text the box cannot store sets nothing.
+QString MarginalPassInForceText(const QString& typed, const QLocale& locale = QLocale());
 
 // The values of the window, as texts in their stored form.
 struct SystemSettingsValues {

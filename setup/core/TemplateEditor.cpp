@@ -2,6 +2,8 @@
 
 #include "common/files/FileLayer.h"
 #include "common/helpers/SharedHelpers.h"
+#include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,12 +32,17 @@ bool blankText(const QString& text) {
 
 // Rows 5 to 19 write their four boxes; rows 1 to 4 only Ci.
 void writeGridRow(UncertaintySource& row, int i, const TemplateGridRow& typed) {
-    row.Ci = nullWhenEmpty(typed.ci);
+    row.Ci = nullWhenEmpty(storedCi(typed.ci).value_or(typed.ci));
     if (i < kFixedTemplateRows)
         return;
     row.Description = nullWhenEmpty(typed.source);
-    row.Value = nullWhenEmpty(typed.limit);
+    row.Value = nullWhenEmpty(storedLimitValue(typed.limit).value_or(typed.limit));
     row.Divisor = nullWhenEmpty(typed.divisor);
+}
+
+common::text::NumberReading typedValue(const QString& typed, common::text::AfterNumber after,
+                                       const QLocale& locale) {
+    return common::text::ReadTypedNumber(typed, after, locale);
 }
 
 } // namespace
@@ -72,6 +79,47 @@ QStringList templateNames(const QString& folder) {
     return names;
 }
 
+std::optional<QString> storedLimitValue(const QString& typed, const QLocale& locale) {
+    if (blankText(typed))
+        return QString();
+    const common::text::NumberReading read = typedValue(typed, common::text::AfterNumber::Unit, locale);
+    return read.refused() ? std::nullopt : std::optional<QString>(read.stored());
+}
+
+std::optional<QString> storedCi(const QString& typed, const QLocale& locale) {
+    if (blankText(typed))
+        return QString();
+    const common::text::NumberReading read = typedValue(typed, common::text::AfterNumber::Nothing, locale);
+    return read.whole() ? std::optional<QString>(read.number) : std::nullopt;
+}
+
+QString limitValueProblem(const QString& typed, const QLocale& locale) {
+    if (storedLimitValue(typed, locale))
+        return {};
+    return typedValue(typed, common::text::AfterNumber::Unit, locale).refusal() +
+           QStringLiteral(" A limit value is a number, with its unit or a command after it, or a command "
+                          "(Limit Value Command Reference).");
+}
+
+QString ciProblem(const QString& typed, const QLocale& locale) {
+    if (storedCi(typed, locale))
+        return {};
+    return typedValue(typed, common::text::AfterNumber::Nothing, locale).refusal() +
+           QStringLiteral(" Ci is a sensitivity coefficient: a number alone, or blank for 1.");
+}
+
+QString unreadTemplateValue(const TemplateGrid& grid, const QLocale& locale) {
+    for (int i = 0; i < kTemplateRows; ++i) {
+        const TemplateGridRow& row = grid[static_cast<size_t>(i)];
+        QString problem = ciProblem(row.ci, locale);
+        if (problem.isEmpty() && i >= kFixedTemplateRows)
+            problem = limitValueProblem(row.limit, locale);
+        if (!problem.isEmpty())
+            return QStringLiteral("Row %1: ").arg(i + 1) + problem;
+    }
+    return {};
+}
+
 TemplateGrid gridFromRows(const std::vector<UncertaintySource>& rows) {
     TemplateGrid grid;
     const int stored = std::min(static_cast<int>(rows.size()), kTemplateRows);
@@ -80,15 +128,15 @@ TemplateGrid gridFromRows(const std::vector<UncertaintySource>& rows) {
         TemplateGridRow& shown = grid[static_cast<size_t>(i)];
         if (i >= kFixedTemplateRows) {
             shown.source = row.Description.value_or(QString());
-            shown.limit = row.Value.value_or(QString());
+            shown.limit = common::text::ShownNumberText(row.Value.value_or(QString()));
             shown.divisor = !row.Divisor                            ? kNoDivisor
                             : divisorCodes().contains(*row.Divisor) ? *row.Divisor
                                                                     : QString();
         }
         if (row.Ci)
-            shown.ci = *row.Ci;
+            shown.ci = common::text::ShownNumberText(*row.Ci);
         else if (i < kFixedTemplateRows || row.Description)
-            shown.ci = QStringLiteral("1.0");
+            shown.ci = common::text::ShownNumberText(QStringLiteral("1.0"));
     }
     return grid;
 }

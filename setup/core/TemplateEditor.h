@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -43,7 +44,23 @@ QString distributionCaption(const QString& code);
 // extension), sorted without regard to case.
 QStringList templateNames(const QString& folder);
 
-// The grid a template's stored rows fill; rows after the last stored one are cleared.
+// A limit value typed in `locale` as the template stores it: blank, a command or a text that does
+// not begin with a number as typed ("EI23-2"), a number read whole in its one form with what
+// follows it ("0,1%*NOM" in German gives "0.1%*NOM"); nullopt when it begins with a number that
+// cannot be read whole ("1,000.5" in German).
+std::optional<QString> storedLimitValue(const QString& typed, const QLocale& locale = QLocale());
+// A Ci typed in `locale` as the template stores it: blank (which means 1), or a number alone read
+// whole, in its one form; nullopt for any other text.
+std::optional<QString> storedCi(const QString& typed, const QLocale& locale = QLocale());
+// Why a limit value or a Ci typed cannot be stored, naming the text; empty when it can.
+QString limitValueProblem(const QString& typed, const QLocale& locale = QLocale());
+QString ciProblem(const QString& typed, const QLocale& locale = QLocale());
+// The word for the first limit value or Ci of `grid` that cannot be stored, its row named;
+// empty when every one can.
+QString unreadTemplateValue(const TemplateGrid& grid, const QLocale& locale = QLocale());
+
+// The grid a template's stored rows fill, their limit values and Ci in the locale's decimal
+// sign; rows after the last stored one are cleared.
 TemplateGrid gridFromRows(const std::vector<common::repositories::UncertaintySource>& rows);
 
 // Rows 5 to 19 that are in use but incomplete (index 0 = row 1). A row is in use when its
@@ -55,7 +72,7 @@ bool templateComplete(const TemplateGrid& grid);
 // The rows a save leaves in the template: stored rows 1 to 4 keep everything but take
 // their Ci; stored rows 5 to 19 take the grid's row, or go when its source is blank; rows
 // after 19 go; grid rows after the last stored row are appended up to row 19. Empty boxes
-// are stored as Null.
+// are stored as Null; limit values and Ci in their stored form (storedLimitValue, storedCi).
 std::vector<common::repositories::UncertaintySource>
 rowsToSave(const std::vector<common::repositories::UncertaintySource>& stored, const TemplateGrid& grid);
 

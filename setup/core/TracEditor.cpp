@@ -108,8 +108,8 @@ void TracEditor::typeInterval(const QString& typed) {
     TracRegister::Slot* s = shown();
     if (!s || viewOnly_)
         return;
-    if (CalPeriodReadable(typed)) {
-        s->detail.CAL_PERIOD = StoredCalPeriod(typed.trimmed());
+    if (const std::optional<QString> stored = StoredCalPeriod(typed)) {
+        s->detail.CAL_PERIOD = *stored;
         unreadInterval_.reset();
     } else {
         unreadInterval_ = typed;

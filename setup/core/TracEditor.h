@@ -76,9 +76,10 @@ public:
     void typeDate(const QString& typed, const QLocale& locale = QLocale());
     // True while the date box holds a text that is no date (dateRefused).
     bool dateUnread() const { return unreadDate_.has_value(); }
-    // The interval box's text typed for the slot on display: a whole number of weeks (or a
-    // blank box) is stored at once; any other text ("5,2", "1'0", "abc") keeps the interval
-    // stored before, and storeShown refuses it with the text named.
+    // The interval box's text typed for the slot on display: a whole number of weeks the field
+    // holds (StoredCalPeriod; or a blank box) is stored at once; any other text ("5,2", "1'0",
+    // "abc", "1040") keeps the interval stored before, and storeShown refuses it with the text
+    // named.
     void typeInterval(const QString& typed);
     bool intervalUnread() const { return unreadInterval_.has_value(); }
 

@@ -1,6 +1,7 @@
 #include "setup/core/TracRegister.h"
 
 #include "common/schema/StandardSlots.h"
+#include "common/text/NumberReading.h"
 #include "setup/core/TracRules.h"
 
 #include <algorithm>
@@ -41,9 +42,9 @@ Status TracRegister::load(bool* linkedWithoutServer) {
         slot.key = text(row.INST_NO);
         // The slot's own number: a register with a gap (01-07, 10, 11) shows 10 and 11, as
         // the procedures and the standards check name them, not the row's place in the list.
-        bool numeric = false;
-        const int keyNumber = slot.key.trimmed().toInt(&numeric);
-        slot.number = numeric && keyNumber > 0 ? keyNumber : count;
+        const std::optional<int> keyNumber =
+            common::text::ReadStoredNumber(slot.key, common::text::AfterNumber::Nothing).wholeNumber<int>();
+        slot.number = keyNumber && *keyNumber > 0 ? *keyNumber : count;
         slot.location = text(row.Location).trimmed();
         slot.detail = row;
         slots_.push_back(std::move(slot));

@@ -1,6 +1,7 @@
 #include "setup/core/TracRules.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <QDate>
 
@@ -12,13 +13,10 @@ QString fit(const QString& text, int width) {
     return text.left(width).leftJustified(width, QLatin1Char(' '));
 }
 
-bool isWholeNumber(const QString& text) {
-    if (text.isEmpty() || text.size() > 2)
-        return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+// A GPIB address typed: a whole number from 0 to 30 read whole.
+std::optional<int> gpibAddress(const QString& text, const QLocale& locale) {
+    return common::text::ReadTypedNumber(text, common::text::AfterNumber::Nothing, locale)
+        .wholeNumber<int>({0, 30});
 }
 
 } // namespace
@@ -64,25 +62,21 @@ CalDateMessage CalDateProblemMessage(const QString& typed, const QLocale& locale
                 QStringLiteral(" is currently typed.\n\nPlease check the Calibration Date.")};
 }
 
-QString StoredCalPeriod(const QString& typed) {
-    return typed.left(3);
-}
-
-bool CalPeriodReadable(const QString& typed) {
-    const QString text = typed.trimmed();
-    if (text.size() > 3)
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+std::optional<QString> StoredCalPeriod(const QString& typed, const QLocale& locale) {
+    if (typed.trimmed().isEmpty())
+        return QString();
+    const std::optional<int> weeks =
+        common::text::ReadTypedNumber(typed, common::text::AfterNumber::Nothing, locale)
+            .wholeNumber<int>({0, 999});
+    return weeks ? std::optional<QString>(QString::number(*weeks)) : std::nullopt;
 }
 
 CalPeriodMessage CalPeriodProblemMessage(const QString& typed) {
-    return {QStringLiteral("Calibration Interval Problem"),
-            QStringLiteral("The Calibration Interval is a whole number of weeks, such as 52\n\n") +
-                typed.trimmed() +
-                QStringLiteral(" is currently typed.\n\nPlease check the Calibration Interval.")};
+    return {
+        QStringLiteral("Calibration Interval Problem"),
+        QStringLiteral("The Calibration Interval is a whole number of weeks from 0 to 999, such as 52\n\n") +
+            typed.trimmed() +
+            QStringLiteral(" is currently typed.\n\nPlease check the Calibration Interval.")};
 }
 
 QStringList CalPeriodChoices() {
@@ -99,15 +93,20 @@ QStringList AddressChoices() {
     return out;
 }
 
-AddressCheck CheckAddress(const QString& address) {
+AddressCheck CheckAddress(const QString& address, const QLocale& locale) {
     const QString text = address.trimmed();
     if (text.isEmpty())
         return AddressCheck::Ok;
     if (text.contains(QLatin1String("COM")))
         return SerialPortOfAddress(text) ? AddressCheck::Ok : AddressCheck::ComPort;
-    if (!isWholeNumber(text) || text.toInt() > 30)
-        return AddressCheck::GpibAddress;
-    return AddressCheck::Ok;
+    return gpibAddress(text, locale) ? AddressCheck::Ok : AddressCheck::GpibAddress;
+}
+
+QString StoredAddress(const QString& typed, const QLocale& locale) {
+    if (typed.contains(QLatin1String("COM")))
+        return typed;
+    const std::optional<int> address = gpibAddress(typed, locale);
+    return address ? QString::number(*address) : typed;
 }
 
 AddressMessage AddressProblemMessage(AddressCheck check, const QString& address) {
@@ -127,7 +126,7 @@ std::optional<int> SerialPortOfAddress(const QString& address) {
     const QChar digit = text.at(3);
     if (digit < QLatin1Char('1') || digit > QLatin1Char('8'))
         return std::nullopt;
-    return digit.unicode() - '0';
+    return QStringLiteral("12345678").indexOf(digit) + 1;
 }
 
 bool ServerLinkAvailable(const QString& resultsPath) {

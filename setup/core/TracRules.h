@@ -33,12 +33,10 @@ struct CalDateMessage {
 };
 // The box of a date the box cannot read (`typed` as typed): the form it wants, with an example.
 CalDateMessage CalDateProblemMessage(const QString& typed, const QLocale& locale = QLocale());
-// The interval as stored: its first 3 characters.
-QString StoredCalPeriod(const QString& typed);
-// True for an interval the register can store: blank, or a whole number of weeks in at most 3
-// digits. Any other text ("5,2", "1'0", "abc") would be read by the programs up to its first
-// sign that is no digit, as a part of what was typed.
-bool CalPeriodReadable(const QString& typed);
+// The interval typed in `locale` as stored: blank, or a whole number of weeks from 0 to 999 (the
+// field holds 3 characters) read whole, in its one form ("52"); nullopt for any other text
+// ("5,2", "1'0", "abc", "1040"), which the programs could only read in part.
+std::optional<QString> StoredCalPeriod(const QString& typed, const QLocale& locale = QLocale());
 struct CalPeriodMessage {
     QString title;
     QString text;
@@ -50,10 +48,13 @@ CalPeriodMessage CalPeriodProblemMessage(const QString& typed);
 QStringList CalPeriodChoices();
 QStringList AddressChoices();
 
-// The check of the address box. Accepted: "" (blank), "COM1" to "COM8" (the field holds 4
-// characters) and the GPIB addresses "0" to "30" as whole numbers.
+// The check of the address box, typed in `locale`. Accepted: "" (blank), "COM1" to "COM8" (the
+// field holds 4 characters) and the GPIB addresses "0" to "30" as whole numbers read whole.
 enum class AddressCheck { Ok, ComPort, GpibAddress };
-AddressCheck CheckAddress(const QString& address);
+AddressCheck CheckAddress(const QString& address, const QLocale& locale = QLocale());
+// The address typed as stored: a GPIB address the check accepts in its one form ("22" for a
+// full-width "２２"), any other text as typed.
+QString StoredAddress(const QString& typed, const QLocale& locale = QLocale());
 struct AddressMessage {
     QString title;
     QString text;

@@ -3,7 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/schema/Creators.h"
 #include "common/text/EngValue.h"
-#include "common/text/LocaleNumber.h"
+#include "common/text/NumberReading.h"
 
 #include <QRegularExpression>
 
@@ -52,8 +52,12 @@ bool percentColumn(UncertaintyColumn column) {
     return column == UncertaintyColumn::LabPercent || column == UncertaintyColumn::RefPercent;
 }
 
+common::text::NumberReading typedValue(const QString& text, const QLocale& locale) {
+    return common::text::ReadTypedNumber(text, common::text::AfterNumber::Unit, locale);
+}
+
 // A zero term's number and its optional prefix and unit ("5uV", "100 mV", "0.2R", "1°C").
-bool zeroTerm(const common::text::LocaleNumber& read) {
+bool zeroTerm(const common::text::NumberReading& read) {
     static const QRegularExpression unit(QStringLiteral(R"(^\s*[A-Za-z\x{00B5}\x{03A9}\x{00B0}%]*$)"));
     return read.whole() && unit.match(read.rest).hasMatch();
 }
@@ -64,7 +68,10 @@ QString uncertaintyValueProblem(UncertaintyColumn column, const QString& text, c
     const QString t = text.trimmed();
     if (t.isEmpty() || !valueColumn(column))
         return {};
-    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(t, locale);
+    const common::text::NumberReading read = typedValue(t, locale);
+    // A number the locale cannot read whole: the reader's word names it and the forms it takes.
+    if (read.refused())
+        return read.refusal();
     if (percentColumn(column)) {
         if (!read.onlyNumber())
             return QStringLiteral("'%1' is not a number: the % Reading terms are plain numbers, such as %2.")
@@ -81,8 +88,7 @@ QString uncertaintyValueProblem(UncertaintyColumn column, const QString& text, c
 QString storedUncertaintyValue(UncertaintyColumn column, const QString& text, const QLocale& locale) {
     if (!valueColumn(column) || !uncertaintyValueProblem(column, text, locale).isEmpty())
         return text;
-    const common::text::LocaleNumber read = common::text::ReadLocaleNumber(text, locale);
-    return read.whole() ? read.number + read.rest : text;
+    return typedValue(text, locale).stored();
 }
 
 QString shownUncertaintyValue(UncertaintyColumn column, const QString& stored, const QLocale& locale) {
@@ -158,7 +164,7 @@ std::optional<int> UncertaintyFileEditor::AddRange() {
         return std::nullopt;
     }
     reload();
-    return added->toInt();
+    return common::text::ReadStoredNumber(*added, common::text::AfterNumber::Nothing).wholeNumber<int>();
 }
 
 bool UncertaintyFileEditor::DeleteRange(int row) {

@@ -27,8 +27,9 @@ common::repositories::Text& uncertaintyCell(common::repositories::UncertaintyLin
 
 // Why a value typed in `locale` cannot stand in its column, or empty when it can: the
 // percentages are plain numbers, the zero terms a number with an optional prefix and unit
-// ("5uV", "0.2R"), each read whole as ReadLocaleNumber reads it ("0,002" in German, "1,000.5" in
-// English; "1'000.5" in German is refused); blank is always allowed.
+// ("5uV", "0.2R"), each read whole as a typed number is read in the locale ("0,002" in German,
+// "1,000.5" and "1,000" (1000) in English; "1'000.5" in German is refused, named); blank is
+// always allowed.
 QString uncertaintyValueProblem(UncertaintyColumn column, const QString& text,
                                 const QLocale& locale = QLocale());
 // An accepted value as the file stores it, whatever the locale it was typed in: its number with

@@ -1,6 +1,7 @@
 #include "setup/core/UserAdmin.h"
 
 #include "common/db/Database.h"
+#include "common/text/NumberReading.h"
 #include "common/users/PasswordHash.h"
 #include "common/users/UserDatabase.h"
 
@@ -41,7 +42,9 @@ QString UserListLine(const QString& name, const QString& level, bool hasPassword
 }
 
 int UserIdOfLine(const QString& line) {
-    return line.right(kColumn).trimmed().toInt();
+    return common::text::ReadStoredNumber(line.right(kColumn), common::text::AfterNumber::Nothing)
+        .wholeNumber<int>()
+        .value_or(0);
 }
 
 UserAdmin::UserAdmin(QString resultsPath) : resultsPath_(std::move(resultsPath)) {}

@@ -1,7 +1,9 @@
 #include "calibration-run/run-flow/forms/EntryForm.h"
 
 #include "calibration-run/run-flow/start/CertificateTypes.h"
+#include "calibration-run/run-flow/start/EntryChecks.h"
 #include "common/gui/FocusReturn.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/services/ErrorPolicy.h"
@@ -94,6 +96,24 @@ EntryForm::EntryForm(EntryLogic& logic, QWidget* parent) : QWidget(parent), logi
     common::gui::tabOrderFromLayout(this);
     common::gui::useDialogKeys(this, exit_,
                                [this] { return common::gui::mayDiscardEntries(typed_, logic_.dialogs()); });
+    markNumberBoxes();
+}
+
+void EntryForm::markNumberBoxes() {
+    // What Next takes from the interval and the room's conditions: the entries' check names
+    // a text it refuses; one it passes is kept in its one form (StoredCondition).
+    for (QComboBox* box : {interval_, roomTemp_, hum_, mainsV_, mainsF_})
+        common::gui::MarkNumberBox(box, [this](const QString& typed) {
+            pull();
+            // The desktop's locale as it stands, as the check reads the entries.
+            logic_.setLocale(QLocale());
+            const ValidationResult check = logic_.validate();
+            if (check.message.contains(QLatin1Char('"') + typed.trimmed() + QLatin1Char('"')))
+                return common::gui::TakenNumber::refused(check.message);
+            return common::gui::TakenNumber::kept(StoredCondition(typed, QLocale()), check.message);
+        });
+    // The unit's identity, dates, job, engineer, customer: words.
+    common::gui::MarkOtherBoxesAsText(this);
 }
 
 void EntryForm::createControls(const EntryTexts& texts) {
@@ -103,7 +123,9 @@ void EntryForm::createControls(const EntryTexts& texts) {
     manuf_ = edit("ManufBox", 20);
     serial_ = edit("Serialbox", 0);
     model_ = edit("ModelBox", 20);
-    interval_ = combo("CintervalBox", true, 3);
+    // The interval holds whatever is typed: Next refuses, naming it, one of no whole number of
+    // weeks from 1 to 999, where a box of 3 characters would cut "1040" to "104".
+    interval_ = combo("CintervalBox", true, 0);
     roomTemp_ = combo("RoomTempCombo", true, 0);
     mainsV_ = combo("MainsVCombo", true, 0);
     hum_ = combo("HumCombo", true, 0);

@@ -37,6 +37,8 @@ private:
     // The constructor's steps: the controls, the two columns of frames and the buttons under
     // them, the actions.
     void createControls(const EntryTexts& texts);
+    // The interval and the room's conditions marked as number boxes, every other box as words.
+    void markNumberBoxes();
     QVBoxLayout* leftColumn(const EntryTexts& texts);
     QVBoxLayout* rightColumn(const EntryTexts& texts);
     void layOut(const EntryTexts& texts);

@@ -1,9 +1,11 @@
 #include "calibration-run/testing/screens-forms/MulFormParts.h"
 
+#include "calibration-run/testing/screens-forms/ScreenNumberBoxes.h"
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens-forms/UncertaintyFlash.h"
 #include "calibration-run/testing/screens/MulFormCalibrator.h"
 #include "common/gui/FocusReturn.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/services/ErrorPolicy.h"
 
 #include <QComboBox>
@@ -87,10 +89,13 @@ void MulFormParts::createEntries(QWidget& form) {
     manEnt = new QLineEdit(&form);
     manEnt->setObjectName(QStringLiteral("ManEnt"));
     common::gui::markAsReading(manEnt);
+    markReadingBox(manEnt);
     apvBox = new QLineEdit(&form);
     apvBox->setObjectName(QStringLiteral("APVBox"));
+    markTypedValueBox(apvBox);
     uncertBox = new QLineEdit(&form);
     uncertBox->setObjectName(QStringLiteral("UncertBox"));
+    markTypedValueBox(uncertBox);
     adjust = new QScrollBar(Qt::Horizontal, &form);
     adjust->setObjectName(QStringLiteral("AdjustScroll"));
     adjust->setRange(0, 6801);
@@ -131,6 +136,9 @@ void MulFormParts::layOut(QWidget& form, QVBoxLayout& body) {
     noiseCombo = new QComboBox(&form);
     noiseCombo->setObjectName(QStringLiteral("NoiseCombo"));
     noiseCombo->setEditable(true);
+    // The noise / flicker term chosen from the budget's list of its own figures, read by the
+    // budget (Budget::addNoise).
+    common::gui::MarkTextBox(noiseCombo);
     values->addWidget(noiseCombo);
     uncertBut = new QPushButton(QStringLiteral("Uncerts"), &form);
     uncertBut->setObjectName(QStringLiteral("UncertBut"));

@@ -4,6 +4,7 @@
 #include "calibration-run/testing/screens-forms/TestScreenBase.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/services/DialogService.h"
 
@@ -115,7 +116,12 @@ PmtScrn::PmtScrn(TestRun& run, std::function<void()> next, QWidget* parent, comm
     manualOpt->setObjectName(QStringLiteral("CJCOpt_1"));
     cjBox_ = new QLineEdit(frame);
     cjBox_->setObjectName(QStringLiteral("CJBox"));
-    cjBox_->setMaxLength(7);
+    // Whatever is typed: a temperature that is no number is refused naming it, never cut.
+    common::gui::MarkNumberBox(cjBox_, [this](const QString& typed) {
+        return SetColdJunctionTemp(run_, typed)
+                   ? common::gui::TakenNumber::kept(run_.ColdJunctionTyped, ColdJunctionRefusalText(typed))
+                   : common::gui::TakenNumber::refused(ColdJunctionRefusalText(typed));
+    });
     cjBox_->setAlignment(Qt::AlignRight);
     auto* unit = NamedLabel("Label1", QStringLiteral("\u00B0C"), frame);
     auto* cj = new QHBoxLayout(frame);

@@ -2,6 +2,7 @@
 
 #include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/ScreenLanguage.h"
+#include "calibration-run/testing/screens-forms/ScreenNumberBoxes.h"
 #include "calibration-run/testing/screens-forms/UncertaintyRow.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 
@@ -39,9 +40,11 @@ ScopeForm::ScopeForm(ScopeFormLogic& logic, MulFormHost& host, common::DialogSer
     apvBox_ = new QLineEdit(this);
     apvBox_->setObjectName(QStringLiteral("APVBox"));
     apvBox_->setReadOnly(true); // editable once the test shows it is typed
+    markTypedValueBox(apvBox_);
     manEnt_ = new QLineEdit(this);
     manEnt_->setObjectName(QStringLiteral("ManEnt"));
     common::gui::markAsReading(manEnt_);
+    markReadingBox(manEnt_);
     adjust_ = new QScrollBar(Qt::Horizontal, this);
     adjust_->setObjectName(QStringLiteral("AdjustScroll"));
     adjust_->setRange(0, 7000);

@@ -1,7 +1,9 @@
 #include "calibration-run/testing/screens-forms/UncertaintyRow.h"
 
+#include "calibration-run/testing/screens-forms/ScreenNumberBoxes.h"
 #include "calibration-run/testing/screens/ReadingText.h"
 #include "calibration-run/testing/screens/ScreenBudget.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/services/DialogService.h"
 
 #include <QBoxLayout>
@@ -19,12 +21,16 @@ UncertaintyRow::UncertaintyRow(QWidget* screen, QBoxLayout* layout, ScreenBudget
     caption_->setObjectName(QStringLiteral("Panel3D4"));
     uncertBox_ = new QLineEdit(screen);
     uncertBox_->setObjectName(QStringLiteral("UncertBox"));
+    markTypedValueBox(uncertBox_);
     uncertBox_->setMaximumWidth(140);
     noiseLab_ = new QLabel(QStringLiteral("Noise / Flicker"), screen);
     noiseLab_->setObjectName(QStringLiteral("NoiseLab"));
     noiseCombo_ = new QComboBox(screen);
     noiseCombo_->setObjectName(QStringLiteral("NoiseCombo"));
     noiseCombo_->setEditable(true);
+    // The noise / flicker term chosen from the budget's list of its own figures, read by the
+    // budget (Budget::addNoise).
+    common::gui::MarkTextBox(noiseCombo_);
     noiseCombo_->setMinimumWidth(110);
     uncertBut_ = new QPushButton(QStringLiteral("Uncerts"), screen);
     uncertBut_->setObjectName(QStringLiteral("UncertBut"));

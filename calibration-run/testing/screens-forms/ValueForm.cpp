@@ -2,6 +2,7 @@
 
 #include "calibration-run/testing/screens-forms/DeviationScale.h"
 #include "calibration-run/testing/screens-forms/ScreenLanguage.h"
+#include "calibration-run/testing/screens-forms/ScreenNumberBoxes.h"
 #include "calibration-run/testing/screens-forms/UncertaintyRow.h"
 #include "calibration-run/testing/screens/ScreenCaptions.h"
 
@@ -40,6 +41,7 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     manEnt_ = new QLineEdit(this);
     manEnt_->setObjectName(QStringLiteral("ManEnt"));
     common::gui::markAsReading(manEnt_);
+    markReadingBox(manEnt_);
     auto* grid = new QGridLayout;
     grid->addWidget(NamedLabel("Label2", QStringLiteral("FAIL (LOW)"), this), 0, 0);
     grid->addWidget(nomBox_, 0, 1, Qt::AlignCenter);
@@ -75,6 +77,7 @@ ValueForm::ValueForm(ValueFormLogic& logic, MulFormHost& host, common::DialogSer
     auto* values = new QHBoxLayout;
     apvBox_ = new QLineEdit(this);
     apvBox_->setObjectName(QStringLiteral("APVBox"));
+    markTypedValueBox(apvBox_);
     values->addWidget(NamedLabel("ReadPanel", QStringLiteral("Test Value"), this));
     values->addWidget(apvBox_);
     // An edited or recalculated uncertainty redraws only: the next reading takes it.

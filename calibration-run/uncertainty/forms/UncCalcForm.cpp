@@ -3,6 +3,7 @@
 #include "calibration-run/context/RunContext.h"
 #include "calibration-run/uncertainty/budget/BudgetTexts.h"
 #include "common/gui/LinePrinting.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 
 #include <QComboBox>
@@ -135,6 +136,8 @@ int UncCalcForm::buildFixedRows(QGridLayout* grid, int r) {
             noise_ = new QComboBox(this);
             noise_->setObjectName(QStringLiteral("NoiseCombo"));
             noise_->setEditable(true);
+            // Chosen from the budget's list of its own figures, read by the budget.
+            common::gui::MarkTextBox(noise_);
             noise_->setInsertPolicy(QComboBox::NoInsert);
             noise_->lineEdit()->installEventFilter(this);
             connect(noise_, &QComboBox::activated, this, [this] { NoiseCombo_Click(); });

@@ -1,7 +1,7 @@
 #include "procedure-editor/editor/core/EditorControls.h"
 
 #include "common/text/EngValue.h"
-#include "common/text/TypedValue.h"
+#include "common/text/NumberReading.h"
 
 namespace stenrow {
 
@@ -68,7 +68,45 @@ const NumberBox kNumberBoxes[] = {
     {"FREQTEXT", "Frequency"},
     {"AMPFREQLIST", "Amplitude Frequency"},
     {"VoltageList", "Voltage"},
+    {"DPText_0", "Number of D.P. (Test Value)"},
+    {"DPText_1", "Number of D.P. (Reading)"},
+    {"POPLIMIT", "Proceed on pass limit"},
+    {"GRATLIST", "Graticule height"},
+    {"SPEECHPROMTEXT", "Coil turns"},
+    {"PreTestText", "Pre-test stability"},
+    {"MEASDELTEXT", "Delay before measurement"},
+    {"Text2", "Minimum number of samples"},
+    {"Text4", "External calibration % of specification"},
 };
+
+// A number in its one form ("-1.0005E3") written without its exponent ("-1000.5"), as the
+// editor's rules and the older programs read a value: the digits moved past the decimal sign.
+QString withoutExponent(const QString& number) {
+    const qsizetype e = number.indexOf(QLatin1Char('E'));
+    if (e < 0)
+        return number;
+    const std::optional<int> power = common::text::StoredWholeNumber<int>(QStringView(number).mid(e + 1));
+    QString mantissa = number.left(e);
+    QString sign;
+    if (mantissa.startsWith(QLatin1Char('-')) || mantissa.startsWith(QLatin1Char('+'))) {
+        sign = mantissa.left(1);
+        mantissa.remove(0, 1);
+    }
+    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    const QString digits = QString(mantissa).remove(QLatin1Char('.'));
+    const qsizetype at = (point < 0 ? mantissa.size() : point) + power.value_or(0);
+    QString out;
+    if (at <= 0)
+        out = QStringLiteral("0.") + QString(-at, QLatin1Char('0')) + digits;
+    else if (at >= digits.size())
+        out = digits + QString(at - digits.size(), QLatin1Char('0'));
+    else
+        out = digits.left(at) + QLatin1Char('.') + digits.mid(at);
+    // Zeros before the first digit of the whole part go, one stays before the decimal sign.
+    while (out.size() > 1 && out.front() == QLatin1Char('0') && out[1] != QLatin1Char('.'))
+        out.remove(0, 1);
+    return sign + out;
+}
 
 // The row of a table of controls that has the object name, or null.
 template <class Row, std::size_t N> const Row* rowNamed(const Row (&table)[N], const QString& name) {
@@ -103,8 +141,45 @@ const NumberBox* numberBox(const QString& name) {
     return rowNamed(kNumberBoxes, name);
 }
 
+std::optional<QString> storedNumberOfBox(const QString& control, const QString& typed) {
+    if (!numberBox(control))
+        return typed;
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(typed, common::text::AfterNumber::Unit);
+    if (read.refused())
+        return std::nullopt;
+    if (!read.whole())
+        return typed;
+    const QString stored = withoutExponent(read.number) + read.rest;
+    // Where the field is narrower, the number's shortest form ("1" for "1.000") when that fits.
+    const BoundControl* bound = boundControl(control);
+    if (bound && bound->length > 0 && stored.size() > bound->length) {
+        const QString shortest = withoutExponent(QString::number(read.value, 'g', 15).toUpper()) + read.rest;
+        if (shortest.size() <= bound->length)
+            return shortest;
+    }
+    return stored;
+}
+
+QString numberBoxRefusal(const QString& control, const QString& typed) {
+    const NumberBox* box = numberBox(control);
+    if (!box)
+        return {};
+    const QString caption = QString::fromLatin1(box->caption);
+    const std::optional<QString> stored = storedNumberOfBox(control, typed);
+    if (!stored)
+        return caption + QStringLiteral(": ") +
+               common::text::ReadTypedNumber(typed, common::text::AfterNumber::Unit).refusal();
+    const BoundControl* bound = boundControl(control);
+    if (bound && bound->length > 0 && stored->size() > bound->length)
+        return QStringLiteral("%1: \"%2\" is longer than the %3 characters its field holds.")
+            .arg(caption, typed.trimmed())
+            .arg(bound->length);
+    return {};
+}
+
 QString storedTextOfBox(const QString& control, const QString& typed) {
-    return numberBox(control) ? common::text::TypedValueText(typed).value_or(typed) : typed;
+    return storedNumberOfBox(control, typed).value_or(typed);
 }
 
 QString shownTextOfField(const QString& control, const QString& stored) {

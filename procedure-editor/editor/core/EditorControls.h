@@ -6,6 +6,7 @@
 #include "procedure-editor/editor/core/EditorSession.h"
 
 #include <array>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <span>
@@ -26,9 +27,10 @@ std::span<const BoundControl> boundControls();
 // The bound control of that object name, or null.
 const BoundControl* boundControl(const QString& name);
 
-// The boxes whose text is a number or begins with one (a value, an accuracy, a range): the user
-// types it in the locale's form, the field holds it in the stored form (TypedValueText), and the
-// box shows the field in the locale's decimal sign. `caption` names the box in a check's line.
+// The boxes whose text is a number or begins with one (a value, an accuracy, a range, the
+// decimals, a count): the user types it in the locale's form, the field holds it in the stored
+// form, and the box shows the field in the locale's decimal sign. `caption` names the box in a
+// check's line.
 struct NumberBox {
     const char* name;
     const char* caption;
@@ -37,8 +39,17 @@ std::span<const NumberBox> numberBoxes();
 // The number box of that object name, or null.
 const NumberBox* numberBox(const QString& name);
 
-// What a box's typed text stores: a number box's number in the stored form where the locale
-// reads it whole, else the text as typed (the checks refuse it, naming it); any other box's text.
+// What a number box's text typed in the desktop's locale stores: its number read whole, in its
+// one form without an exponent ("1.000,5mV" in German and "1,000.5mV" in English give
+// "1000.5mV", a full-width "１０mV" "10mV", "−5V" "-5V", "1.5E3V" "1500V"), then what follows
+// it; a text that does not begin with a number as typed ("YES"); nullopt where the number cannot
+// be read whole ("1,000.5mV" in German, a number past a double). Any other box's text as typed.
+std::optional<QString> storedNumberOfBox(const QString& control, const QString& typed);
+// The check's word for a number box's text that storedNumberOfBox refuses, or that is longer than
+// the field holds; empty for any other.
+QString numberBoxRefusal(const QString& control, const QString& typed);
+// What a box's typed text stores: storedNumberOfBox, or the text as typed where it refuses it
+// (the check then refuses it, naming it).
 QString storedTextOfBox(const QString& control, const QString& typed);
 // What a box shows of its stored field: a number box's in the locale's decimal sign.
 QString shownTextOfField(const QString& control, const QString& stored);

@@ -3,6 +3,7 @@
 #include "common/files/SharedModes.h"
 #include "common/helpers/SharedHelpers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "common/traceability/SetupRegister.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
@@ -195,7 +196,7 @@ LoadOutcome EditorSession::load() {
         referenceLines_ << instNo + QStringLiteral(" : ") +
                                (description.isEmpty() ? QStringLiteral("[Empty]") : description);
         referenceInstNos_ << instNo.trimmed();
-        const double slot = common::text::LeadingNumberValue(instNo.trimmed());
+        const double slot = common::text::ReadStoredNumber(instNo).value;
         if ((slot == 2 || slot == 6) && row.INST_DESCRIPTION)
             readbackInstruments_ << row.INST_DESCRIPTION->trimmed();
     }
@@ -210,8 +211,7 @@ LoadOutcome EditorSession::load() {
     double level = 21;
     for (size_t i = 0; i < model_.TEST_INFORMATION.size(); ++i) {
         const auto& number = model_.TEST_INFORMATION[i].TEST_NUMBER;
-        bool whole = false;
-        if (!number || number->trimmed().toInt(&whole) != static_cast<int>(i + 1) || !whole) {
+        if (!number || common::text::StoredWholeNumber<int>(*number) != static_cast<int>(i + 1)) {
             view_.SetStatusText(QString());
             view_.SetProgress(0);
             return LoadOutcome::Corrupt;
@@ -253,12 +253,10 @@ int EditorSession::referenceLineOf(const QString& instNo) const {
     const QString key = instNo.trimmed();
     if (key.isEmpty())
         return -1;
-    bool numeric = false;
-    const int wanted = key.toInt(&numeric);
+    const std::optional<int> wanted = common::text::StoredWholeNumber<int>(key);
     for (int i = 0; i < referenceInstNos_.size(); ++i) {
-        bool ok = false;
-        const int n = referenceInstNos_[i].toInt(&ok);
-        if (referenceInstNos_[i] == key || (numeric && ok && n == wanted))
+        if (referenceInstNos_[i] == key ||
+            (wanted && common::text::StoredWholeNumber<int>(referenceInstNos_[i]) == wanted))
             return i;
     }
     return -1;

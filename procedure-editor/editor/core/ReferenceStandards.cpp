@@ -3,6 +3,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <QDir>
@@ -14,8 +15,7 @@ namespace {
 using common::traceability::SetupRegister;
 
 int slotNumber(const QString& instNo) {
-    const double v = common::text::LeadingNumberValue(instNo);
-    return v >= 1 && v < 1e9 ? static_cast<int>(v) : 0;
+    return common::text::ReadStoredNumber(instNo).truncated<int>({1, 999999999}).value_or(0);
 }
 
 bool heldLocally(const common::repositories::TraceabilityRecord& row) {

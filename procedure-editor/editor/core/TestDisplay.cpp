@@ -1,6 +1,7 @@
 #include "procedure-editor/editor/core/TestDisplay.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 
@@ -12,8 +13,7 @@ using common::schema::TestType;
 namespace {
 
 int number(const QString& t) {
-    const double v = common::text::LeadingNumberValue(t.trimmed());
-    return std::isfinite(v) ? static_cast<int>(v) : 0;
+    return common::text::ReadStoredNumber(t).truncated<int>().value_or(0);
 }
 
 bool endsInFourWire(const QString& t) {

@@ -1,5 +1,6 @@
 #include "procedure-editor/editor/core/TestEditorRules.h"
 
+#include "common/text/NumberReading.h"
 #include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/core/FieldRules.h"
 #include "procedure-editor/editor/core/TotalAccuracy.h"
@@ -112,7 +113,7 @@ void TestEditorRules::textChanged(EditorScreen& s, const QString& control, const
         set(&TestInformation::GRATICULE_HEIGHT, text);
     } else if (control == u"MEASDELTEXT") {
         // The raw delay typed directly: the power test's phase angle follows it.
-        const int f = function.toInt();
+        const int f = common::text::StoredWholeNumber<int>(function).value_or(0);
         if (f >= 24 && f <= 27) {
             s.setText(QStringLiteral("THERMOLIST"), text);
             if (powerTest(function))
@@ -163,7 +164,7 @@ void TestEditorRules::decimalsDoubleClicked(EditorScreen& s) {
 void TestEditorRules::focusIn(EditorScreen& s, const QString& control) {
     if (control == u"THERMOLIST") {
         // The selector serves four purposes: its help line names the one of the test.
-        const int f = testFunction().toInt();
+        const int f = common::text::StoredWholeNumber<int>(testFunction()).value_or(0);
         help(s, f >= 24 && f <= 27   ? QStringLiteral("Select/enter the phase angle (0.00° to 360.00°)")
                 : testType() == u"B" ? QStringLiteral("Select/enter the pressure input type")
                 : f < 21             ? QStringLiteral("Select/enter the thermocouple type")

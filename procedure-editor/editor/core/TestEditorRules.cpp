@@ -1,5 +1,6 @@
 #include "procedure-editor/editor/core/TestEditorRules.h"
 
+#include "common/text/NumberReading.h"
 #include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/core/TestValidation.h"
 
@@ -394,7 +395,7 @@ void TestEditorRules::functionLayout(EditorScreen& s, int position, bool choice)
         return;
     }
     // The code, or a stored one kept within its range.
-    const int stored = testFunction().toInt();
+    const int stored = common::text::StoredWholeNumber<int>(testFunction()).value_or(0);
     if (l.code && !(l.keepLow > 0 && stored >= l.keepLow && stored <= l.keepHigh))
         set(&TestInformation::TEST_FUNCTION, *l.code);
 
@@ -519,7 +520,7 @@ void TestEditorRules::functionLayout(EditorScreen& s, int position, bool choice)
 void TestEditorRules::selectorChanged(EditorScreen& s) {
     const QString selector = QStringLiteral("THERMOLIST");
     const QString type = testType();
-    const int f = testFunction().toInt();
+    const int f = common::text::StoredWholeNumber<int>(testFunction()).value_or(0);
     const int entry = static_cast<int>(s.entries(selector).indexOf(s.text(selector)));
     if (type == u"B") {
         if (!showing_)

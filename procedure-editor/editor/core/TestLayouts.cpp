@@ -2,6 +2,7 @@
 
 #include "common/schema/StandardModels.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <QHash>
@@ -19,10 +20,9 @@ QStringList list(std::initializer_list<const char*> entries) {
     return out;
 }
 
-// The numeric value at the start of a code (0 when it does not start with a number).
+// The number of a stored code read whole, whatever follows it (0 when it holds none).
 int codeNumber(const QString& text) {
-    const double v = common::text::LeadingNumberValue(text.trimmed());
-    return std::isfinite(v) ? static_cast<int>(v) : 0;
+    return common::text::ReadStoredNumber(text).truncated<int>().value_or(0);
 }
 
 SuggestionList fill(const QStringList& entries) {
@@ -839,24 +839,32 @@ StabilityOption stabilityOptionFor(const QString& delay) {
 }
 
 QString stabilityNumberFor(const QString& delay) {
-    const double n = common::text::LeadingNumberValue(delay.trimmed());
-    if (n == 0 || !std::isfinite(n))
+    const double n = common::text::ReadStoredNumber(delay).value;
+    if (n == 0)
         return {};
-    return QString::number(n, 'g', 15);
+    return common::text::ShownNumberText(QString::number(n, 'g', 15));
 }
 
 StabilityWrite stabilityCode(StabilityOption option, const QString& numberText, bool fromNumberBox) {
-    const double n = common::text::LeadingNumberValue(numberText.trimmed());
+    // The box's number, typed in the desktop's locale; an empty box reads as 0.
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(numberText, common::text::AfterNumber::Nothing);
+    const bool readable = read.whole() || read.text.isEmpty();
+    const double n = read.whole() ? read.value : 0;
     const auto written = [&](const QString& suffix, int digits) -> StabilityWrite {
         const double limit = std::pow(10.0, digits) - 1;
-        if (!std::isfinite(n) || n < 0 || n != std::floor(n) || n > limit) {
+        if (!readable || n < 0 || n != std::floor(n) || n > limit) {
             const QString what = suffix.isEmpty() ? QStringLiteral("seconds")
                                  : suffix == u"%" ? QStringLiteral("% Difference")
                                                   : QStringLiteral("No. of Samples");
-            return {std::nullopt, QStringLiteral("The pre-test stability setting holds 3 characters: for %1 "
-                                                 "enter a whole number from 0 to %2.")
-                                      .arg(what)
-                                      .arg(static_cast<int>(limit))};
+            // A text that is no number of the locale is named first.
+            const QString named =
+                read.whole() || read.text.isEmpty() ? QString() : read.refusal() + QLatin1Char(' ');
+            return {std::nullopt,
+                    named + QStringLiteral("The pre-test stability setting holds 3 characters: for %1 "
+                                           "enter a whole number from 0 to %2.")
+                                .arg(what)
+                                .arg(static_cast<int>(limit))};
         }
         return {QString::number(static_cast<int>(n)) + suffix, {}};
     };

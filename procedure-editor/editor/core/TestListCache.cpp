@@ -1,6 +1,7 @@
 #include "procedure-editor/editor/core/TestListCache.h"
 
 #include "common/services/ErrorPolicy.h"
+#include "common/text/NumberReading.h"
 
 #include <stdexcept>
 #include <string>
@@ -16,9 +17,7 @@ bool endsInDigit(const QString& text) {
 }
 
 int printCode(const TestListRow& row) {
-    bool ok = false;
-    const int code = row.printType.trimmed().toInt(&ok);
-    return ok ? code : 0;
+    return common::text::StoredWholeNumber<int>(row.printType).value_or(0);
 }
 
 // Clears its flags on every way out of a handler, an error included.

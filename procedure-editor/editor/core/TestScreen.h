@@ -4,6 +4,8 @@
 // a check and writes back what a check changed (AutoCharCheck edits seven of the texts).
 
 #include <QString>
+#include <QStringView>
+#include <span>
 
 namespace stenrow {
 
@@ -26,8 +28,8 @@ struct TestScreen {
     QString PERVALTEXT;     // %READING
     QString PERFSTEXT;      // %FULL_SCALE
     QString FREQTEXT;       // FREQUENCY
-    QString DPText_0;        // NUMBER_OF_DECIMAL_PLACES
-    QString DPText_1;        // Read_DP
+    QString DPText_0;       // NUMBER_OF_DECIMAL_PLACES
+    QString DPText_1;       // Read_DP
     QString QUESTEXT;       // the question of a pass / fail test
     QString POPLIMIT;       // PROCEED_ON_PASS
     QString GRATLIST;       // GRATICULE_HEIGHT
@@ -38,6 +40,10 @@ struct TestScreen {
     QString THERMOLIST;     // the PRT type, or the phase angle of a power test
     QString VoltageList;    // the voltage of a power test
     QString PreTestText;    // the stability figure of the pre-test frame
+    QString COUNTEXT;       // METER_RANGE as display counts
+    QString MEASDELTEXT;    // DELAY_BEFORE_MEASUREMENT as typed directly
+    QString Text2;          // MinNoSamp
+    QString Text4;          // ExtCalPerSpec
 
     bool FREQTEXTVisible = false;
     bool POPLIMITVisible = false;
@@ -49,6 +55,15 @@ struct TestScreen {
     // The line of traceability slot 03 in the reference-instrument list (IEEECustList).
     QString slot03Line;
 };
+
+// The texts of the screen that the checks read, each by the name of its control.
+struct ScreenText {
+    QString TestScreen::*member;
+    const char* name;
+};
+std::span<const ScreenText> screenTexts();
+// The text of the control of that name; null for a control whose text no check reads.
+QString* screenText(TestScreen& screen, QStringView control);
 
 // The codes as the checks compare them.
 inline QString testTypeCode(const TestScreen& screen) {

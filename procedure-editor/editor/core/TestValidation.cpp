@@ -3,7 +3,7 @@
 #include "common/schema/StandardModels.h"
 #include "common/services/ErrorPolicy.h"
 #include "common/text/EngValue.h"
-#include "common/text/TypedValue.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/editor/core/EditorControls.h"
 #include "procedure-editor/editor/core/FormulaCheck.h"
 #include "procedure-editor/editor/core/ValueScanner.h"
@@ -23,6 +23,18 @@ std::vector<CheckedField> FieldMarks::badFields() const {
         if (marks_[i] == FieldMark::Bad)
             out.push_back(static_cast<CheckedField>(i));
     return out;
+}
+
+const char* checkedFieldControl(CheckedField field) {
+    // In the order of CheckedField.
+    static const char* const controls[] = {
+        "TestTypeList", "TestFuncList", "QUESTEXT",    "TVALTEXT",  "INSTRNGLIST", "PERVALTEXT",
+        "PERFSTEXT",    "INSTZEROTEXT", "DPText_0",    "DPText_1",  "FREQTEXT",    "POPLIMIT",
+        "DMMRNGLIST",   "GRATLIST",     "AMPFREQLIST", "WAVELIST",  "FORMTEXT",    "SPEECHPROMTEXT",
+        "THERMOLIST",   "VoltageList",  "PreTestText", "UNCERTEXT",
+    };
+    static_assert(std::size(controls) == kCheckedFieldCount, "one control per checked field");
+    return controls[static_cast<int>(field)];
 }
 
 MarkColours coloursOf(FieldMark mark) {
@@ -85,17 +97,10 @@ bool passesNumberCheck(const QString& text) {
 }
 
 bool passesDecimalsCheck(const QString& text) {
+    // A whole number from 0 to 8 as the field stores it ("3", "08", "1.000" typed where "." is the
+    // decimal sign).
     const QString t = text.trimmed();
-    if (t.isEmpty())
-        return true;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    // Leading zeros are allowed ("08").
-    qsizetype first = 0;
-    while (first < t.size() - 1 && t[first] == u'0')
-        ++first;
-    return t.size() - first == 1 && t[first] <= u'8';
+    return t.isEmpty() || common::text::StoredWholeNumber<int>(t, {0, 8}).has_value();
 }
 
 FieldMarks ResetFieldColours() {
@@ -138,18 +143,19 @@ QChar lastChar(const QString& text) {
 }
 
 int functionNumber(const QString& code) {
-    bool ok = false;
-    const int n = code.toInt(&ok);
-    return ok ? n : -1;
+    return common::text::StoredWholeNumber<int>(code).value_or(-1);
 }
 
-// The + accuracy as a number, in either decimal sign; nullopt when it is none.
+// The + accuracy as a number, as the field stores it; nullopt when it is none alone.
 std::optional<double> accuracyNumber(const QString& text) {
-    bool ok = false;
-    double value = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(QString(text).replace(u',', u'.'), &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    const common::text::NumberReading read =
+        common::text::ReadStoredNumber(text, common::text::AfterNumber::Nothing);
+    return read.whole() ? std::optional<double>(read.value) : std::nullopt;
+}
+
+// A stored value's number (0 for a text without one, or one that cannot be read whole).
+double fieldNumber(const QString& text) {
+    return common::text::ReadStoredNumber(text).value;
 }
 
 // One run of the rules over the test on screen.
@@ -161,6 +167,8 @@ public:
 
     ValidationOutcome run(bool rawEditMode) {
         AutoCharCheck(s);
+        // The number boxes first, so that every rule below reads what their fields hold.
+        const QStringList read = numbersReadWhole();
         type_ = testTypeCode(s);
         function_ = testFunctionCode(s);
         fn_ = functionNumber(function_);
@@ -178,7 +186,7 @@ public:
         power();
         revolutions();
         preTest();
-        numbersReadWhole();
+        showNumbersRead(read);
         ValidationOutcome out;
         out.MissingList = missing_;
         out.ErrorContext = errors_;
@@ -242,42 +250,40 @@ private:
     static QString quotedUnit(const QString& unit) { return QLatin1Char('\'') + unit + QLatin1Char('\''); }
 
     // ---- numbers typed ----
-    // A number box whose number the locale cannot read whole is refused, naming what was typed;
-    // one that it reads is shown back as it was read (no grouping, the locale's decimal sign).
-    void numbersReadWhole() {
-        const struct {
-            QString TestScreen::*member;
-            const char* name;
-            std::optional<F> mark;
-        } boxes[] = {
-            {&TestScreen::TVALTEXT, "TVALTEXT", F::TVALTEXT},
-            {&TestScreen::INSTRNGLIST, "INSTRNGLIST", F::INSTRNGLIST},
-            {&TestScreen::DMMRNGLIST, "DMMRNGLIST", F::DMMRNGLIST},
-            {&TestScreen::TotAccText, "TotAccText", std::nullopt},
-            {&TestScreen::NegAccText, "NegAccText", std::nullopt},
-            {&TestScreen::PERVALTEXT, "PERVALTEXT", F::PERVALTEXT},
-            {&TestScreen::PERFSTEXT, "PERFSTEXT", F::PERFSTEXT},
-            {&TestScreen::INSTZEROTEXT, "INSTZEROTEXT", F::INSTZEROTEXT},
-            {&TestScreen::FREQTEXT, "FREQTEXT", F::FREQTEXT},
-            {&TestScreen::AMPFREQLIST, "AMPFREQLIST", F::AMPFREQLIST},
-            {&TestScreen::VoltageList, "VoltageList", F::VoltageList},
-        };
-        for (const auto& box : boxes) {
-            QString& text = s.*box.member;
-            const std::optional<QString> stored = common::text::TypedValueText(text);
-            if (stored) {
-                text = shownTextOfField(QString::fromLatin1(box.name), *stored);
+    // Every number box is read whole as the desktop's locale writes numbers, before any rule reads
+    // it: a box read whole stands in the form its field holds (storedNumberOfBox), which the rules
+    // below read; one that cannot be read whole, or holds more than its field, is refused with a
+    // word that names what was typed, and the rules read it as typed. The names of the boxes read.
+    QStringList numbersReadWhole() {
+        QStringList read;
+        for (const NumberBox& box : numberBoxes()) {
+            const QString name = QString::fromLatin1(box.name);
+            QString* text = screenText(s, name);
+            if (!text)
+                continue;
+            const QString refusal = numberBoxRefusal(name, *text);
+            if (refusal.isEmpty()) {
+                *text = storedTextOfBox(name, *text);
+                read << name;
                 continue;
             }
-            const NumberBox* number = numberBox(QString::fromLatin1(box.name));
-            error(
-                {{6, QStringLiteral("* %1 \"%2\" is not one number: type it with \"%3\" as the decimal sign")
-                         .arg(QString::fromLatin1(number ? number->caption : box.name), text.trimmed(),
-                              common::text::DecimalSign())}},
-                kEnglishOnly);
-            if (box.mark)
-                bad(*box.mark);
+            error({{6, QStringLiteral("* ") + refusal}}, kEnglishOnly);
+            if (const std::optional<F> mark = markOf(name))
+                bad(*mark);
         }
+        return read;
+    }
+    // The boxes read go back to the screen as the locale shows their fields.
+    void showNumbersRead(const QStringList& read) {
+        for (const QString& name : read)
+            if (QString* text = screenText(s, name))
+                *text = shownTextOfField(name, *text);
+    }
+    static std::optional<F> markOf(const QString& name) {
+        for (int i = 0; i < kCheckedFieldCount; ++i)
+            if (name == QLatin1String(checkedFieldControl(static_cast<F>(i))))
+                return static_cast<F>(i);
+        return std::nullopt;
     }
 
     // ---- missing items ----
@@ -817,7 +823,7 @@ private:
         if (value && *value != 0)
             return;
         if (type_ == QLatin1String("4")) {
-            if (common::text::ValComma(s.NegAccText) != 0) // either decimal sign, as the + accuracy
+            if (fieldNumber(s.NegAccText) != 0)
                 return;
             error({{6, QStringLiteral("* Either + or - accuracy must be > 0")},
                    {9, QStringLiteral("Please check the accuracy values")}},
@@ -850,19 +856,18 @@ private:
             goodWhenClean(F::SPEECHPROMTEXT);
             return;
         }
-        for (const QChar c : s.SPEECHPROMTEXT) {
-            if (!isDigitChar(c)) {
-                error({{6, QStringLiteral("* Entered coil turns should be a number only.")}}, err(29));
-                bad(F::SPEECHPROMTEXT);
-                return;
-            }
-            good(F::SPEECHPROMTEXT);
+        // A whole number of turns, as the field stores it.
+        if (!common::text::StoredWholeNumber<long long>(s.SPEECHPROMTEXT, {0, 9999999999LL})) {
+            error({{6, QStringLiteral("* Entered coil turns should be a number only.")}}, err(29));
+            bad(F::SPEECHPROMTEXT);
+            return;
         }
+        good(F::SPEECHPROMTEXT);
     }
 
     void platinumThermometer() {
-        if (common::text::LeadingNumberValue(type_) > 1 && functionIn({21, 22})) {
-            const double t = common::text::LeadingNumberValue(s.TVALTEXT);
+        if (fieldNumber(type_) > 1 && functionIn({21, 22})) {
+            const double t = fieldNumber(s.TVALTEXT);
             const bool outside = t < -200 || t > 850;
             if (outside)
                 error({{6, QStringLiteral("* Valid PRT temperatures are -200°C to 850°C")}}, err(30));
@@ -897,7 +902,7 @@ private:
     void revolutions() {
         if (fn_ != 23)
             return;
-        const double rounded = std::round(common::text::LeadingNumberValue(s.TVALTEXT));
+        const double rounded = std::round(fieldNumber(s.TVALTEXT));
         const bool notMultiple = !std::isfinite(rounded) || std::fmod(rounded, 6.0) != 0;
         if (notMultiple)
             error({{6, QStringLiteral("* RPM value must be a multiple of 6.")}}, kEnglishOnly);
@@ -908,7 +913,7 @@ private:
     }
 
     void preTest() {
-        if (s.PreTestFrameVisible && common::text::LeadingNumberValue(s.PreTestText) == 0) {
+        if (s.PreTestFrameVisible && fieldNumber(s.PreTestText) == 0) {
             if (s.PreTestOption == PreTestChoice::Seconds)
                 error({{6, QStringLiteral("* Delay before measurement (Seconds) incomplete.")}},
                       kEnglishOnly);

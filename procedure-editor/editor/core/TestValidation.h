@@ -42,6 +42,8 @@ enum class CheckedField {
     UNCERTEXT,
 };
 inline constexpr int kCheckedFieldCount = static_cast<int>(CheckedField::UNCERTEXT) + 1;
+// The name of the control a mark colours.
+const char* checkedFieldControl(CheckedField field);
 
 enum class FieldMark { Good, Bad };
 

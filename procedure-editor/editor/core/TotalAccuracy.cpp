@@ -2,7 +2,7 @@
 
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
-#include "common/text/TypedValue.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/ValueScanning.h"
 
 #include <array>
@@ -12,7 +12,10 @@ namespace stenrow {
 
 namespace {
 
-using common::text::ValComma;
+// A stored term's number, read whole (0 for a text without one).
+double termNumber(const QString& text) {
+    return common::text::ReadStoredNumber(text).value;
+}
 
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -74,7 +77,7 @@ double unitMultiplier(const QString& unit, bool unitsIgnored) {
 
 // |multiplier x number|; a number past single precision's range gives 0.
 double term(const Split& split, bool unitsIgnored) {
-    const double number = ValComma(split.number);
+    const double number = termNumber(split.number);
     if (std::abs(number) > 1e38)
         return 0;
     return std::abs(unitMultiplier(split.unit, unitsIgnored) * number);
@@ -85,8 +88,7 @@ bool usesCounts(const QString& type) {
 }
 
 int wholeNumber(const QString& text) {
-    const double v = ValComma(text);
-    return std::isfinite(v) && std::abs(v) < 1e9 ? static_cast<int>(v) : 0;
+    return common::text::ReadStoredNumber(text).truncated<int>({-999999999, 999999999}).value_or(0);
 }
 
 struct PrefixRow {
@@ -136,7 +138,7 @@ QString numberText(double value, const QString& pattern) {
         text.chop(2);
     if (text.startsWith(QLatin1Char('.')))
         text.prepend(QLatin1Char('0'));
-    if (minus && ValComma(text) != 0)
+    if (minus && termNumber(text) != 0)
         text.prepend(QLatin1Char('-'));
     return text;
 }
@@ -154,10 +156,11 @@ TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& typedTerms) {
     AccuracyTerms terms = typedTerms;
     for (QString* term : {&terms.testValue, &terms.pctReading, &terms.range, &terms.pctFullScale, &terms.zero,
                           &terms.counts}) {
-        const std::optional<QString> whole = common::text::UngroupedStoredText(*term);
-        if (!whole)
+        const common::text::NumberReading read = common::text::ReadStoredNumber(*term);
+        if (read.refused())
             return out;
-        *term = *whole;
+        if (read.whole())
+            *term = read.stored();
     }
     if (terms.testValue.contains(QLatin1Char('%'))) {
         out.error = AccuracyError{QStringLiteral("Accuracy calculation error"),
@@ -176,8 +179,8 @@ TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& typedTerms) {
     const double zeroTerm = common::text::ToSingle(term(zero, unitsIgnored));
 
     double countsTerm = 0;
-    const bool valueNonZero = ValComma(value.number) != 0;
-    const bool rangeNonZero = ValComma(range.number) != 0;
+    const bool valueNonZero = termNumber(value.number) != 0;
+    const bool rangeNonZero = termNumber(range.number) != 0;
     if (usesCounts(type) && !terms.counts.trimmed().isEmpty() &&
         (!terms.valueDecimals.trimmed().isEmpty() || !terms.readingDecimals.trimmed().isEmpty()) &&
         (valueNonZero || rangeNonZero)) {
@@ -190,8 +193,8 @@ TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& typedTerms) {
         countsTerm = std::abs(ScaledResolution(text, decimals, counts));
     }
 
-    const double pctReading = ValComma(terms.pctReading);
-    const double pctFullScale = ValComma(terms.pctFullScale);
+    const double pctReading = termNumber(terms.pctReading);
+    const double pctFullScale = termNumber(terms.pctFullScale);
     double total = 0;
     if (valueTerm != 0 && pctReading != 0)
         total = valueTerm / 100 * pctReading;
@@ -229,7 +232,7 @@ TotalAccuracy CalcTotalAccuracy(const AccuracyTerms& typedTerms) {
 
     const double shown = total / divisor;
     const QString number = numberText(shown, patternFor(std::abs(shown), terms.autoUnits));
-    if (ValComma(number) == 0)
+    if (termNumber(number) == 0)
         return out;
     if (unitsIgnored) {
         out.accuracy = number + value.unit;
@@ -245,19 +248,19 @@ PowerCurrent CalcPowerI(const PowerTerms& terms, const common::lang::LanguageTab
                         bool languageInUse) {
     PowerCurrent out;
     const QString value = terms.testValue.trimmed();
-    if (value.isEmpty() || ValComma(value) == 0 || terms.voltage.trimmed().isEmpty() ||
-        ValComma(terms.voltage) <= 0 || terms.phase.trimmed().isEmpty())
+    if (value.isEmpty() || termNumber(value) == 0 || terms.voltage.trimmed().isEmpty() ||
+        termNumber(terms.voltage) <= 0 || terms.phase.trimmed().isEmpty())
         return out;
     out.keepCaption = languageInUse && !language.loaded();
     const double volts = SplitValueUnits(terms.voltage).number;
     const double watts = SplitValueUnits(value).number;
-    const double phase = ValComma(terms.phase);
+    const double phase = termNumber(terms.phase);
     const float amps =
         static_cast<float>(std::abs(watts) / (volts * std::cos(phase * 3.14159265358979 / 180)));
     const QString pattern = QStringLiteral("##0.0##");
     // Cut to three decimals, as shown.
     double current = std::isfinite(amps)
-                         ? std::abs(common::text::FormatNumber(amps, pattern, QLocale::c()).toDouble())
+                         ? std::abs(termNumber(common::text::FormatNumber(amps, pattern, QLocale::c())))
                          : HUGE_VAL;
     out.current = std::isfinite(current) ? current : 0;
     const QString currentText =

@@ -38,6 +38,44 @@ EditMainForm::EditMainForm(StenrowContext& ctx, CreateView& view, TestEditorHand
     };
     connect(widgets_->timer(), &QTimer::timeout, this,
             [this] { common::guard(u"EDITMAIN BLOBFLASH", [&] { Tick(); }); });
+    markBoxes();
+}
+
+void EditMainForm::markBoxes() {
+    // The unit a number typed into a box is followed by, where the box wants one.
+    const std::pair<const char*, const char*> units[] = {
+        {"TVALTEXT", "V"},    {"INSTRNGLIST", "V"}, {"DMMRNGLIST", "V"}, {"INSTZEROTEXT", "mV"},
+        {"TotAccText", "mV"}, {"NegAccText", "mV"}, {"VoltageList", "V"}};
+    for (const NumberBox& box : numberBoxes()) {
+        const QString name = QString::fromLatin1(box.name);
+        QString unit;
+        for (const auto& [control, u] : units)
+            if (name == QLatin1String(control))
+                unit = QLatin1String(u);
+        common::gui::MarkNumberBox(
+            widgets_->widget(name), [this, name](const QString&) { return takeNumber(name); }, unit);
+    }
+    // Titles, prompts, commands, a formula, programs, types, statement lines: words.
+    common::gui::MarkOtherBoxesAsText(this);
+}
+
+common::gui::TakenNumber EditMainForm::takeNumber(const QString& name) const {
+    const ValidationOutcome check = navigation_->CheckOutcome();
+    const QString caption = QString::fromLatin1(numberBox(name)->caption);
+    bool refused = check.ErrorContext.contains(QStringLiteral("* ") + caption + QLatin1Char(':'));
+    for (int i = 0; i < kCheckedFieldCount; ++i) {
+        const auto field = static_cast<CheckedField>(i);
+        if (name == QLatin1String(checkedFieldControl(field)))
+            refused = refused || check.marks[field] == FieldMark::Bad;
+    }
+    if (refused)
+        return common::gui::TakenNumber::refused(check.ErrorContext);
+    // What the test's field holds of it (the stability figure, which no field binds, as its
+    // field would take it).
+    const BoundControl* bound = boundControl(name);
+    const QString stored = bound ? session_.bound().text(bound->field)
+                                 : storedTextOfBox(name, common::gui::TypedText(widgets_->widget(name)));
+    return common::gui::TakenNumber::kept(stored, check.ErrorContext);
 }
 
 EditMainForm::~EditMainForm() = default;

@@ -6,6 +6,7 @@
 // editor/core) or to the part that owns it (the moves and checks, the field wiring), and the
 // window applies what the rule changed.
 
+#include "common/gui/NumberBoxes.h"
 #include "procedure-editor/editor/core/EditorSession.h"
 #include "procedure-editor/editor/core/TestEditorRules.h"
 #include "procedure-editor/editor/forms/EditorHost.h"
@@ -91,6 +92,12 @@ public:
 private:
     void dispatch(const ControlEvent& event);
     void finish(EditorExit exit);
+    // Every box of the window marked: a number box with what the editor takes from a text typed
+    // into it (takeNumber), any other as words.
+    void markBoxes();
+    // What the test keeps of the text in number box `name`: the number its field stored, when
+    // the check passes it; the check's word where it refuses it.
+    common::gui::TakenNumber takeNumber(const QString& name) const;
 
     EditorSession session_;
     TestEditorRules rules_{session_};

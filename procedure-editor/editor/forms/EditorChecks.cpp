@@ -15,35 +15,6 @@ using common::repositories::TestInformation;
 
 namespace {
 
-// The texts the checks read, each from the control of its name.
-struct TextControl {
-    QString TestScreen::*member;
-    const char* name;
-};
-const TextControl kTextControls[] = {
-    {&TestScreen::TITLTEXT, "TITLTEXT"},         {&TestScreen::TVALTEXT, "TVALTEXT"},
-    {&TestScreen::INSTRNGLIST, "INSTRNGLIST"},   {&TestScreen::DMMRNGLIST, "DMMRNGLIST"},
-    {&TestScreen::INSTZEROTEXT, "INSTZEROTEXT"}, {&TestScreen::UNCERTEXT, "UNCERTEXT"},
-    {&TestScreen::TotAccText, "TotAccText"},     {&TestScreen::NegAccText, "NegAccText"},
-    {&TestScreen::PERVALTEXT, "PERVALTEXT"},     {&TestScreen::PERFSTEXT, "PERFSTEXT"},
-    {&TestScreen::FREQTEXT, "FREQTEXT"},         {&TestScreen::DPText_0, "DPText_0"},
-    {&TestScreen::DPText_1, "DPText_1"},         {&TestScreen::QUESTEXT, "QUESTEXT"},
-    {&TestScreen::POPLIMIT, "POPLIMIT"},         {&TestScreen::GRATLIST, "GRATLIST"},
-    {&TestScreen::AMPFREQLIST, "AMPFREQLIST"},   {&TestScreen::WAVELIST, "WAVELIST"},
-    {&TestScreen::FORMTEXT, "FORMTEXT"},         {&TestScreen::SPEECHPROMTEXT, "SPEECHPROMTEXT"},
-    {&TestScreen::THERMOLIST, "THERMOLIST"},     {&TestScreen::VoltageList, "VoltageList"},
-    {&TestScreen::PreTestText, "PreTestText"},
-};
-
-// The control each mark colours, in the order of CheckedField.
-const char* const kMarkedControls[] = {
-    "TestTypeList", "TestFuncList", "QUESTEXT",    "TVALTEXT",  "INSTRNGLIST", "PERVALTEXT",
-    "PERFSTEXT",    "INSTZEROTEXT", "DPText_0",    "DPText_1",  "FREQTEXT",    "POPLIMIT",
-    "DMMRNGLIST",   "GRATLIST",     "AMPFREQLIST", "WAVELIST",  "FORMTEXT",    "SPEECHPROMTEXT",
-    "THERMOLIST",   "VoltageList",  "PreTestText", "UNCERTEXT",
-};
-static_assert(std::size(kMarkedControls) == kCheckedFieldCount, "one control per checked field");
-
 QString rgb(unsigned bgr) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(bgr & 0xFF).arg((bgr >> 8) & 0xFF).arg((bgr >> 16) & 0xFF);
 }
@@ -63,7 +34,7 @@ TestScreen EditorChecks::Screen() const {
     const EditorWidgets& controls = host_.Widgets();
     s.TTYPELAB = bound.text(&TestInformation::TEST_TYPE);
     s.TFUNCLAB = bound.text(&TestInformation::TEST_FUNCTION);
-    for (const TextControl& t : kTextControls)
+    for (const ScreenText& t : screenTexts())
         s.*t.member = controls.control(QString::fromLatin1(t.name)).text;
     const auto shown = [&controls](const char* name) {
         return controls.widget(QString::fromLatin1(name)) &&
@@ -86,7 +57,7 @@ TestScreen EditorChecks::Screen() const {
 }
 
 void EditorChecks::writeBack(const TestScreen& before, const TestScreen& after) {
-    for (const TextControl& t : kTextControls) {
+    for (const ScreenText& t : screenTexts()) {
         if (before.*t.member == after.*t.member)
             continue;
         QWidget* w = host_.Widgets().widget(QString::fromLatin1(t.name));
@@ -100,7 +71,8 @@ void EditorChecks::writeBack(const TestScreen& before, const TestScreen& after) 
 
 void EditorChecks::applyMarks() {
     for (int i = 0; i < kCheckedFieldCount; ++i) {
-        QWidget* w = host_.Widgets().widget(QString::fromLatin1(kMarkedControls[i]));
+        QWidget* w =
+            host_.Widgets().widget(QString::fromLatin1(checkedFieldControl(static_cast<CheckedField>(i))));
         if (!w)
             continue;
         const FieldMark mark = marks_[static_cast<CheckedField>(i)];
@@ -128,6 +100,14 @@ void EditorChecks::AutoCharCheck() {
     TestScreen after = before;
     stenrow::AutoCharCheck(after);
     writeBack(before, after);
+}
+
+ValidationOutcome EditorChecks::Outcome() const {
+    TestScreen screen = Screen();
+    ValidationContext context;
+    context.texts = &texts_;
+    context.power = power_;
+    return stenrow::ValidateTest(screen, marks_, context);
 }
 
 bool EditorChecks::ValidateTest() {

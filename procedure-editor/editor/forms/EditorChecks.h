@@ -29,6 +29,8 @@ public:
 
     // The test on screen as the checks read it, from the controls.
     TestScreen Screen() const;
+    // What ValidateTest would find in the test on screen, without showing or marking anything.
+    ValidationOutcome Outcome() const;
     // The power test's current, worked out while a power test validates; none by default.
     void SetPowerCalculation(PowerCalculation* power) { power_ = power; }
     const FieldMarks& Marks() const { return marks_; }

@@ -63,6 +63,10 @@ void EditorNavigation::TestsChanged(int current) {
     common::guard(u"EDITMAIN SaveUndoCopy", [&] { copies_->Clipboard().SaveUndoCopy(); });
 }
 
+ValidationOutcome EditorNavigation::CheckOutcome() const {
+    return checks_->Outcome();
+}
+
 bool EditorNavigation::ValidateTest() {
     return checks_->ValidateTest();
 }

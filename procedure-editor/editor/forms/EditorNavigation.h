@@ -73,6 +73,8 @@ public:
     const TestListCache& Cache() const;
     const FieldMarks& Marks() const;
     const ValidationTexts& Texts() const;
+    // What the check would find in the test on screen, nothing shown or marked.
+    ValidationOutcome CheckOutcome() const;
     // The test list window, once Show All has built it (hidden again by OK and Cancel).
     GotoForm* TestListWindow() const { return testList_.data(); }
 

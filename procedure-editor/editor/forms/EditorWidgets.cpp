@@ -69,10 +69,11 @@ struct Option {
     const char* caption;
 };
 
-// The box of a bound control takes its field's width.
+// The box of a bound control takes its field's width; a number box holds whatever is typed,
+// and the check refuses, naming it, a number its field cannot hold rather than the box cutting it.
 QLineEdit* box(FormControls& c, QWidget* parent, const QString& name) {
     const BoundControl* bound = boundControl(name);
-    return c.edit(parent, name, bound ? bound->length : 0);
+    return c.edit(parent, name, bound && !numberBox(name) ? bound->length : 0);
 }
 
 template <std::size_t N>
@@ -339,8 +340,8 @@ QWidget* advanced(FormControls& c, QWidget* window) {
                                   {kStabilityOptions[3], "% Difference"},
                                   {kStabilityOptions[4], "No. of Samples"}};
     options(c, stability, sl, stabilities);
+    // Whatever is typed: a figure the setting's 3 characters cannot hold is refused with a word.
     auto* number = c.add(new QLineEdit(stability), QStringLiteral("PreTestText"));
-    number->setMaxLength(3);
     number->setFixedWidth(40);
     sl->addWidget(number);
     g->addWidget(stability, 1, 0);

@@ -3,6 +3,7 @@
 #include "common/schema/Schema.h"
 #include "common/schema/TestCodes.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -251,7 +252,8 @@ void GeneralConverter::convert(const Record& cali, const Record& inst, int j,
     }
     TestInformation& row = addRow(rows);
     if (j >= 1 && j <= 240)
-        positions_[static_cast<size_t>(j)] = row.TEST_NUMBER->toInt();
+        positions_[static_cast<size_t>(j)] =
+            common::text::StoredWholeNumber<int>(*row.TEST_NUMBER).value_or(0);
 
     const QString kind = cali.whole(u"kind");
     if (kind == u"T") {

@@ -1,6 +1,7 @@
 #include "procedure-editor/legacy-import/core/LegacyFiles.h"
 
 #include "common/db/Database.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
 
@@ -180,7 +181,7 @@ bool slotEmpty(const QString& manufacturer) {
 double numericValue(const QString& text) {
     QString packed = text;
     packed.remove(QLatin1Char(' '));
-    return common::db::val(packed);
+    return common::text::ReadStoredNumber(packed).value;
 }
 
 } // namespace stenrow::legacy

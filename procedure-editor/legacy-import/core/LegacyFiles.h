@@ -118,8 +118,8 @@ private:
 // or "^^".
 bool slotEmpty(const QString& manufacturer);
 
-// The numeric value of a legacy text: the number at its start, blanks ignored, "." the
-// decimal sign; 0 when it does not begin with one.
+// The numeric value of a legacy text: the number at its start read whole as a stored number
+// is, blanks ignored; 0 when it does not begin with one or it cannot be read whole.
 double numericValue(const QString& text);
 
 } // namespace stenrow::legacy

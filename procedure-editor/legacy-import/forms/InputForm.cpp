@@ -1,6 +1,7 @@
 #include "procedure-editor/legacy-import/forms/InputForm.h"
 
 #include "common/canvas/PainterCanvas.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/TargetPrinter.h"
 #include "common/gui/Twips.h"
@@ -83,6 +84,7 @@ InputForm::InputForm(StenrowContext& ctx, CreateView& view, QWidget* parent)
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
+    common::gui::MarkOtherBoxesAsText(this); // the folder of the files to convert
     view_.DisableMainMenu();
     kinds_[0]->setChecked(true);
     ChooseKind(Kind::General);

@@ -6,6 +6,7 @@
 #include "common/schema/UncertaintySelection.h"
 #include "common/text/CheckedNumbers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/PendingFiles.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 #include "procedure-editor/library/core/SystemUncert.h"
@@ -108,10 +109,10 @@ QString manualVersionProblem(const QString& version) {
 }
 
 int statementLineOf(const QString& type, const QString& function) {
-    bool numeric = false;
-    const int f = function.toInt(&numeric);
-    if (!numeric)
+    const std::optional<int> code = common::text::StoredWholeNumber<int>(function);
+    if (!code)
         return -1;
+    const int f = *code;
     if (type == QLatin1String("1")) {
         if (f == 1)
             return 7;
@@ -225,8 +226,8 @@ ConversionOutcome ConvertAccreditation(StenrowContext& ctx, const QString& procN
     // standard or accredited procedures never disagrees with the procedure's own version; a
     // procedure without a row has nothing to follow.
     repos::RegistryFollow registryRow;
-    registryRow.procedure = QString::number(
-        common::text::checkedInteger<qint64>(common::text::ValComma(procName.mid(4))).value_or(0));
+    registryRow.procedure =
+        QString::number(common::text::StoredWholeNumber<qint64>(procName.mid(4)).value_or(0));
     const repos::Status written =
         procedures.writeAccreditation(procName, version, customUncert, uncertainties, &registryRow);
     if (!written) {

@@ -2,6 +2,7 @@
 
 #include "common/files/FileLayer.h"
 #include "common/settings/SettingsFiles.h"
+#include "common/text/NumberReading.h"
 
 #include <QFile>
 
@@ -28,7 +29,7 @@ int LoadOptionFlags(const QString& folder) {
         return 0;
     const QString record = common::files::RecordFile(*found, kOptionRecordLength).read(1);
     const QChar c = record.size() >= kOptionRecordLength ? record.at(kOptionRecordLength - 1) : QChar();
-    return c.isDigit() ? c.digitValue() : 0;
+    return common::text::StoredWholeNumber<int>(QString(c)).value_or(0);
 }
 
 WelcomeSetting ReadWelcomeSetting(const QString& folder) {

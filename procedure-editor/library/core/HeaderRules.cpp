@@ -2,6 +2,7 @@
 
 #include "common/helpers/SharedHelpers.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <array>
@@ -68,6 +69,10 @@ QString IncVersionNo(const QString& version) {
     }
     const QString number = rest.left(end);
     const QString tail = rest.mid(end);
+    // A number that cannot be read whole ("1.2.3") is no version number either.
+    const common::text::NumberReading read = common::text::ReadStoredNumber(number);
+    if (!read.whole())
+        return QStringLiteral("1.00/") + version;
     QString pattern = number;
     for (QChar& c : pattern)
         if (isDigit(c))
@@ -76,7 +81,7 @@ QString IncVersionNo(const QString& version) {
     QString step = common::text::FormatLocal(QStringLiteral("0"), pattern, QLocale::c());
     if (!step.isEmpty())
         step[step.size() - 1] = QLatin1Char('1');
-    const double value = common::text::ValComma(number) + common::text::ValComma(step);
+    const double value = read.value + common::text::ReadStoredNumber(step).value;
     return prefix + common::text::FormatLocal(QString::number(value, 'f', 10), pattern, QLocale::c()) + tail;
 }
 

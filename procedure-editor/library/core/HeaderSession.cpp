@@ -5,6 +5,7 @@
 #include "common/repositories/StandardUncertRepository.h"
 #include "common/schema/Schema.h"
 #include "common/text/FieldText.h"
+#include "common/text/NumberReading.h"
 #include "common/traceability/SetupRegister.h"
 #include "procedure-editor/library/core/PendingFiles.h"
 
@@ -47,7 +48,7 @@ std::optional<HeaderSession> HeaderSession::open(StenrowContext& ctx,
                                                  QString* refusal) {
     HeaderSession s(ctx);
     s.procName_ = ctx.CurrentProc.trimmed();
-    s.number_ = s.procName_.mid(4).trimmed().toInt();
+    s.number_ = common::text::StoredWholeNumber<int>(s.procName_.mid(4)).value_or(0);
     s.creating_ = ctx.CurrentMode == Mode::Create;
     if (s.creating_ && allocation) {
         s.allocation_ = std::make_shared<common::schema::Allocation>(std::move(*allocation));

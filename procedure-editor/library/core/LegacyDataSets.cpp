@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/LegacyDataSets.h"
 
 #include "common/db/Database.h"
+#include "common/text/NumberReading.h"
 
 namespace stenrow {
 
@@ -36,8 +37,8 @@ std::optional<LegacyPosition> legacyPosition(Mode mode, int number) {
 
 LegacyLine readLegacyLine(const QString& line, bool generalKind) {
     LegacyLine out;
-    const double value = common::db::val(line);
-    out.number = value >= 1 && value <= 32767 ? static_cast<int>(value) : 0;
+    // The line number in its first seven columns.
+    out.number = common::text::ReadStoredNumber(line.left(7)).truncated<int>({1, 32767}).value_or(0);
     out.kind = line.mid(7, 20).trimmed();
     out.manufacturer = line.mid(30, 20).trimmed();
     out.model = line.mid(53, generalKind ? 10 : 8).trimmed();

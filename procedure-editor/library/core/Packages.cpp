@@ -165,8 +165,8 @@ void undoKilledExport(const QString& folder, const QString& work) {
     const QString prompts = files::join(folder, name);
     struct stat st {};
     if (::lstat(QFile::encodeName(prompts).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        static_cast<qulonglong>(st.st_dev) != id.at(0).toULongLong() ||
-        static_cast<qulonglong>(st.st_ino) != id.at(1).toULongLong())
+        QByteArray::number(static_cast<qulonglong>(st.st_dev)) != id.at(0) ||
+        QByteArray::number(static_cast<qulonglong>(st.st_ino)) != id.at(1))
         return;
     files::removeFolderTree(prompts);
     files::syncFolder(folder);

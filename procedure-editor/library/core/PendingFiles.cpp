@@ -4,6 +4,7 @@
 #include "common/files/FileLayer.h"
 #include "common/repositories/Connections.h"
 #include "common/repositories/RegistryRepository.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 
 #include <map>
@@ -83,7 +84,7 @@ PendingFinish FinishPendingFiles(const QString& procPath) {
         }
         const auto match = pendingPattern().match(name);
         if (match.hasMatch())
-            byNumber[match.captured(2).toInt()].push_back(
+            byNumber[common::text::StoredWholeNumber<int>(match.captured(2)).value_or(0)].push_back(
                 {name, match.captured(1), !match.captured(3).isEmpty()});
     });
     // Journals of writers killed before they changed their file (a running writer holds its

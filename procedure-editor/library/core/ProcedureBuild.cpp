@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/LibraryFaults.h"
 #include "procedure-editor/library/core/PendingFiles.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
@@ -153,7 +154,9 @@ BuildResult BuildNewProcedure(StenrowContext& ctx, const NewProcedure& procedure
         }
     }
     b.result.firstTestNumber =
-        procedure.tests.empty() ? 0 : text(procedure.tests.front().TEST_NUMBER).toInt();
+        procedure.tests.empty()
+            ? 0
+            : common::text::StoredWholeNumber<int>(text(procedure.tests.front().TEST_NUMBER)).value_or(0);
     if (!procedure.tests.empty() && b.result.firstTestNumber == 0)
         b.result.firstTestNumber = 1;
 
@@ -188,7 +191,7 @@ BuildResult AppendToProcedure(StenrowContext& ctx, const QString& procName,
                               const BuildOptions& options) {
     Build b(ctx, options);
     b.result.procName = procName.trimmed();
-    b.result.number = b.result.procName.mid(4).toInt();
+    b.result.number = common::text::StoredWholeNumber<int>(b.result.procName.mid(4)).value_or(0);
     if (!b.start(BuildStep::Claim))
         return b.result;
     FinishPendingFiles(ctx.ProcPath());

@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/ProcedureSearch.h"
 
 #include "common/text/DatePattern.h"
+#include "common/text/NumberReading.h"
 
 #include <algorithm>
 #include <QSet>
@@ -120,6 +121,9 @@ repos::RegistryCriteria registryCriteria(const SearchEntries& entries) {
     criteria.model = take(Criterion::Model, true);
     // A date typed in the reader's short form, whole or a pattern, is looked for as stored.
     criteria.idNumber = take(Criterion::Date, true);
+    // An older date whose day and month order cannot be known is kept as written, and found by
+    // the date as typed too.
+    criteria.idNumberAsTyped = criteria.idNumber;
     if (criteria.idNumber)
         criteria.idNumber = common::text::SearchedDate(*criteria.idNumber);
     criteria.standard = entries.standard;
@@ -324,10 +328,7 @@ std::optional<int> procedureNumber(const RegistryRecord& row) {
     for (const QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-    const int n = text.toInt();
-    if (n < 1 || n > 32767)
-        return std::nullopt;
-    return n;
+    return common::text::StoredWholeNumber<int>(text, {1, 32767});
 }
 
 } // namespace stenrow

@@ -5,6 +5,7 @@
 #include "common/schema/SummaryLabels.h"
 #include "common/schema/UncertaintySelection.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/HeaderRules.h"
 
 #include <algorithm>
@@ -315,8 +316,8 @@ SummaryOutcome printProcedureSummaryOn(PageCanvas& canvas, StenrowContext& ctx, 
 }
 
 std::optional<StatementSource::Statement> LabStatements::statement(const QString& lineNo) {
-    bool number = false;
-    const int line = lineNo.trimmed().toInt(&number);
+    const std::optional<int> number = common::text::StoredWholeNumber<int>(lineNo);
+    const int line = number.value_or(0);
     const QString folder = ctx_.Paths.StandardUncertsFolder();
     if (!number || folder.isEmpty() || !ctx_.Databases)
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "common/schema/FieldGroupUpgrade.h"
 #include "common/schema/Schema.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/NumberReading.h"
 #include "common/text/StoredText.h"
 #include "procedure-editor/library/core/PendingFiles.h"
 
@@ -234,11 +235,10 @@ void UpkeepResult::fail(int number, const QString& text) {
 }
 
 std::optional<QString> procNameOfRegistryNumber(const QString& procedureField) {
-    bool isNumber = false;
-    const int number = procedureField.trimmed().toInt(&isNumber);
-    if (!isNumber || number < 1 || number > 32767)
+    const std::optional<int> number = common::text::StoredWholeNumber<int>(procedureField, {1, 32767});
+    if (!number)
         return std::nullopt;
-    return QStringLiteral("PROC%1").arg(number);
+    return QStringLiteral("PROC%1").arg(*number);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/ProcedureUse.h"
 
 #include "common/repositories/ResultsRepository.h"
+#include "common/text/NumberReading.h"
 
 namespace stenrow {
 
@@ -17,7 +18,7 @@ std::optional<int> storedProcedureNumber(const QString& stored) {
     for (const QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-    return text.toInt();
+    return common::text::StoredWholeNumber<int>(text);
 }
 
 ProcedureUse unitsUsingProcedures(StenrowContext& ctx) {

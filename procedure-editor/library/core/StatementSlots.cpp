@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/StatementSlots.h"
 
 #include "common/repositories/StandardUncertRepository.h"
+#include "common/text/NumberReading.h"
 
 namespace stenrow {
 
@@ -19,9 +20,8 @@ QString threeDigits(int n) {
 }
 
 int groupNumber(const QString& text, qsizetype at) {
-    bool ok = false;
-    const int n = text.mid(at, 3).trimmed().toInt(&ok);
-    return ok && n > 0 ? n : 0;
+    const int n = common::text::StoredWholeNumber<int>(text.mid(at, 3)).value_or(0);
+    return n > 0 ? n : 0;
 }
 
 } // namespace
@@ -40,9 +40,8 @@ std::optional<int> statementSlotLine(const QString& uncertState, int slot) {
     const QString group = uncertState.mid(4 * slot, 4);
     if (group.isEmpty())
         return 0;
-    bool ok = false;
-    const int n = group.trimmed().toInt(&ok);
-    return ok && n >= 0 ? std::optional<int>(n) : std::nullopt;
+    const std::optional<int> n = common::text::StoredWholeNumber<int>(group);
+    return n && *n >= 0 ? n : std::nullopt;
 }
 
 std::vector<StatementEntry> statementEntries(const std::vector<int>& lineNumbers, const QStringList& titles,
@@ -103,9 +102,7 @@ std::vector<StandardEntry> standardEntries(SetupRegister& reg, const QString& no
             description = SetupRegister::field(*server, QStringLiteral("INST_DESCRIPTION"));
         }
         StandardEntry entry;
-        bool ok = false;
-        const int n = instNo.toInt(&ok);
-        entry.instNo = ok && n > 0 && n <= 999 ? n : 0;
+        entry.instNo = common::text::StoredWholeNumber<int>(instNo, {1, 999}).value_or(0);
         entry.text = instNo + QStringLiteral(" : ") +
                      (description.trimmed().isEmpty()
                           ? QStringLiteral("[") + emptyText + QStringLiteral("]")

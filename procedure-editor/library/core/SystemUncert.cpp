@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/SystemUncert.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 
 #include <array>
 #include <cmath>
@@ -27,7 +28,7 @@ int decadeRow(int firstRow, std::span<const double> limits, double value) {
 
 // A number of a value, tolerance or zero text read as a single would hold it: 0 beyond.
 double boundedNumber(const QString& text) {
-    const double n = text::ValComma(text);
+    const double n = text::ReadStoredNumber(text).value;
     return std::fabs(n) > 1e38 ? 0.0 : n;
 }
 
@@ -84,10 +85,10 @@ int systemUncertRow(const QString& function, const QString& type, double value) 
         return 0;
     }
     const bool measured = type == QLatin1String("3");
-    bool numeric = false;
-    const int f = function.toInt(&numeric);
-    if (!numeric)
+    const std::optional<int> code = text::StoredWholeNumber<int>(function);
+    if (!code)
         return 0;
+    const int f = *code;
     switch (f) {
     case 1:
         return decadeRow(measured ? 6 : 1, kVoltageLimits, a);
@@ -148,7 +149,7 @@ SystemUncert CalcSystemUncert(QString& valueText, QString& toleranceText, const 
         out.error = QStringLiteral("The system uncertainty table (Labunc.MDB) has no row %1.").arg(row);
         return out;
     }
-    const double percent = text::ValComma(entry.PercentOfReading);
+    const double percent = text::ReadStoredNumber(entry.PercentOfReading).value;
 
     const bool percentage = scope ? (function == QLatin1String("1") || function == QLatin1String("2"))
                                   : function == QLatin1String("8");
@@ -163,7 +164,7 @@ SystemUncert CalcSystemUncert(QString& valueText, QString& toleranceText, const 
 
     const QString zero = entry.ZERO.trimmed();
     const QString zUnit = zeroUnit(zero);
-    const double z = zUnit.isEmpty() ? 0.0 : text::ValComma(zero) * text::PrefixFactor(zUnit);
+    const double z = zUnit.isEmpty() ? 0.0 : text::ReadStoredNumber(zero).value * text::PrefixFactor(zUnit);
     const double p = (a != 0 && percent != 0) ? a / 100 * percent : 0.0;
     const double u1 = 2 * std::sqrt(square(p / 2) + square(z / 2));
     double u = 2 * std::sqrt(square(u1 / 2) + square(toleranceWeight * t / 2));
@@ -174,7 +175,7 @@ SystemUncert CalcSystemUncert(QString& valueText, QString& toleranceText, const 
     QString number = text::FormatNumber(u / prefix.value, QStringLiteral("0.0"));
     if (number.endsWith(QLatin1String(".0")) || number.endsWith(QLatin1String(",0")))
         number.chop(2);
-    if (text::ValComma(number) == 0)
+    if (text::ReadStoredNumber(number).value == 0)
         return out;
     // The value's prefix letter was taken into `a`, so it gives way to the result's own: every
     // letter that scaled it goes ("K" and "a" too, or "1KV" would come back as "500mKV").

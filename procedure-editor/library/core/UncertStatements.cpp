@@ -5,6 +5,7 @@
 #include "common/repositories/RegistryRepository.h"
 #include "common/schema/UncertaintySelection.h"
 #include "common/services/PrinterDialog.h"
+#include "common/text/NumberReading.h"
 
 namespace stenrow {
 
@@ -99,11 +100,10 @@ void FindUncertLineUse(StenrowContext& ctx, const LibraryServices& services, con
                 cr + cr + lineText + cr + cr +
                 QStringLiteral("This search may take a few minutes - are you sure?")))
         return;
-    bool ok = false;
-    const int lineNo = code.toInt(&ok);
+    const std::optional<int> lineNo = common::text::StoredWholeNumber<int>(code);
     LineUse use;
-    if (ok)
-        use = findLineUse(*ctx.Databases, ctx.ProcPath(), lineNo,
+    if (lineNo)
+        use = findLineUse(*ctx.Databases, ctx.ProcPath(), *lineNo,
                           [&](const QString& procName, int matches, int done, int total) {
                               if (services.Status && !procName.isEmpty())
                                   services.Status(QStringLiteral("Checking ") + procName +

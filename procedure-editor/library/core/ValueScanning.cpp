@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/ValueScanning.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "common/text/TypedValue.h"
 
 #include <cmath>
@@ -43,8 +44,7 @@ SplitValue SplitValueUnits(const QString& valueText) {
     // One "," is the decimal sign, as older procedures stored it; a number that groups its
     // digits is read whole, and one that cannot be read whole is no number (never its first part).
     const QString numberText = padded.left(std::max<qsizetype>(0, padded.size() - out.unit.size()));
-    const std::optional<QString> whole = common::text::UngroupedStoredText(numberText);
-    out.number = whole ? common::text::ValComma(*whole) * UnitPrefixFactor(out.unit) : 0.0;
+    out.number = common::text::ReadStoredNumber(numberText).value * UnitPrefixFactor(out.unit);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "common/helpers/SharedHelpers.h"
 #include "common/settings/ListFiles.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "common/text/StoredText.h"
 #include "procedure-editor/library/core/HeaderRules.h"
 
@@ -126,7 +127,7 @@ void HeaderFace::build() {
     for (const FieldRow& o : resultOptions) {
         auto* option = c.option(options, QString::fromLatin1(o.label), QString::fromLatin1(o.caption));
         ol->addWidget(option);
-        const int digit = QString::fromLatin1(o.field).toInt();
+        const int digit = common::text::StoredWholeNumber<int>(QString::fromLatin1(o.field)).value_or(0);
         connect(option, &QRadioButton::clicked, this, [this, digit] { ResultOption(digit); });
     }
     c.get(QStringLiteral("ERROPT"))->hide();

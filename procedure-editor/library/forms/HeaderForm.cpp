@@ -3,6 +3,7 @@
 #include "common/files/FileLayer.h"
 #include "common/gui/Background.h"
 #include "common/gui/CaptionApplier.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
@@ -76,6 +77,8 @@ HeaderForm::HeaderForm(StenrowContext& ctx, LibraryServices services, CreateView
     resize(sizeHint().expandedTo(QSize(9400 / common::kTwipsPerPixel, 6100 / common::kTwipsPerPixel)));
     common::gui::ApplyBackgroundPicture(this, ctx_.CurrentFolder());
     common::gui::ApplyBackgroundPicture(panel_, ctx_.CurrentFolder());
+    // The header's boxes hold names, a version, a date, comments, titles and codes: words.
+    common::gui::MarkOtherBoxesAsText(this);
     load();
     if (view_)
         view_->DisableMainMenu();

@@ -5,6 +5,7 @@
 #include "common/gui/Twips.h"
 #include "common/lang/LanguageTable.h"
 #include "common/services/ErrorPolicy.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/Packages.h"
 #include "procedure-editor/library/core/ScreenLanguage.h"
 
@@ -428,7 +429,9 @@ void LSFORM::Ok() {
     const QString folder = folder_;
     // The dialog closes whatever the import does; its outcome has been shown by then.
     const auto close = qScopeGuard([&] { finish(true); });
-    LoadProcedures(ctx_, view_, folder, chosen, diskList_->currentText().toInt(), mode_ == Mode::WebLoad);
+    LoadProcedures(ctx_, view_, folder, chosen,
+                   common::text::StoredWholeNumber<int>(diskList_->currentText()).value_or(0),
+                   mode_ == Mode::WebLoad);
 }
 
 void LSFORM::Cancel() {

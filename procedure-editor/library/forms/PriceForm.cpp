@@ -1,6 +1,7 @@
 #include "procedure-editor/library/forms/PriceForm.h"
 
 #include "common/canvas/PainterCanvas.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/TargetPrinter.h"
 #include "common/gui/Twips.h"
 #include "common/helpers/SharedHelpers.h"
@@ -80,6 +81,8 @@ PriceForm::PriceForm(StenrowContext& ctx, CreateView& view, QWidget* parent)
     entry_ = new QLineEdit(panel_);
     entry_->setObjectName(QStringLiteral("PRICETEXT_0"));
     entry_->setMaxLength(kStockCodeLength);
+    // A stock code, which the catalogue is searched for: words, never read as a price.
+    common::gui::MarkTextBox(entry_);
     entry_->setMinimumWidth(charWidth * 30);
     entryLabel->setBuddy(entry_);
     stockBut_ = new QPushButton(QStringLiteral("&Find Stock Code"), panel_);

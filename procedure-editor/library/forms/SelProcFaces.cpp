@@ -1,5 +1,6 @@
 #include "procedure-editor/library/forms/SelProcFaces.h"
 
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/settings/ListFiles.h"
@@ -144,6 +145,8 @@ void SelProcSearchFace::build() {
         frame->setGeometry(k.frameRect);
         frame->hide();
         auto* entry = c.edit(frame, QString::fromLatin1(k.entry));
+        // A search pattern, its digits matched as text (the procedure number among them).
+        common::gui::MarkTextBox(entry);
         const QRect inner = frame->rect();
         entry->setGeometry(10, inner.height() - 34, inner.width() - 20, 24);
     }

@@ -1,6 +1,7 @@
 #include "procedure-editor/library/forms/StatementsForm.h"
 
 #include "common/files/FileLayer.h"
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/Twips.h"
 #include "common/schema/Creators.h"
 #include "procedure-editor/library/core/UncertStatements.h"
@@ -108,6 +109,8 @@ StatementsForm::StatementsForm(StenrowContext& ctx, LibraryServices services, Cr
     connect(add, &QPushButton::clicked, this, &StatementsForm::AddLine);
     connect(search, &QPushButton::clicked, this, &StatementsForm::SearchForProcedures);
     connect(exit, &QPushButton::clicked, this, &StatementsForm::ExitForm);
+    // A statement's title and its text: words.
+    common::gui::MarkOtherBoxesAsText(this);
 
     if (view_)
         view_->DisableMainMenu();

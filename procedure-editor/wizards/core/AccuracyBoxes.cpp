@@ -1,5 +1,6 @@
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/ValueScanning.h"
 #include "procedure-editor/wizards/core/TestWriters.h"
 
@@ -29,26 +30,24 @@ QString plainNumber(double value) {
 } // namespace
 
 std::optional<TypedQuantity> readQuantity(const QString& text, const QString& baseUnit, bool bareAllowed) {
-    // A number without sign (the signs that may stand inside a number between its digits, a
-    // decimal sign at its end), then at most one unit word.
-    static const QRegularExpression form(
-        QStringLiteral(R"(^\s*((?:\d[\d.,'\x{2019}\x{00A0}\x{202F} ]*)?\d[.,]?|[.,]\d+)\s*(\S*)\s*$)"));
-    const auto match = form.match(text);
-    if (!match.hasMatch())
+    // A number without sign, read whole as the desktop's locale writes numbers, then at most one
+    // unit word.
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(text, common::text::AfterNumber::Unit);
+    if (!read.whole() || read.number.startsWith(QLatin1Char('-')) || read.number.startsWith(QLatin1Char('+')))
         return std::nullopt;
-    const auto number = typedNumber(match.captured(1));
-    if (!number)
+    QString unit = read.unit();
+    if (unit.contains(QRegularExpression(QStringLiteral(R"(\s)"))))
         return std::nullopt;
-    QString unit = match.captured(2);
     unit.replace(QString::fromUtf8("\u03a9"), QStringLiteral("R"));
     if (unit.isEmpty())
-        return bareAllowed ? std::optional<TypedQuantity>(TypedQuantity{*number, {}, true}) : std::nullopt;
+        return bareAllowed ? std::optional<TypedQuantity>(TypedQuantity{read.value, {}, true}) : std::nullopt;
     if (!unit.endsWith(baseUnit))
         return std::nullopt;
     const QString prefix = unit.left(unit.size() - baseUnit.size());
     if (prefix.size() > 1 || (prefix.size() == 1 && !IsPrefixLetter(prefix.front())))
         return std::nullopt;
-    return TypedQuantity{*number, prefix, false};
+    return TypedQuantity{read.value, prefix, false};
 }
 
 bool storePercent(QString& box) {

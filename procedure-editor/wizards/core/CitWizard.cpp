@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/CitWizard.h"
 
 #include "common/text/ControlChars.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/ValueScanning.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 #include "procedure-editor/wizards/core/PageBoxes.h"
@@ -75,7 +76,7 @@ quint32 relaysOfSteps(long long steps) {
     const QString digits = QStringLiteral("%1").arg(std::max(0LL, steps), 6, 10, QLatin1Char('0')).right(6);
     quint32 relays = 0;
     for (int decade = 0; decade < 5; ++decade) {
-        const int digit = digits[5 - decade].digitValue();
+        const int digit = common::text::StoredWholeNumber<int>(QString(digits[5 - decade])).value_or(0);
         relays |= kDigitBits[static_cast<size_t>(digit)] << (4 * decade);
     }
     if (digits[0] == u'1')
@@ -188,10 +189,12 @@ QStringList CitWizard::validate(const WizardTexts& texts) {
             utf8("ContResMsg"),
             utf8("Continuity Resistance (% of reading) and/or (Absolute value) must be entered.")));
     if (!storePercent(c.ConResRead))
-        lines << validationLine(utf8("Continuity Resistance (% of reading) must be a number."));
+        lines << validationLine(
+            namingBox(utf8("Continuity Resistance (% of reading) must be a number."), c.ConResRead));
     if (!storeAbsolute(c.ConResZero, utf8("R"), AbsoluteForm::WithUnit))
         lines << validationLine(
-            utf8("Continuity Resistance (Absolute value) must be a number of ohms (\"0.1R\")."));
+            namingBox(utf8("Continuity Resistance (Absolute value) must be a number of ohms (\"0.1R\")."),
+                      c.ConResZero));
     if (insulation && c.InsResRead.trimmed().isEmpty() && c.InsResZero.trimmed().isEmpty()) {
         lines << QString(common::CR);
         lines << validationLine(texts.text(
@@ -202,10 +205,12 @@ QStringList CitWizard::validate(const WizardTexts& texts) {
         lines << validationLine(texts.text(
             utf8("InsTestVoltMsg"), utf8("Please select at least one Insulation Test Voltage range.")));
     if (!storePercent(c.InsResRead))
-        lines << validationLine(utf8("Insulation Resistance (% of reading) must be a number."));
+        lines << validationLine(
+            namingBox(utf8("Insulation Resistance (% of reading) must be a number."), c.InsResRead));
     if (!storeAbsolute(c.InsResZero, utf8("kR"), AbsoluteForm::WithUnit))
         lines << validationLine(
-            utf8("Insulation Resistance (Absolute value) must be a number of kilo-ohms (\"2kR\")."));
+            namingBox(utf8("Insulation Resistance (Absolute value) must be a number of kilo-ohms (\"2kR\")."),
+                      c.InsResZero));
     if (custom && c.CustResList.isEmpty())
         lines << validationLine(utf8("Please add at least one custom Insulation Resistance value."));
     if (custom) {
@@ -225,7 +230,8 @@ QStringList CitWizard::validate(const WizardTexts& texts) {
         lines << validationLine(texts.text(
             utf8("ReadAccuracyMsg"), utf8("% Reading Accuracy for section 3, 4, 5, & 6 must be entered.")));
     else if (!storePercent(c.MultiSecText))
-        lines << validationLine(utf8("% Reading Accuracy for section 3, 4, 5, & 6 must be a number."));
+        lines << validationLine(
+            namingBox(utf8("% Reading Accuracy for section 3, 4, 5, & 6 must be a number."), c.MultiSecText));
     if (lines.isEmpty() && countTests() < 1)
         lines << validationLine(utf8("Please select at least one test."));
     return lines;

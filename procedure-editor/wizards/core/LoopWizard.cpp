@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/LoopWizard.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/ValueScanning.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 #include "procedure-editor/wizards/core/PageBoxes.h"
@@ -33,7 +34,7 @@ int ResolutionDecimals(const QString& resolution) {
         number.chop(1);
     }
     const double factor = suffix.isEmpty() ? 1.0 : UnitPrefixFactor(suffix.left(1));
-    QString shortest = QString::number(common::text::ValComma(number.trimmed()) * factor, 'f', 15);
+    QString shortest = QString::number(common::text::ReadStoredNumber(number).value * factor, 'f', 15);
     while (shortest.contains(QLatin1Char('.')) &&
            (shortest.endsWith(QLatin1Char('0')) || shortest.endsWith(QLatin1Char('.'))))
         shortest.chop(1);
@@ -86,11 +87,14 @@ QStringList LoopWizard::validate(const WizardTexts& texts) {
         lines << validationLine(texts.text(
             utf8("SpecRangeMsg"), utf8("The instrument specification (% range) should be entered.")));
     if (!storePercent(c.ReadingText))
-        lines << validationLine(utf8("The instrument specification (% reading) must be a number."));
+        lines << validationLine(
+            namingBox(utf8("The instrument specification (% reading) must be a number."), c.ReadingText));
     if (!storePercent(c.RangeText))
-        lines << validationLine(utf8("The instrument specification (% range) must be a number."));
+        lines << validationLine(
+            namingBox(utf8("The instrument specification (% range) must be a number."), c.RangeText));
     if (!c.CountsCombo.trimmed().isEmpty() && !storePercent(c.CountsCombo))
-        lines << validationLine(utf8("The instrument specification (counts) must be a number."));
+        lines << validationLine(
+            namingBox(utf8("The instrument specification (counts) must be a number."), c.CountsCombo));
     return lines;
 }
 

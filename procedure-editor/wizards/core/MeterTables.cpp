@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/MeterTables.h"
 
 #include "common/text/ControlChars.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/library/core/ValueScanning.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ const QStringList kFreq{"1Hz", "10Hz", "100Hz", "1000Hz", "10000Hz"};
 
 // The source lists end at the second decade while the digit is at most 2, else at 20.
 bool smallDigit(const QString& d) {
-    return d.toInt() <= 2;
+    return common::text::StoredWholeNumber<int>(d).value_or(0) <= 2;
 }
 
 bool isFixedSection(const QString& section) {
@@ -227,8 +228,8 @@ int spinStep(const QString& multiplier) {
 }
 
 QString spinTestValue(const QString& value, const QString& counts, int step, bool up) {
-    qlonglong v = value.toLongLong();
-    const qlonglong limit = counts.toLongLong();
+    qlonglong v = common::text::StoredWholeNumber<qlonglong>(value).value_or(0);
+    const qlonglong limit = common::text::StoredWholeNumber<qlonglong>(counts).value_or(0);
     if (up && v + step <= limit)
         v += step;
     else if (!up && v - step > 0)

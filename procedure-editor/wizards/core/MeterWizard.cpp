@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/MeterWizard.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "common/text/TypedValue.h"
 
 #include <cmath>
@@ -40,15 +41,14 @@ bool acceptNumber(QString& box, bool counts) {
         return true;
     }
     // Digits and the signs that may stand between them: no sign in front, no exponent.
-    for (const QChar c : t)
-        if (!c.isDigit() && !QStringView(u".,' \u2019\u00A0\u202F").contains(c))
-            return false;
-    if (counts && (t.front() == u'.' || t.front() == u','))
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(t, common::text::AfterNumber::Nothing);
+    if (!read.whole() || read.number.contains(QLatin1Char('E')) || read.number.startsWith(QLatin1Char('-')) ||
+        read.number.startsWith(QLatin1Char('+')))
         return false;
-    const std::optional<QString> stored = common::text::TypedValueText(t);
-    if (!typedNumber(t) || !stored)
+    if (counts && read.number.startsWith(QLatin1Char('.')))
         return false;
-    box = *stored;
+    box = read.number;
     return true;
 }
 
@@ -203,7 +203,7 @@ QStringList MeterWizard::validate(const WizardTexts& texts) {
                 if (r.freq.trimmed().isEmpty())
                     rowLine(prefix, "FreqMsg", mtx("frequency must be entered"));
                 else if (!typedNumber(r.freq) || *typedNumber(r.freq) <= 0)
-                    add(prefix + mtx(" frequency must be a number only"));
+                    add(namingBox(prefix + mtx(" frequency must be a number only"), r.freq));
             }
         } else if (c.linearity == info.id) {
             rowLine(prefix, "LinMsg",
@@ -241,9 +241,11 @@ QStringList MeterWizard::validate(const WizardTexts& texts) {
         if (acceptNumber(box, counts))
             return;
         if (translatedColumns)
-            add(prefix + u' ' + texts.text(mtx(key), {}) + mtx("  ") + texts.text(mtx("NumberOnly"), {}));
+            add(namingBox(prefix + u' ' + texts.text(mtx(key), {}) + mtx("  ") +
+                              texts.text(mtx("NumberOnly"), {}),
+                          box));
         else
-            add(prefix + mtx(english) + mtx("must be a number only"));
+            add(namingBox(prefix + mtx(english) + mtx("must be a number only"), box));
     };
     for (int i = 0; i < kMeasuringRows; ++i) {
         const MeterRowInfo& info = meterRows()[static_cast<size_t>(i)];
@@ -284,7 +286,7 @@ QStringList MeterWizard::validate(const WizardTexts& texts) {
         // A sweep needs a step above 0 and a sensible number of points.
         const auto step = leadingNumber(c.linStep.trimmed());
         if (!step || *step <= 0)
-            add(mtx("Linearity step must be a number above 0."));
+            add(namingBox(mtx("Linearity step must be a number above 0."), c.linStep));
         else if (LinearityPoints().size() > static_cast<size_t>(kMaxLinearityPoints))
             add(mtx("Linearity step is too small for its range."));
     }
@@ -319,7 +321,8 @@ std::vector<double> MeterWizard::LinearityPoints() const {
     std::vector<double> points;
     for (int k = 0;; ++k) {
         // Each point from the start, rounded to twelve digits, so that no error adds up.
-        const double point = QString::number(start + k * *step, 'g', 12).toDouble();
+        const double point =
+            common::text::ReadStoredNumber(QString::number(start + k * *step, 'g', 12)).value;
         if (point > end + std::fabs(*step) * 1e-9 || points.size() > static_cast<size_t>(kMaxLinearityPoints))
             break;
         points.push_back(point);

@@ -224,12 +224,13 @@ QStringList PatWizard::validate(const WizardTexts& texts) {
     // A box that is not a number is named after its frame.
     const auto percent = [&](QString& box, const char* what) {
         if (!storePercent(box))
-            lines << validationLine(utf8("> ") + utf8(what) + utf8(" (% of reading) must be a number."));
+            lines << validationLine(
+                namingBox(utf8("> ") + utf8(what) + utf8(" (% of reading) must be a number."), box));
     };
     const auto absolute = [&](QString& box, const char* unit, const char* what) {
         if (!storeAbsolute(box, utf8(unit), AbsoluteForm::Bare))
-            lines << validationLine(utf8("> ") + utf8(what) + utf8(" (± ") + utf8(unit) +
-                                    utf8(") must be a number."));
+            lines << validationLine(namingBox(
+                utf8("> ") + utf8(what) + utf8(" (± ") + utf8(unit) + utf8(") must be a number."), box));
     };
     const auto empty = [](const QString& a, const QString& b) {
         return a.trimmed().isEmpty() && b.trimmed().isEmpty();

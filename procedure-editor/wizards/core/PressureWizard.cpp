@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/PressureWizard.h"
 
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 
 #include <algorithm>
@@ -22,6 +23,13 @@ namespace {
 
 QString piText(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// A whole number typed in a list of counts (test points, decimals); 0 for any other text.
+int typedWhole(const QString& box) {
+    return common::text::ReadTypedNumber(box, common::text::AfterNumber::Nothing)
+        .wholeNumber<int>()
+        .value_or(0);
 }
 
 // A number typed in a range box: either decimal sign; an empty box reads as 0; nullopt for
@@ -117,8 +125,8 @@ PressurePreview PressureWizard::preview() const {
     PressurePreview p;
     p.low = static_cast<float>(pressureNumber(c.LowText).value_or(0));
     p.high = static_cast<float>(pressureNumber(c.HighText).value_or(0));
-    const int n = std::clamp(c.TPCombo.trimmed().toInt(), 0, kPressureMostPoints);
-    const int decimals = std::clamp(c.DPCombo.trimmed().toInt(), 0, kPressureMostDecimals);
+    const int n = std::clamp(typedWhole(c.TPCombo), 0, kPressureMostPoints);
+    const int decimals = std::clamp(typedWhole(c.DPCombo), 0, kPressureMostDecimals);
     const QString unit = c.UnitsCombo.trimmed();
     p.values = testPoints(p.low, p.high, n, c.RisingFalling);
     for (size_t i = 0; i < p.values.size(); ++i)
@@ -135,20 +143,24 @@ QStringList PressureWizard::validate(const WizardTexts& texts) {
     PressureChoices& c = choices;
     const QString f = kindWord();
     const auto line = [&](const QString& text) { lines << validationLine(text); };
-    // "<first key> F <second key>", or the English text.
-    const auto withKind = [&](const char* key, const char* second, const QString& english) {
-        line(texts.translated({key, second})
-                 ? texts.text(piText(key), {}) + f + texts.text(piText(second), {})
-                 : english);
+    // "<first key> F <second key>", or the English text; the text of `box` named where it holds
+    // no number of the locale.
+    const auto withKind = [&](const char* key, const char* second, const QString& english,
+                              const QString& box) {
+        line(namingBox(texts.translated({key, second})
+                           ? texts.text(piText(key), {}) + f + texts.text(piText(second), {})
+                           : english,
+                       box));
     };
     const auto low = pressureNumber(c.LowText);
     const auto high = pressureNumber(c.HighText);
     if (!low || *low < 0)
         withKind("LowInputMsg", "Must Be Entered",
-                 piText("> The Low input range value of the ") + f + piText(" must be entered."));
+                 piText("> The Low input range value of the ") + f + piText(" must be entered."), c.LowText);
     if (!high || !(*high > 0))
         withKind("HighInputMsg", "Must Be Entered",
-                 piText("> The High input range value of the ") + f + piText(" must be entered."));
+                 piText("> The High input range value of the ") + f + piText(" must be entered."),
+                 c.HighText);
     if (low && high && !(*low < *high))
         line(texts.translated({"HighLowInputMsg"})
                  ? texts.text(piText("HighLowInputMsg"), {}) + f + piText(".")
@@ -158,11 +170,15 @@ QStringList PressureWizard::validate(const WizardTexts& texts) {
         const auto tLow = pressureNumber(c.TLowText);
         const auto tHigh = pressureNumber(c.THighText);
         if (!tLow || *tLow < 0)
-            line(texts.text(piText("LowOutputMsg"),
-                            piText("> The Low output range value of the Transmitter must be entered.")));
+            line(namingBox(
+                texts.text(piText("LowOutputMsg"),
+                           piText("> The Low output range value of the Transmitter must be entered.")),
+                c.TLowText));
         if (!tHigh || !(*tHigh > 0))
-            line(texts.text(piText("HighOutputMsg"),
-                            piText("> The High output range value of the Transmitter must be entered.")));
+            line(namingBox(
+                texts.text(piText("HighOutputMsg"),
+                           piText("> The High output range value of the Transmitter must be entered.")),
+                c.THighText));
         if (tLow && tHigh && !(*tLow < *tHigh))
             line(texts.text(piText("HighOutputMsg"),
                             piText("> The High output range value MUST be more than the Low "
@@ -178,11 +194,13 @@ QStringList PressureWizard::validate(const WizardTexts& texts) {
                  ? piText("> ") + f + texts.text(piText("LowHighUnits"), {})
                  : piText("> ") + f + piText(" Low / High units must be entered."));
     const bool percent = storePercent(c.PerRngText);
-    if (!percent || !(common::text::ValComma(c.PerRngText) > 0))
-        line(texts.text(piText("PercentageRangeMsg"), piText("> The percentage of range must be entered.")));
+    if (!percent || !(common::text::ReadStoredNumber(c.PerRngText).value > 0))
+        line(namingBox(
+            texts.text(piText("PercentageRangeMsg"), piText("> The percentage of range must be entered.")),
+            c.PerRngText));
     if (c.IPCombo < 0 || c.IPCombo >= static_cast<int>(kPressureInputTypes.size()))
         line(texts.text(piText("InputTypeMsg"), piText("> The input type must be selected.")));
-    const int points = c.TPCombo.trimmed().toInt();
+    const int points = typedWhole(c.TPCombo);
     if (points < 1)
         line(texts.text(piText("TestPointsMsg"), piText("> The number of test points must be entered.")));
     else if (points < 2) // the points are spread over the range from its low to its high end
@@ -205,8 +223,8 @@ void PressureWizard::writeSections(WizardRecords& records, const WizardTexts& te
             texts.text(piText("DeviceCondVal"), piText("YES")),
             texts.text(piText("DeviceCond"), piText("Is the indicator in good condition?")), QString());
     }
-    const int n = std::clamp(c.TPCombo.trimmed().toInt(), 2, kPressureMostPoints);
-    const int decimals = std::clamp(c.DPCombo.trimmed().toInt(), 0, kPressureMostDecimals);
+    const int n = std::clamp(typedWhole(c.TPCombo), 2, kPressureMostPoints);
+    const int decimals = std::clamp(typedWhole(c.DPCombo), 0, kPressureMostDecimals);
     const QString unit = c.UnitsCombo.trimmed();
     const std::vector<double> points = testPoints(pressureNumber(c.LowText).value_or(0),
                                                   pressureNumber(c.HighText).value_or(0), n, c.RisingFalling);
@@ -267,7 +285,7 @@ void PressureWizard::CreatePITest(WizardRecords& records, const WizardTexts& tex
     if (toleranceReadsUnit(unit)) {
         tolerance = CalcTolValue(title, range, QString(), QString(), percent, 0);
     } else {
-        tolerance = common::text::FormatNumber(high * common::text::ValComma(percent) / 100,
+        tolerance = common::text::FormatNumber(high * common::text::ReadStoredNumber(percent).value / 100,
                                                piText("0.######"), QLocale::c());
         if (tolerance.endsWith(QLatin1Char('.')))
             tolerance.chop(1);

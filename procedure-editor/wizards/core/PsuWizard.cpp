@@ -2,6 +2,7 @@
 
 #include "common/text/ControlChars.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ double psuQuantity(const QString& text, const char* unit) {
 }
 
 int psuDecimals(const QString& box) {
-    const int d = box.trimmed().toInt();
+    const int d =
+        common::text::ReadTypedNumber(box, common::text::AfterNumber::Nothing).wholeNumber<int>().value_or(0);
     return std::clamp(d, 0, 5);
 }
 
@@ -101,14 +103,25 @@ QStringList PsuWizard::validate(const WizardTexts& texts) {
     const double cfs = psuQuantity(c.CFSText, "A");
     const double vtp = psuQuantity(c.VTPCombo, "V");
     const double ctp = psuQuantity(c.CTPCombo, "A");
-    if (!(vfs > 0))
-        line("VoltageScaleMsg", "> The voltage full scale must be > 0");
-    if (!(cfs > 0))
-        line("CurrentScaleMsg", "> The current full scale must be > 0");
-    if (!(vtp > 0))
-        line("VoltageStepMsg", "> The voltage step size must be > 0");
-    if (!(ctp > 0))
-        line("CurrentStepMsg", "> The current step size must be > 0");
+    // A box that holds a text which is no number is told so, naming it; a number of 0 or below,
+    // and an empty box, that it must be above 0.
+    const auto scale = [&](const QString& box, const char* unit, double value, const char* key,
+                           const char* english, const char* what) {
+        if (!box.trimmed().isEmpty() &&
+            !common::text::ReadTypedNumber(box, common::text::AfterNumber::Unit).whole())
+            lines << validationLine(namingBox(psuText("> The ") + psuText(what) +
+                                                  psuText(" must be a number of ") + psuText(unit) +
+                                                  QLatin1Char('.'),
+                                              box));
+        else if (!(value > 0))
+            line(key, english);
+    };
+    scale(c.VFSText, "V", vfs, "VoltageScaleMsg", "> The voltage full scale must be > 0",
+          "voltage full scale");
+    scale(c.CFSText, "A", cfs, "CurrentScaleMsg", "> The current full scale must be > 0",
+          "current full scale");
+    scale(c.VTPCombo, "V", vtp, "VoltageStepMsg", "> The voltage step size must be > 0", "voltage step size");
+    scale(c.CTPCombo, "A", ctp, "CurrentStepMsg", "> The current step size must be > 0", "current step size");
     if (c.VRText.trimmed().isEmpty() && c.VAText.trimmed().isEmpty())
         line("VoltageAccuracyMsg", "> At least one value for voltage accuracy must be entered");
     if (c.CRText.trimmed().isEmpty() && c.CAText.trimmed().isEmpty())
@@ -117,12 +130,15 @@ QStringList PsuWizard::validate(const WizardTexts& texts) {
     // The boxes as stored; what cannot be stored is named.
     const auto percent = [&](QString& box, const char* what) {
         if (!storePercent(box))
-            lines << validationLine(psuText("> The ") + psuText(what) + psuText(" must be a number."));
+            lines << validationLine(
+                namingBox(psuText("> The ") + psuText(what) + psuText(" must be a number."), box));
     };
     const auto absolute = [&](QString& box, const char* unit, const char* what) {
         if (!storeAbsolute(box, psuText(unit), AbsoluteForm::WithUnit))
-            lines << validationLine(psuText("> The ") + psuText(what) + psuText(" must be a number of ") +
-                                    psuText(unit) + QLatin1Char('.'));
+            lines << validationLine(namingBox(psuText("> The ") + psuText(what) +
+                                                  psuText(" must be a number of ") + psuText(unit) +
+                                                  QLatin1Char('.'),
+                                              box));
     };
     percent(c.VRText, "voltage % of reading");
     percent(c.VRAText, "voltage % of range");
@@ -134,7 +150,8 @@ QStringList PsuWizard::validate(const WizardTexts& texts) {
         absolute(c.ORAText, "mR", "output resistance accuracy");
     const auto fixed = [&](const QString& box, const char* what) {
         if (!box.trimmed().isEmpty() && !(psuQuantity(box, "V") > 0))
-            lines << validationLine(psuText("> ") + psuText(what) + psuText(" must be a voltage > 0."));
+            lines << validationLine(
+                namingBox(psuText("> ") + psuText(what) + psuText(" must be a voltage > 0."), box));
     };
     fixed(c.FO1Text, "Output 1");
     fixed(c.FO2Text, "Output 2");
@@ -296,7 +313,7 @@ void PsuWizard::CreatePSUTest(WizardRecords& records, const WizardTexts& texts, 
         set(&T::TOLERANCE_MINUS_VALUE, psuText("0"), "TOLERANCE(-VALUE)");
     } else if (current) {
         // The adapter's load, set from the current under test; "." in every locale.
-        const double amps = common::text::LeadingNumberValue(QString(title).replace(u',', u'.'));
+        const double amps = common::text::ReadStoredNumber(title).value;
         const double load = adapterTexts(c.ReadOpt).loadDivides ? amps / 5 : amps * 5;
         set(&T::Pre_Com,
             psuText("@01 R3/O") + common::text::FormatNumber(load, psuText("##0.0##"), QLocale::c()) +
@@ -311,7 +328,9 @@ void PsuWizard::CreatePSUTest(WizardRecords& records, const WizardTexts& texts, 
             pre += common::CR + QStringLiteral("\n") + psuText(a.resistanceCommand);
             set(&T::Post_Com, psuText("@01 S1>CR"), "Post_Com");
             // The loaded reading less the off-load one just before it.
-            const int previous = common::repositories::text(r.TEST_NUMBER).toInt() - 1;
+            const int previous =
+                common::text::StoredWholeNumber<int>(common::repositories::text(r.TEST_NUMBER)).value_or(0) -
+                1;
             set(&T::FORMULATION, psuText(a.factor) + QStringLiteral("-T%1*-1").arg(previous), "FORMULATION");
         } else {
             set(&T::FORMULATION, psuText(a.factor), "FORMULATION");

@@ -1,5 +1,6 @@
 #include "procedure-editor/wizards/core/RcdWizard.h"
 
+#include "common/text/NumberReading.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 #include "procedure-editor/wizards/core/PageBoxes.h"
 
@@ -34,12 +35,12 @@ template <size_t N> bool any(const std::array<bool, N>& boxes, size_t from = 0, 
 void checkAccuracy(QStringList& lines, const QString& what, QString& reading, QString& range, QString& zero,
                    const QString& unit) {
     if (!storePercent(reading))
-        lines << validationLine(what + QStringLiteral(" % Of Reading must be a number."));
+        lines << validationLine(namingBox(what + QStringLiteral(" % Of Reading must be a number."), reading));
     if (!storePercent(range))
-        lines << validationLine(what + QStringLiteral(" % Of Range must be a number."));
+        lines << validationLine(namingBox(what + QStringLiteral(" % Of Range must be a number."), range));
     if (!storeAbsolute(zero, unit, AbsoluteForm::WithUnit))
-        lines << validationLine(what + QStringLiteral(" ± Absolute must be a number of ") + unit +
-                                QLatin1Char('.'));
+        lines << validationLine(namingBox(
+            what + QStringLiteral(" ± Absolute must be a number of ") + unit + QLatin1Char('.'), zero));
 }
 
 } // namespace
@@ -75,7 +76,8 @@ QStringList RcdWizard::validate(const WizardTexts& texts) {
                                               "(number of counts) must be entered.")));
     checkAccuracy(lines, u8("Trip Time"), c.TimeRead, c.TimeRng, c.TimeZero, u8("ms"));
     if (!storeAbsolute(c.VoltAccText, u8("V"), AbsoluteForm::WithUnit))
-        lines << validationLine(u8("Mains Voltage accuracy must be a number of V."));
+        lines << validationLine(
+            namingBox(u8("Mains Voltage accuracy must be a number of V."), c.VoltAccText));
     return lines;
 }
 
@@ -212,7 +214,9 @@ void RcdWizard::CreateRCDTest(WizardRecords& records, const WizardTexts& texts, 
     }
     set(&T::INST_ZERO, zero, "INST_ZERO");
     set(&T::TOLERANCE_PCT, QString(), "TOLERANCE(%)");
-    set(&T::TOLERANCE_PLUS_VALUE, CalcTolValue(value, range, zero, reading, ofRange, decimals.toInt()),
+    set(&T::TOLERANCE_PLUS_VALUE,
+        CalcTolValue(value, range, zero, reading, ofRange,
+                     common::text::StoredWholeNumber<int>(decimals).value_or(0)),
         "TOLERANCE(+VALUE)");
     set(&T::TOLERANCE_MINUS_VALUE, QString(), "TOLERANCE(-VALUE)");
     set(&T::PROMPT_BEFORE_TEST, u8("1"), "PROMPT_BEFORE_TEST");

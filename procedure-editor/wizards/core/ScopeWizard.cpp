@@ -1,5 +1,6 @@
 #include "procedure-editor/wizards/core/ScopeWizard.h"
 
+#include "common/text/NumberReading.h"
 #include "procedure-editor/wizards/core/AccuracyBoxes.h"
 
 #include <algorithm>
@@ -147,9 +148,8 @@ QString ScopeWizard::channelName(int n) const {
 }
 
 int ScopeWizard::channels() const {
-    bool ok = false;
-    const int n = choices.CHANLIST.trimmed().toInt(&ok);
-    return ok ? std::clamp(n, 0, kScopeMostChannels) : 0;
+    const std::optional<int> n = common::text::StoredWholeNumber<int>(choices.CHANLIST);
+    return n ? std::clamp(*n, 0, kScopeMostChannels) : 0;
 }
 
 QStringList ScopeWizard::uncertaintyLines() const {
@@ -193,12 +193,19 @@ QStringList ScopeWizard::validate(const WizardTexts& texts) {
         const auto mhz =
             band.endsWith(scopeText("MHz")) ? typedQuantity(band, scopeText("MHz")) : std::nullopt;
         if (!mhz || !(*mhz > 0))
-            line(bandKeys[i], bandTexts[i]);
+            lines << validationLine(
+                namingBox(texts.text(scopeText(bandKeys[i]), scopeText(bandTexts[i])), c.BANDLIST[i]));
     }
     if (!storePercent(c.AMPACCLIST))
-        line("ErrMsg8", "Amplitude accuracy must be a number (percentage only).");
+        lines << validationLine(
+            namingBox(texts.text(scopeText("ErrMsg8"),
+                                 scopeText("Amplitude accuracy must be a number (percentage only).")),
+                      c.AMPACCLIST));
     if (!storePercent(c.TIMACCLIST))
-        line("ErrMsg9", "Timebase accuracy must be a number (percentage only).");
+        lines << validationLine(
+            namingBox(texts.text(scopeText("ErrMsg9"),
+                                 scopeText("Timebase accuracy must be a number (percentage only).")),
+                      c.TIMACCLIST));
     if (anyTickedFrom(c.AMPCHK, 1) && scopeEntry(c.CHANLIST).isEmpty())
         line("ErrMsg10", "Number of amplitude channels must be selected.");
     const QString amplitude[] = {scopeEntry(c.CHANLIST), scopeEntry(c.AMPFROMLIST), scopeEntry(c.AMPTOLIST),

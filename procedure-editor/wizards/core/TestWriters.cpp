@@ -2,6 +2,7 @@
 
 #include "common/schema/Schema.h"
 #include "common/text/EngValue.h"
+#include "common/text/NumberReading.h"
 #include "common/text/TypedValue.h"
 #include "procedure-editor/library/core/ValueScanning.h"
 
@@ -53,7 +54,7 @@ Suffixed suffixed(const QString& text, bool removeBlanks) {
     else
         while (out.suffix.startsWith(QLatin1Char(' ')))
             out.suffix.remove(0, 1);
-    out.number = common::text::ValComma(text);
+    out.number = common::text::ReadStoredNumber(text).value;
     return out;
 }
 
@@ -94,7 +95,7 @@ QString toleranceText(double tolerance, const QString& valueSuffix) {
                                                    QStringLiteral("00000000.0"), QLocale::c());
         if (number.endsWith(QLatin1String(".0")))
             number.chop(2);
-        if (common::text::ValComma(number) == 0)
+        if (common::text::ReadStoredNumber(number).value == 0)
             return {};
         QString unit = valueSuffix;
         if (!unit.isEmpty() && QStringLiteral("TGMkmunpf").contains(unit.front()))
@@ -111,10 +112,10 @@ double valuePart(const Suffixed& value) {
 QString tolerance(const QString& value, const QString& range, float absolutePart, const QString& pctReading,
                   const QString& pctRange) {
     const Suffixed v = suffixed(value, true);
-    const double total =
-        valuePart(v) / 100 * common::text::ValComma(pctReading) +
-        static_cast<double>(unitPart(suffixed(range, false))) / 100 * common::text::ValComma(pctRange) +
-        static_cast<double>(absolutePart);
+    const double total = valuePart(v) / 100 * common::text::ReadStoredNumber(pctReading).value +
+                         static_cast<double>(unitPart(suffixed(range, false))) / 100 *
+                             common::text::ReadStoredNumber(pctRange).value +
+                         static_cast<double>(absolutePart);
     return toleranceText(total, v.suffix);
 }
 
@@ -225,16 +226,27 @@ QString CalcTolValue(const QString& value, const QString& range, const QString& 
 
 QString CalcTolValueCounts(const QString& value, const QString& range, const QString& counts,
                            const QString& pctReading, const QString& pctRange, int decimals) {
-    const int wholeCounts = static_cast<int>(common::text::RoundHalfEven(common::text::ValComma(counts), 0));
+    const int wholeCounts =
+        static_cast<int>(common::text::RoundHalfEven(common::text::ReadStoredNumber(counts).value, 0));
     const float absolutePart = std::fabs(ScaledResolution(value, decimals, wholeCounts));
     return tolerance(value, range, absolutePart, pctReading, pctRange);
 }
 
 std::optional<double> typedNumber(const QString& text) {
-    const std::optional<double> value = common::text::TypedNumberValue(text);
-    if (!value || !std::isfinite(*value))
-        return std::nullopt;
-    return value;
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(text, common::text::AfterNumber::Nothing);
+    return read.whole() ? std::optional<double>(read.value) : std::nullopt;
+}
+
+QString typedRefusal(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return {};
+    return common::text::ReadTypedNumber(text, common::text::AfterNumber::Unit).refusal();
+}
+
+QString namingBox(const QString& line, const QString& box) {
+    const QString refusal = typedRefusal(box);
+    return refusal.isEmpty() ? line : line + QLatin1Char(' ') + refusal;
 }
 
 QString storedNumber(double value) {

@@ -88,11 +88,17 @@ QString CalcTolValue(const QString& value, const QString& range, const QString& 
 QString CalcTolValueCounts(const QString& value, const QString& range, const QString& counts,
                            const QString& pctReading, const QString& pctRange, int decimals);
 
-// A number typed on a page: the whole text (blanks around it aside) in the locale's form, its
-// grouping included, or with one "." or "," that cannot group as the decimal sign
-// (TypedNumberValue); nullopt for anything else, an empty text and a number that cannot be read
-// whole included.
+// A number typed on a page: the whole text (blanks around it aside) read as the desktop's locale
+// writes numbers (common::text::ReadTypedNumber), its grouping included, or with one "." or ","
+// that cannot group as the decimal sign; nullopt for anything else, an empty text, a number that
+// cannot be read whole and one past a double (a 401-digit number) included.
 std::optional<double> typedNumber(const QString& text);
+// The reader's word for a box's text whose number cannot be read whole, or that holds none
+// (`"1,000.5" is not a number as this desktop writes one: ...`); empty for a blank box or one
+// read whole. A page's line for a box it refuses ends with it, naming what was typed.
+QString typedRefusal(const QString& text);
+// A page's line `line` for a box it refuses, followed by typedRefusal of the box's text.
+QString namingBox(const QString& line, const QString& box);
 // A number as stored: "." as the decimal sign, no trailing zeros ("2.5", "5").
 QString storedNumber(double value);
 

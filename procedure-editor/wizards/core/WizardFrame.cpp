@@ -5,6 +5,7 @@
 #include "common/schema/UncertaintySelection.h"
 #include "common/text/EngValue.h"
 #include "common/text/FieldText.h"
+#include "common/text/NumberReading.h"
 
 #include <QDate>
 
@@ -81,9 +82,8 @@ QString uncertStateFor(StenrowContext& ctx, const QStringList& descriptions) {
     common::repositories::StandardUncertRepository statements(*ctx.Databases, folder);
     for (int i = 0; i < descriptions.size() && i < common::schema::kStatementSlots; ++i) {
         const QString code = folder.isEmpty() ? QString() : statements.LookupUncertLine(descriptions[i]);
-        bool number = false;
-        const int lineNo = code.toInt(&number);
-        lines[static_cast<size_t>(i)] = number ? QString::number(lineNo) : QString();
+        const std::optional<int> lineNo = common::text::StoredWholeNumber<int>(code);
+        lines[static_cast<size_t>(i)] = lineNo ? QString::number(*lineNo) : QString();
     }
     return common::schema::encodeUncertState(lines);
 }
@@ -107,7 +107,7 @@ WizardBuildOutcome RunWizardBuild(StenrowContext& ctx, WizardPage& page, WizardV
         if (!lines.isEmpty() && row.blankLineAfterHeaderLines)
             lines << QString(kLineEnd);
     }
-    const QStringList own = page.validate(texts);
+    const QStringList own = page.unreadBoxes + page.validate(texts);
     lines += own;
     if (own.isEmpty() && row.counted && page.countTests() < 1)
         lines << validationLine(QStringLiteral("Please select at least one test."));

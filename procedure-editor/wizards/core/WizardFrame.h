@@ -35,6 +35,10 @@ public:
     virtual const WizardSlots& pageSlots() const = 0;
 
     WizardEntries entries;
+    // The lines of the page's window for its number boxes that hold a number the desktop's
+    // locale cannot read whole, each naming the text, whatever the page does with the box
+    // (the window fills them before a build); shown with the page's own validation lines.
+    QStringList unreadBoxes;
     // The page's own validation lines, each ending in "\r" (some pages rewrite accuracy
     // boxes here, which stays in any case).
     virtual QStringList validate(const WizardTexts& texts) = 0;

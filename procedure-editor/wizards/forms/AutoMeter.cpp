@@ -33,13 +33,13 @@ QLabel* meterCaption(QWidget* parent, const QString& text, const QString& name) 
     return l;
 }
 
-// A box that holds no more than the test field it fills (%READING and %FULL_SCALE 15,
-// METER_RANGE 10, FREQUENCY 6).
-QLineEdit* meterBox(QWidget* parent, const QString& name, int maxLength, int width = 60) {
+// A box of a number for a test field (%READING and %FULL_SCALE 15, METER_RANGE 10, FREQUENCY
+// 6 characters): it holds whatever is typed, and the page refuses what it cannot read whole
+// rather than the box cutting it to the field's width.
+QLineEdit* meterBox(QWidget* parent, const QString& name, int width = 60) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setFixedWidth(width);
-    e->setMaxLength(maxLength);
     return e;
 }
 
@@ -266,18 +266,18 @@ void AutoMeter::buildRows(QGridLayout* grid) {
             meterCaption(parent, QString::fromUtf8(rowName(info.id)), code + QStringLiteral("Lab")), line, 0);
         r.low = meterList(parent, code + QStringLiteral("LOW"));
         r.high = meterList(parent, code + QStringLiteral("HIGH"));
-        r.read = meterBox(parent, code + QStringLiteral("READ"), 15);
-        r.rng = meterBox(parent, code + QStringLiteral("RNG"), 15);
+        r.read = meterBox(parent, code + QStringLiteral("READ"));
+        r.rng = meterBox(parent, code + QStringLiteral("RNG"));
         grid->addWidget(r.low, line, 1);
         grid->addWidget(r.high, line, 2);
         grid->addWidget(r.read, line, 3);
         grid->addWidget(r.rng, line, 4);
         if (info.hasCounts) {
-            r.cnt = meterBox(parent, code + QStringLiteral("CNT"), 10);
+            r.cnt = meterBox(parent, code + QStringLiteral("CNT"));
             grid->addWidget(r.cnt, line, 5);
         }
         if (info.hasFrequency) {
-            r.freq = meterBox(parent, code + QStringLiteral("FREQ"), 6, 70);
+            r.freq = meterBox(parent, code + QStringLiteral("FREQ"), 70);
             grid->addWidget(r.freq, line, 6);
         } else if (!info.source) {
             grid->addWidget(meterCaption(parent,

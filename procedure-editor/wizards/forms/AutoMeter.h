@@ -44,6 +44,12 @@ protected:
     std::vector<Caption> pageCaptions() const override;
     void readChoices() override;
     void showChoices() override;
+    // The multiplier of the spin panel ("x10") is a word; the counts of resistance, capacitance
+    // and frequency take any text.
+    QStringList wordBoxes() const override {
+        return {QStringLiteral("MultCombo"), QStringLiteral("OHMSCNT"), QStringLiteral("CAPSCNT"),
+                QStringLiteral("FREQCNT")};
+    }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

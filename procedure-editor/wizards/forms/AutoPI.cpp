@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/forms/AutoPI.h"
 
 #include "common/gui/Centering.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/wizards/core/WizardTexts.h"
 #include "procedure-editor/wizards/forms/GraphForm.h"
 #include "procedure-editor/wizards/forms/PageControls.h"
@@ -138,7 +139,9 @@ AutoPI::AutoPI(StenrowContext& context, CreateView& main, QWidget* parent)
 
     // A number of points chosen makes the preview available; it stays so.
     connect(points_, &QComboBox::currentIndexChanged, this, [this] {
-        if (points_->currentText().toInt() > 0)
+        if (common::text::ReadTypedNumber(points_->currentText(), common::text::AfterNumber::Nothing)
+                .wholeNumber<int>()
+                .value_or(0) > 0)
             showPoints_->setEnabled(true);
     });
     connect(showPoints_, &QPushButton::clicked, this, [this] { ShowTestPoints(); });

@@ -31,6 +31,10 @@ protected:
     std::vector<Caption> pageCaptions() const override;
     void readChoices() override;
     void showChoices() override;
+    // A bandwidth is typed in MHz.
+    QString boxUnit(const QString& name) const override {
+        return name.startsWith(QLatin1String("BANDLIST_")) ? QStringLiteral("MHz") : QString();
+    }
 
 private:
     std::array<QCheckBox*, wizards::kScopeGeneralChecks> genChecks_{};

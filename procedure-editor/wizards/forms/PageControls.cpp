@@ -128,11 +128,20 @@ void chooseIndex(const std::vector<QRadioButton*>& options, int index) {
 
 void ChoiceLinks::text(QLineEdit* box, QString& field) {
     links_.push_back({[box, &field] { field = box->text(); }, [box, &field] { box->setText(field); }});
+    texts_.emplace_back(box, &field);
 }
 
 void ChoiceLinks::combo(QComboBox* box, QString& field) {
     links_.push_back(
         {[box, &field] { field = comboText(box); }, [box, &field] { setComboText(box, field); }});
+    texts_.emplace_back(box, &field);
+}
+
+QString* ChoiceLinks::fieldOf(const QWidget* box) const {
+    for (const auto& [linked, field] : texts_)
+        if (linked == box)
+            return field;
+    return nullptr;
 }
 
 void ChoiceLinks::check(QCheckBox* box, bool& field) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -84,6 +85,8 @@ public:
     }
     void read() const;
     void show() const;
+    // The field a line or a list is linked to; null for one that is not.
+    QString* fieldOf(const QWidget* box) const;
 
 private:
     struct Link {
@@ -91,6 +94,7 @@ private:
         std::function<void()> show;
     };
     std::vector<Link> links_;
+    std::vector<std::pair<const QWidget*, QString*>> texts_;
 };
 
 // An accuracy frame whose entries are linked to their fields of the page's choices.

@@ -4,6 +4,7 @@
 #include "common/gui/ScreenKeys.h"
 #include "common/gui/Twips.h"
 #include "common/settings/ListFiles.h"
+#include "common/text/NumberReading.h"
 #include "procedure-editor/wizards/forms/AutoApp.h"
 
 #include <QAbstractButton>
@@ -138,6 +139,64 @@ void WizardForm::Load() {
     }
     manuText_->setCurrentIndex(-1);
     manuText_->setEditText(QString());
+    markBoxes();
+}
+
+QStringList WizardForm::unreadNumber(const QWidget* box) {
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(common::gui::TypedText(box), common::text::AfterNumber::Unit);
+    if (!read.refused())
+        return {};
+    return {wizards::validationLine(read.refusal())};
+}
+
+void WizardForm::markBoxes() {
+    for (QWidget* box :
+         {static_cast<QWidget*>(manuText_), header_->findChild<QWidget*>(QStringLiteral("MODTEXT")),
+          header_->findChild<QWidget*>(QStringLiteral("VERTEXT"))})
+        common::gui::MarkTextBox(box);
+    const QStringList words = wordBoxes();
+    for (QWidget* box : common::gui::TypingBoxes(this)) {
+        if (common::gui::IsTextBox(box) || words.contains(box->objectName()))
+            continue;
+        common::gui::MarkNumberBox(
+            box, [this, box](const QString&) { return takeNumber(box); }, boxUnit(box->objectName()));
+    }
+    common::gui::MarkOtherBoxesAsText(this);
+}
+
+common::gui::TakenNumber WizardForm::takeNumber(QWidget* box) {
+    const QString typed = common::gui::TypedText(box);
+    const auto put = [box](const QString& text) {
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->setText(text);
+        else if (auto* list = qobject_cast<QComboBox*>(box))
+            list->setEditText(text);
+    };
+    const wizards::WizardTexts texts = wizards::WizardTexts::load(ctx_, row_.languageTable);
+    const auto check = [&](const QString& text) {
+        put(text);
+        readPage();
+        return page_.validate(texts);
+    };
+    const QStringList blank = check(QString());
+    const QStringList lines = check(typed) + unreadNumber(box);
+    const QString* field = links_.fieldOf(box);
+    const QString kept = field ? *field : typed;
+    put(typed);
+    readPage();
+    QString refusal;
+    for (const QString& line : lines)
+        if (!blank.contains(line))
+            refusal += line;
+    if (!refusal.isEmpty())
+        return common::gui::TakenNumber::refused(refusal);
+    // A box the check stored holds its one form; one it left as typed the page reads as typed.
+    if (kept != typed)
+        return common::gui::TakenNumber::kept(kept, QString());
+    const common::text::NumberReading read =
+        common::text::ReadTypedNumber(typed, common::text::AfterNumber::Unit);
+    return read.whole() ? common::gui::TakenNumber::number(read.value) : common::gui::TakenNumber::words();
 }
 
 void WizardForm::InitLang() {
@@ -192,6 +251,10 @@ void WizardForm::showPage() {
 
 wizards::WizardBuildOutcome WizardForm::Build(const BuildOptions& options) {
     readPage();
+    page_.unreadBoxes.clear();
+    for (QWidget* box : common::gui::TypingBoxes(this))
+        if (common::gui::NumberBoxMarkOf(box))
+            page_.unreadBoxes << unreadNumber(box);
     buildBut_->setEnabled(false);
     const auto outcome = wizards::RunWizardBuild(ctx_, page_, *this, options);
     showPage();

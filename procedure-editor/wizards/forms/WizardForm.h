@@ -6,6 +6,7 @@
 // AutoApp. A page adds its own controls in `body()` and links them to its logic's choices
 // (`links_`); PageForm is the shape every page has.
 
+#include "common/gui/NumberBoxes.h"
 #include "common/gui/TypedEntries.h"
 #include "procedure-editor/library/core/CreateSequence.h"
 #include "procedure-editor/wizards/core/WizardFrame.h"
@@ -76,6 +77,11 @@ protected:
     void showPage();
     virtual void readChoices() {}
     virtual void showChoices() {}
+    // The page's boxes a person types words into (a multiplier "x10"), beside the header row's;
+    // every other box of the page is a number box (markBoxes).
+    virtual QStringList wordBoxes() const { return {}; }
+    // The unit a number typed into box `name` is written with, where the box wants one.
+    virtual QString boxUnit(const QString& /*name*/) const { return {}; }
     void closeEvent(QCloseEvent* event) override;
     // Escape that no control takes (an open list closes on it) leaves the page as Exit does,
     // once the engineer agrees to lose what was typed on the page since it showed or built.
@@ -97,6 +103,16 @@ protected:
 private:
     // The header row linked to the page's entries (links_).
     void linkHeader();
+    // Every box of the page marked once the page has made them: a number box taking what the
+    // page's check leaves of a typed text (takeNumber), the header row's and wordBoxes() words.
+    void markBoxes();
+    // What the page keeps of the text in number box `box`: the lines its check gives for that
+    // text and not for an empty box are its refusal; else the number the box's field holds once
+    // the check has stored it (its one form), or as typed where the check leaves it so.
+    common::gui::TakenNumber takeNumber(QWidget* box);
+    // The line for a number box whose text is a number the desktop's locale cannot read whole
+    // (naming it), which no page builds with; none for any other text.
+    static QStringList unreadNumber(const QWidget* box);
 
     CreateView& main_;
     wizards::WizardPage& page_;

@@ -3,6 +3,7 @@
 #include "certificate-print/app/MainForm.h"
 #include "../CertificateFixture.h"
 #include "certificate-print/app/TolmereContext.h"
+#include "certificate-print/forms/LabPrintForm.h"
 #include "common/gui/LineListView.h"
 #include "common/settings/LabelPrinterSettings.h"
 #include "FakeDesktop.h"
@@ -219,6 +220,13 @@ TEST_F(TolmereWindow, OpeningACertificateByItsKeptKeys) {
     EXPECT_EQ(window->certificate().PrintCertNo, "1201");
     EXPECT_EQ(window->certificate().CertRowCount(), 1);
     EXPECT_EQ(printDialogs, QStringList({"Print Certificate(s)", "Print Certificate(s)"}));
+}
+
+// The program may end while the label printer's set-up is open over its window.
+TEST_F(TolmereWindow, TheWindowEndsWithTheLabelPrintersSetUpOpen) {
+    window->configureLabelPrinter();
+    ASSERT_NE(window->findChild<LabPrintForm*>(), nullptr);
+    window.reset();
 }
 
 // With report certificates on, the print dialog offers the certificate's stored report from

@@ -1,5 +1,6 @@
 #include "display-vadod/app/VadodMod.h"
 #include "LabGroupUsers.h"
+#include "NumberLocales.h"
 #include "ScriptedDialogs.h"
 #include "ZurivTestSupport.h"
 
@@ -159,8 +160,8 @@ TEST_F(VadodModTest, NoiseDefaultIsWrittenAsTypedWhenAboveZeroAndDeletedOtherwis
         {" 4 ", QByteArray("4\r\n")}, {"0", std::nullopt},
         {"0.0", std::nullopt},        {"-2", std::nullopt},
         {"abc", std::nullopt},        {"", std::nullopt},
-        {"3abc", std::nullopt},       {"1,5", std::nullopt},
-        {"inf", std::nullopt},
+        {"3abc", std::nullopt},       {"1,5", QByteArray("1.5\r\n")}, // "," alone, the other decimal sign
+        {"inf", std::nullopt},        {"\uFF13", QByteArray("3\r\n")},
     };
     for (const Case& c : cases) {
         put("AutoUnc.dat", "7\r\n");
@@ -181,6 +182,18 @@ TEST_F(VadodModTest, NoiseDefaultTypedWithADecimalCommaIsStoredWithAPoint) {
     QLocale::setDefault(previous);
     EXPECT_EQ(stored, QStringLiteral("2.5"));
     EXPECT_EQ(pointTyped, QStringLiteral("2.5"));
+}
+
+// A number the user's locale cannot read whole is refused with a word that names it, never taken
+// for a text that is no number, which deletes the default.
+TEST_F(VadodModTest, NoiseDefaultThatIsNoNumberOfTheLocaleIsRefusedNamingIt) {
+    testsupport::InLocale german(QLocale(QStringLiteral("de_DE")));
+    for (const char* refused : {"1,000.5", "3abc", "1E400", "2,5,0"})
+        EXPECT_TRUE(NoiseValueRefusal(QString::fromUtf8(refused)).contains(QString::fromUtf8(refused)))
+            << refused;
+    for (const char* taken : {"", "abc", "0", "1.000,5", "2,5"})
+        EXPECT_EQ(NoiseValueRefusal(QString::fromUtf8(taken)), QString()) << taken;
+    EXPECT_EQ(NoiseValueToStore("1.000,5"), QStringLiteral("1000.5"));
 }
 
 TEST_F(VadodModTest, DistributorNameWithACommaSurvivesTheRoundTripWhole) {

@@ -172,7 +172,7 @@ TEST_F(TracWindow, FieldRulesReachTheRow) {
         const char* stored;
     };
     const Case cases[] = {
-        {12, "CalIntCombo", "1040", "CAL_PERIOD", "104"},
+        {12, "CalIntCombo", "104", "CAL_PERIOD", "104"},
         {12, "SERTEXT", "SN 'quoted'", "SERIAL_NO", "SN 'quoted'"},
         {12, "CERTEXT", "CERT-0001", "CERT_NO", "CERT-0001"},
         {12, "GPIBCombo", "COM3", "IEEE\\RS232", "COM3"},
@@ -266,18 +266,20 @@ TEST_F(TracDateBox, ATextThatIsNoDateIsRefusedWithTheFormItWants) {
     }
 }
 
-// The interval box takes a whole number of weeks, as every program reads it; any other text
-// ("5,2", an apostrophe, a word) keeps the slot on screen with a word naming it, never stored to
-// be read as its first digits.
+// The interval box takes a whole number of weeks that the field's 3 characters hold, as every
+// program reads it; any other text ("5,2", an apostrophe, a word, "1040") keeps the slot on
+// screen with a word naming it, never stored to be read as its first digits, nor cut to the
+// field's width ("1040" was stored as "104").
 TEST_F(TracDateBox, AnIntervalThatIsNoWholeNumberOfWeeksIsRefused) {
     TracForm* form = open("ADMINISTRATOR");
     auto* box = child<QComboBox>(form, "CalIntCombo")->lineEdit();
     for (const QString& typed : {QStringLiteral("5,2"), QStringLiteral("1'0"), QStringLiteral("1\u2019040"),
-                                 QStringLiteral("abc")}) {
+                                 QStringLiteral("abc"), QStringLiteral("1040"), QStringLiteral("1,040")}) {
         SCOPED_TRACE(typed.toStdString());
         select(form, 12);
         box->selectAll();
         box->insert(typed); // typed as a paste would: the keys of the test take ASCII only
+        EXPECT_EQ(box->text(), typed);
         dialogs.expectMessage("Calibration Interval Problem");
         select(form, 11);
         dialogs.verify();

@@ -5,7 +5,12 @@
 #include "setup/app/BramikFixture.h"
 #include "setup/core/SystemArchive.h"
 
+#include "common/repositories/SetupRepository.h"
+
 #include "LabGroupUsers.h"
+#include "NumberLocales.h"
+#include "QStringPrinter.h"
+#include "TypedNumberForms.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -77,6 +82,8 @@ protected:
 };
 
 TEST_F(SystemSettingsCheck, FoldersNumbersAndTheDioAddressAreCheckedWithTheirTexts) {
+    // Numbers typed as the C locale writes them ("65,535", "8.5").
+    testsupport::InLocale desktop(QLocale::c());
     struct Case {
         const char* name;
         std::function<void(SystemSettingsValues&)> change;
@@ -115,6 +122,23 @@ TEST_F(SystemSettingsCheck, FoldersNumbersAndTheDioAddressAreCheckedWithTheirTex
         {"DIO out of range", [](SystemSettingsValues& v) { v.DioCard = "70000"; }, "DIO Card Address Error",
          "from 0 to 65535"},
         {"DIO at the top", [](SystemSettingsValues& v) { v.DioCard = "65535"; }, {}, {}},
+        {"DIO typed full-width", [](SystemSettingsValues& v) { v.DioCard = "\uFF13\uFF10\uFF10"; }, {}, {}},
+        {"DIO grouped", [](SystemSettingsValues& v) { v.DioCard = "65,535"; }, {}, {}},
+        {"DIO a part of a number", [](SystemSettingsValues& v) { v.DioCard = "3.5"; },
+         "DIO Card Address Error", "from 0 to 65535"},
+        {"marginal pass blank", [](SystemSettingsValues& v) { v.MarginalPass = ""; }, {}, {}},
+        {"marginal pass full-width",
+         [](SystemSettingsValues& v) { v.MarginalPass = "\uFF18\uFF10"; },
+         {},
+         {}},
+        {"marginal pass with decimals", [](SystemSettingsValues& v) { v.MarginalPass = "8.5"; }, {}, {}},
+        {"marginal pass a word", [](SystemSettingsValues& v) { v.MarginalPass = "8O"; },
+         "Marginal Pass Limit Error", "\"8O\""},
+        // The field holds 3 characters: "1000" is refused with a word, never cut to "100".
+        {"marginal pass of 1000", [](SystemSettingsValues& v) { v.MarginalPass = "1000"; },
+         "Marginal Pass Limit Error", "\"1000\""},
+        {"marginal pass in another locale's form", [](SystemSettingsValues& v) { v.MarginalPass = "8'0"; },
+         "Marginal Pass Limit Error", "\"8'0\""},
     };
     const SystemSettingsValues loaded = values;
     for (const Case& c : cases) {
@@ -128,6 +152,33 @@ TEST_F(SystemSettingsCheck, FoldersNumbersAndTheDioAddressAreCheckedWithTheirTex
         ASSERT_TRUE(problem) << c.name;
         EXPECT_EQ(problem->title, c.title) << c.name;
         EXPECT_TRUE(problem->text.contains(c.text)) << c.name << ": " << problem->text.toStdString();
+    }
+}
+
+// The limit and the address are stored in their one form, whatever form they were typed in,
+// and the limit the run judges by is said beside its box as it is read.
+TEST_F(SystemSettingsCheck, TheMarginalPassLimitAndTheDioAddressAreStoredInTheirOneForm) {
+    const std::tuple<const char*, QString, QString, const char*, const char*> typed[] = {
+        {"de_DE", "8,5", "1.300", "8.5", "1300"},                     // "1.300" groups in German
+        {"en_US", "\uFF18\uFF10", "\uFF13\uFF10\uFF10", "80", "300"}, // full-width digits
+        {"C", "1.000", "300", "1", "300"},                            // the shortest form fits the field
+    };
+    for (const auto& [locale, limit, address, stored, storedAddress] : typed) {
+        SCOPED_TRACE(locale);
+        testsupport::InLocale desktop(testsupport::TypingLocale(QLatin1String(locale)));
+        values.MarginalPass = limit;
+        values.DioCard = address;
+        const auto problem = check();
+        ASSERT_FALSE(problem) << problem->text.toStdString();
+        ASSERT_FALSE(settings->Save(values));
+        common::repositories::SetupRepository setup(*ctx.Databases, programs(),
+                                                    common::db::Database::Mode::ReadOnly);
+        const auto row = setup.initialize();
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->MARGINAL_PASS, QString::fromLatin1(stored));
+        EXPECT_EQ(row->DIO_CARD, QString::fromLatin1(storedAddress));
+        // The line beside the box reads the limit as it was typed.
+        EXPECT_FALSE(bramik::MarginalPassInForceText(limit).contains(QStringLiteral("none")));
     }
 }
 

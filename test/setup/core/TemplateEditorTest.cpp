@@ -4,6 +4,8 @@
 #include "common/repositories/UncertaintyRepository.h"
 #include "common/schema/Creators.h"
 
+#include "NumberLocales.h"
+#include "QStringPrinter.h"
 #include "RecordingProcessService.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -126,6 +128,48 @@ TEST(TemplateRules, GridShowsStoredRowsAndClearsTheRest) {
     for (const auto& [code, caption] : captions)
         EXPECT_EQ(bramik::distributionCaption(code), QString::fromLatin1(caption)) << code.toStdString();
     EXPECT_EQ(bramik::divisorShown(kRoot3), QStringLiteral("\u221a3"));
+}
+
+// Limit values and Ci typed in the locale are kept in their one form: a number read whole with
+// the unit or command after it, a command as typed; a number the locale cannot read whole is
+// refused, naming it and its row, never kept to be read in part by the run.
+TEST(TemplateRules, LimitValuesAndCiAreStoredInTheirOneForm) {
+    const QLocale de(QStringLiteral("de_DE"));
+    const QLocale en(QStringLiteral("en_US"));
+    const std::tuple<QString, QLocale, std::optional<QString>> limits[] = {
+        {"0,1%*NOM", de, "0.1%*NOM"},
+        {"1.000ppm*NOM", de, "1000ppm*NOM"},
+        {"1,000ppm*NOM", en, "1000ppm*NOM"},
+        {"EI23-2", de, "EI23-2"},
+        {"\uFF15mV", en, "5mV"},
+        {"\u22125mV", en, "-5mV"},
+        {"1,000.5mV", de, std::nullopt},
+        {"1E400", en, std::nullopt},
+        {"", de, ""}};
+    for (const auto& [typed, locale, stored] : limits)
+        EXPECT_EQ(bramik::storedLimitValue(typed, locale), stored) << typed.toStdString();
+    const std::tuple<QString, QLocale, std::optional<QString>> cis[] = {{"0,5", de, "0.5"},
+                                                                        {"\uFF12", en, "2"},
+                                                                        {"", en, ""},
+                                                                        {"2x", en, std::nullopt},
+                                                                        {"abc", en, std::nullopt}};
+    for (const auto& [typed, locale, stored] : cis)
+        EXPECT_EQ(bramik::storedCi(typed, locale), stored) << typed.toStdString();
+
+    TemplateGrid grid;
+    grid[4] = {"Leads", "1,000.5mV", "2.0", "1"};
+    EXPECT_EQ(bramik::unreadTemplateValue(grid, de).left(7), "Row 5: ");
+    EXPECT_TRUE(bramik::unreadTemplateValue(grid, de).contains("\"1,000.5mV\""));
+    grid[4].limit = "1.000,5mV";
+    grid[1].ci = "two";
+    EXPECT_TRUE(bramik::unreadTemplateValue(grid, de).startsWith("Row 2: \"two\""));
+    grid[1].ci = "2";
+    EXPECT_EQ(bramik::unreadTemplateValue(grid, de), "");
+    // Saved in its one form, and shown again in the locale's.
+    testsupport::InLocale desktop(de);
+    const auto rows = bramik::rowsToSave({}, grid);
+    EXPECT_EQ(rows[4].Value, "1000.5mV");
+    EXPECT_EQ(bramik::gridFromRows(rows)[4].limit, "1000,5mV");
 }
 
 TEST(TemplateRules, NamesThatCannotNameAFileAreRefused) {

@@ -89,15 +89,35 @@ TEST(TracRules, TheDateBoxReadsTheLocalesShortForm) {
 }
 
 TEST(TracRules, IntervalsAndChoices) {
-    const std::pair<const char*, const char*> periods[] = {{"1040", "104"}, {"52", "52"}, {"", ""}};
+    // A whole number of weeks the field's 3 characters hold, in its one form; a full-width one
+    // typed by an input method is the number it is.
+    const std::pair<QString, QString> periods[] = {{"52", "52"},  {" 104 ", "104"},       {"", ""},
+                                                   {"0", "0"},    {"\uFF15\uFF12", "52"}, {"999", "999"},
+                                                   {"52.0", "52"}};
     for (const auto& [typed, stored] : periods)
-        EXPECT_EQ(StoredCalPeriod(typed), stored) << typed;
+        EXPECT_EQ(StoredCalPeriod(typed, QLocale::c()), std::optional<QString>(stored))
+            << typed.toStdString();
     EXPECT_EQ(CalPeriodChoices(), (QStringList{"13", "26", "52", "104", "156", "208"}));
-    for (const char* readable : {"52", " 104 ", "", "0"})
-        EXPECT_TRUE(CalPeriodReadable(readable)) << readable;
-    for (const char* refused : {"5,2", "5.2", "1'0", "abc", "1040", "-4"})
-        EXPECT_FALSE(CalPeriodReadable(refused)) << refused; // the box takes 3 characters
+    // Never a part of what was typed: "1040" was stored as "104" by a box of 3 characters.
+    for (const char* refused : {"5,2", "5.2", "1'0", "abc", "1040", "-4", "52x"})
+        EXPECT_EQ(StoredCalPeriod(QString::fromLatin1(refused), QLocale::c()), std::nullopt) << refused;
+    EXPECT_TRUE(CalPeriodProblemMessage(" 1040 ").text.contains("\n\n1040 is currently typed"));
     EXPECT_EQ(AddressChoices().size(), 1 + 8 + 31);
+}
+
+// A GPIB address typed in any form of its number is the address, and stored in its one form; a
+// port, a blank or a refused text as typed.
+TEST(TracRules, AddressesAreStoredInTheirOneForm) {
+    const std::tuple<const char*, AddressCheck, const char*> cases[] = {
+        {"\uFF12\uFF12", AddressCheck::Ok, "22"},  {"22.0", AddressCheck::Ok, "22"},
+        {"COM3", AddressCheck::Ok, "COM3"},        {"", AddressCheck::Ok, ""},
+        {"2,2", AddressCheck::GpibAddress, "2,2"}, {"1E400", AddressCheck::GpibAddress, "1E400"},
+    };
+    for (const auto& [typed, check, stored] : cases) {
+        const QString text = QString::fromUtf8(typed);
+        EXPECT_EQ(CheckAddress(text, QLocale::c()), check) << typed;
+        EXPECT_EQ(StoredAddress(text, QLocale::c()), QString::fromUtf8(stored)) << typed;
+    }
 }
 
 TEST(TracRules, AddressCheck) {

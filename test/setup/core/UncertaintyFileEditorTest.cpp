@@ -3,6 +3,7 @@
 #include "setup/core/UncertaintyFileEditor.h"
 #include "common/schema/Creators.h"
 
+#include "NumberLocales.h"
 #include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -162,27 +163,51 @@ TEST_F(UncertaintyFolder, EachTypedFormIsStoredWholeOrRefusedInEveryLocale) {
     ASSERT_NO_FATAL_FAILURE(startOneLine(editor));
     for (const QString& name : testsupport::TypingLocaleNames()) {
         const QLocale locale = testsupport::TypingLocale(name);
-        for (const testsupport::TypedForm& form : testsupport::TypedForms()) {
+        for (const testsupport::TypedForm& form : testsupport::EveryTypedForm()) {
             SCOPED_TRACE(name.toStdString() + ", " + form.form + ": " + form.text.toStdString());
             const bool read = form.readIn.contains(name);
             ASSERT_TRUE(editor.SetCell(0, UncertaintyColumn::LabPercent, "0.5"));
             ASSERT_TRUE(editor.SetCell(0, UncertaintyColumn::RefZero, "2uV"));
             const QString zero = form.text + QStringLiteral("mV");
             if (!read) {
-                dialogs.expectMessage(QStringLiteral("'") + form.text + QStringLiteral("' is not a number"));
-                dialogs.expectMessage(QStringLiteral("'") + zero + QStringLiteral("' is not a value"));
+                // The word names the text: a number the locale does not write so, one too large,
+                // or a text that is no number.
+                dialogs.expectMessage(form.text);
+                dialogs.expectMessage(zero);
             }
             EXPECT_EQ(editor.SetCell(0, UncertaintyColumn::LabPercent, form.text, locale), read);
             EXPECT_EQ(editor.SetCell(0, UncertaintyColumn::RefZero, zero, locale), read);
             dialogs.verify();
             ASSERT_TRUE(editor.DisplayUncerts());
             const UncertaintyLine& line = editor.lines()[0];
-            EXPECT_EQ(line.LAB_PCT, read ? QStringLiteral("1000.5") : QStringLiteral("0.5"));
-            EXPECT_EQ(line.REF_ZERO, read ? QStringLiteral("1000.5mV") : QStringLiteral("2uV"));
+            EXPECT_EQ(line.LAB_PCT, read ? form.number : QStringLiteral("0.5"));
+            EXPECT_EQ(line.REF_ZERO, read ? form.number + QStringLiteral("mV") : QStringLiteral("2uV"));
             if (read) {
                 EXPECT_EQ(bramik::shownUncertaintyValue(UncertaintyColumn::RefZero, *line.REF_ZERO, locale),
-                          QStringLiteral("1000") + locale.decimalPoint() + QStringLiteral("5mV"));
+                          testsupport::TypedIn(locale, form.number) + QStringLiteral("mV"));
             }
+        }
+    }
+}
+
+// "1,000" typed in English (and "1.000" in German or Brazilian Portuguese) is a thousand here
+// as in every box where a person types a number of their own; where the sign is the locale's
+// decimal sign it is one.
+TEST_F(UncertaintyFolder, ACommaOrPointThatGroupsInTheLocaleGroupsHere) {
+    UncertaintyFileEditor editor(ctx, "Cal", "Cal");
+    ASSERT_NO_FATAL_FAILURE(startOneLine(editor));
+    for (const testsupport::LoneSignForm& form : testsupport::LoneSignForms()) {
+        for (const QString& name : testsupport::TypingLocaleNames()) {
+            SCOPED_TRACE(name.toStdString() + ": " + form.text.toStdString());
+            const QLocale locale = testsupport::TypingLocale(name);
+            ASSERT_TRUE(editor.SetCell(0, UncertaintyColumn::RefPercent, form.text, locale));
+            ASSERT_TRUE(
+                editor.SetCell(0, UncertaintyColumn::LabZero, form.text + QStringLiteral("uV"), locale));
+            ASSERT_TRUE(editor.DisplayUncerts());
+            const QString number =
+                form.groupsIn.contains(name) ? QStringLiteral("1000") : QStringLiteral("1.000");
+            EXPECT_EQ(editor.lines()[0].REF_PCT, number);
+            EXPECT_EQ(editor.lines()[0].LAB_ZERO, number + QStringLiteral("uV"));
         }
     }
 }

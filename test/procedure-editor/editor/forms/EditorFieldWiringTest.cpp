@@ -5,6 +5,7 @@
 #include "common/repositories/ProcedureRepository.h"
 #include "common/schema/Creators.h"
 #include "LabFixture.h"
+#include "NumberLocales.h"
 #include "procedure-editor/editor/core/EditorLanguage.h"
 #include "procedure-editor/editor/core/TotalAccuracy.h"
 #include "procedure-editor/editor/forms/EditMainForm.h"
@@ -12,6 +13,7 @@
 #include "ProcedureBuilder.h"
 #include "ProcedureLibrary.h"
 #include "StenrowFixture.h"
+#include "TypedNumberForms.h"
 
 #include <algorithm>
 #include <map>
@@ -278,28 +280,29 @@ TEST_F(EditorFieldWiringTest, TheTotalAccuracyFollowsEachKeystrokeWithADecimalPo
 // ---------------------------------------------------------------- numbers typed in the locale's form
 
 // A number typed into any number box by a person of each locale, in each form a number comes
-// in: stored whole in the one stored form, or kept as typed and refused by the check with a word
-// that names it; never a part of it. The committed row is the same in every locale, and shown
-// back in the reader's.
+// in (TypedNumberForms.h): one the locale reads is stored whole in the one stored form (no
+// grouping, "." its decimal sign, no exponent, ASCII digits and "-" for full-width digits and
+// U+2212), and the check passes what the field stored; any other is kept as typed and the check
+// refuses it with a word that names it; never a part of it. The committed row is the same in every
+// locale, and shown back in the reader's.
 TEST_F(EditorFieldWiringTest, EveryNumberBoxStoresATypedNumberWholeOrTheCheckRefusesIt) {
     using T = common::repositories::TestInformation;
     const struct {
         const char* name;
         BoundTest::Member field;
         const char* unit;
-        bool checked; // a line of the check names it
     } boxes[] = {
-        {"TVALTEXT", &T::TEST_VALUE, "V", true},
-        {"INSTRNGLIST", &T::INST_RANGE, "V", true},
-        {"DMMRNGLIST", &T::METER_RANGE, "V", true},
-        {"COUNTEXT", &T::METER_RANGE, "", false},
-        {"PERVALTEXT", &T::PCT_READING, "", true},
-        {"PERFSTEXT", &T::PCT_FULL_SCALE, "", true},
-        {"INSTZEROTEXT", &T::INST_ZERO, "mV", true},
-        {"NegAccText", &T::OUTPUT_TO_5051, "mV", true},
-        {"AMPFREQLIST", &T::FREQUENCY, "", true},
-        {"VoltageList", &T::Noise, "V", true},
-        {"TotAccText", &T::TOLERANCE_PLUS_VALUE, "mV", true}, // last: the totals write it
+        {"TVALTEXT", &T::TEST_VALUE, "V"},
+        {"INSTRNGLIST", &T::INST_RANGE, "V"},
+        {"DMMRNGLIST", &T::METER_RANGE, "V"},
+        {"COUNTEXT", &T::METER_RANGE, ""},
+        {"PERVALTEXT", &T::PCT_READING, ""},
+        {"PERFSTEXT", &T::PCT_FULL_SCALE, ""},
+        {"INSTZEROTEXT", &T::INST_ZERO, "mV"},
+        {"NegAccText", &T::OUTPUT_TO_5051, "mV"},
+        {"AMPFREQLIST", &T::FREQUENCY, ""},
+        {"VoltageList", &T::Noise, "V"},
+        {"TotAccText", &T::TOLERANCE_PLUS_VALUE, "mV"}, // last: the totals write it
     };
     const auto put = [&](const char* name, const QString& text) {
         // Emptied first, as a user selects the box's text and types over it.
@@ -314,69 +317,60 @@ TEST_F(EditorFieldWiringTest, EveryNumberBoxStoresATypedNumberWholeOrTheCheckRef
             ADD_FAILURE() << name << " is no box to type into";
         }
     };
-    struct Form {
-        const char* name;
-        QString number;
-        QStringList wholeIn; // the locales that read it whole
+    const auto caption = [](const char* name) {
+        return QStringLiteral("* ") + QString::fromLatin1(numberBox(QString::fromLatin1(name))->caption) +
+               QLatin1Char(':');
     };
-    const QStringList all{"C", "en_US", "de_DE", "fr_FR", "de_CH", "ja_JP"};
     int procedure = 50;
-    for (const QString& name : all) {
+    for (const QString& name : testsupport::TypingLocaleNames()) {
         SCOPED_TRACE(name.toStdString());
-        const QLocale locale(name);
-        QLocale::setDefault(locale);
+        const QLocale locale = testsupport::TypingLocale(name);
+        testsupport::InLocale desktop(locale);
         const QString point = locale.decimalPoint();
         QLocale grouping = locale;
         grouping.setNumberOptions(QLocale::DefaultNumberOptions);
         const QString grouped = grouping.toString(1000.5, 'f', 1);
-        const Form forms[] = {
-            {"plain", "1000" + point + "5", all},
-            {"grouped", grouped, all},
-            {"both signs, English", "1,000.5", {"C", "en_US", "ja_JP"}},
-            {"both signs, German", "1.000,5", {"de_DE"}},
-            {"apostrophe", "1'000" + point + "5", {"de_CH"}},
-            {"U+2019", QString::fromUtf8("1\u2019000") + point + "5", {"de_CH"}},
-            {"no-break space", QString::fromUtf8("1\u00A0000") + point + "5", {"fr_FR"}},
-            {"narrow no-break space", QString::fromUtf8("1\u202F000") + point + "5", {"fr_FR"}},
-            {"no number", "abc", {}},
-        };
         make({meter(1, "Volts")}, procedure);
         open();
-        for (const Form& f : forms) {
-            SCOPED_TRACE(f.name);
-            const bool whole = f.wholeIn.contains(name);
-            const bool number = f.number != u"abc";
+        for (const testsupport::TypedForm& f : testsupport::EveryTypedForm()) {
+            SCOPED_TRACE(std::string(f.form) + ": " + f.text.toStdString());
+            const bool whole = f.readIn.contains(name);
+            // The one stored form, written without an exponent.
+            const QString stored = f.value < 0 ? QStringLiteral("-1000.5") : QStringLiteral("1000.5");
             for (const auto& b : boxes) {
-                const QString typed = f.number + QString::fromLatin1(b.unit);
+                const QString typed = f.text + QString::fromLatin1(b.unit);
                 put(b.name, typed);
                 EXPECT_EQ(form->Session().bound().text(b.field),
-                          whole ? QStringLiteral("1000.5") + QString::fromLatin1(b.unit) : typed)
+                          whole ? stored + QString::fromLatin1(b.unit) : typed)
                     << b.name;
             }
-            if (whole || !number)
+            if (f.noNumber)
+                continue; // a text without a number: each box's own rule speaks, as it always did
+            if (whole) {
+                // The check passes what the fields stored: none of its rules finds a fault.
+                const ValidationOutcome check = form->Navigation().CheckOutcome();
+                EXPECT_EQ(check.ErrorContext, QString());
                 continue;
-            dialogs.expectMessage(QStringLiteral("is not one number"));
+            }
+            dialogs.expectMessage(f.text.trimmed());
             EXPECT_FALSE(form->Commands().ValidateTest());
             dialogs.verify();
-            for (const auto& b : boxes) {
-                if (!b.checked)
-                    continue;
-                EXPECT_TRUE(dialogs.last().text.contains(QLatin1Char('"') + f.number +
-                                                         QString::fromLatin1(b.unit) +
-                                                         QStringLiteral("\" is not one number")))
+            for (const auto& b : boxes)
+                EXPECT_TRUE(dialogs.last().text.contains(caption(b.name) + QStringLiteral(" \"") +
+                                                         f.text.trimmed() + QString::fromLatin1(b.unit) +
+                                                         QLatin1Char('"')))
                     << b.name << ": " << dialogs.last().text.toStdString();
-            }
         }
         // The locale's own grouping in every box, committed: one stored row whatever the locale.
         for (const auto& b : boxes)
             put(b.name, grouped + QString::fromLatin1(b.unit));
         ASSERT_TRUE(form->CommitTest());
-        const std::pair<const char*, const char*> stored[] = {
+        const std::pair<const char*, const char*> rows[] = {
             {"TEST_VALUE", "1000.5V"},        {"INST_RANGE", "1000.5V"},      {"METER_RANGE", "1000.5"},
             {"%READING", "1000.5"},           {"%FULL_SCALE", "1000.5"},      {"INST_ZERO", "1000.5mV"},
             {"FREQUENCY", "1000.5"},          {"OUTPUT_TO_5051", "1000.5mV"}, {"Noise", "1000.5V"},
             {"TOLERANCE(+VALUE)", "1000.5mV"}};
-        for (const auto& [column_, value] : stored)
+        for (const auto& [column_, value] : rows)
             EXPECT_EQ(column(QString::fromLatin1(column_), procedure),
                       QStringList{QString::fromLatin1(value)})
                 << column_;

@@ -1,6 +1,7 @@
 #include "procedure-editor/library/core/HeaderRules.h"
 
 #include <gtest/gtest.h>
+#include <QLocale>
 
 using namespace stenrow;
 
@@ -43,6 +44,28 @@ TEST(HeaderRules, IncVersionNoStepsTheLastDigitAndKeepsPrefixAndTail) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IncVersionNo(QString::fromUtf8(c.version)), QString::fromUtf8(c.next)) << c.version;
+}
+
+// An older date whose day and month order cannot be known is shown as it was written, in every
+// locale, and stays as stored while its box shows it so.
+TEST(HeaderRules, AnOlderDateOfUnknownOrderIsShownAsWritten) {
+    for (const char* locale : {"en_US", "de_DE", "C"}) {
+        SCOPED_TRACE(locale);
+        const QLocale l{QString::fromLatin1(locale)};
+        for (const char* written : {"12/5/2026", "5/12/2026"}) {
+            EXPECT_EQ(stenrow::shownCreatedDate(QString::fromLatin1(written), l),
+                      QString::fromLatin1(written));
+            EXPECT_EQ(
+                stenrow::storedCreatedDate(QString::fromLatin1(written), QString::fromLatin1(written), l),
+                QString::fromLatin1(written));
+        }
+    }
+}
+
+// A version number that cannot be read whole ("1.2.3") is no version number: the next one
+// starts again, the old kept behind it.
+TEST(HeaderRules, AVersionThatCannotBeReadWholeStartsAgain) {
+    EXPECT_EQ(stenrow::IncVersionNo(QStringLiteral("1.2.3")), QStringLiteral("1.00/1.2.3"));
 }
 
 TEST(HeaderRules, CommentsDatesAndIdentity) {

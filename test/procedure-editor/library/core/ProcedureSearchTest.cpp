@@ -240,6 +240,24 @@ TEST_F(RegistrySearchTest, ADateInTheReadersFormFindsEveryWritersRows) {
     QLocale::setDefault(before);
 }
 
+// An older date whose day and month order cannot be known ("12/5/2026", written on a US desk,
+// and "5/12/2026") is kept as written, and found by its written form in every locale.
+TEST_F(RegistrySearchTest, AnOlderDateOfEitherOrderIsFoundAsWritten) {
+    const QString p = procedures();
+    addRegistryRow(p, "50", "US desk", "A", "M1", "1.0", "12/5/2026");
+    addRegistryRow(p, "51", "UK desk", "A", "M2", "1.0", "5/12/2026");
+    const QLocale before;
+    for (const char* locale : {"en_US", "de_DE", "C"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        EXPECT_TRUE(
+            numbers(with(Criterion::Date, QStringLiteral("12/5/2026"))).contains(QStringLiteral("50")));
+        EXPECT_TRUE(
+            numbers(with(Criterion::Date, QStringLiteral("5/12/2026"))).contains(QStringLiteral("51")));
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(RegistrySearchTest, SeveralCriteriaJoinedWithAnd) {
     SearchEntries e = with(Criterion::Manufacturer, QStringLiteral("fluke*"));
     e.selected[static_cast<size_t>(Criterion::Date)] = true;

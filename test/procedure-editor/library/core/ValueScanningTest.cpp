@@ -64,15 +64,15 @@ TEST(SplitValueUnits, ReadsNumberAndUnitOfEveryKindOfValueText) {
     }
 }
 
-TEST(SplitValueUnits, NumbersBeyondADoubleDoNotFail) {
+// A number past a double is no number (never the largest double): 0, its unit still split off.
+TEST(SplitValueUnits, NumbersBeyondADoubleAreNoNumber) {
     const auto huge = SplitValueUnits(QStringLiteral("1E400V"));
     EXPECT_EQ(huge.unit, QStringLiteral("V"));
-    EXPECT_EQ(huge.number, std::numeric_limits<double>::max());
+    EXPECT_EQ(huge.number, 0);
     const QString digits(400, QLatin1Char('9'));
     const auto long_ = SplitValueUnits(digits + QStringLiteral("mV"));
     EXPECT_EQ(long_.unit, QStringLiteral("mV"));
-    EXPECT_TRUE(std::isfinite(long_.number));
-    EXPECT_GT(long_.number, 1e300);
+    EXPECT_EQ(long_.number, 0);
 }
 
 TEST(ScaledResolution, GivesCountsAtTheDecimalsInTheValuesPrefix) {

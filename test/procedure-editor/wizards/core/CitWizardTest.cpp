@@ -3,6 +3,7 @@
 #include "procedure-editor/library/core/ValueScanning.h"
 
 #include "QStringPrinter.h"
+#include "TypedRefusal.h"
 #include "WizardLab.h"
 
 #include <QLocale>
@@ -313,10 +314,11 @@ TEST_F(CitWizardTest, ValidationListsItsLinesInOrderAndWritesNothing) {
              c.InsResZero = "-2";
              c.MultiSecText = "twenty";
          },
-         "Continuity Resistance (% of reading) must be a number.\r"
-         "Continuity Resistance (Absolute value) must be a number of ohms (\"0.1R\").\r"
-         "Insulation Resistance (Absolute value) must be a number of kilo-ohms (\"2kR\").\r"
-         "% Reading Accuracy for section 3, 4, 5, & 6 must be a number.\r"},
+         "Continuity Resistance (% of reading) must be a number. " + testsupport::TypedRefusal("1.2.3") +
+             "\rContinuity Resistance (Absolute value) must be a number of ohms (\"0.1R\").\r"
+             "Insulation Resistance (Absolute value) must be a number of kilo-ohms (\"2kR\").\r"
+             "% Reading Accuracy for section 3, 4, 5, & 6 must be a number. " +
+             testsupport::TypedRefusal("twenty") + "\r"},
         {"custom points the workstation cannot set, or that are not resistances",
          {true, "", "", "", true},
          [](CitChoices& c) {

@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/LoopWizard.h"
 
 #include "QStringPrinter.h"
+#include "TypedRefusal.h"
 #include "WizardLab.h"
 
 #include <QLocale>
@@ -173,8 +174,9 @@ TEST_F(LoopWizardTest, ValidationListsItsLinesInOrderAndWritesNothing) {
          },
          "The range 'twenty' must be a resistance (\"20R\").\r"
          "twenty Range : The resolution 'fine' must be a resistance (\"0.01R\").\r"
-         "The instrument specification (% reading) must be a number.\r"
-         "The instrument specification (% range) must be a number.\r"},
+         "The instrument specification (% reading) must be a number. " +
+             testsupport::TypedRefusal("1,2,3") +
+             "\rThe instrument specification (% range) must be a number.\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

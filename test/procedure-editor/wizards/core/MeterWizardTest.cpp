@@ -2,6 +2,7 @@
 
 #include "MeterLab.h"
 #include "QStringPrinter.h"
+#include "TypedRefusal.h"
 
 #include <QLocale>
 
@@ -325,7 +326,8 @@ TEST_F(MeterWizardTest, NumbersTypedInEachLocalesFormGiveOneRecordOrARefusal) {
         choose(Row::ACI, "200mA", "200mA");
         accuracy(Row::ACI, englishSigns ? "1.000,5" : "1,000.5", "0,5", "3");
         meter.choices.row(Row::ACI).freq = "60";
-        EXPECT_EQ(refusal(), "ACI % Of Reading must be a number only\r");
+        EXPECT_EQ(refusal(), "ACI % Of Reading must be a number only " +
+                                 testsupport::TypedRefusal(englishSigns ? "1.000,5" : "1,000.5") + "\r");
 
         accuracy(Row::ACI, locale.toString(1.5), locale.toString(0.5), grouping.toString(1000));
         meter.choices.row(Row::ACI).freq = grouping.toString(1000.5, 'f', 1);
@@ -378,8 +380,10 @@ TEST_F(MeterWizardTest, ChecksListEveryLineAndWriteNothing) {
              t.choose(Row::OHMS, "1kR", "10kR");
              t.accuracy(Row::OHMS, "1e3", "", "abc"); // its counts take any text
          },
-         "DCV % Of Reading must be a number only\rDCV % Of Range must be a number only\r"
-         "DCV Number Of Counts must be a number only\rOHMS % Of Reading must be a number only\r"},
+         "DCV % Of Reading must be a number only\rDCV % Of Range must be a number only " +
+             testsupport::TypedRefusal("1.2.3") +
+             "\r"
+             "DCV Number Of Counts must be a number only\rOHMS % Of Reading must be a number only\r"},
         {"units differ",
          [](MeterWizardTest& t) {
              t.choose(Row::DCV, "2V", "20V");

@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/PatWizard.h"
 
 #include "QStringPrinter.h"
+#include "TypedRefusal.h"
 #include "WizardLab.h"
 
 using namespace stenrow;
@@ -260,9 +261,10 @@ TEST_F(PatWizardTest, ValidationListsItsLinesInOrderAndWritesNothing) {
              c.LeakZero = "1,2,3";
              c.EBCRead = "abc";
          },
-         "> Earth Bond Current (% of reading) must be a number.\r> Earth Bond Resistance (± R) must be a "
-         "number.\r"
-         "> Leakage Current (± mA) must be a number.\r> Flash Voltage (% of reading) must be entered.\r"},
+         "> Earth Bond Current (% of reading) must be a number. " + testsupport::TypedRefusal("abc") +
+             "\r> Earth Bond Resistance (± R) must be a number.\r"
+             "> Leakage Current (± mA) must be a number. " +
+             testsupport::TypedRefusal("1,2,3") + "\r> Flash Voltage (% of reading) must be entered.\r"},
         {"nothing ticked",
          {true, "", "", "", true},
          [](PatChoices& c) {

@@ -87,9 +87,8 @@ TEST_F(ProcessWizardTest, WithADmmNoCommandsAndTheSourceReadAsItsValue) {
     EXPECT_EQ(got[1], "2|2|2|2mA D.C. Range|1.900mA|3|1|~|2mA|1||1|20uA||Select 2mA D.C. range|0|~|~");
     EXPECT_EQ(got[4], "5|3|1|20mV D.C. Range|19.00mV|2|3|~|20mV|2|2|19.00mV|780uV||Select 20mV DCV Source "
                       "range|0|~|~");
-    EXPECT_EQ(got[10],
-              "11|3|2|20mA D.C. Range|19.00mA|2|3|~|20mA|0.5||19.00mA|95uA||Select 20mA DCI Source "
-              "range|0|~|~");
+    EXPECT_EQ(got[10], "11|3|2|20mA D.C. Range|19.00mA|2|3|~|20mA|0.5||19.00mA|95uA||Select 20mA DCI Source "
+                       "range|0|~|~");
 }
 
 TEST_F(ProcessWizardTest, ALinearitySectionUsesTheVoltageRouteAndTheSourcesComeLast) {

@@ -1,5 +1,7 @@
 #include "procedure-editor/wizards/core/PsuWizard.h"
 
+#include "common/text/NumberReading.h"
+
 #include "common/repositories/ProcedureRepository.h"
 #include "QStringPrinter.h"
 #include "WizardLab.h"
@@ -232,6 +234,11 @@ TEST_F(PsuWizardTest, AppendedResistanceFormulasNameTheTestBeforeThemWhereTheyLa
 }
 
 TEST_F(PsuWizardTest, ValidationNamesEveryWrongBoxAndKeepsTheBoxesAsStored) {
+    // The reader's word for a text that is no number of the locale, which ends a box's line.
+    const auto refusalOf = [](const char* typed) {
+        return common::text::ReadTypedNumber(QString::fromUtf8(typed), common::text::AfterNumber::Unit)
+            .refusal();
+    };
     const struct {
         const char* name;
         std::function<void(PsuChoices&)> choose;
@@ -250,8 +257,10 @@ TEST_F(PsuWizardTest, ValidationNamesEveryWrongBoxAndKeepsTheBoxesAsStored) {
              c.CTPCombo = "1,5,0";
              c.VRText = c.CRText = "1";
          },
+         // A number of 0 or below must be above 0; a text that is no number is named.
          "> The voltage full scale must be > 0\r> The voltage step size must be > 0\r"
-         "> The current step size must be > 0\r"},
+         "> The current step size must be a number of A. " +
+             refusalOf("1,5,0") + "\r"},
         {"accuracy boxes with letters, signs, two separators or another unit",
          [](PsuChoices& c) {
              c.VFSText = "10";
@@ -265,11 +274,13 @@ TEST_F(PsuWizardTest, ValidationNamesEveryWrongBoxAndKeepsTheBoxesAsStored) {
              c.OPRChk = true;
              c.ORAText = "100mV";
          },
-         "> The voltage % of reading must be a number.\r> The voltage % of range must be a number.\r"
-         "> The voltage absolute accuracy must be a number of mV.\r"
-         "> The current % of reading must be a number.\r"
-         "> The current absolute accuracy must be a number of mA.\r"
-         "> The output resistance accuracy must be a number of mR.\r"},
+         "> The voltage % of reading must be a number.\r> The voltage % of range must be a number. " +
+             refusalOf("1.2.3") +
+             "\r> The voltage absolute accuracy must be a number of mV.\r"
+             "> The current % of reading must be a number. " +
+             refusalOf("ten") +
+             "\r> The current absolute accuracy must be a number of mA.\r"
+             "> The output resistance accuracy must be a number of mR.\r"},
         {"too many steps, a fixed output of nothing",
          [](PsuChoices& c) {
              c.VFSText = "1000";
@@ -279,8 +290,8 @@ TEST_F(PsuWizardTest, ValidationNamesEveryWrongBoxAndKeepsTheBoxesAsStored) {
              c.VAText = c.CAText = "1";
              c.FO1Text = "five";
          },
-         "> Output 1 must be a voltage > 0.\r"
-         "> The voltage full scale and step size give more than 1000 steps.\r"},
+         "> Output 1 must be a voltage > 0. " + refusalOf("five") +
+             "\r> The voltage full scale and step size give more than 1000 steps.\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "common/text/EngValue.h"
 #include "procedure-editor/library/core/ProcedureFiles.h"
 #include "QStringPrinter.h"
+#include "TypedRefusal.h"
 #include "WizardLab.h"
 
 #include <QDir>
@@ -261,8 +262,10 @@ TEST_F(RcdWizardTest, ValidationListsTheHeaderThenThePageLinesAndWritesNothing) 
              c.TimeRng = "1,2,3";
              c.VoltAccText = "2 volts";
          },
-         "Trip Current % Of Reading must be a number.\rTrip Current ± Absolute must be a number of mA.\r"
-         "Trip Time % Of Range must be a number.\rMains Voltage accuracy must be a number of V.\r"},
+         "Trip Current % Of Reading must be a number. " + testsupport::TypedRefusal("ten") +
+             "\rTrip Current ± Absolute must be a number of mA.\r"
+             "Trip Time % Of Range must be a number. " +
+             testsupport::TypedRefusal("1,2,3") + "\rMains Voltage accuracy must be a number of V.\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

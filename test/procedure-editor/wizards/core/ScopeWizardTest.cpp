@@ -1,6 +1,7 @@
 #include "procedure-editor/wizards/core/ScopeWizard.h"
 
 #include "QStringPrinter.h"
+#include "TypedRefusal.h"
 #include "WizardLab.h"
 
 using namespace stenrow;
@@ -206,10 +207,11 @@ TEST_F(ScopeWizardTest, ValidationListsThePagesLinesInOrderAndWritesNothing) {
              c.AMPACCLIST = "1%";
              c.TIMACCLIST = "-1";
          },
-         "Bandwidth (normal) must be a frequency in MHz\rBandwidth (1) must be a frequency in MHz\r"
-         "Amplitude accuracy must be a number (percentage only).\r"
-         "Timebase accuracy must be a number (percentage only).\r"
-         "Missing amplitude information (CH/FROM/TO/ACCURACY).\r"}, // an accuracy without the rest
+         "Bandwidth (normal) must be a frequency in MHz\rBandwidth (1) must be a frequency in MHz " +
+             testsupport::TypedRefusal("fastMHz") +
+             "\rAmplitude accuracy must be a number (percentage only).\r"
+             "Timebase accuracy must be a number (percentage only).\r"
+             "Missing amplitude information (CH/FROM/TO/ACCURACY).\r"}, // an accuracy without the rest
         {"channel checks without channels", [](ScopeChoices& c) { c.AMPCHK[3] = c.AMPCHK[4] = true; },
          "Number of amplitude channels must be selected.\r"},
         {"an amplitude span without accuracy",
@@ -312,8 +314,10 @@ TEST_F(ScopeWizardTest, PageChecksTakeTheLanguagesTextsAndEnglishWhereItHasNone)
     page.choices.AMPACCLIST = "x";
     EXPECT_EQ(refused(page, "Informations manquantes"),
               "Le fabricant manque.\rLa bande passante doit être en MHz\r"
-              "Amplitude accuracy must be a number (percentage only).\r"
-              "Missing amplitude information (CH/FROM/TO/ACCURACY).\r");
+              "Amplitude accuracy must be a number (percentage only). " +
+                  testsupport::TypedRefusal("x") +
+                  "\r"
+                  "Missing amplitude information (CH/FROM/TO/ACCURACY).\r");
 }
 
 } // namespace

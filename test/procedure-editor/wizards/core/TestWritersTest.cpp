@@ -127,6 +127,24 @@ TEST(TypedNumber, EachLocalesGroupingIsReadWholeAndStoredInOneForm) {
     QLocale::setDefault(before);
 }
 
+// A number no double holds is refused, never stored as the largest double (a 309-digit
+// percentage); full-width digits are the digits they are; U+2212 is minus. The word that ends a
+// page's line for such a box names it.
+TEST(TypedNumber, ANumberPastADoubleIsRefusedAndFullWidthDigitsAreRead) {
+    const QString huge = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+    EXPECT_FALSE(typedNumber(huge).has_value());
+    EXPECT_FALSE(typedNumber(QStringLiteral("1E400")).has_value());
+    QString percent = huge;
+    EXPECT_FALSE(storePercent(percent));
+    EXPECT_EQ(percent, huge); // left as typed, for the page to name it
+    EXPECT_TRUE(typedRefusal(huge).contains(huge));
+    QString wide = QStringLiteral("\uFF11\uFF10");
+    EXPECT_TRUE(storePercent(wide));
+    EXPECT_EQ(wide, QStringLiteral("10"));
+    EXPECT_EQ(typedNumber(QStringLiteral("\u22125")), -5.0);
+    EXPECT_EQ(typedRefusal(QStringLiteral("2.5")), QString());
+}
+
 QString field(const TestInformation& t, common::repositories::Text TestInformation::*member) {
     return t.*member ? *(t.*member) : QStringLiteral("<null>");
 }
