@@ -57,8 +57,8 @@ set(TEST_LOCALE_SUITES
   PageHeader CoverSheet CoverDataLoad ResultSheets ConformancePage PdfPages LabelValues LabelDueDate
   CertificateRows CertificateListLines CalLabelTest LabPrintFormTest SerialTestLabel PrintAfterSave
   Download PrintJobTest
-  # a whole run, saved and printed
-  WholeDemoRun DemoRunByKeys DemoRunKeyGate)
+  # a whole run, saved and printed, or saved from the main window's menu
+  WholeDemoRun DemoRunByKeys DemoRunKeyGate SaveAndExit)
 # Tests of those suites that judge nothing a locale changes and take long (GoogleTest patterns):
 # they run in the C locale alone.
 set(TEST_LOCALE_LEAVE_OUT SaveRepo.KilledSaves*

@@ -226,7 +226,10 @@ void IdentCommands::recover() {
 }
 
 void IdentCommands::saveAndExit() {
-    roles_.endOfRun->SaveCalibration();
+    // A save that saved nothing told why and left the certificate-number screen up, so that
+    // Finish or this command saves again: the run stays as it stands.
+    if (!roles_.endOfRun->SaveCalibration())
+        return;
     using W = WindowKind;
     closeWindows({W::JobForm, W::STATFORM, W::EndForm, W::EndRun, W::PmtScrn, W::SaveForm, W::BefTestScrn,
                   W::PicForm, W::SetCert});

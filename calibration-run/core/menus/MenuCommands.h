@@ -116,7 +116,10 @@ public:
 // The end of a run: the final save.
 class EndOfRunCommands : public WindowOwner {
 public:
-    virtual void SaveCalibration() {}
+    // The save from the certificate-number screen: true when the run was saved and is over;
+    // false when nothing was saved (no such screen, a number refused, a failed save), the run
+    // left where it stands for another try.
+    virtual bool SaveCalibration() { return false; }
     // The run's test summary as it stands (unit, procedure, results, quality); false when
     // there is none to fill.
     virtual bool fillTestSummary(TestSummaryInput& /*input*/) const { return false; }

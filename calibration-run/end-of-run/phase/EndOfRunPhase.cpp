@@ -52,8 +52,8 @@ void EndOfRunPhase::EndRun() {
     review_->ShowStatus();
 }
 
-void EndOfRunPhase::SaveCalibration() {
-    review_->certificateFinish();
+bool EndOfRunPhase::SaveCalibration() {
+    return review_->saveCertificate() == SaveOutcome::Saved;
 }
 
 bool EndOfRunPhase::closeWindow(WindowKind window) {

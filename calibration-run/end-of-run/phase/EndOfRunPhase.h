@@ -60,7 +60,7 @@ public:
     void runPrepared() override { ending_.newRun(); }
 
     // EndOfRunCommands: "&Save && Exit Calibration" finishes from the certificate-number screen.
-    void SaveCalibration() override;
+    bool SaveCalibration() override;
     bool fillTestSummary(TestSummaryInput& input) const override;
     bool closeWindow(WindowKind window) override;
 

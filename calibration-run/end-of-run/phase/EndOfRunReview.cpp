@@ -245,10 +245,14 @@ void EndOfRunReview::certificateBack() {
 }
 
 void EndOfRunReview::certificateFinish() {
+    saveCertificate();
+}
+
+SaveOutcome EndOfRunReview::saveCertificate() {
     if (!setCertForm_ || !basics_.dialogs)
-        return;
+        return SaveOutcome::NotSaved;
     CalibrationSave save(basics_.run, *basics_.dialogs, save_, basics_.instruments);
-    save.SaveCalibration(setCertForm_->number(), setCertForm_->numberEnabled());
+    return save.SaveCalibration(setCertForm_->number(), setCertForm_->numberEnabled());
 }
 
 bool EndOfRunReview::closeWindow(WindowKind window) {

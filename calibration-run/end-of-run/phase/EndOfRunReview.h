@@ -40,6 +40,8 @@ public:
     void ShowCertificateNumber();
     // The save of the number on the certificate-number screen (its Finish).
     void certificateFinish() override;
+    // The same save, with its outcome (NotSaved when the screen is not up).
+    SaveOutcome saveCertificate();
     // Closes one of its screens; false for a window it does not own.
     bool closeWindow(WindowKind window);
     void closeScreens();
