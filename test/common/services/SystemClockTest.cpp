@@ -13,8 +13,10 @@ namespace {
 TEST(SystemClock, AWaitWithEventsEndsWhenAnEventMakesItsConditionTrue) {
     common::SystemClock clock;
     bool answered = false;
-    QTimer::singleShot(20, [&] { answered = true; });
+    // Timed from before the timer starts, and a precise one: a coarse timer may fire a few
+    // milliseconds early.
     const qint64 started = clock.monotonicMs();
+    QTimer::singleShot(20, Qt::PreciseTimer, [&] { answered = true; });
     // Bounded by far more than the event needs: it ends with the event, not at its time.
     EXPECT_TRUE(clock.waitWithEvents(30.0, [&] { return answered; }));
     EXPECT_TRUE(answered);
